@@ -1,0 +1,341 @@
+#include "app/Db.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QRegularExpression>
+
+namespace {
+
+[[noreturn]] void raise(sqlite3 *db, const QString &context)
+{
+    QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database connection");
+    if (!context.isEmpty())
+        msg = context + QStringLiteral(": ") + msg;
+    throw DbError(msg);
+}
+
+double textToNumberStrict(const QString &text)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    return ok ? d : 0.0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Stmt
+
+Stmt::Stmt(sqlite3 *db, const QString &sql) : m_db(db)
+{
+    if (!db)
+        raise(nullptr, QString());
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+        raise(db, QString());
+}
+
+Stmt::~Stmt()
+{
+    if (m_stmt)
+        sqlite3_finalize(m_stmt);
+}
+
+Stmt::Stmt(Stmt &&other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt)
+{
+    other.m_stmt = nullptr;
+}
+
+Stmt &Stmt::operator=(Stmt &&other) noexcept
+{
+    if (this != &other) {
+        if (m_stmt)
+            sqlite3_finalize(m_stmt);
+        m_db = other.m_db;
+        m_stmt = other.m_stmt;
+        other.m_stmt = nullptr;
+    }
+    return *this;
+}
+
+Stmt &Stmt::bind(int index, const QString &value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    if (sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        raise(m_db, QString());
+    return *this;
+}
+
+Stmt &Stmt::bindNull(int index)
+{
+    if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
+        raise(m_db, QString());
+    return *this;
+}
+
+Stmt &Stmt::bindAll(const QStringList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values.at(i));
+    return *this;
+}
+
+void Stmt::clearBindings()
+{
+    sqlite3_clear_bindings(m_stmt);
+}
+
+bool Stmt::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+    sqlite3_reset(m_stmt);
+    throw DbError(msg);
+}
+
+void Stmt::reset()
+{
+    sqlite3_reset(m_stmt);
+}
+
+int Stmt::exec()
+{
+    while (step()) {
+    }
+    reset();
+    return sqlite3_changes(m_db);
+}
+
+int Stmt::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Stmt::columnName(int col) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, col));
+}
+
+bool Stmt::isNull(int col) const
+{
+    return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
+}
+
+QString Stmt::text(int col) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+    if (!p)
+        return QString();
+    return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col));
+}
+
+double Stmt::number(int col) const
+{
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_column_int64(m_stmt, col));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(m_stmt, col);
+    case SQLITE_NULL:
+        return 0.0;
+    default:
+        return textToNumberStrict(text(col));
+    }
+}
+
+qint64 Stmt::integer(int col) const
+{
+    if (sqlite3_column_type(m_stmt, col) == SQLITE_INTEGER)
+        return sqlite3_column_int64(m_stmt, col);
+    return qint64(number(col));
+}
+
+// ---------------------------------------------------------------- Db
+
+Db::~Db()
+{
+    close();
+}
+
+Db::Db(Db &&other) noexcept : m_db(other.m_db), m_path(std::move(other.m_path))
+{
+    other.m_db = nullptr;
+}
+
+Db &Db::operator=(Db &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_db = other.m_db;
+        m_path = std::move(other.m_path);
+        other.m_db = nullptr;
+    }
+    return *this;
+}
+
+void Db::open(const QString &path, const QString &key)
+{
+    close();
+    sqlite3 *db = nullptr;
+    const QByteArray file = path.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        throw DbError(msg);
+    }
+    if (!key.isEmpty()) {
+        const QByteArray k = key.toUtf8();
+        if (sqlite3_key(db, k.constData(), int(k.size())) != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_close(db);
+            throw DbError(msg);
+        }
+    }
+    sqlite3_busy_timeout(db, 5000);
+    // A wrong key or a damaged file only shows on the first read.
+    char *err = nullptr;
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_free(err);
+        sqlite3_close(db);
+        throw DbError(msg);
+    }
+    m_db = db;
+    m_path = path;
+}
+
+void Db::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+bool Db::test() const
+{
+    if (!m_db)
+        return false;
+    return sqlite3_exec(m_db, "SELECT 1", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+Stmt Db::prepare(const QString &sql) const
+{
+    return Stmt(m_db, sql);
+}
+
+int Db::exec(const QString &sql, const QStringList &params) const
+{
+    Stmt s(m_db, sql);
+    s.bindAll(params);
+    return s.exec();
+}
+
+void Db::execScript(const QString &sql) const
+{
+    if (!m_db)
+        raise(nullptr, QString());
+    char *err = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_free(err);
+        throw DbError(msg);
+    }
+}
+
+QString Db::scalarText(const QString &sql, const QStringList &params) const
+{
+    Stmt s(m_db, sql);
+    s.bindAll(params);
+    return s.step() ? s.text(0) : QString();
+}
+
+double Db::scalarNumber(const QString &sql, const QStringList &params) const
+{
+    Stmt s(m_db, sql);
+    s.bindAll(params);
+    return s.step() ? s.number(0) : 0.0;
+}
+
+bool Db::tableExists(const QString &table) const
+{
+    return scalarNumber(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {table}) > 0;
+}
+
+QStringList Db::columnNames(const QString &table) const
+{
+    QStringList names;
+    Stmt s(m_db, QStringLiteral("PRAGMA table_info(%1)").arg(DbNames::quoted(table)));
+    while (s.step())
+        names << s.text(1);
+    return names;
+}
+
+int Db::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(const Db &db, bool immediate) : m_db(db)
+{
+    db.execScript(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            m_db.execScript(QStringLiteral("ROLLBACK"));
+        } catch (const DbError &) {
+            // Nothing to roll back (SQLite may already have ended it after an error).
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.execScript(QStringLiteral("COMMIT"));
+    m_done = true;
+}
+
+// ---------------------------------------------------------------- names
+
+namespace DbNames {
+
+bool isValidClientKey(const QString &key)
+{
+    static const QRegularExpression re(QStringLiteral("^v5_[0-9a-f]{32}$"));
+    return re.match(key).hasMatch();
+}
+
+static QString clientTable(const QString &key, const char *suffix)
+{
+    if (!isValidClientKey(key))
+        throw DbError(QStringLiteral("invalid client key"));
+    return QStringLiteral("\"%1_%2\"").arg(key, QLatin1String(suffix));
+}
+
+QString tradeLog(const QString &clientKey)
+{
+    return clientTable(clientKey, "tl");
+}
+
+QString symbolData(const QString &clientKey)
+{
+    return clientTable(clientKey, "sd");
+}
+
+QString quoted(const QString &identifier)
+{
+    QString s = identifier;
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+} // namespace DbNames

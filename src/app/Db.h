@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Thin RAII layer over SQLCipher. Values only ever reach SQL as bound parameters;
+// table names come only from the fixed schema or from a validated client key.
+
+class DbError : public std::runtime_error
+{
+public:
+    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+class Stmt
+{
+public:
+    Stmt(sqlite3 *db, const QString &sql);
+    ~Stmt();
+    Stmt(Stmt &&other) noexcept;
+    Stmt &operator=(Stmt &&other) noexcept;
+    Stmt(const Stmt &) = delete;
+    Stmt &operator=(const Stmt &) = delete;
+
+    // 1-based parameter index. Values are bound as text so that column affinity
+    // stores them as the equivalent quoted literal would ('12.50' -> 12.5 in REAL).
+    Stmt &bind(int index, const QString &value);
+    Stmt &bindNull(int index);
+    Stmt &bindAll(const QStringList &values); // binds 1..n
+    void clearBindings();
+
+    bool step();      // true while a row is available
+    void reset();     // ready to step again (bindings kept)
+    int exec();       // step to the end, reset, return the number of changed rows
+
+    int columnCount() const;
+    QString columnName(int col) const;
+    bool isNull(int col) const;
+    QString text(int col) const;   // NULL -> ""
+    double number(int col) const;  // NULL, empty, non-numeric text -> 0
+    qint64 integer(int col) const; // same rules, truncated
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+class Db
+{
+public:
+    Db() = default;
+    ~Db();
+    Db(Db &&other) noexcept;
+    Db &operator=(Db &&other) noexcept;
+    Db(const Db &) = delete;
+    Db &operator=(const Db &) = delete;
+
+    // Opens (creating when missing) the file. An empty key opens it plain.
+    // Throws DbError when the file cannot be opened or does not read with the key.
+    void open(const QString &path, const QString &key = QString());
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    // The connection test: true while the connection is open and answers a query.
+    bool test() const;
+
+    Stmt prepare(const QString &sql) const;
+    // Runs one statement with bound values and returns the number of changed rows.
+    int exec(const QString &sql, const QStringList &params = {}) const;
+    // Runs several statements without parameters (schema scripts).
+    void execScript(const QString &sql) const;
+    // First column of the first row: "" / 0 when there is no row.
+    QString scalarText(const QString &sql, const QStringList &params = {}) const;
+    double scalarNumber(const QString &sql, const QStringList &params = {}) const;
+    bool tableExists(const QString &table) const;
+    QStringList columnNames(const QString &table) const;
+    int changes() const;
+
+    sqlite3 *handle() const { return m_db; }
+    QString path() const { return m_path; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+};
+
+// BEGIN on construction, ROLLBACK on destruction unless commit() was called.
+class Transaction
+{
+public:
+    explicit Transaction(const Db &db, bool immediate = false);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    const Db &m_db;
+    bool m_done = false;
+};
+
+namespace DbNames {
+// True for "v5_" followed by 32 lower-case hex digits.
+bool isValidClientKey(const QString &key);
+// "\"<key>_tl\"" / "\"<key>_sd\"", double-quoted; throws DbError for an invalid key.
+QString tradeLog(const QString &clientKey);
+QString symbolData(const QString &clientKey);
+// Double-quotes a fixed identifier (doubling inner quotes).
+QString quoted(const QString &identifier);
+} // namespace DbNames

@@ -1,0 +1,104 @@
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+TEST(Db, BoundTextFollowsColumnAffinity)
+{
+    TempDb t;
+    t.db.exec("CREATE TABLE x (r REAL, t TEXT, i INTEGER)");
+    t.db.exec("INSERT INTO x VALUES (?, ?, ?)", {"12.50", "12.50", "7"});
+    t.db.exec("INSERT INTO x VALUES (?, ?, ?)", {"", "", ""});
+    EXPECT_EQ(t.db.scalarText("SELECT typeof(r) || ',' || typeof(t) || ',' || typeof(i) FROM x WHERE rowid=1"),
+              "real,text,integer");
+    EXPECT_EQ(t.db.scalarText("SELECT r FROM x WHERE rowid=1"), "12.5");
+    EXPECT_EQ(t.db.scalarText("SELECT typeof(r) FROM x WHERE rowid=2"), "text");
+}
+
+TEST(Db, NumberReadsGiveZeroForEmptyNullNoRowAndText)
+{
+    TempDb t;
+    t.db.exec("CREATE TABLE x (v)");
+    t.db.exec("INSERT INTO x VALUES (?)", {"abc"});
+    EXPECT_EQ(t.db.scalarNumber("SELECT v FROM x"), 0.0);
+    EXPECT_EQ(t.db.scalarNumber("SELECT NULL"), 0.0);
+    EXPECT_EQ(t.db.scalarNumber("SELECT ''"), 0.0);
+    EXPECT_EQ(t.db.scalarNumber("SELECT v FROM x WHERE 0"), 0.0);
+    EXPECT_EQ(t.db.scalarText("SELECT v FROM x WHERE 0"), "");
+    EXPECT_EQ(t.db.scalarNumber("SELECT '2.5'"), 2.5);
+    EXPECT_EQ(t.db.scalarNumber("SELECT 3"), 3.0);
+}
+
+TEST(Db, ValuesWithQuotesAreStoredAsGiven)
+{
+    TempDb t;
+    t.db.exec("CREATE TABLE x (v TEXT)");
+    const QString evil = "a'; DROP TABLE x;--";
+    t.db.exec("INSERT INTO x VALUES (?)", {evil});
+    EXPECT_TRUE(t.db.tableExists("x"));
+    EXPECT_EQ(t.db.scalarText("SELECT v FROM x"), evil);
+}
+
+TEST(Db, ErrorsCarrySqliteMessage)
+{
+    TempDb t;
+    try {
+        t.db.exec("SELECT * FROM missing_table");
+        FAIL() << "no exception";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains("no such table")) << e.message().toStdString();
+    }
+}
+
+TEST(Db, TransactionRollsBackUnlessCommitted)
+{
+    TempDb t;
+    t.db.exec("CREATE TABLE x (v)");
+    {
+        Transaction tr(t.db);
+        t.db.exec("INSERT INTO x VALUES ('1')");
+    }
+    EXPECT_EQ(t.db.scalarNumber("SELECT count(*) FROM x"), 0);
+    {
+        Transaction tr(t.db);
+        t.db.exec("INSERT INTO x VALUES ('1')");
+        tr.commit();
+    }
+    EXPECT_EQ(t.db.scalarNumber("SELECT count(*) FROM x"), 1);
+}
+
+TEST(Db, EncryptedFileNeedsItsKey)
+{
+    QString path;
+    {
+        TempDb t("right-key-123456");
+        t.db.exec("CREATE TABLE x (v)");
+        path = t.path();
+        t.db.close();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.read(6).startsWith("SQLite"));
+        f.close();
+        Db wrong;
+        EXPECT_THROW(wrong.open(path, "wrong-key-123456"), DbError);
+        Db plain;
+        EXPECT_THROW(plain.open(path), DbError);
+        Db right;
+        right.open(path, "right-key-123456");
+        EXPECT_TRUE(right.tableExists("x"));
+        EXPECT_EQ(right.columnNames("x"), QStringList{"v"});
+    }
+}
+
+TEST(Db, ClientTableNamesOnlyFromValidKeys)
+{
+    const QString key = "v5_0123456789abcdef0123456789abcdef";
+    EXPECT_EQ(DbNames::tradeLog(key), "\"" + key + "_tl\"");
+    EXPECT_EQ(DbNames::symbolData(key), "\"" + key + "_sd\"");
+    for (const QString bad : {"", "v5_0123", "v5_0123456789ABCDEF0123456789abcdef", "x\"; DROP TABLE y;--",
+                              "v5_0123456789abcdef0123456789abcdef\""}) {
+        EXPECT_FALSE(DbNames::isValidClientKey(bad)) << bad.toStdString();
+        EXPECT_THROW(DbNames::tradeLog(bad), DbError);
+    }
+}
