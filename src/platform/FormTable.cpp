@@ -382,7 +382,7 @@ void Form::applySettings(QWidget *w, const FormControl &r)
         QString captions = x.value(QStringLiteral("columns")).toString();
         if (captions.isEmpty() && x.contains(QStringLiteral("columnCount")))
             captions = QStringList(x.value(QStringLiteral("columnCount")).toInt(), QString()).join(QLatin1Char('\t'));
-        if (!captions.isEmpty() || x.contains(QStringLiteral("widths")))
+        if (!captions.isEmpty() || x.contains(QStringLiteral("columnCount")) || x.contains(QStringLiteral("widths")))
             g->setColumns(captions, x.value(QStringLiteral("widths")).toString());
         break;
     }
