@@ -309,8 +309,11 @@ void Form::applySettings(QWidget *w, const FormControl &r)
         align |= Qt::AlignLeft;
 
     // Opaque controls fill their background with their palette's window colour.
-    if (flag("opaque") || (hasBack && r.kind == ControlKind::Label) || r.kind == ControlKind::CheckBox)
+    if (flag("opaque") || (hasBack && r.kind == ControlKind::Label) || r.kind == ControlKind::CheckBox) {
+        // Buttons fill with their button colour by default; opaque controls take the window's colour.
+        w->setBackgroundRole(QPalette::Window);
         w->setAutoFillBackground(true);
+    }
     if (flag("transparent"))
         w->setAutoFillBackground(false);
 
