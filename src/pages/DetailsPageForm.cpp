@@ -9,6 +9,7 @@ QList<FormControl> DetailsPage::controls()
     using K = ControlKind;
     const FormFont sys{"System", 0};
     return {
+        // Info frame with its inputs, Delete, Cancel, the symbol canvas; the dividend panel's frames.
         {.name = "Rectangle_Save_Cancel_Delete", .kind = K::Rectangle, .box = {20, 173, 368, 266}, .fillColor = "none",
          .borderColor = "#797979", .tab = 4, .extra = {{"transparent", true}, {"borderWidth", 1}, {"cornerSize", 16}}},
         {.name = "Label_Details_Info_Save", .kind = K::Label, .in = "Rectangle_Save_Cancel_Delete",
@@ -48,6 +49,7 @@ QList<FormControl> DetailsPage::controls()
         {.name = "TAB_Details_Dividend_Label_TTM_Word", .kind = K::Label,
          .in = "TAB_Details_Dividend_Canvas_CurrentRate", .box = {420, 227, 44, 20}, .text = "TTM",
          .font = {"System", 15}, .textColor = "#D4D4D4", .align = Qt::AlignRight},
+        // Company canvas, price date, info labels, Save; the dividend panel's amounts; the report card.
         {.name = "TAB_Details_Canvas_Company", .kind = K::Canvas, .box = {169, 117, 629, 50}, .anchors = "LTR"},
         {.name = "TAB_Details_Label_PriceDateData", .kind = K::Label, .box = {817, 141, 335, 20}, .text = "Price Date",
          .font = {"System", 18}, .textColor = "#D6D6D6", .align = Qt::AlignRight},
@@ -110,6 +112,7 @@ QList<FormControl> DetailsPage::controls()
          .font = {"Lucida Console", 17}, .textColor = "#D6D6D6", .align = Qt::AlignRight},
         {.name = "TAB_Details_Label_uROIPercentLabel", .kind = K::Label, .box = {841, 373, 202, 20}, .text = "* uROI %",
          .font = {"System", 17}, .textColor = "#D6D6D6", .align = Qt::AlignRight},
+        // Rest of the report card; the trade form.
         {.name = "TAB_Details_Label_uROIPercentData", .kind = K::Label, .box = {1062, 373, 108, 20}, .text = "0.0000 %",
          .font = {"Lucida Console", 17}, .textColor = "#D6D6D6", .align = Qt::AlignRight},
         {.name = "TAB_Details_Label_CashValueLabel", .kind = K::Label, .box = {841, 404, 202, 20}, .text = "Cash Value",
@@ -164,6 +167,7 @@ QList<FormControl> DetailsPage::controls()
          .state = "disabled", .tab = 74, .extra = {{"takesFocus", true}}},
         {.name = "TAB_Details_Ledger_CanBtn_TradeDelete", .kind = K::Canvas, .box = {1071, 461, 75, 36},
          .state = "disabled", .tab = 75, .extra = {{"takesFocus", true}}},
+        // The page's name; the dividend panel's titles and discount lines.
         {.name = "Label_Tab_Details", .kind = K::Label, .box = {901, 109, 100, 20}, .state = "hidden",
          .text = "Details", .font = sys, .textColor = "#FFFB00"},
         {.name = "TAB_Details_Label_Dividend_TrailingTwelveMonths", .kind = K::Label, .box = {414, 204, 154, 20},
@@ -179,6 +183,7 @@ QList<FormControl> DetailsPage::controls()
          .text = "Potential Profit", .font = {"System", 15}, .textColor = "#D6D6D6", .align = Qt::AlignRight},
         {.name = "TAB_Details_Label_DiscountedOverpricedWord", .kind = K::Label, .box = {412, 276, 181, 20},
          .text = "Discounted / Overpriced", .font = {"System", 15}, .textColor = "#D4D4D4", .align = Qt::AlignRight},
+        // The dividend panel's small buttons; the font-size slider over its line.
         {.name = "TAB_Details_Dividends_CanBtn_Dividend_Set", .kind = K::Canvas, .box = {701, 179, 38, 16},
          .state = "disabled"},
         {.name = "TAB_Details_Dividends_CanBtn_Dividend_Set_Label", .kind = K::Label,
@@ -205,6 +210,7 @@ QList<FormControl> DetailsPage::controls()
          .anchors = "LRB", .fillColor = "#5E5E5E", .borderColor = "#000000"},
         {.name = "TAB_Details_FontSize_Slider", .kind = K::Slider, .box = {20, 764, 1174, 30}, .anchors = "LRB",
          .tab = 78, .minimum = 8, .maximum = 72, .value = 15},
+        // The report card's "?", the trades grid with its Max button, and last the dividend history grid.
         {.name = "LabelInfo", .kind = K::Label, .box = {1161, 176, 26, 28}, .text = "?", .font = {"System", 21, "bold"},
          .textColor = "#007DD6", .align = Qt::AlignHCenter},
         {.name = "TAB_Details_Ledger_DataView", .kind = K::DataGrid, .box = {20, 504, 1174, 256}, .anchors = "LTRB",
