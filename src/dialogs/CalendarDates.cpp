@@ -2,11 +2,14 @@
 
 #include <array>
 
-namespace CalendarDates {
+namespace CalendarDates
+{
 
-namespace {
-const std::array<const char *, 12> kMonthNames = {"January", "February", "March",     "April",   "May",      "June",
-                                                  "July",    "August",   "September", "October", "November", "December"};
+namespace
+{
+const std::array<const char *, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                  "May",       "June",     "July",     "August",
+                                                  "September", "October",  "November", "December"};
 }
 
 QString monthName(int month)

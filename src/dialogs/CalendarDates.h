@@ -6,7 +6,8 @@
 #include <QStringList>
 
 // Date arithmetic of the calendar and its month and year pickers, kept free of widgets.
-namespace CalendarDates {
+namespace CalendarDates
+{
 
 // "January" .. "December" for 1..12; empty for any other number.
 QString monthName(int month);

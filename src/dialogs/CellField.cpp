@@ -44,8 +44,7 @@ void CellField::setPixelFontSize(int pixels)
 
 void CellField::mousePressEvent(QMouseEvent *event)
 {
-    if (onMouseDown
-        && onMouseDown(this, qFloor(event->position().x()), qFloor(event->position().y()))) {
+    if (onMouseDown && onMouseDown(this, qFloor(event->position().x()), qFloor(event->position().y()))) {
         event->accept();
         return;
     }

@@ -4,7 +4,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-namespace {
+namespace
+{
 // Shown where the backdrop picture is missing, close to its brown tones.
 const QColor kBackdropFallback{0x5C, 0x3A, 0x21};
 } // namespace

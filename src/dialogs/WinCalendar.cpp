@@ -24,7 +24,8 @@ const QColor WinCalendar::p_colorTextSelected{0xFF, 0xFF, 0xFF};
 
 QPointer<WinCalendar> WinCalendar::s_instance;
 
-namespace {
+namespace
+{
 const QColor kMarkBackground{0x00, 0x00, 0xAA};
 const QString kBuyDateTitle = QStringLiteral("Buy Date");
 const QString kSellDateTitle = QStringLiteral("Sell Date");

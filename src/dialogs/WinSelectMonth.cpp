@@ -15,7 +15,8 @@ const QColor WinSelectMonth::p_colorTextSelected{0xFF, 0xFF, 0xFF};
 
 QPointer<WinSelectMonth> WinSelectMonth::s_instance;
 
-namespace {
+namespace
+{
 const QColor kMarkBackground{0x00, 0x00, 0xAA};
 }
 

@@ -15,7 +15,8 @@ const QColor WinSelectYear::windowBackgroundColor{0x35, 0x19, 0x0D};
 
 QPointer<WinSelectYear> WinSelectYear::s_instance;
 
-namespace {
+namespace
+{
 const QColor kMarkBackground{0x00, 0x00, 0xAA};
 const QString kButtonFont = QStringLiteral("Helvetica");
 

@@ -70,15 +70,12 @@ TEST(CalendarDates, StepsKeepTheDayOrTakeTheLastDayOfTheTargetMonth)
         QDate expected;
     };
     const Case cases[] = {
-        {{2024, 1, 15}, -1, {2023, 12, 15}}, // back over the year's start
-        {{2024, 12, 15}, 1, {2025, 1, 15}},  // on over the year's end
-        {{2024, 3, 15}, -1, {2024, 2, 15}},
-        {{2024, 1, 31}, 1, {2024, 2, 29}}, // the 31st into a leap February
-        {{2023, 1, 31}, 1, {2023, 2, 28}}, // ... and a common one
-        {{2023, 3, 31}, -1, {2023, 2, 28}},
-        {{2024, 5, 31}, 1, {2024, 6, 30}}, // into a 30-day month
-        {{2024, 12, 31}, 1, {2025, 1, 31}},
-        {{2024, 3, 5}, -27, {2021, 12, 5}},
+        {{2024, 1, 15}, -1, {2023, 12, 15}},                                    // back over the year's start
+        {{2024, 12, 15}, 1, {2025, 1, 15}},                                     // on over the year's end
+        {{2024, 3, 15}, -1, {2024, 2, 15}},  {{2024, 1, 31}, 1, {2024, 2, 29}}, // the 31st into a leap February
+        {{2023, 1, 31}, 1, {2023, 2, 28}},                                      // ... and a common one
+        {{2023, 3, 31}, -1, {2023, 2, 28}},  {{2024, 5, 31}, 1, {2024, 6, 30}}, // into a 30-day month
+        {{2024, 12, 31}, 1, {2025, 1, 31}},  {{2024, 3, 5}, -27, {2021, 12, 5}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.from.toString(Qt::ISODate).toStdString() + " by " + std::to_string(c.months));

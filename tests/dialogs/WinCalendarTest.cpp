@@ -10,7 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace
+{
 const QColor kMark{0x00, 0x00, 0xAA};
 
 int markedCells(WinCalendar *calendar)
@@ -236,16 +237,16 @@ TEST_F(CalendarWindow, HeaderStepsMonthsAndGoesToToday)
         QDate expected; // invalid: today
     };
     const Case cases[] = {
-        {{2024, 1, 15}, 37, {2023, 12, 15}}, // "<<"
+        {{2024, 1, 15}, 37, {2023, 12, 15}},  // "<<"
         {{2024, 12, 15}, 262, {2025, 1, 15}}, // ">>"
         {{2024, 3, 15}, 11, {2024, 2, 15}},   // just inside "<<" (10.24 .. 64.24)
         {{2024, 1, 31}, 289, {2024, 2, 29}},  // the 31st into February: its last day
         {{2023, 3, 31}, 37, {2023, 2, 28}},
         {{2024, 5, 31}, 262, {2024, 6, 30}},
-        {{2020, 7, 4}, 115, {}},              // inside the left end of "Today" (113 .. 187)
-        {{2020, 7, 4}, 10, {2020, 7, 4}},     // left of "<<"
-        {{2020, 7, 4}, 90, {2020, 7, 4}},     // between "<<" and "Today"
-        {{2020, 7, 4}, 190, {2020, 7, 4}},    // right of "Today"
+        {{2020, 7, 4}, 115, {}},           // inside the left end of "Today" (113 .. 187)
+        {{2020, 7, 4}, 10, {2020, 7, 4}},  // left of "<<"
+        {{2020, 7, 4}, 90, {2020, 7, 4}},  // between "<<" and "Today"
+        {{2020, 7, 4}, 190, {2020, 7, 4}}, // right of "Today"
     };
     WinCalendar *calendar = openCalendar("Buy Date");
     for (const Case &c : cases) {

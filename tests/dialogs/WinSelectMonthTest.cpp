@@ -8,7 +8,8 @@
 #include <QPointer>
 #include <QTest>
 
-namespace {
+namespace
+{
 const QColor kMark{0x00, 0x00, 0xAA};
 
 QStringList markedMonths(WinSelectMonth *picker)
@@ -65,10 +66,9 @@ TEST_F(MonthPicker, PickChangesTheMonthAndReturnsToTheCalendar)
         QDate expected;
     };
     const Case cases[] = {
-        {{2024, 3, 15}, 9, {2024, 10, 15}},
-        {{2024, 3, 5}, 0, {2024, 1, 5}},
-        {{2024, 3, 15}, 2, {2024, 3, 15}},  // the marked month again: same date
-        {{2024, 1, 31}, 1, {2024, 2, 29}},  // the kept day past the month's end: its last day
+        {{2024, 3, 15}, 9, {2024, 10, 15}}, {{2024, 3, 5}, 0, {2024, 1, 5}},
+        {{2024, 3, 15}, 2, {2024, 3, 15}}, // the marked month again: same date
+        {{2024, 1, 31}, 1, {2024, 2, 29}}, // the kept day past the month's end: its last day
         {{2023, 3, 31}, 3, {2023, 4, 30}},
     };
     for (const Case &c : cases) {

@@ -7,7 +7,8 @@
 
 #include <QTest>
 
-namespace {
+namespace
+{
 const QColor kMark{0x00, 0x00, 0xAA};
 
 QString decade(WinSelectYear *picker)
@@ -80,7 +81,7 @@ TEST_F(YearPicker, HeaderPagesByDecadesOrGoesToThePresentYear)
         QString firstYear;
     };
     const Case cases[] = {
-        {50, {2014, 3, 15}, "2010"},  // "<<" (13.5 .. 88.75)
+        {50, {2014, 3, 15}, "2010"}, // "<<" (13.5 .. 88.75)
         {14, {2014, 3, 15}, "2010"},
         {88, {2014, 3, 15}, "2010"},
         {250, {2034, 3, 15}, "2030"}, // ">>" (212.25 .. 287.5)
