@@ -1,5 +1,6 @@
 #include "app/GridColumnDefaults.h"
 #include "app/App.h"
+#include "app/Schema.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -468,4 +469,26 @@ TEST(GridColumnDefaultsText, EveryTextHasItsRowsInTheDocumentedForm)
     EXPECT_EQ(GridColumnDefaults::tables(), tables);
     EXPECT_TRUE(GridColumnDefaults::text("user_dvColumns_MarketData_DividendHistory").isEmpty());
     EXPECT_TRUE(GridColumnDefaults::rows("no_such_table").isEmpty());
+}
+
+// The My Trades grid shows the trade log column by column: its defaults must follow that table.
+TEST_F(GridColumns, MyTradesDefaultsFollowTheTradeLogColumns)
+{
+    const QString key = QStringLiteral("v5_0123456789abcdef0123456789abcdef");
+    Schema::createClientTables(app.p_db, key);
+    QStringList names, types;
+    Stmt info = app.p_db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(DbNames::tradeLog(key)));
+    while (info.step()) {
+        names << info.text(1);
+        types << info.text(2);
+    }
+    ASSERT_EQ(names.size(), 36);
+
+    const QList<GridColumnRow> rows = GridColumnDefaults::rows(GridColumnDefaults::MyTradesTable);
+    ASSERT_EQ(rows.size(), 37);
+    EXPECT_EQ(rows.first().columnName, "Row");
+    for (int i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(rows.at(i + 1).columnName, names.at(i));
+        EXPECT_EQ(rows.at(i + 1).sortType, types.at(i)) << names.at(i).toStdString();
+    }
 }
