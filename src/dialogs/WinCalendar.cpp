@@ -301,7 +301,7 @@ bool WinCalendar::CanvasControlsHeader_MouseDown(int x, int)
         stepMonth(1);
     if (hits(p_buttonGoToTodayLimitLeft, x, p_buttonGoToTodayLimitRight)) {
         app().p_theDate = QDateTime::currentDateTime();
-        m_storeMonthAsWord();
+        app().m_storeMonthAsWord();
         m_goToTheDate();
     }
     m_CanvasMonthYear->update();

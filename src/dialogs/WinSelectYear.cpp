@@ -208,7 +208,7 @@ bool WinSelectYear::CanvasControlsHeader_MouseDown(int x, int)
         stepYears(10);
     if (hits(p_buttonGoToYearLimitLeft, x, p_buttonGoToYearLimitRight)) {
         app().p_theDate = QDateTime::currentDateTime();
-        app().p_monthSelectedAsWord = CalendarDates::monthName(app().p_theDate.date().month());
+        app().m_storeMonthAsWord();
     }
     m_populateDecadeAndSelectYear();
     return false;
