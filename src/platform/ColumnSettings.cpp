@@ -1,16 +1,11 @@
 #include "platform/ColumnSettings.h"
 
 #include "app/Db.h"
+#include "app/GridColumnDefaults.h"
 
-const QStringList &ColumnSettings::tableNames()
+QStringList ColumnSettings::tableNames()
 {
-    static const QStringList names = {
-        QStringLiteral("user_dvColumns_Stocks_Stocks"),     QStringLiteral("user_dvColumns_MarketData_MarketData"),
-        QStringLiteral("user_dvColumns_Details_Dividends"), QStringLiteral("user_dvColumns_Details_Ledger"),
-        QStringLiteral("user_dvColumns_MyTrades"),          QStringLiteral("user_dvColumns_winBackups"),
-        QStringLiteral("user_dvColumns_winClients"),        QStringLiteral("user_dvColumns_winFollowedStocks"),
-    };
-    return names;
+    return GridColumnDefaults::tables();
 }
 
 bool ColumnSettings::isTableName(const QString &table)

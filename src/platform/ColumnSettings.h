@@ -24,8 +24,8 @@ public:
         bool shown = true; // showHide is not "Hide"
     };
 
-    // The fixed names of the grid column settings tables.
-    static const QStringList &tableNames();
+    // The fixed names of the eight grid column settings tables in use.
+    static QStringList tableNames();
     static bool isTableName(const QString &table);
 
     // Throws DbError for a name that is not one of the tables.

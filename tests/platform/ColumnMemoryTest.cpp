@@ -1,3 +1,4 @@
+#include "app/App.h"
 #include "platform/ColumnMemory.h"
 #include "platform/DataGrid.h"
 #include "support/TestSupport.h"
@@ -7,6 +8,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -15,18 +17,18 @@ namespace {
 
 const char *const Ledger = "user_dvColumns_Details_Ledger";
 
-// A grid column settings table as the schema declares it, with rows like the default ones:
-// the first positions carry a trailing blank, and the rows are stored out of order.
+// The trades grid's settings table as the start-up creates it, with rows like stored ones: the
+// first positions carry a trailing blank (as older default rows did), and the rows are stored
+// out of order.
 struct ColumnMemoryFixture : ::testing::Test {
-    TempDb t;
+    QTemporaryDir dir;
+    App app;
+    Db &db = app.p_db;
 
     void SetUp() override
     {
-        t.db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (columnName TEXT UNIQUE NOT NULL, "
-                                 "headerCaption TEXT UNIQUE NOT NULL, sortDir TEXT DEFAULT '', "
-                                 "sortType TEXT DEFAULT '', showHide TEXT DEFAULT '', position TEXT DEFAULT '', "
-                                 "width TEXT DEFAULT '', previousWidth TEXT DEFAULT '', minimumWidth TEXT DEFAULT '')")
-                      .arg(Ledger));
+        db.open(dir.filePath("test.db"), "test-key-0123456");
+        app.m_0_CreateTable_user_dvColumns_Details_Ledger();
         const QList<QStringList> rows = {
             {"shares", "Shares", "Asc", "REAL", "Show", "02", "70", "70", "70"},
             {"row", "Row", "Asc", "REAL", "Show", "00 ", "40", "40", "40"},
@@ -35,7 +37,7 @@ struct ColumnMemoryFixture : ::testing::Test {
             {"ref", "Reference Number", "Asc", "REAL", "Show", "04", "0", "0", "0"},
         };
         for (const QStringList &r : rows)
-            t.db.exec(QStringLiteral("INSERT INTO %1 VALUES (?,?,?,?,?,?,?,?,?)").arg(Ledger), r);
+            db.exec(QStringLiteral("INSERT INTO %1 VALUES (?,?,?,?,?,?,?,?,?)").arg(Ledger), r);
     }
 
     // A grid opened on the table, as a window does at start-up.
@@ -46,7 +48,7 @@ struct ColumnMemoryFixture : ::testing::Test {
     Opened open(int saveDelay = 1000)
     {
         Opened o;
-        o.memory = std::make_unique<ColumnMemory>(o.grid.get(), t.db, Ledger);
+        o.memory = std::make_unique<ColumnMemory>(o.grid.get(), db, Ledger);
         o.memory->setSaveDelay(saveDelay);
         o.memory->setUp();
         return o;
@@ -56,7 +58,7 @@ struct ColumnMemoryFixture : ::testing::Test {
     QMap<QString, QString> table()
     {
         QMap<QString, QString> m;
-        Stmt q = t.db.prepare(QStringLiteral("SELECT headerCaption, position, width, previousWidth FROM %1").arg(Ledger));
+        Stmt q = db.prepare(QStringLiteral("SELECT headerCaption, position, width, previousWidth FROM %1").arg(Ledger));
         while (q.step())
             m.insert(q.text(0), q.text(1) + "|" + q.text(2) + "|" + q.text(3));
         return m;
@@ -73,7 +75,7 @@ struct ColumnMemoryFixture : ::testing::Test {
 
 TEST_F(ColumnMemoryFixture, SetUpTakesRowsInPositionOrder)
 {
-    t.db.exec(QStringLiteral("UPDATE %1 SET showHide = 'Hide' WHERE headerCaption = 'Shares'").arg(Ledger));
+    db.exec(QStringLiteral("UPDATE %1 SET showHide = 'Hide' WHERE headerCaption = 'Shares'").arg(Ledger));
     Opened o = open();
     EXPECT_EQ(o.grid->captions(), QStringList({"Row", "Symbol", "Shares", "Trade Note", "Reference Number"}));
     EXPECT_EQ(o.grid->columnWidths(), "40,80,70,150,0");
@@ -159,8 +161,8 @@ TEST_F(ColumnMemoryFixture, ResetWidthsIsOfferedInTheContextMenu)
 
 TEST_F(ColumnMemoryFixture, ShowAllColumnsShowsMinimumWidthsAndStoresNothing)
 {
-    t.db.exec(QStringLiteral("UPDATE %1 SET width = '5', previousWidth = '5' WHERE headerCaption = 'Symbol'").arg(Ledger));
-    t.db.exec(QStringLiteral("UPDATE %1 SET width = '0', previousWidth = '0' WHERE headerCaption = 'Shares'").arg(Ledger));
+    db.exec(QStringLiteral("UPDATE %1 SET width = '5', previousWidth = '5' WHERE headerCaption = 'Symbol'").arg(Ledger));
+    db.exec(QStringLiteral("UPDATE %1 SET width = '0', previousWidth = '0' WHERE headerCaption = 'Shares'").arg(Ledger));
     Opened o = open();
     EXPECT_EQ(o.grid->columnWidths(), "40,5,0,150,0");
     const auto before = table();
@@ -198,8 +200,41 @@ TEST_F(ColumnMemoryFixture, WidthsOnlyListsStoreNoOrder)
 TEST_F(ColumnMemoryFixture, OnlyTheGridColumnTablesAreAccepted)
 {
     DataGrid grid;
-    EXPECT_THROW(ColumnMemory(&grid, t.db, "user_Parameters"), DbError);
-    EXPECT_THROW(ColumnMemory(&grid, t.db, "user_dvColumns_Stocks_Stocks; DROP TABLE x"), DbError);
+    EXPECT_THROW(ColumnMemory(&grid, db, "user_Parameters"), DbError);
+    EXPECT_THROW(ColumnMemory(&grid, db, "user_dvColumns_Stocks_Stocks; DROP TABLE x"), DbError);
     EXPECT_TRUE(ColumnSettings::isTableName("user_dvColumns_winFollowedStocks"));
     EXPECT_EQ(ColumnSettings::tableNames().size(), 8);
+}
+
+TEST_F(ColumnMemoryFixture, DefaultTradesLayoutFromStartUp)
+{
+    db.exec(QStringLiteral("DELETE FROM %1").arg(Ledger));
+    app.m_1_buildDefaultGridColumnsDetailsTrades();
+    Opened o = open();
+    ASSERT_EQ(o.grid->columnCount(), 17);
+    EXPECT_EQ(o.grid->headerAt(0), "Row");
+    EXPECT_EQ(o.grid->headerAt(16), "Reference Number");
+    EXPECT_FALSE(o.grid->isColumnVisible(16)); // width "0": present, readable, no room
+    const int r = o.grid->addRow({});
+    o.grid->setCellByCaption(r, "Reference Number", "MSFT_v5_x_1700000000");
+    EXPECT_EQ(o.grid->cellByCaption(r, "Reference Number"), "MSFT_v5_x_1700000000");
+
+    userMove(*o.grid, 15, 0); // "Trade Note" in front of "Row": all seventeen positions rewritten
+    QStringList order;
+    Stmt q = db.prepare(QStringLiteral("SELECT headerCaption, position FROM %1 ORDER BY position").arg(Ledger));
+    int i = 0;
+    while (q.step()) {
+        EXPECT_EQ(q.text(1), QStringLiteral("%1").arg(i++, 2, 10, QLatin1Char('0')));
+        order << q.text(0);
+    }
+    EXPECT_EQ(order, o.grid->captions());
+    EXPECT_EQ(order.mid(0, 3), QStringList({"Trade Note", "Row", "Symbol"}));
+
+    userResize(*o.grid, "Shares", 120);
+    o.memory->resetWidths();
+    EXPECT_EQ(o.grid->columnWidth(o.grid->columnIndexByCaption("Trade Note")), 100);
+    EXPECT_EQ(o.grid->columnWidth(o.grid->columnIndexByCaption("Shares")), 100);
+    EXPECT_EQ(db.scalarText(QStringLiteral("SELECT count(*) FROM %1 WHERE width = minimumWidth AND "
+                                            "previousWidth = minimumWidth").arg(Ledger)),
+              "17");
 }
