@@ -7,7 +7,7 @@
 #include "pages/StocksPage.h"
 #include "platform/ActionTimer.h"
 #include "platform/CanvasButton.h"
-#include "platform/FormRectangle.h"
+#include "platform/DrawnRectangle.h"
 #include "platform/WorkerThread.h"
 
 #include <QComboBox>
