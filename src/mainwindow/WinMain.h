@@ -86,7 +86,7 @@ public:
     ActionTimer *TAB_Stocks_DataView_Timer_HighliteARow = nullptr;
     WorkerThread *TAB_MarketData_Tiingo_DownloadPrices = nullptr;
     WorkerThread *TAB_MarketData_Alphavantage_DownloadPrices = nullptr;
-    CanvasButton *Banner_Canvas = nullptr;
+    QWidget *Banner_Canvas = nullptr;
     ActionTimer *TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths = nullptr;
     QLabel *LabelVersion = nullptr;
 

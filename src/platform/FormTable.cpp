@@ -208,7 +208,11 @@ QWidget *Form::make(const FormControl &r, QWidget *parent)
 {
     switch (r.kind) {
     case ControlKind::Label: return new QLabel(parent);
-    case ControlKind::Canvas: return new CanvasButton(parent);
+    case ControlKind::Canvas:
+        // A plain canvas draws nothing of its own: its Paint handler draws everything.
+        if (r.extra.value(QStringLiteral("plain")).toBool())
+            return new QWidget(parent);
+        return new CanvasButton(parent);
     case ControlKind::Rectangle: return new DrawnRectangle(parent);
     case ControlKind::TextField: return new QLineEdit(parent);
     case ControlKind::TextArea: return new QPlainTextEdit(parent);

@@ -31,7 +31,7 @@ class QStackedWidget;
 // is the window itself, because the page panel follows the window on all four sides.
 enum class ControlKind {
     Label,      // QLabel
-    Canvas,     // CanvasButton
+    Canvas,     // CanvasButton; with extra "plain" a bare QWidget that only its Paint handler draws
     Rectangle,  // DrawnRectangle
     TextField,  // QLineEdit
     TextArea,   // QPlainTextEdit
@@ -91,6 +91,7 @@ struct FormControl {
     //   "takesFocus" bool: canvases and other controls that take the keyboard focus outside the defaults
     //   "noFocus" bool: a focusable kind that never takes the focus (data grids never do)
     //   "allowsTabs" bool: Tab and Backtab are handed to the control instead of moving the focus
+    //   "plain" bool: a canvas that is not a button (a banner, a drawn caption)
     //   "horizontal" bool: radio group items side by side
     //   "pages" int: page panel page count
     //   "columns" string (tab-separated captions), "widths" string (comma-separated): data grids

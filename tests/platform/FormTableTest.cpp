@@ -18,6 +18,8 @@
 #include <QValidator>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -338,4 +340,77 @@ TEST(FormTable, MaskedFieldsUseValidatorsAndReadEmptyWhenEmpty)
         int pos = int(text.size());
         EXPECT_EQ(field->validator()->validate(text, pos) != QValidator::Invalid, c.ok) << c.mask << " \"" << c.text << "\"";
     }
+}
+
+namespace {
+
+class GridWindow : public QWidget
+{
+public:
+    GridWindow()
+    {
+        resize(600, 400);
+        form.create({{.name = "Grid", .kind = ControlKind::DataGrid, .in = "window", .box = {10, 10, 500, 300},
+                      .anchors = "LTRB", .extra = {{"columns", "A\tB\tC"}, {"widths", "100,100,100"}}}});
+        grid = form.find<DataGrid>("Grid");
+        grid->addRow({"a0", "b0", "c0"});
+        grid->addRow({"a1", "b1", "c1"});
+        FORM_ON(form, GridWindow, Grid, CellPressed);
+        FORM_ON(form, GridWindow, Grid, MouseDown);
+        FORM_ON(form, GridWindow, Grid, ColumnReorder);
+        FORM_ON(form, GridWindow, Grid, ColumnResize);
+        FORM_ON(form, GridWindow, Grid, HeaderPressed);
+        form.finish();
+    }
+    bool Grid_CellPressed(int row, int column)
+    {
+        log << QStringLiteral("cell %1 %2").arg(row).arg(column);
+        return false;
+    }
+    bool Grid_MouseDown(int, int)
+    {
+        log << QStringLiteral("down");
+        return false;
+    }
+    void Grid_ColumnReorder(int from, int to) { log << QStringLiteral("move %1 %2").arg(from).arg(to); }
+    void Grid_ColumnResize(int column, int width) { log << QStringLiteral("size %1 %2").arg(column).arg(width); }
+    bool Grid_HeaderPressed(int column)
+    {
+        log << QStringLiteral("header %1").arg(column);
+        return false;
+    }
+
+    Form form{this, QSize(600, 400)};
+    DataGrid *grid = nullptr;
+    QStringList log;
+};
+
+} // namespace
+
+TEST(FormTable, GridEventsReachTheirHandlersWithVisualColumns)
+{
+    GridWindow w;
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.log.isEmpty());
+    EXPECT_EQ(w.grid->focusPolicy(), Qt::NoFocus);
+
+    // The user drags column A to the end: the handler hears it, and a press then reports the visual column.
+    w.grid->header()->moveSection(0, 2);
+    EXPECT_EQ(w.log.value(0), "move 0 2");
+    QTableView *view = w.grid->view();
+    const QRect cellRect = view->visualRect(view->model()->index(1, 0)); // column A, now shown last
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellRect.center());
+    EXPECT_TRUE(w.log.contains("down"));
+    EXPECT_TRUE(w.log.contains("cell 1 2")) << w.log.join(", ").toStdString();
+
+    w.log.clear();
+    w.grid->header()->resizeSection(w.grid->header()->logicalIndex(1), 150);
+    EXPECT_EQ(w.log, QStringList({"size 1 150"}));
+
+    w.log.clear();
+    const int x = w.grid->header()->sectionViewportPosition(w.grid->header()->logicalIndex(0)) + 5;
+    QTest::mousePress(w.grid->header()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+    QTest::mouseRelease(w.grid->header()->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+    EXPECT_TRUE(w.log.contains("header 0")) << w.log.join(", ").toStdString();
 }
