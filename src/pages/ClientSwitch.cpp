@@ -6,12 +6,6 @@
 
 namespace {
 
-// DEMO_PLACEHOLDER: replaced by the application's demo account once it is available.
-QString demoEmail()
-{
-    return QStringLiteral("demo@mervolin.local");
-}
-
 QStringList clientEmails(const Db &db)
 {
     QStringList emails;
@@ -43,7 +37,7 @@ bool ClientSwitch::ensureOneSelected(const Db &db)
 {
     if (db.scalarNumber(QStringLiteral("SELECT count(*) FROM user_Clients WHERE selected = 'True'")) > 0)
         return false;
-    const QString email = demoEmail();
+    const QString email = App::demoAccountEmail();
     db.exec(QStringLiteral("INSERT OR IGNORE INTO user_Clients (email, key, selected) VALUES (?, ?, 'True')"),
             {email, App::m_1_createClientKey(email)});
     db.exec(QStringLiteral("UPDATE user_Clients SET selected = 'True' WHERE email = ?"), {email});
