@@ -9,13 +9,13 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 const QString kKey = QStringLiteral("v5_0123456789abcdef0123456789abcdef");
 constexpr int kStocks = 2000;
 
-struct Fixture
-{
+struct Fixture {
     Fixture()
     {
         db.open(dir.filePath(QStringLiteral("bench.db")), QStringLiteral("bench-key-012345"));

@@ -4,7 +4,8 @@
 #include "app/Db.h"
 #include "pages/StocksRecord.h"
 
-namespace {
+namespace
+{
 
 QStringList clientEmails(const Db &db)
 {

@@ -14,14 +14,12 @@ class Db;
 class ClientSwitch
 {
 public:
-    struct Client
-    {
+    struct Client {
         QString email;
         QString key;
     };
 
-    struct Refresh
-    {
+    struct Refresh {
         QStringList emails; // the selector's entries, ascending; always holds selected.email
         Client selected;    // the client whose entry the selector selects (then run switchTo once for it)
     };
@@ -30,11 +28,10 @@ public:
     // then reads the entries and the first selected client. Sets app.p_clientKey to its key.
     static Refresh refresh(App &app);
 
-    struct Result
-    {
-        Client client;          // the client now current
-        bool fellBack = false;  // the picked e-mail had no row: the demo account (refresh) was used;
-                                // the caller refills the selector's entries without switching again
+    struct Result {
+        Client client;         // the client now current
+        bool fellBack = false; // the picked e-mail had no row: the demo account (refresh) was used;
+                               // the caller refills the selector's entries without switching again
     };
 
     // Makes the client with this e-mail current: exactly one row of user_Clients selected,

@@ -7,7 +7,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // Rules in caption order; the values index captions().
 enum Rule {

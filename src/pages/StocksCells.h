@@ -16,8 +16,7 @@ class StocksCells
 {
 public:
     // An invalid colour means "leave the grid's default"; bold false means "normal weight".
-    struct Cell
-    {
+    struct Cell {
         QString text;
         QColor color;
         QColor background;
@@ -25,8 +24,7 @@ public:
     };
 
     // The four text colours of the rules, taken from the application's palette.
-    struct Palette
-    {
+    struct Palette {
         explicit Palette(const App &app);
         Palette(const QColor &blue, const QColor &green, const QColor &red, const QColor &black);
         QColor blueOnWhite;
@@ -36,8 +34,7 @@ public:
     };
 
     enum class ValueType { WholeNumber, Text, DecimalNumber };
-    struct ColumnKind
-    {
+    struct ColumnKind {
         Qt::Alignment alignment;
         ValueType type;
     };

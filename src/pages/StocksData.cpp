@@ -3,14 +3,14 @@
 #include "app/Db.h"
 #include "pages/SymbolText.h"
 
-namespace {
+namespace
+{
 
 const QString kTable = QStringLiteral("common_StockData_plus_ClientData");
 const QString kHeld = QStringLiteral("CAST(sd_symbol_shares_totpos_shares AS REAL) > 0");
-const QString kProfitPotential =
-    QStringLiteral("max(sd_symbol_divi_curr_freq_Annual_Yield_asPercentOverLastPrice, "
-                   "sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice) + "
-                   "-1 * sd_symbol_discountPremium_asPercentOverTargetPrice");
+const QString kProfitPotential = QStringLiteral("max(sd_symbol_divi_curr_freq_Annual_Yield_asPercentOverLastPrice, "
+                                                "sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice) + "
+                                                "-1 * sd_symbol_discountPremium_asPercentOverTargetPrice");
 
 // One term group per word, each word bound once by its number (?1, ?2, ...).
 QString wordCondition(int words, bool symbolsOnly)
@@ -103,8 +103,8 @@ StocksData::AddResult StocksData::addSymbols(const Db &db, const QString &typedT
 
     Transaction tx(db);
     Stmt marketCount = db.prepare(QStringLiteral("SELECT count(symbol) FROM all_MarketData WHERE symbol = ?"));
-    Stmt followedCount = db.prepare(
-        QStringLiteral("SELECT count(sd_symbol_symbol) FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol = ?"));
+    Stmt followedCount = db.prepare(QStringLiteral(
+        "SELECT count(sd_symbol_symbol) FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol = ?"));
     Stmt insert = db.prepare(QStringLiteral(
         "INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol, sd_symbol_companyName, sd_symbol_lastPrice) "
         "SELECT symbol, companyName, priceClose FROM all_MarketData WHERE symbol = ?"));

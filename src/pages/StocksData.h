@@ -14,17 +14,15 @@ class StocksData
 {
 public:
     // What the page's search field and check boxes choose.
-    struct Query
-    {
-        QString clientKey;          // the current client; its "<key>_sd" table must exist for a load
-        QString searchText;         // the cleaned search text (SymbolText::clean)
-        bool symbolsOnly = false;   // a word matches the symbol exactly, not any column
-        bool showAllStocks = true;  // false: only stocks the client holds (share total above 0)
+    struct Query {
+        QString clientKey;         // the current client; its "<key>_sd" table must exist for a load
+        QString searchText;        // the cleaned search text (SymbolText::clean)
+        bool symbolsOnly = false;  // a word matches the symbol exactly, not any column
+        bool showAllStocks = true; // false: only stocks the client holds (share total above 0)
         bool sortByProfitPotential = false;
     };
 
-    struct Load
-    {
+    struct Load {
         // False when the client has no position totals table: the grid keeps what it shows.
         bool loaded = false;
         // In the grid's row order: by symbol, or by profit potential (greatest first).
@@ -47,8 +45,7 @@ public:
     // ignored); -1 for the placeholder "Symbol" or when the symbol is not among the records.
     static int rowOfSymbol(const QList<StocksRecord> &records, const QString &currentSymbol);
 
-    struct AddResult
-    {
+    struct AddResult {
         QStringList added;     // newly followed, in the order typed
         QStringList refreshed; // already followed: company name and last price rewritten, notes kept
         QStringList messages;  // one per piece without market data: "<piece> not found in Market Data."

@@ -7,8 +7,7 @@
 
 // One followed stock as the Stocks grid reads it: every column of common_StockData_plus_ClientData,
 // both as its stored text and as a number ('' and other non-numbers read as 0).
-struct StocksRecord
-{
+struct StocksRecord {
     // The columns in table order.
     enum Column {
         Resource,

@@ -8,8 +8,7 @@
 
 std::optional<QString> StocksSettings::read(const Db &db, const QString &name)
 {
-    Stmt s = db.prepare(
-        QStringLiteral("SELECT parameterSetting FROM user_Parameters WHERE parameterName = ? LIMIT 1"));
+    Stmt s = db.prepare(QStringLiteral("SELECT parameterSetting FROM user_Parameters WHERE parameterName = ? LIMIT 1"));
     s.bind(1, name);
     if (!s.step())
         return std::nullopt;

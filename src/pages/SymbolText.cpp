@@ -2,9 +2,11 @@
 
 #include <QRegularExpression>
 
-namespace SymbolText {
+namespace SymbolText
+{
 
-namespace {
+namespace
+{
 
 // Only ASCII letters of either case survive, so the class is written with both cases.
 QString removeOthers(const QString &text)

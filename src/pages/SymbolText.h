@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // Typed symbol text as the search fields and the adding of symbols read it.
-namespace SymbolText {
+namespace SymbolText
+{
 
 // Trims, drops every character but A-Z, a-z, 0-9, blank, "." and "-", turns runs of white space into one
 // blank and upper-cases: "  abc , de.f!" gives "ABC DE.F". A blank next to a removed character stays,

@@ -1,12 +1,13 @@
+#include "pages/ClientSwitch.h"
 #include "app/App.h"
 #include "app/Schema.h"
-#include "pages/ClientSwitch.h"
 #include "pages/StocksRecord.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class ClientSwitchTest : public ::testing::Test
 {
@@ -29,7 +30,8 @@ protected:
     QStringList selectedEmails()
     {
         QStringList out;
-        Stmt s = a.p_db.prepare(QStringLiteral("SELECT email FROM user_Clients WHERE selected = 'True' ORDER BY email"));
+        Stmt s =
+            a.p_db.prepare(QStringLiteral("SELECT email FROM user_Clients WHERE selected = 'True' ORDER BY email"));
         while (s.step())
             out << s.text(0);
         return out;

@@ -1,6 +1,6 @@
+#include "pages/StocksCells.h"
 #include "app/App.h"
 #include "app/Schema.h"
-#include "pages/StocksCells.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,8 @@
 #include <initializer_list>
 #include <utility>
 
-namespace {
+namespace
+{
 
 using R = StocksRecord;
 using Values = std::initializer_list<std::pair<R::Column, const char *>>;
@@ -47,8 +48,7 @@ const char *colourName(Colour c)
     return names[c];
 }
 
-struct CellCase
-{
+struct CellCase {
     const char *what;
     const char *caption;
     Values values;
@@ -64,6 +64,7 @@ TEST(StocksCells, RulesByCaption)
 {
     App a;
     const StocksCells cells(StocksCells::captions(), StocksCells::Palette(a));
+    // clang-format off
     const CellCase cases[] = {
         {"first row number", "Row", {}, "1", None, false, 0},
         {"tenth row number", "Row", {}, "10", None, false, 9},
@@ -177,6 +178,7 @@ TEST(StocksCells, RulesByCaption)
         {"price date", "Price Date", {{R::PriceDate, "2024-05-01"}}, "2024-05-01", Black, false},
         {"empty price date", "Price Date", {}, "", Black, false},
     };
+    // clang-format on
 
     const QStringList &captions = StocksCells::captions();
     for (const CellCase &c : cases) {
@@ -272,8 +274,7 @@ TEST(StocksCells, ShareCountAndDividendsComeOnlyFromShownColumns)
 
 TEST(StocksCells, ColumnKinds)
 {
-    struct KindCase
-    {
+    struct KindCase {
         const char *caption;
         Qt::Alignment horizontal;
         StocksCells::ValueType type;

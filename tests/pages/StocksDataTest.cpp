@@ -1,10 +1,11 @@
-#include "app/Schema.h"
 #include "pages/StocksData.h"
+#include "app/Schema.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 const QString kKey = QStringLiteral("v5_0123456789abcdef0123456789abcdef");
 
@@ -63,8 +64,7 @@ protected:
 TEST_F(StocksDataTest, FiltersAndOrders)
 {
     followFive();
-    struct LoadCase
-    {
+    struct LoadCase {
         const char *what;
         const char *search;
         bool symbolsOnly, showAll, profit;
@@ -204,7 +204,8 @@ TEST_F(AddSymbolsTest, ReAddingRefreshesCompanyAndPriceAndKeepsNotes)
     t.db.exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_resource = 'Letter', "
                              "sd_symbol_analyst = 'Ann', sd_symbol_targetPrice = '200', sd_symbol_note = 'keep me', "
                              "sd_symbol_priceDate = '2024-05-01' WHERE sd_symbol_symbol = 'AAPL'"));
-    t.db.exec(QStringLiteral("UPDATE all_MarketData SET companyName = 'Apple', priceClose = '191' WHERE symbol = 'AAPL'"));
+    t.db.exec(
+        QStringLiteral("UPDATE all_MarketData SET companyName = 'Apple', priceClose = '191' WHERE symbol = 'AAPL'"));
 
     const StocksData::AddResult r = StocksData::addSymbols(t.db, QStringLiteral("aapl aapl"));
     EXPECT_EQ(r.added, QStringList());

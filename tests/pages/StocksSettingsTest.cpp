@@ -1,10 +1,11 @@
-#include "app/Schema.h"
 #include "pages/StocksSettings.h"
+#include "app/Schema.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 class StocksSettingsTest : public ::testing::Test
 {
@@ -25,14 +26,13 @@ protected:
 
 TEST_F(StocksSettingsTest, FlagsReadTrueOrFalseInAnyCase)
 {
-    struct FlagCase
-    {
+    struct FlagCase {
         const char *stored;
         std::optional<bool> read;
     };
     const FlagCase cases[] = {
-        {"True", true}, {"true", true}, {"FALSE", false}, {"False", false}, {"yes", std::nullopt},
-        {"", std::nullopt}, {" True", std::nullopt},
+        {"True", true},        {"true", true},     {"FALSE", false},        {"False", false},
+        {"yes", std::nullopt}, {"", std::nullopt}, {" True", std::nullopt},
     };
     for (const FlagCase &c : cases) {
         t.db.execScript(QStringLiteral("DELETE FROM user_Parameters"));
@@ -63,8 +63,7 @@ TEST_F(StocksSettingsTest, WritesOnlyUpdateExistingRows)
 TEST_F(StocksSettingsTest, FontSizeStaysInTheSlidersRange)
 {
     EXPECT_EQ(StocksSettings::readFontSize(t.db), std::nullopt);
-    struct SizeCase
-    {
+    struct SizeCase {
         const char *stored;
         int value;
     };

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct SymbolCase
+namespace
 {
+
+struct SymbolCase {
     const char *typed;
     const char *cleaned;
     QStringList pieces;
@@ -19,11 +19,11 @@ TEST(SymbolText, CleansAndSplitsTypedText)
         {"aapl msft", "AAPL MSFT", {"AAPL", "MSFT"}},
         {"aapl, msft", "AAPL MSFT", {"AAPL", "MSFT"}},
         {"aapl,msft", "AAPLMSFT", {"AAPLMSFT"}},
-        {"aapl\tmsft", "AAPLMSFT", {"AAPLMSFT"}},        // a tab is removed, not turned into a blank
+        {"aapl\tmsft", "AAPLMSFT", {"AAPLMSFT"}}, // a tab is removed, not turned into a blank
         {"aapl\nmsft", "AAPLMSFT", {"AAPLMSFT"}},
         {"brk.b bf-b", "BRK.B BF-B", {"BRK.B", "BF-B"}},
         {"aapl    msft", "AAPL MSFT", {"AAPL", "MSFT"}},
-        {"AAPL !", "AAPL ", {"AAPL", ""}},             // the blank before a removed character stays
+        {"AAPL !", "AAPL ", {"AAPL", ""}}, // the blank before a removed character stays
         {"! AAPL", " AAPL", {"", "AAPL"}},
         {"! !", " ", {"", ""}},
         {"!!", "", {}},
