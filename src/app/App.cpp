@@ -134,8 +134,10 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
         m_openedPlain = plain;
     } catch (const DbError &e) {
         p_db.close();
-        throw FatalError(QStringLiteral("Could not open the database file %1 with the key of %2: %3")
-                             .arg(p_db_file, AppConfig::filePath(), e.message()));
+        // Names only: the label has room for a sentence, and the README says where both files live.
+        throw FatalError(QStringLiteral("Could not open the database file %1 with the key in %2: %3")
+                             .arg(QFileInfo(p_db_file).fileName(), QFileInfo(AppConfig::filePath()).fileName(),
+                                  e.message()));
     }
 
     MERVOLIN_STEP(m_0_CreateTable_all_MarketData);

@@ -152,6 +152,16 @@ TEST_F(Bootstrap, FirstStartBuildsFoldersEncryptedDatabaseDemoAccountAndSettings
                                  "user_Clients", "user_Parameters"})
         EXPECT_TRUE(db.tableExists(table)) << table;
 
+    // The grid column tables with their default rows (the unused dividend-history one stays empty).
+    qint64 total = 0;
+    for (const char *table : {"user_dvColumns_Stocks_Stocks", "user_dvColumns_MarketData_MarketData",
+                              "user_dvColumns_Details_Dividends", "user_dvColumns_Details_Ledger",
+                              "user_dvColumns_MyTrades", "user_dvColumns_winBackups", "user_dvColumns_winClients",
+                              "user_dvColumns_winFollowedStocks", "user_dvColumns_MarketData_DividendHistory"})
+        total += qint64(db.scalarNumber(QStringLiteral("SELECT count(*) FROM ") + table));
+    EXPECT_EQ(total, 124);
+    EXPECT_EQ(db.scalarNumber("SELECT count(*) FROM sqlite_master WHERE type='table'"), 16);
+
     // The demo account, selected, with its two empty tables.
     EXPECT_EQ(dump(db).filter(QRegularExpression("^user_Clients: ")),
               QStringList{"user_Clients: demo@mervolin.local|" + kDemoKey + "|True"});
