@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Db.h"
+#include "calc/Calc.h"
 #include "pages/StocksRecord.h"
 
 namespace
@@ -88,6 +89,8 @@ ClientSwitch::Result ClientSwitch::switchTo(App &app, const QString &email)
 
 void ClientSwitch::recalculate(App &app)
 {
-    // CALC_HOOK: the per-trade driver, then the per-symbol driver, for app.p_clientKey.
-    Q_UNUSED(app);
+    // Always in this order: the per-symbol totals read what the per-trade step stored.
+    Calc calc(app.p_db, app.p_clientKey);
+    calc.m_client_calc_referenceNumber_00_AllReferenceNumbers();
+    calc.m_client_calc_symbol_00_allSymbols();
 }

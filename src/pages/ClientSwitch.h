@@ -45,6 +45,7 @@ public:
     // Returns true when it had to.
     static bool ensureOneSelected(const Db &db);
 
-    // The per-trade then per-symbol calculation for app.p_clientKey.
+    // The per-trade then per-symbol calculation (Calc) for app.p_clientKey. The caller restarts the
+    // Stocks loader afterwards (the switch does it with a 10 ms period).
     static void recalculate(App &app);
 };

@@ -87,6 +87,53 @@ TEST_F(ClientSwitchTest, PickedClientBecomesTheOnlySelectedAndCurrent)
     EXPECT_EQ(a.p_clientKey, quoteKey);
 }
 
+TEST_F(ClientSwitchTest, PositionFiguresAreRecomputedForTheNewClient)
+{
+    auto openTrade = [this](const QString &key, const QString &ref, const QString &symbol, const QString &shares,
+                            const QString &cost) {
+        a.p_db.exec(QStringLiteral("INSERT INTO ") + DbNames::tradeLog(key) +
+                        QStringLiteral(" (tl_trade_referenceNumber, tl_trade_symbol, tl_trade_shares, "
+                                       "tl_trade_buyToOpenDate, tl_trade_amountInvested_initialCost) "
+                                       "VALUES (?, ?, ?, '2024-01-02', ?)"),
+                    {ref, symbol, shares, cost});
+        a.p_db.exec(QStringLiteral("INSERT OR IGNORE INTO ") + DbNames::symbolData(key) +
+                        QStringLiteral(" (sd_symbol_symbol) VALUES (?)"),
+                    {symbol});
+    };
+    const QString ann = addClient(QStringLiteral("ann@example.com"), "True");
+    const QString bob = addClient(QStringLiteral("bob@example.com"), "False");
+    for (const char *symbol : {"AAPL", "MSFT"}) {
+        a.p_db.exec(QStringLiteral("INSERT INTO all_MarketData (symbol, priceClose, priceDate) VALUES (?, '10', "
+                                   "'2024-05-01')"),
+                    {QString::fromLatin1(symbol)});
+        followWithTotals(QString::fromLatin1(symbol));
+    }
+    openTrade(ann, QStringLiteral("a1"), QStringLiteral("AAPL"), QStringLiteral("10"), QStringLiteral("50"));
+    openTrade(ann, QStringLiteral("a2"), QStringLiteral("MSFT"), QStringLiteral("2"), QStringLiteral("16"));
+    openTrade(bob, QStringLiteral("b1"), QStringLiteral("AAPL"), QStringLiteral("3"), QStringLiteral("30"));
+
+    auto shared = [this](const char *symbol, const char *column) {
+        return a.p_db.scalarText(QStringLiteral("SELECT %1 FROM common_StockData_plus_ClientData WHERE "
+                                                "sd_symbol_symbol = ?")
+                                     .arg(QLatin1String(column)),
+                                 {QString::fromLatin1(symbol)});
+    };
+
+    ClientSwitch::switchTo(a, QStringLiteral("ann@example.com"));
+    EXPECT_EQ(shared("AAPL", "sd_symbol_shares_totpos_shares"), QStringLiteral("10.0"));
+    EXPECT_EQ(shared("AAPL", "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents"), QStringLiteral("50.0"));
+    EXPECT_EQ(shared("AAPL", "sd_symbol_shares_totpos_uPL_cashValue"), QStringLiteral("100.0"));
+    EXPECT_EQ(shared("MSFT", "sd_symbol_shares_totpos_shares"), QStringLiteral("2.0"));
+
+    ClientSwitch::switchTo(a, QStringLiteral("bob@example.com"));
+    EXPECT_EQ(shared("AAPL", "sd_symbol_shares_totpos_shares"), QStringLiteral("3.0"));
+    EXPECT_EQ(shared("AAPL", "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents"), QStringLiteral("30.0"));
+    EXPECT_EQ(shared("AAPL", "sd_symbol_shares_totpos_uPL_cashValue"), QStringLiteral("30.0"));
+    // Bob holds no MSFT: none of Ann's figures stay behind.
+    for (const QString &column : StocksRecord::positionColumnNames())
+        EXPECT_EQ(shared("MSFT", column.toLatin1().constData()), QString()) << column.toStdString();
+}
+
 TEST_F(ClientSwitchTest, DeletedClientFallsBackToTheDemoAccount)
 {
     addClient(QStringLiteral("ann@example.com"), "True");
