@@ -97,8 +97,8 @@ int StocksData::rowOfSymbol(const QList<StocksRecord> &records, const QString &c
 StocksData::AddResult StocksData::addSymbols(const Db &db, const QString &typedText)
 {
     AddResult result;
-    const QStringList pieces = SymbolText::symbols(typedText);
-    if (pieces.isEmpty())
+    const QStringList typed = SymbolText::symbols(typedText);
+    if (typed.isEmpty())
         return result;
 
     Transaction tx(db);
@@ -119,7 +119,7 @@ StocksData::AddResult StocksData::addSymbols(const Db &db, const QString &typedT
         return n;
     };
 
-    for (const QString &symbol : pieces) {
+    for (const QString &symbol : typed) {
         if (count(marketCount, symbol) == 0)
             result.messages << symbol + QStringLiteral(" not found in Market Data.");
         if (count(followedCount, symbol) == 0) {

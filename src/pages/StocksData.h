@@ -48,7 +48,7 @@ public:
     struct AddResult {
         QStringList added;     // newly followed, in the order typed
         QStringList refreshed; // already followed: company name and last price rewritten, notes kept
-        QStringList messages;  // one per piece without market data: "<piece> not found in Market Data."
+        QStringList messages;  // one per typed symbol without market data: "<symbol> not found in Market Data."
     };
 
     // Follows every typed symbol that has a row in all_MarketData, taking its company name and close

@@ -12,8 +12,8 @@ namespace SymbolText
 // so "AAPL !" gives "AAPL " (with its trailing blank).
 QString clean(const QString &typed);
 
-// clean() split on blanks. An empty text gives no pieces; a leading or trailing blank gives an empty
-// piece, which the callers look up like any other (it never matches a symbol).
+// clean() split on blanks. An empty text gives no symbols; a leading or trailing blank gives an empty
+// symbol, which the callers look up like any other (it never matches a symbol).
 QStringList symbols(const QString &typed);
 
 // The manual-entry field's form: the same characters removed and upper-cased, blanks kept as typed.

@@ -226,10 +226,10 @@ TEST_F(AddSymbolsTest, FollowedSymbolWithoutMarketDataIsLeftAlone)
     EXPECT_EQ(followedRow("OLD").at(6), QStringLiteral("mine"));
 }
 
-TEST_F(AddSymbolsTest, PiecesAreExactlyTheCleanedText)
+TEST_F(AddSymbolsTest, SymbolsAreExactlyTheCleanedText)
 {
     market("AAPL", "Apple Inc", "1");
-    // A blank before a removed character leaves an empty last piece, looked up like any other.
+    // A blank before a removed character leaves an empty last symbol, looked up like any other.
     StocksData::AddResult r = StocksData::addSymbols(t.db, QStringLiteral("AAPL !"));
     EXPECT_EQ(r.added, QStringList({"AAPL"}));
     EXPECT_EQ(r.messages, QStringList({" not found in Market Data."}));

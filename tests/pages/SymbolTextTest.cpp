@@ -9,7 +9,7 @@ namespace
 struct SymbolCase {
     const char *typed;
     const char *cleaned;
-    QStringList pieces;
+    QStringList split;
 };
 
 TEST(SymbolText, CleansAndSplitsTypedText)
@@ -36,7 +36,7 @@ TEST(SymbolText, CleansAndSplitsTypedText)
     for (const SymbolCase &c : cases) {
         const QString typed = QString::fromUtf8(c.typed);
         EXPECT_EQ(SymbolText::clean(typed), QString::fromUtf8(c.cleaned)) << c.typed;
-        EXPECT_EQ(SymbolText::symbols(typed), c.pieces) << c.typed;
+        EXPECT_EQ(SymbolText::symbols(typed), c.split) << c.typed;
     }
 }
 
