@@ -36,8 +36,8 @@ SymbolInfoData::Info SymbolInfoData::load(const Db &db, const QString &symbol)
 
     // A symbol can be chosen after it was unfollowed (My Trades) or after its market data was removed:
     // then there is nothing to copy.
-    Stmt market = db.prepare(QStringLiteral(
-        "SELECT companyName, priceClose, priceDate FROM all_MarketData WHERE symbol = ?"));
+    Stmt market =
+        db.prepare(QStringLiteral("SELECT companyName, priceClose, priceDate FROM all_MarketData WHERE symbol = ?"));
     market.bind(1, symbol);
     if (market.step()) {
         info.hasMarketData = true;
@@ -48,10 +48,10 @@ SymbolInfoData::Info SymbolInfoData::load(const Db &db, const QString &symbol)
                 copied);
     }
 
-    Stmt row = db.prepare(QStringLiteral(
-        "SELECT sd_symbol_resource, sd_symbol_analyst, sd_symbol_companyName, sd_symbol_lastPrice, "
-        "sd_symbol_targetPrice, sd_symbol_note, sd_symbol_priceDate "
-        "FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol = ?"));
+    Stmt row = db.prepare(
+        QStringLiteral("SELECT sd_symbol_resource, sd_symbol_analyst, sd_symbol_companyName, sd_symbol_lastPrice, "
+                       "sd_symbol_targetPrice, sd_symbol_note, sd_symbol_priceDate "
+                       "FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol = ?"));
     row.bind(1, symbol);
     if (row.step()) {
         info.followed = true;

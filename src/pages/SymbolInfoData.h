@@ -15,8 +15,7 @@ public:
     // True for the placeholder "Symbol" (any letter case): no symbol is chosen.
     static bool isNoSymbol(const QString &symbol);
 
-    struct Info
-    {
+    struct Info {
         bool chosen = false;        // a symbol is chosen; false: the section is emptied and disabled
         bool followed = false;      // the symbol has a followed-stock row
         bool hasMarketData = false; // the symbol has an all_MarketData row (its values were copied)
@@ -40,8 +39,7 @@ public:
     // (empty values when the symbol is not followed). With no symbol chosen the database is not touched.
     static Info load(const Db &db, const QString &symbol);
 
-    struct Values
-    {
+    struct Values {
         QString resource;
         QString analyst;
         QString targetPrice;

@@ -8,7 +8,8 @@
 
 #include <exception>
 
-namespace {
+namespace
+{
 
 TradeEntryData::Result failed(const QString &what, const std::exception &e)
 {
@@ -28,8 +29,8 @@ TradeEntryData::Result refused(const PageMessage &message)
 }
 
 // Steps 03 to 12 for one trade.
-void recalculateTrade(Calc &calc, const QString &symbol, const QString &buyDate, const QString &sellDate,
-                      double shares, const QString &ref)
+void recalculateTrade(Calc &calc, const QString &symbol, const QString &buyDate, const QString &sellDate, double shares,
+                      const QString &ref)
 {
     calc.m_client_calc_referenceNumber_03_dividendsReceived(symbol, buyDate, sellDate, shares, ref);
     calc.m_client_calc_referenceNumber_04_netCost(ref);
@@ -70,8 +71,8 @@ void syncPositionRow(const Db &db, const QString &clientKey, const QString &symb
 // The stored symbol of a trade; nothing when the trade is not there.
 std::optional<QString> tradeSymbol(const Db &db, const QString &tradeLog, const QString &ref)
 {
-    Stmt s = db.prepare(QStringLiteral("SELECT tl_trade_symbol FROM %1 WHERE tl_trade_referenceNumber = ?")
-                            .arg(tradeLog));
+    Stmt s =
+        db.prepare(QStringLiteral("SELECT tl_trade_symbol FROM %1 WHERE tl_trade_referenceNumber = ?").arg(tradeLog));
     s.bind(1, ref);
     if (!s.step())
         return std::nullopt;
@@ -134,7 +135,8 @@ TradeEntryData::Result TradeEntryData::add(const Db &db, Calc &calc, const Shown
         // Two trades of the symbol made within one second take consecutive seconds, never the same number.
         qint64 seconds = secondsSince1970;
         QString ref = referenceNumber(symbol, clientKey, seconds);
-        const QString taken = QStringLiteral("SELECT count(*) FROM %1 WHERE tl_trade_referenceNumber = ?").arg(tradeLog);
+        const QString taken =
+            QStringLiteral("SELECT count(*) FROM %1 WHERE tl_trade_referenceNumber = ?").arg(tradeLog);
         while (db.scalarNumber(taken, {ref}) > 0)
             ref = referenceNumber(symbol, clientKey, ++seconds);
 
@@ -168,10 +170,9 @@ TradeEntryData::Result TradeEntryData::add(const Db &db, Calc &calc, const Shown
                     "LEFT JOIN common_StockData_plus_ClientData AS s ON s.sd_symbol_symbol = ?")
                     .arg(tradeLog),
                 {shown.resource.trimmed(), shown.analyst.trimmed(), symbol, shown.symbolNote.trimmed(),
-                 shown.company.trimmed(), shown.lastPrice.trimmed(), shown.targetPrice.trimmed(),
-                 form.note.trimmed(), form.shares.trimmed(), initialCost(form), form.buyDate.trimmed(),
-                 form.buyPrice.trimmed(), form.sellDate.trimmed(), form.sellPrice.trimmed(), priceDate, ref,
-                 symbol});
+                 shown.company.trimmed(), shown.lastPrice.trimmed(), shown.targetPrice.trimmed(), form.note.trimmed(),
+                 form.shares.trimmed(), initialCost(form), form.buyDate.trimmed(), form.buyPrice.trimmed(),
+                 form.sellDate.trimmed(), form.sellPrice.trimmed(), priceDate, ref, symbol});
 
         recalculateTrade(calc, symbol, form.buyDate.trimmed(), form.sellDate.trimmed(),
                          TextConv::toDouble(form.shares.trimmed()), ref);

@@ -19,8 +19,7 @@ class TradeEntryData
 {
 public:
     // The six entry fields as they stand.
-    struct Form
-    {
+    struct Form {
         QString shares;
         QString buyDate;
         QString buyPrice;
@@ -31,8 +30,7 @@ public:
 
     // What the Details page shows about the symbol when Add is pressed; the Info fields as they stand,
     // saved or not.
-    struct Shown
-    {
+    struct Shown {
         QString symbol;
         QString company;
         QString resource;
@@ -49,8 +47,7 @@ public:
         Failed   // a statement failed: everything rolled back; message reports it
     };
 
-    struct Result
-    {
+    struct Result {
         Status status = Status::Ignored;
         std::optional<PageMessage> message; // for the message window, with Refused and Failed
         QString referenceNumber;            // the trade acted on

@@ -76,9 +76,9 @@ public:
 
     QString tradeValue(const QString &key, const QString &ref, const QString &column) const
     {
-        return db().scalarText(QStringLiteral("SELECT %1 FROM %2 WHERE tl_trade_referenceNumber = ?")
-                                   .arg(column, DbNames::tradeLog(key)),
-                               {ref});
+        return db().scalarText(
+            QStringLiteral("SELECT %1 FROM %2 WHERE tl_trade_referenceNumber = ?").arg(column, DbNames::tradeLog(key)),
+            {ref});
     }
 
     int count(const QString &table, const QString &where = QString(), const QStringList &params = {}) const

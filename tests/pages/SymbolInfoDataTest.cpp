@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using Field = SymbolInfoData::Field;
 const QString kA = PagesFixture::kClientA;
@@ -11,24 +12,23 @@ const QString kB = PagesFixture::kClientB;
 
 TEST(SymbolInfoChangeMarks, ComparesEachFieldByItsOwnRule)
 {
-    struct Case
-    {
+    struct Case {
         Field field;
         const char *fieldText;
         const char *kept;
         bool changed;
     };
     const Case cases[] = {
-        {Field::Resource, "motley", "Motley", false},     // letter case ignored
-        {Field::Resource, "  Motley ", "Motley", false},  // blanks at either end ignored
-        {Field::Resource, "Motley", " Motley ", false},   // the kept resource is trimmed too
+        {Field::Resource, "motley", "Motley", false},    // letter case ignored
+        {Field::Resource, "  Motley ", "Motley", false}, // blanks at either end ignored
+        {Field::Resource, "Motley", " Motley ", false},  // the kept resource is trimmed too
         {Field::Resource, "Motley Fool", "Motley", true},
         {Field::Analyst, "smith", "Smith", false},
-        {Field::Analyst, "Smith", " Smith", true},        // kept analyst compared as stored
+        {Field::Analyst, "Smith", " Smith", true}, // kept analyst compared as stored
         {Field::Note, "LINE ONE\nline two", "line one\nLine two", false},
-        {Field::Note, "note", "note ", true},             // kept note compared as stored
-        {Field::TargetPrice, "12", "12.0000", false},     // as numbers
-        {Field::TargetPrice, "12", "12.0", false},        // a REAL column reads back as 12.0
+        {Field::Note, "note", "note ", true},         // kept note compared as stored
+        {Field::TargetPrice, "12", "12.0000", false}, // as numbers
+        {Field::TargetPrice, "12", "12.0", false},    // a REAL column reads back as 12.0
         {Field::TargetPrice, "12.00", "12", false},
         {Field::TargetPrice, "", "0", false},
         {Field::TargetPrice, "", "", false},
@@ -47,10 +47,10 @@ TEST(SymbolInfoLoad, CopiesMarketDataIntoTheFollowedStockAndShowsTheStoredValues
     f.marketData(QStringLiteral("ABC"), QStringLiteral("Abe's Bakery"), QStringLiteral("101.23456"),
                  QStringLiteral("2024-05-03"));
     f.follow(QStringLiteral("ABC"));
-    f.setStock(QStringLiteral("ABC"), {QStringLiteral("sd_symbol_resource"), QStringLiteral("Newsletter"),
-                                       QStringLiteral("sd_symbol_analyst"), QStringLiteral("Jo"),
-                                       QStringLiteral("sd_symbol_targetPrice"), QStringLiteral("12.5"),
-                                       QStringLiteral("sd_symbol_note"), QStringLiteral("two\nlines")});
+    f.setStock(QStringLiteral("ABC"),
+               {QStringLiteral("sd_symbol_resource"), QStringLiteral("Newsletter"), QStringLiteral("sd_symbol_analyst"),
+                QStringLiteral("Jo"), QStringLiteral("sd_symbol_targetPrice"), QStringLiteral("12.5"),
+                QStringLiteral("sd_symbol_note"), QStringLiteral("two\nlines")});
 
     const auto info = SymbolInfoData::load(f.db(), QStringLiteral("ABC"));
     EXPECT_TRUE(info.chosen);
@@ -107,7 +107,8 @@ TEST(SymbolInfoLoad, NoSymbolChosenTouchesNothing)
 {
     PagesFixture f;
     // A followed row literally named like the placeholder would be rewritten if the load went on.
-    f.marketData(QStringLiteral("SYMBOL"), QStringLiteral("Market Co"), QStringLiteral("5"), QStringLiteral("2024-01-02"));
+    f.marketData(QStringLiteral("SYMBOL"), QStringLiteral("Market Co"), QStringLiteral("5"),
+                 QStringLiteral("2024-01-02"));
     f.follow(QStringLiteral("SYMBOL"));
     for (const QString &placeholder : {QStringLiteral("Symbol"), QStringLiteral("SYMBOL")}) {
         const auto info = SymbolInfoData::load(f.db(), placeholder);
@@ -126,8 +127,8 @@ protected:
     {
         f.follow(QStringLiteral("ABC"));
         f.follow(QStringLiteral("XYZ"));
-        const QStringList old{QStringLiteral("tl_trade_resource"), QStringLiteral("old"),
-                              QStringLiteral("tl_trade_analyst"), QStringLiteral("old"),
+        const QStringList old{QStringLiteral("tl_trade_resource"),    QStringLiteral("old"),
+                              QStringLiteral("tl_trade_analyst"),     QStringLiteral("old"),
                               QStringLiteral("tl_trade_targetPrice"), QStringLiteral("1"),
                               QStringLiteral("tl_trade_symbol_note"), QStringLiteral("old note")};
         auto trade = [&](const QString &key, const QString &ref, const QString &symbol, const QString &sellDate) {
@@ -164,10 +165,13 @@ TEST_F(SymbolInfoSave, StoresTrimmedValuesInTheStockAndTheClientsOpenTradesOnly)
     // The note is not copied into trades.
     EXPECT_EQ(f.tradeValue(kA, QStringLiteral("open"), QStringLiteral("tl_trade_symbol_note")),
               QStringLiteral("old note"));
-    for (const auto &[key, ref] : {std::pair{kA, QStringLiteral("closed")}, std::pair{kA, QStringLiteral("other symbol")},
-                                   std::pair{kB, QStringLiteral("other client")}}) {
-        EXPECT_EQ(f.tradeValue(key, ref, QStringLiteral("tl_trade_resource")), QStringLiteral("old")) << qPrintable(ref);
-        EXPECT_EQ(f.tradeValue(key, ref, QStringLiteral("tl_trade_targetPrice")), QStringLiteral("1.0")) << qPrintable(ref);
+    for (const auto &[key, ref] :
+         {std::pair{kA, QStringLiteral("closed")}, std::pair{kA, QStringLiteral("other symbol")},
+          std::pair{kB, QStringLiteral("other client")}}) {
+        EXPECT_EQ(f.tradeValue(key, ref, QStringLiteral("tl_trade_resource")), QStringLiteral("old"))
+            << qPrintable(ref);
+        EXPECT_EQ(f.tradeValue(key, ref, QStringLiteral("tl_trade_targetPrice")), QStringLiteral("1.0"))
+            << qPrintable(ref);
     }
 }
 
@@ -237,13 +241,15 @@ TEST(SymbolInfoUnfollow, RemovesOnlyTheFollowedRowAndIsRefusedWhileAClientHoldsT
                  QStringLiteral("tl_trade_sellToClosePrice"), QStringLiteral("6")});
 
     EXPECT_FALSE(SymbolInfoData::unfollow(f.db(), QStringLiteral("ABC")));
-    EXPECT_EQ(f.count(QStringLiteral("common_StockData_plus_ClientData"), QStringLiteral("sd_symbol_symbol = 'ABC'")), 1);
+    EXPECT_EQ(f.count(QStringLiteral("common_StockData_plus_ClientData"), QStringLiteral("sd_symbol_symbol = 'ABC'")),
+              1);
 
     f.db().exec(QStringLiteral("UPDATE \"%1_tl\" SET tl_trade_sellToCloseDate = '2024-02-01', "
                                "tl_trade_sellToClosePrice = '6'")
                     .arg(kB));
     EXPECT_TRUE(SymbolInfoData::unfollow(f.db(), QStringLiteral("ABC")));
-    EXPECT_EQ(f.count(QStringLiteral("common_StockData_plus_ClientData"), QStringLiteral("sd_symbol_symbol = 'ABC'")), 0);
+    EXPECT_EQ(f.count(QStringLiteral("common_StockData_plus_ClientData"), QStringLiteral("sd_symbol_symbol = 'ABC'")),
+              0);
     EXPECT_EQ(f.count(QStringLiteral("common_StockData_plus_ClientData")), 1);
     EXPECT_EQ(f.count(QStringLiteral("all_MarketData")), 1);
     EXPECT_EQ(f.count(QStringLiteral("common_DividendHistory")), 1);

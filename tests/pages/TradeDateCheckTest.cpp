@@ -3,31 +3,23 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 TEST(TradeDateCheck, AcceptsCalendarDatesAndRefusesTheRestWithTheTextAsTyped)
 {
-    struct Case
-    {
+    struct Case {
         const char *text;
         bool accepted;
     };
     const Case cases[] = {
-        {"2024-02-29", true},  // leap year
-        {"2000-02-29", true},  // divisible by 400
-        {"2024-12-31", true},
-        {"2024-04-30", true},
-        {"2023-02-28", true},
-        {"2023-02-29", false}, // not a leap year
+        {"2024-02-29", true},                                                                       // leap year
+        {"2000-02-29", true},                                                                       // divisible by 400
+        {"2024-12-31", true},  {"2024-04-30", true},  {"2023-02-28", true},  {"2023-02-29", false}, // not a leap year
         {"2100-02-29", false}, // divisible by 100, not by 400
         {"2024-04-31", false}, // April has 30 days
-        {"2024-00-15", false},
-        {"2024-13-01", false},
-        {"2024-01-00", false},
-        {"2024-1-15", false},  // nine characters
-        {"2024-04-00", false},
-        {"20240415", false},
-        {"2024-4--15", false}, // ten characters, month part "4"
+        {"2024-00-15", false}, {"2024-13-01", false}, {"2024-01-00", false}, {"2024-1-15", false}, // nine characters
+        {"2024-04-00", false}, {"20240415", false},   {"2024-4--15", false}, // ten characters, month part "4"
     };
     for (const Case &c : cases) {
         const QString text = QString::fromLatin1(c.text);

@@ -9,7 +9,8 @@
 #include <QDate>
 #include <QSignalSpy>
 
-namespace {
+namespace
+{
 
 using Form = TradeEntryData::Form;
 using Status = TradeEntryData::Status;
@@ -38,16 +39,26 @@ protected:
                      QStringLiteral("2024-05-03"));
         f.follow(QStringLiteral("ABC"));
         f.setStock(QStringLiteral("ABC"),
-                   {QStringLiteral("sd_symbol_companyName"), QStringLiteral("Abc Corp"),
-                    QStringLiteral("sd_symbol_lastPrice"), QStringLiteral("20"),
-                    QStringLiteral("sd_symbol_discountPremium_asWord"), QStringLiteral("Discounted"),
-                    QStringLiteral("sd_symbol_discountPremium_asPercentOverTargetPrice"), QStringLiteral("-12.5"),
-                    QStringLiteral("sd_symbol_divi_curr_freq_asWord"), QStringLiteral("Quarterly"),
-                    QStringLiteral("sd_symbol_divi_curr_freq_Amount_inDollarsAndCents"), QStringLiteral("0.25"),
-                    QStringLiteral("sd_symbol_divi_curr_freq_Annual_inDollarsAndCents"), QStringLiteral("1"),
-                    QStringLiteral("sd_symbol_divi_curr_freq_Annual_Yield_asPercentOverLastPrice"), QStringLiteral("5"),
-                    QStringLiteral("sd_symbol_divi_total_ttm_inDollarsAndCents"), QStringLiteral("0.9"),
-                    QStringLiteral("sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice"), QStringLiteral("4.5")});
+                   {QStringLiteral("sd_symbol_companyName"),
+                    QStringLiteral("Abc Corp"),
+                    QStringLiteral("sd_symbol_lastPrice"),
+                    QStringLiteral("20"),
+                    QStringLiteral("sd_symbol_discountPremium_asWord"),
+                    QStringLiteral("Discounted"),
+                    QStringLiteral("sd_symbol_discountPremium_asPercentOverTargetPrice"),
+                    QStringLiteral("-12.5"),
+                    QStringLiteral("sd_symbol_divi_curr_freq_asWord"),
+                    QStringLiteral("Quarterly"),
+                    QStringLiteral("sd_symbol_divi_curr_freq_Amount_inDollarsAndCents"),
+                    QStringLiteral("0.25"),
+                    QStringLiteral("sd_symbol_divi_curr_freq_Annual_inDollarsAndCents"),
+                    QStringLiteral("1"),
+                    QStringLiteral("sd_symbol_divi_curr_freq_Annual_Yield_asPercentOverLastPrice"),
+                    QStringLiteral("5"),
+                    QStringLiteral("sd_symbol_divi_total_ttm_inDollarsAndCents"),
+                    QStringLiteral("0.9"),
+                    QStringLiteral("sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice"),
+                    QStringLiteral("4.5")});
         f.db().exec(QStringLiteral("INSERT INTO common_DividendHistory (divi_symbol, divi_amount, divi_exDividendDate) "
                                    "VALUES ('ABC', '0.5', ?)"),
                     {ago(50)});
@@ -55,8 +66,8 @@ protected:
 
     TradeEntryData::Shown shown() const
     {
-        return {QStringLiteral("ABC"),         QStringLiteral("Abc Corp"), QStringLiteral(" Motley "),
-                QStringLiteral("Ann O'Hara"),  QStringLiteral("22.8571"),  QStringLiteral("unsaved 'note'"),
+        return {QStringLiteral("ABC"),        QStringLiteral("Abc Corp"), QStringLiteral(" Motley "),
+                QStringLiteral("Ann O'Hara"), QStringLiteral("22.8571"),  QStringLiteral("unsaved 'note'"),
                 QStringLiteral("20.0000")};
     }
 
@@ -102,23 +113,22 @@ TEST(TradeEntryRules, FormChecksInTheirOrder)
                                        QStringLiteral("Sell Price cannot be empty when Sell Date is set.\n"
                                                       "Clear Sell Date / Sell Price fields or enter both."),
                                        QStringLiteral("Caution")};
-    const PageMessage buyPriceZero{QStringLiteral("Actions Required"), QStringLiteral("Buy Price must be greater than 0."),
-                                   QStringLiteral("Caution")};
-    const PageMessage sellBeforeBuy{QStringLiteral("Date Error"), QStringLiteral("Sell Date cannot be before Buy Date."),
-                                    QStringLiteral("Stop")};
-    struct Case
-    {
+    const PageMessage buyPriceZero{QStringLiteral("Actions Required"),
+                                   QStringLiteral("Buy Price must be greater than 0."), QStringLiteral("Caution")};
+    const PageMessage sellBeforeBuy{QStringLiteral("Date Error"),
+                                    QStringLiteral("Sell Date cannot be before Buy Date."), QStringLiteral("Stop")};
+    struct Case {
         Form form;
         std::optional<PageMessage> expected;
     };
     const QString b = QStringLiteral("2024-03-10");
     const Case cases[] = {
         {Form{"10", b, "12.5", "", "", ""}, std::nullopt},
-        {Form{"10", b, "12.5", "2024-03-10", "13", ""}, std::nullopt},  // same day
-        {Form{"10", b, "12.5", "", "13", ""}, std::nullopt},            // a sell price alone keeps it open
+        {Form{"10", b, "12.5", "2024-03-10", "13", ""}, std::nullopt}, // same day
+        {Form{"10", b, "12.5", "", "13", ""}, std::nullopt},           // a sell price alone keeps it open
         {Form{"10", b, "12.5", "2024-04-01", "", ""}, sellPriceMissing},
         {Form{"10", b, "12.5", "2024-04-01", "   ", ""}, sellPriceMissing},
-        {Form{"10", b, "0", "2024-04-01", "", ""}, sellPriceMissing},   // first check wins
+        {Form{"10", b, "0", "2024-04-01", "", ""}, sellPriceMissing}, // first check wins
         {Form{"10", b, "0", "", "", ""}, buyPriceZero},
         {Form{"10", b, "0.000", "", "", ""}, buyPriceZero},
         {Form{"10", b, "", "", "", ""}, buyPriceZero},
@@ -178,8 +188,9 @@ TEST_F(TradeEntry, AddStoresTheRowWithItsReferenceNumberCopiedFiguresAndComputed
     // The position totals row and the drivers' totals in the shared stock table.
     EXPECT_TRUE(hasPositionRow());
     EXPECT_EQ(TextConv::toDouble(totals()), 10);
-    EXPECT_EQ(TextConv::toDouble(totals(QStringLiteral("sd_symbol_shares_totpos_initial_investment_inDollarsAndCents"))),
-              125);
+    EXPECT_EQ(
+        TextConv::toDouble(totals(QStringLiteral("sd_symbol_shares_totpos_initial_investment_inDollarsAndCents"))),
+        125);
     EXPECT_GE(restarts.count(), 1);
 }
 
@@ -217,7 +228,8 @@ TEST_F(TradeEntry, TradesAddedWithinOneSecondTakeTheNextFreeSecond)
     // Another symbol in the same second keeps its own second.
     auto s = shown();
     s.symbol = QStringLiteral("XYZ");
-    const auto other = TradeEntryData::add(f.db(), calcA, s, openForm(QStringLiteral("1"), QStringLiteral("3")), kSecond);
+    const auto other =
+        TradeEntryData::add(f.db(), calcA, s, openForm(QStringLiteral("1"), QStringLiteral("3")), kSecond);
     EXPECT_EQ(other.referenceNumber, QStringLiteral("XYZ_") + kA + QStringLiteral("_1700000000"));
 }
 
@@ -318,8 +330,8 @@ TEST_F(TradeEntry, DeleteRemovesTheTradeAndTheTotalsFollow)
 {
     const auto a = add(openForm(QStringLiteral("10"), QStringLiteral("12.5")));
     const auto b = add(openForm(QStringLiteral("5"), QStringLiteral("10")), kSecond + 1);
-    const auto closed = add(Form{QStringLiteral("3"), ago(100), QStringLiteral("10"), ago(5), QStringLiteral("12"), {}},
-                            kSecond + 2);
+    const auto closed =
+        add(Form{QStringLiteral("3"), ago(100), QStringLiteral("10"), ago(5), QStringLiteral("12"), {}}, kSecond + 2);
     ASSERT_EQ(TextConv::toDouble(totals()), 15);
 
     // A closed trade while open ones remain: the row stays, the totals unchanged.
@@ -331,8 +343,8 @@ TEST_F(TradeEntry, DeleteRemovesTheTradeAndTheTotalsFollow)
     ASSERT_EQ(TradeEntryData::remove(f.db(), calcA, a.referenceNumber).status, Status::Done);
     EXPECT_EQ(trades(), 1);
     EXPECT_EQ(TextConv::toDouble(totals()), 5);
-    EXPECT_EQ(TextConv::toDouble(totals(QStringLiteral("sd_symbol_shares_totpos_initial_investment_inDollarsAndCents"))),
-              50);
+    EXPECT_EQ(
+        TextConv::toDouble(totals(QStringLiteral("sd_symbol_shares_totpos_initial_investment_inDollarsAndCents"))), 50);
 
     // The last open trade: the position row goes and the shared totals empty out.
     ASSERT_EQ(TradeEntryData::remove(f.db(), calcA, b.referenceNumber).status, Status::Done);
@@ -363,22 +375,22 @@ TEST_F(TradeEntry, AFailureRollsEverythingBack)
 TEST_F(TradeEntry, LoadFormGivesTheTradeAsTheGridShowsIt)
 {
     const QString ref = QStringLiteral("tl_trade_referenceNumber");
-    struct Case
-    {
+    struct Case {
         const char *shares, *buyDate, *buyPrice, *sellDate, *sellPrice;
         Form expected;
     };
     const QString today = TextConv::todaySql();
     const Case cases[] = {
         {"100", "2024-01-02", "12.5", "", "", Form{"100", "2024-01-02", "12.50", "", "", "a note"}},
-        {"10.5", "2024-01-02", "3", "2024-02-03", "4.125", Form{"10.5", "2024-01-02", "3.00", "2024-02-03", "4.125", "a note"}},
+        {"10.5", "2024-01-02", "3", "2024-02-03", "4.125",
+         Form{"10.5", "2024-01-02", "3.00", "2024-02-03", "4.125", "a note"}},
         {"0.5", "", "0.123456789", "2024-02-03", "0", Form{"0.5", today, "0.12345679", "2024-02-03", "", "a note"}},
     };
     int n = 0;
     for (const Case &c : cases) {
         const QString r = QString::number(++n);
-        f.trade(kA, {ref, r, QStringLiteral("tl_trade_symbol"), QStringLiteral("ABC"), QStringLiteral("tl_trade_shares"),
-                     c.shares, QStringLiteral("tl_trade_buyToOpenDate"), c.buyDate,
+        f.trade(kA, {ref, r, QStringLiteral("tl_trade_symbol"), QStringLiteral("ABC"),
+                     QStringLiteral("tl_trade_shares"), c.shares, QStringLiteral("tl_trade_buyToOpenDate"), c.buyDate,
                      QStringLiteral("tl_trade_buyToOpenPrice"), c.buyPrice, QStringLiteral("tl_trade_sellToCloseDate"),
                      c.sellDate, QStringLiteral("tl_trade_sellToClosePrice"), c.sellPrice,
                      QStringLiteral("tl_trade_note"), QStringLiteral("a note")});
@@ -396,8 +408,8 @@ TEST_F(TradeEntry, LoadFormGivesTheTradeAsTheGridShowsIt)
 
 TEST_F(TradeEntry, ALoadedTradeUpdatedUnchangedKeepsItsFigures)
 {
-    const auto a = add(Form{QStringLiteral("2.5"), ago(30), QStringLiteral("40.25"), QString(), QString(),
-                            QStringLiteral("n")});
+    const auto a =
+        add(Form{QStringLiteral("2.5"), ago(30), QStringLiteral("40.25"), QString(), QString(), QStringLiteral("n")});
     const double cost = tradeNumber(a.referenceNumber, QStringLiteral("tl_trade_amountInvested_initialCost"));
     const auto form = TradeEntryData::loadForm(f.db(), kA, a.referenceNumber);
     ASSERT_TRUE(form.has_value());
@@ -411,8 +423,8 @@ TEST_F(TradeEntry, ALoadedTradeUpdatedUnchangedKeepsItsFigures)
 TEST_F(TradeEntry, OtherClientsAreUntouched)
 {
     Calc calcB{f.db(), kB};
-    const auto theirs = TradeEntryData::add(f.db(), calcB, shown(), openForm(QStringLiteral("7"), QStringLiteral("9")),
-                                            kSecond);
+    const auto theirs =
+        TradeEntryData::add(f.db(), calcB, shown(), openForm(QStringLiteral("7"), QStringLiteral("9")), kSecond);
     const auto mine = add(openForm(QStringLiteral("10"), QStringLiteral("12.5")));
     ASSERT_EQ(theirs.status, Status::Done);
     ASSERT_EQ(mine.status, Status::Done);
