@@ -19,6 +19,12 @@ void DetailsCanvasButton::setCaption(const QString &caption)
     update();
 }
 
+void DetailsCanvasButton::setLook(const Look &look)
+{
+    m_look = look;
+    update();
+}
+
 void DetailsCanvasButton::setHover(bool hover)
 {
     m_hover = hover;
@@ -46,11 +52,13 @@ void DetailsCanvasButton::paintEvent(QPaintEvent *)
     const qreal radius = m_look.arc / 2.0;
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), radius, radius);
-    p.fillPath(path, enabled ? m_look.fill : m_look.disabledFill);
-
     const bool hovered = enabled && m_hover;
+    const QColor fill = !enabled ? m_look.disabledFill : hovered && m_look.hoverFill ? *m_look.hoverFill : m_look.fill;
+    p.fillPath(path, fill);
+
     p.setPen(enabled ? m_look.text : m_look.disabledText);
-    p.setFont(captionFont(m_look.family, hovered ? m_look.hoverSize : m_look.size, hovered));
+    const bool bold = hovered || (enabled ? m_look.bold : m_look.disabledBold);
+    p.setFont(captionFont(m_look.family, hovered ? m_look.hoverSize : m_look.size, bold));
     p.drawText(hovered ? m_look.hoverAt : m_look.at, m_caption);
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 // A drawn button of the Details page family: a filled rounded rectangle over the whole widget with a caption
 // drawn at fixed baseline positions. Three looks: disabled (grey fill, grey caption), enabled (blue fill,
 // white caption) and enabled with hover (bold, larger caption). The hover flag belongs to the owning window:
@@ -18,11 +20,14 @@ public:
     {
         QString family = QStringLiteral("Helvetica");
         int arc = 15;
-        int size = 26;         // caption without hover, not bold; also the disabled caption
+        int size = 26;         // caption without hover; also the disabled caption
         QPoint at{21, 26};     // baseline start of that caption
-        int hoverSize = 30;    // caption with hover, bold
+        bool bold = false;     // weight of that caption when enabled
+        bool disabledBold = false;
+        int hoverSize = 30;    // caption with hover, always bold
         QPoint hoverAt{17, 27};
         QColor fill{0x00, 0x96, 0xFF};
+        std::optional<QColor> hoverFill; // the menu-style small buttons change their fill with hover
         QColor text{0xFF, 0xFF, 0xFF};
         QColor disabledFill{0xD4, 0xD4, 0xD4};
         QColor disabledText{0x80, 0x80, 0x80};
@@ -35,6 +40,7 @@ public:
     void setHover(bool hover);
     bool hover() const { return m_hover; }
     const Look &look() const { return m_look; }
+    void setLook(const Look &look);
 
     // "Helvetica" and "System" map to the sans font this machine has.
     static QFont captionFont(const QString &family, int pixelSize, bool bold);
