@@ -7,7 +7,7 @@
 #include "pages/StocksPage.h"
 #include "platform/ActionTimer.h"
 #include "platform/CanvasButton.h"
-#include "platform/FormRectangle.h"
+#include "platform/DrawnRectangle.h"
 #include "platform/WorkerThread.h"
 
 #include <QComboBox>
@@ -180,7 +180,7 @@ void WinMain::createFrameTimersAndThreads()
 
     m_form.create({
         {.name = "Banner_Canvas", .kind = K::Canvas, .in = "window", .box = {102, 435, 1010, 100}, .anchors = "LTR",
-         .extra = {{"transparent", true}}},
+         .extra = {{"plain", true}, {"transparent", true}}},
     });
     FORM_MEMBER(m_form, Banner_Canvas);
     timer(TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths,

@@ -9,7 +9,7 @@
 class ActionTimer;
 class CanvasButton;
 class DetailsPage;
-class FormRectangle;
+class DrawnRectangle;
 class MarketDataPage;
 class MyStatsPage;
 class MyTradesPage;
@@ -66,7 +66,7 @@ public:
     QLabel *Label_Menu_Clients = nullptr;
 
     // Frame controls, timers and worker threads, in creation order.
-    FormRectangle *MenuButtons_Rectangle_Separator = nullptr;
+    DrawnRectangle *MenuButtons_Rectangle_Separator = nullptr;
     ActionTimer *TAB_Stocks_Timer_UpdateColumnWidths = nullptr;
     ActionTimer *TAB_Stocks_Timer_LoadStocks_Common = nullptr;
     ActionTimer *TAB_Stocks_Timer_UpdateFontSize = nullptr;
@@ -86,7 +86,7 @@ public:
     ActionTimer *TAB_Stocks_DataView_Timer_HighliteARow = nullptr;
     WorkerThread *TAB_MarketData_Tiingo_DownloadPrices = nullptr;
     WorkerThread *TAB_MarketData_Alphavantage_DownloadPrices = nullptr;
-    CanvasButton *Banner_Canvas = nullptr;
+    QWidget *Banner_Canvas = nullptr;
     ActionTimer *TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths = nullptr;
     QLabel *LabelVersion = nullptr;
 

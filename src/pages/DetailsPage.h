@@ -7,13 +7,14 @@
 
 class CanvasButton;
 class DataGrid;
-class FormRectangle;
+class DrawnRectangle;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPainter;
 class QPlainTextEdit;
 class QSlider;
+class QWidget;
 class WinMain;
 
 // Page 1 of the main window: the chosen symbol's header and info, the dividend panel and history, the
@@ -30,7 +31,7 @@ public:
     static QList<FormControl> controls();
 
     // Controls, in creation order.
-    FormRectangle *Rectangle_Save_Cancel_Delete = nullptr;
+    DrawnRectangle *Rectangle_Save_Cancel_Delete = nullptr;
     QLabel *Label_Details_Info_Save = nullptr;
     QLabel *Label_Details_Info_Cancel = nullptr;
     QLabel *Label_Details_Info_Delete = nullptr;
@@ -42,14 +43,14 @@ public:
     QPlainTextEdit *TAB_Details_Info_Note_TextArea = nullptr;
     CanvasButton *TAB_Details_Info_CanBtn_Delete = nullptr;
     CanvasButton *TAB_Details_Info_CanBtn_Cancel = nullptr;
-    CanvasButton *TAB_Details_Canvas_Symbol = nullptr;
-    CanvasButton *TAB_Details_Dividend_Canvas_RectangleAnalyze = nullptr;
+    QWidget *TAB_Details_Canvas_Symbol = nullptr;
+    QWidget *TAB_Details_Dividend_Canvas_RectangleAnalyze = nullptr;
     QLabel *TAB_Details_Dividend_Label_Current_Amount = nullptr;
-    CanvasButton *TAB_Details_Dividend_Canvas_ttmRate = nullptr;
-    CanvasButton *TAB_Details_Dividend_Canvas_CurrentRate = nullptr;
+    QWidget *TAB_Details_Dividend_Canvas_ttmRate = nullptr;
+    QWidget *TAB_Details_Dividend_Canvas_CurrentRate = nullptr;
     QLabel *TAB_Details_Dividend_Label_TTM_Yield_Word = nullptr;
     QLabel *TAB_Details_Dividend_Label_TTM_Word = nullptr;
-    CanvasButton *TAB_Details_Canvas_Company = nullptr;
+    QWidget *TAB_Details_Canvas_Company = nullptr;
     QLabel *TAB_Details_Label_PriceDateData = nullptr;
     QLabel *TAB_Details_Info_Label_Resource = nullptr;
     QLabel *TAB_Details_Info_Label_Analyst = nullptr;
@@ -62,7 +63,7 @@ public:
     QLabel *TAB_Details_Dividend_Label_TTM_Amount = nullptr;
     QLabel *TAB_Details_Dividend_Label_Current_Annual_Amount = nullptr;
     QLabel *TAB_Details_Dividend_Label_Current_Annual_Yield_Percent = nullptr;
-    FormRectangle *RectangleOpenPositionsReportCard = nullptr;
+    DrawnRectangle *RectangleOpenPositionsReportCard = nullptr;
     QLabel *TAB_Details_Label_OpenPositionsReportCard = nullptr;
     QLabel *TAB_Details_Label_Est_Regular_DividendLabel = nullptr;
     QLabel *TAB_Details_Label_SharesLabel = nullptr;
@@ -119,7 +120,7 @@ public:
     QLabel *TAB_Details_Dividends_Label_Max = nullptr;
     CanvasButton *TAB_Details_Dividends_CanBtn_SetDividend = nullptr;
     QLabel *TAB_Details_Dividends_Label_SetDividend = nullptr;
-    FormRectangle *TAB_Details_FontSize_Slider_Background_Rectangle = nullptr;
+    DrawnRectangle *TAB_Details_FontSize_Slider_Background_Rectangle = nullptr;
     QSlider *TAB_Details_FontSize_Slider = nullptr;
     QLabel *LabelInfo = nullptr;
     DataGrid *TAB_Details_Ledger_DataView = nullptr;

@@ -8,10 +8,13 @@ QList<FormControl> DetailsPage::controls()
 {
     using K = ControlKind;
     const FormFont sys{"System", 0};
+    // The header and frame canvases draw nothing of their own: their Paint handlers draw it all.
+    const QVariantMap plain{{"plain", true}};
     return {
         // Info frame with its inputs, Delete, Cancel, the symbol canvas; the dividend panel's frames.
         {.name = "Rectangle_Save_Cancel_Delete", .kind = K::Rectangle, .box = {20, 173, 368, 266}, .fillColor = "none",
-         .borderColor = "#797979", .tab = 4, .extra = {{"transparent", true}, {"borderWidth", 1}, {"cornerSize", 16}}},
+         .borderColor = "#797979", .tab = 4,
+         .extra = {{"transparent", true}, {"borderThickness", 1}, {"cornerSize", 16}}},
         {.name = "Label_Details_Info_Save", .kind = K::Label, .in = "Rectangle_Save_Cancel_Delete",
          .box = {32, 381, 66, 20}, .state = "hidden", .text = "Save", .font = sys, .textColor = "#EBEBEB"},
         {.name = "Label_Details_Info_Cancel", .kind = K::Label, .in = "Rectangle_Save_Cancel_Delete",
@@ -36,13 +39,15 @@ QList<FormControl> DetailsPage::controls()
          .tab = 52, .extra = {{"takesFocus", true}}},
         {.name = "TAB_Details_Info_CanBtn_Cancel", .kind = K::Canvas, .box = {138, 385, 100, 34}, .state = "disabled",
          .tab = 51, .extra = {{"takesFocus", true}}},
-        {.name = "TAB_Details_Canvas_Symbol", .kind = K::Canvas, .box = {20, 117, 146, 50}},
-        {.name = "TAB_Details_Dividend_Canvas_RectangleAnalyze", .kind = K::Canvas, .box = {400, 173, 405, 141}},
+        {.name = "TAB_Details_Canvas_Symbol", .kind = K::Canvas, .box = {20, 117, 146, 50}, .extra = plain},
+        {.name = "TAB_Details_Dividend_Canvas_RectangleAnalyze", .kind = K::Canvas, .box = {400, 173, 405, 141},
+         .extra = plain},
         {.name = "TAB_Details_Dividend_Label_Current_Amount", .kind = K::Label,
          .in = "TAB_Details_Dividend_Canvas_RectangleAnalyze", .box = {614, 180, 91, 24}, .text = "0.000000",
          .font = {"lucida Console", 15}, .textColor = "#D6D6D6", .align = Qt::AlignLeft},
-        {.name = "TAB_Details_Dividend_Canvas_ttmRate", .kind = K::Canvas, .box = {614, 225, 172, 45}},
-        {.name = "TAB_Details_Dividend_Canvas_CurrentRate", .kind = K::Canvas, .box = {412, 225, 186, 45}},
+        {.name = "TAB_Details_Dividend_Canvas_ttmRate", .kind = K::Canvas, .box = {614, 225, 172, 45}, .extra = plain},
+        {.name = "TAB_Details_Dividend_Canvas_CurrentRate", .kind = K::Canvas, .box = {412, 225, 186, 45},
+         .extra = plain},
         {.name = "TAB_Details_Dividend_Label_TTM_Yield_Word", .kind = K::Label,
          .in = "TAB_Details_Dividend_Canvas_CurrentRate", .box = {420, 246, 44, 20}, .text = "Yield",
          .font = {"System", 15}, .textColor = "#D4D4D4", .align = Qt::AlignRight},
@@ -50,7 +55,8 @@ QList<FormControl> DetailsPage::controls()
          .in = "TAB_Details_Dividend_Canvas_CurrentRate", .box = {420, 227, 44, 20}, .text = "TTM",
          .font = {"System", 15}, .textColor = "#D4D4D4", .align = Qt::AlignRight},
         // Company canvas, price date, info labels, Save; the dividend panel's amounts; the report card.
-        {.name = "TAB_Details_Canvas_Company", .kind = K::Canvas, .box = {169, 117, 629, 50}, .anchors = "LTR"},
+        {.name = "TAB_Details_Canvas_Company", .kind = K::Canvas, .box = {169, 117, 629, 50}, .anchors = "LTR",
+         .extra = plain},
         {.name = "TAB_Details_Label_PriceDateData", .kind = K::Label, .box = {817, 141, 335, 20}, .text = "Price Date",
          .font = {"System", 18}, .textColor = "#D6D6D6", .align = Qt::AlignRight},
         {.name = "TAB_Details_Info_Label_Resource", .kind = K::Label, .box = {26, 181, 95, 38}, .text = "Resource",
@@ -77,7 +83,7 @@ QList<FormControl> DetailsPage::controls()
          .text = "0.0000 %", .font = {"lucida Console", 15}, .textColor = "#D4D4D4", .align = Qt::AlignLeft},
         {.name = "RectangleOpenPositionsReportCard", .kind = K::Rectangle, .box = {815, 173, 375, 266},
          .fillColor = "none", .borderColor = "#797979",
-         .extra = {{"transparent", true}, {"borderWidth", 1}, {"cornerSize", 16}}},
+         .extra = {{"transparent", true}, {"borderThickness", 1}, {"cornerSize", 16}}},
         {.name = "TAB_Details_Label_OpenPositionsReportCard", .kind = K::Label, .box = {855, 179, 297, 20},
          .text = "Open Positions Report Card", .font = {"System", 17, "underline"}, .textColor = "#D6D6D6",
          .align = Qt::AlignHCenter},

@@ -2,7 +2,7 @@
 
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
-#include "platform/FormRectangle.h"
+#include "platform/DrawnRectangle.h"
 
 #include <QCheckBox>
 #include <QComboBox>

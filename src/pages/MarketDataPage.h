@@ -6,7 +6,7 @@
 
 class CanvasButton;
 class DataGrid;
-class FormRectangle;
+class DrawnRectangle;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -30,9 +30,9 @@ public:
     // Controls, in creation order.
     CanvasButton *TAB_MarketData_Canvas_Clear = nullptr;
     QLabel *TAB_MarketData_Label_Clear = nullptr;
-    FormRectangle *TAB_MarketData_Rectangle_SymbolsOnly = nullptr;
+    DrawnRectangle *TAB_MarketData_Rectangle_SymbolsOnly = nullptr;
     QCheckBox *TAB_MarketData_CheckBox_SymbolsOnly = nullptr;
-    FormRectangle *TAB_MarketData_FontSize_Slider_BackGround_Rectangle = nullptr;
+    DrawnRectangle *TAB_MarketData_FontSize_Slider_BackGround_Rectangle = nullptr;
     CanvasButton *TAB_MarketData_CanBtn_ServiceFormatEditKey = nullptr;
     QLabel *TAB_MarketData_CanBtn_ServiceFormatEditKey_Label = nullptr;
     QComboBox *TAB_MarketData_ServiceFormat_ComboBox_DataFormat = nullptr;
@@ -43,13 +43,13 @@ public:
     QLineEdit *TAB_MarketData_TextField_Symbols = nullptr;
     CanvasButton *TAB_MarketData_CanBtn_LoadDownloadDividends = nullptr;
     QLabel *TAB_MarketData_CanBtn_Label_LoadDownloadDividends = nullptr;
-    FormRectangle *TAB_MarketData_ServiceSeparator_Rectangle = nullptr;
+    DrawnRectangle *TAB_MarketData_ServiceSeparator_Rectangle = nullptr;
     CanvasButton *TAB_MarketData_CanBtn_LoadDownloadPrice = nullptr;
     QLabel *TAB_MarketData_CanBtn_Label_LoadDownloadPrices = nullptr;
     CanvasButton *TAB_MarketData_CanBtn_EnterPriceManually = nullptr;
     QLabel *TAB_MarketData_CanBtn_Label_EnterPriceManually = nullptr;
     QSlider *TAB_MarketData_FontSize_Slider = nullptr;
-    FormRectangle *TAB_MarketData_Rectangle_ShowAllColumns = nullptr;
+    DrawnRectangle *TAB_MarketData_Rectangle_ShowAllColumns = nullptr;
     QCheckBox *TAB_MarketData_CheckBox_ShowAllColumns = nullptr;
     CanvasButton *TAB_MarketData_CanBtn_ServiceFormatCancel = nullptr;
     QLabel *TAB_MarketData_CanBtn_ServiceFormatCancel_Label = nullptr;

@@ -2,7 +2,7 @@
 
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
-#include "platform/FormRectangle.h"
+#include "platform/DrawnRectangle.h"
 #include "platform/RadioGroup.h"
 
 #include <QCheckBox>
@@ -22,7 +22,7 @@ QList<FormControl> MyTradesPage::controls()
         {.name = "Label_Panel_MyTrades", .kind = K::Label, .box = {1123, 117, 61, 20}, .state = "hidden", .text = "MyTrades",
          .font = sys, .textColor = "#FFFF00", .tab = 5},
         {.name = "TAB_MyTrades_RectangleCheckboxes", .kind = K::Rectangle, .box = {812, 117, 259, 34}, .fillColor = "#FFFFFF",
-         .borderColor = "#000000", .tab = 4, .extra = {{"borderWidth", 1}, {"cornerSize", 16}}},
+         .borderColor = "#000000", .tab = 4, .extra = {{"borderThickness", 1}, {"cornerSize", 16}}},
         {.name = "TAB_MyTrades_RadioGroupOpenClosedAll", .kind = K::RadioGroup, .in = "TAB_MyTrades_RectangleCheckboxes",
          .box = {832, 122, 228, 27}, .items = {"Open", "Closed", "All"}, .selected = 0, .font = {"System", 17}, .tab = 0,
          .extra = {{"horizontal", true}, {"transparent", true}}},
@@ -35,12 +35,12 @@ QList<FormControl> MyTradesPage::controls()
         {.name = "TAB_MyTrades_FontSize_Slider", .kind = K::Slider, .box = {20, 764, 1182, 30}, .anchors = "LRB", .tab = 7,
          .minimum = 8, .maximum = 72, .value = 12, .extra = {{"transparent", true}}},
         {.name = "TAB_MyTrades_CheckBox_SymbolsOnly_Background_Rectangle", .kind = K::Rectangle, .box = {453, 117, 176, 33},
-         .fillColor = "#FFFFFF", .borderColor = "#000000", .tab = 2, .extra = {{"borderWidth", 1}}},
+         .fillColor = "#FFFFFF", .borderColor = "#000000", .tab = 2, .extra = {{"borderThickness", 1}}},
         {.name = "TAB_MyTrades_CheckBox_SymbolsOnly", .kind = K::CheckBox,
          .in = "TAB_MyTrades_CheckBox_SymbolsOnly_Background_Rectangle", .box = {465, 124, 157, 20}, .text = "Search Symbols Only",
          .font = sys, .tab = 0},
         {.name = "TAB_MyTrades_CheckBox_ShowAllColumns_Background_Rectangle", .kind = K::Rectangle, .box = {641, 118, 159, 33},
-         .fillColor = "#FFFFFF", .borderColor = "#000000", .tab = 3, .extra = {{"borderWidth", 1}}},
+         .fillColor = "#FFFFFF", .borderColor = "#000000", .tab = 3, .extra = {{"borderThickness", 1}}},
         {.name = "TAB_MyTrades_CheckBox_ShowAllColumns", .kind = K::CheckBox,
          .in = "TAB_MyTrades_CheckBox_ShowAllColumns_Background_Rectangle", .box = {651, 125, 141, 20}, .text = "Show All Columns",
          .font = sys, .tab = 0},

@@ -6,7 +6,7 @@
 
 class CanvasButton;
 class DataGrid;
-class FormRectangle;
+class DrawnRectangle;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -30,15 +30,15 @@ public:
     CanvasButton *TAB_MyTrades_CanBtn_Clear = nullptr;
     QLabel *TAB_MyTrades_CanBtn_Clear_Label = nullptr;
     QLabel *Label_Panel_MyTrades = nullptr;
-    FormRectangle *TAB_MyTrades_RectangleCheckboxes = nullptr;
+    DrawnRectangle *TAB_MyTrades_RectangleCheckboxes = nullptr;
     RadioGroup *TAB_MyTrades_RadioGroupOpenClosedAll = nullptr;
     QLineEdit *TAB_MyTrades_TextField_Symbols = nullptr;
     DataGrid *TAB_MyTrades_DataView = nullptr;
-    FormRectangle *TAB_MyTrades_FontSize_Slider_BackGround_Rectangle = nullptr;
+    DrawnRectangle *TAB_MyTrades_FontSize_Slider_BackGround_Rectangle = nullptr;
     QSlider *TAB_MyTrades_FontSize_Slider = nullptr;
-    FormRectangle *TAB_MyTrades_CheckBox_SymbolsOnly_Background_Rectangle = nullptr;
+    DrawnRectangle *TAB_MyTrades_CheckBox_SymbolsOnly_Background_Rectangle = nullptr;
     QCheckBox *TAB_MyTrades_CheckBox_SymbolsOnly = nullptr;
-    FormRectangle *TAB_MyTrades_CheckBox_ShowAllColumns_Background_Rectangle = nullptr;
+    DrawnRectangle *TAB_MyTrades_CheckBox_ShowAllColumns_Background_Rectangle = nullptr;
     QCheckBox *TAB_MyTrades_CheckBox_ShowAllColumns = nullptr;
 
     // Window state the page's handlers keep.

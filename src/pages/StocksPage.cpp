@@ -2,7 +2,7 @@
 
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
-#include "platform/FormRectangle.h"
+#include "platform/DrawnRectangle.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -24,7 +24,7 @@ QList<FormControl> StocksPage::controls()
         {.name = "Label_Panel_Stocks", .kind = K::Label, .box = {1156, 138, 46, 20}, .state = "hidden", .text = "Stocks",
          .font = sys, .textColor = "#FFFF00"},
         {.name = "TAB_Stocks_Rectangle_ShowAllColumns_Background", .kind = K::Rectangle, .box = {935, 117, 157, 32},
-         .fillColor = "#FFFFFF", .borderColor = "#000000", .tab = 6, .extra = {{"borderWidth", 1}}},
+         .fillColor = "#FFFFFF", .borderColor = "#000000", .tab = 6, .extra = {{"borderThickness", 1}}},
         {.name = "TAB_Stocks_CheckBox_ShowAllColumns", .kind = K::CheckBox, .in = "TAB_Stocks_Rectangle_ShowAllColumns_Background",
          .box = {944, 122, 141, 22}, .text = "Show All Columms", .font = sys, .tab = 0},
         {.name = "TAB_Stocks_DataView", .kind = K::DataGrid, .box = {20, 161, 1182, 599}, .anchors = "LTRB", .font = sys,
@@ -35,7 +35,7 @@ QList<FormControl> StocksPage::controls()
         {.name = "TAB_Stocks_FontSize_Slider", .kind = K::Slider, .box = {20, 764, 1182, 30}, .anchors = "LRB", .tab = 9,
          .minimum = 8, .maximum = 100, .value = 13},
         {.name = "TAB_Stocks_Rectangle_SortByProfitPotential_Backgournd", .kind = K::Rectangle, .box = {726, 117, 197, 32},
-         .fillColor = "#FFFFFF", .borderColor = "#000000", .tab = 5, .extra = {{"borderWidth", 1}}},
+         .fillColor = "#FFFFFF", .borderColor = "#000000", .tab = 5, .extra = {{"borderThickness", 1}}},
         {.name = "TAB_Stocks_CheckBox_SortByProfitPotential", .kind = K::CheckBox,
          .in = "TAB_Stocks_Rectangle_SortByProfitPotential_Backgournd", .box = {736, 122, 166, 22},
          .text = "Sort By Profit Potential", .font = sys, .tab = 0},

@@ -6,7 +6,7 @@
 
 class CanvasButton;
 class DataGrid;
-class FormRectangle;
+class DrawnRectangle;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -31,22 +31,22 @@ public:
     static QList<FormControl> controls();
 
     // Controls, in creation order.
-    FormRectangle *TAB_Stocks_FontSize_Slider_Background_Rectangle = nullptr;
+    DrawnRectangle *TAB_Stocks_FontSize_Slider_Background_Rectangle = nullptr;
     QLineEdit *TAB_Stocks_TextField_Symbols = nullptr;
     CanvasButton *TAB_Stocks_CanBtn_Clear = nullptr;
     QLabel *Label_Clear = nullptr;
     QLabel *Label_Panel_Stocks = nullptr;
-    FormRectangle *TAB_Stocks_Rectangle_ShowAllColumns_Background = nullptr;
+    DrawnRectangle *TAB_Stocks_Rectangle_ShowAllColumns_Background = nullptr;
     QCheckBox *TAB_Stocks_CheckBox_ShowAllColumns = nullptr;
     DataGrid *TAB_Stocks_DataView = nullptr;
     CanvasButton *TAB_Stocks_CanBtn_Add = nullptr;
     QLabel *Label_Add = nullptr;
     QSlider *TAB_Stocks_FontSize_Slider = nullptr;
-    FormRectangle *TAB_Stocks_Rectangle_SortByProfitPotential_Backgournd = nullptr;
+    DrawnRectangle *TAB_Stocks_Rectangle_SortByProfitPotential_Backgournd = nullptr;
     QCheckBox *TAB_Stocks_CheckBox_SortByProfitPotential = nullptr;
-    FormRectangle *TAB_Stocks_Checkbox_SymbolsOnly_Background_Rectangle = nullptr;
+    DrawnRectangle *TAB_Stocks_Checkbox_SymbolsOnly_Background_Rectangle = nullptr;
     QCheckBox *TAB_Stocks_CheckBox_SymbolsOnly = nullptr;
-    FormRectangle *TAB_Stocks_Checkbox_ShowAllStocks_Background_Rectangle = nullptr;
+    DrawnRectangle *TAB_Stocks_Checkbox_ShowAllStocks_Background_Rectangle = nullptr;
     QCheckBox *TAB_Stocks_CheckBox_ShowAllStocks = nullptr;
 
     // Handlers, in binding order.

@@ -3,13 +3,16 @@
 #include "platform/ActionTimer.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
-#include "platform/FormRectangle.h"
+#include "platform/DrawnRectangle.h"
+#include "platform/FontMap.h"
+#include "platform/MaskValidator.h"
 #include "platform/RadioGroup.h"
 #include "platform/WorkerThread.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QFont>
 #include <QKeyEvent>
@@ -22,8 +25,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHeaderView>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QTableView>
 #include <QSlider>
 #include <QStackedWidget>
 
@@ -68,22 +72,15 @@ Form::~Form() = default;
 
 QFont Form::font(const FormFont &f)
 {
-    QFont font;
-    const QString fam = f.family.trimmed().toLower();
-    if (fam.isEmpty() || fam == QLatin1String("system") || fam == QLatin1String("helvetica") || fam == QLatin1String("arial")) {
-        font.setFamily(QStringLiteral("DejaVu Sans"));
-        font.setStyleHint(QFont::SansSerif);
-    } else if (fam == QLatin1String("lucida console") || fam == QLatin1String("courier new")) {
-        font.setFamily(QStringLiteral("DejaVu Sans Mono"));
-        font.setStyleHint(QFont::Monospace);
-    } else {
-        font.setFamily(f.family);
-    }
-    font.setPixelSize(f.size > 0 ? f.size : 13);
+    QFont font = FontMap::font(f.family.trimmed().isEmpty() ? QStringLiteral("System") : f.family, f.size > 0 ? f.size : 13);
     const QString style = f.style.toLower();
-    font.setBold(style.contains(QLatin1String("bold")));
-    font.setItalic(style.contains(QLatin1String("italic")));
-    font.setUnderline(style.contains(QLatin1String("underline")));
+    // A name may carry its own weight ("Helvetica Bold"); the style only adds to it.
+    if (style.contains(QLatin1String("bold")))
+        font.setBold(true);
+    if (style.contains(QLatin1String("italic")))
+        font.setItalic(true);
+    if (style.contains(QLatin1String("underline")))
+        font.setUnderline(true);
     return font;
 }
 
@@ -114,35 +111,6 @@ int Form::parseAnchors(const QString &anchors)
         }
     }
     return a;
-}
-
-QValidator *Form::validatorForMask(const QString &mask, QObject *parent)
-{
-    // "9" (also "0", "#") is an optional digit; other characters are literals. Every prefix of a valid
-    // text is valid, the empty text too: a masked field that the user leaves empty reads as empty.
-    QList<QPair<QString, int>> parts; // literal, then the digits that follow it
-    QString lit;
-    int digits = 0;
-    for (QChar c : mask) {
-        if (c == QLatin1Char('9') || c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            ++digits;
-        } else {
-            if (digits > 0) {
-                parts.append({lit, digits});
-                lit.clear();
-                digits = 0;
-            }
-            lit += c;
-        }
-    }
-    if (digits > 0 || !lit.isEmpty())
-        parts.append({lit, digits});
-    QString rx;
-    for (int i = int(parts.size()) - 1; i >= 0; --i) {
-        const QString seg = QRegularExpression::escape(parts[i].first) + QStringLiteral("\\d{0,%1}").arg(parts[i].second) + rx;
-        rx = (i > 0 || !parts[i].first.isEmpty()) ? QStringLiteral("(?:%1)?").arg(seg) : seg;
-    }
-    return new QRegularExpressionValidator(QRegularExpression(rx), parent);
 }
 
 bool Form::contains(const QString &name) const
@@ -240,8 +208,12 @@ QWidget *Form::make(const FormControl &r, QWidget *parent)
 {
     switch (r.kind) {
     case ControlKind::Label: return new QLabel(parent);
-    case ControlKind::Canvas: return new CanvasButton(parent);
-    case ControlKind::Rectangle: return new FormRectangle(parent);
+    case ControlKind::Canvas:
+        // A plain canvas draws nothing of its own: its Paint handler draws everything.
+        if (r.extra.value(QStringLiteral("plain")).toBool())
+            return new QWidget(parent);
+        return new CanvasButton(parent);
+    case ControlKind::Rectangle: return new DrawnRectangle(parent);
     case ControlKind::TextField: return new QLineEdit(parent);
     case ControlKind::TextArea: return new QPlainTextEdit(parent);
     case ControlKind::CheckBox: return new QCheckBox(parent);
@@ -290,12 +262,12 @@ void Form::applySettings(QWidget *w, const FormControl &r)
         pal.setColor(QPalette::Window, c);
     }
     w->setPalette(pal);
-    if (auto *rect = qobject_cast<FormRectangle *>(w)) {
+    if (auto *rect = qobject_cast<DrawnRectangle *>(w)) {
         if (!r.fillColor.isEmpty())
             rect->setFillColor(color(r.fillColor));
         if (!r.borderColor.isEmpty())
             rect->setBorderColor(color(r.borderColor));
-        rect->setBorderWidth(x.value(QStringLiteral("borderWidth"), 0).toInt());
+        rect->setBorderThickness(x.value(QStringLiteral("borderThickness"), 0).toInt());
         rect->setCornerSize(x.value(QStringLiteral("cornerSize"), 0).toInt());
     }
 
@@ -342,7 +314,7 @@ void Form::applySettings(QWidget *w, const FormControl &r)
         if (x.contains(QStringLiteral("maxLength")))
             f->setMaxLength(x.value(QStringLiteral("maxLength")).toInt());
         if (!r.mask.isEmpty())
-            f->setValidator(validatorForMask(r.mask, f));
+            f->setValidator(new MaskValidator(r.mask, f));
         break;
     }
     case ControlKind::TextArea: {
@@ -382,11 +354,15 @@ void Form::applySettings(QWidget *w, const FormControl &r)
     }
     case ControlKind::DataGrid: {
         auto *g = static_cast<DataGrid *>(w);
+        g->setFontName(r.font.family.trimmed().isEmpty() ? QStringLiteral("System") : r.font.family);
+        g->setFontPixelSize(r.font.size > 0 ? r.font.size : 13);
+        // Columns without captions: one tab per column (the grid drops what follows the last tab).
         QString captions = x.value(QStringLiteral("columns")).toString();
         if (captions.isEmpty() && x.contains(QStringLiteral("columnCount")))
-            captions = QStringList(x.value(QStringLiteral("columnCount")).toInt(), QString()).join(QLatin1Char('\t'));
-        if (!captions.isEmpty() || x.contains(QStringLiteral("columnCount")) || x.contains(QStringLiteral("widths")))
+            captions = QString(x.value(QStringLiteral("columnCount")).toInt(), QLatin1Char('\t'));
+        if (!captions.isEmpty() || x.contains(QStringLiteral("widths")))
             g->setColumns(captions, x.value(QStringLiteral("widths")).toString());
+        g->setSelectionMode(flag("multipleSelection") ? DataGrid::SelectionMode::Multiple : DataGrid::SelectionMode::Single);
         break;
     }
     case ControlKind::PagePanel: {
@@ -412,7 +388,11 @@ void Form::applySettings(QWidget *w, const FormControl &r)
     const bool focus = r.kind == ControlKind::DataGrid
                            ? flag("takesFocus")
                            : (takesFocusByKind(r.kind) || flag("takesFocus")) && !flag("noFocus");
-    if (r.kind == ControlKind::RadioGroup) {
+    if (auto *g = qobject_cast<DataGrid *>(w)) {
+        g->setTakesFocus(focus);
+    } else if (auto *c = qobject_cast<CanvasButton *>(w)) {
+        c->setTakesFocus(focus);
+    } else if (r.kind == ControlKind::RadioGroup) {
         w->setFocusPolicy(Qt::NoFocus);
         auto *g = static_cast<RadioGroup *>(w);
         for (int i = 0; i < g->count(); ++i)
@@ -487,8 +467,8 @@ void Form::connectBinding(const Binding &b)
         m_eventHandlers[o].insert(ev, b.handler);
         w->installEventFilter(this);
         // Presses on a grid land on its inner view: watch those too and report them for the grid.
-        if (qobject_cast<DataGrid *>(w)) {
-            for (QWidget *child : w->findChildren<QWidget *>()) {
+        if (auto *grid = qobject_cast<DataGrid *>(w)) {
+            for (QWidget *child : grid->findChildren<QWidget *>()) {
                 child->installEventFilter(this);
                 child->setProperty("_formOwner", QVariant::fromValue<QObject *>(w));
             }
@@ -525,17 +505,34 @@ void Form::connectBinding(const Binding &b)
         connect(th, &WorkerThread::userInterfaceUpdate, this,
                 [call](const QVariantMap &pairs) { call({pairs}); }, Qt::QueuedConnection);
     } else if (auto *grid = qobject_cast<DataGrid *>(o)) {
-        if (ev == QLatin1String("CellPressed"))
-            connect(grid, &DataGrid::cellPressed, this, [call](int r, int c) { call({r, c, 0, 0}); });
-        else if (ev == QLatin1String("CellDoubleClick"))
+        if (ev == QLatin1String("CellPressed")) {
+            connect(grid, &DataGrid::cellPressed, this, [call, grid](int r, int c) {
+                const QPoint p = grid->mapFromGlobal(QCursor::pos());
+                call({r, c, p.x(), p.y()});
+            });
+        } else if (ev == QLatin1String("CellDoubleClick")) {
             connect(grid, &DataGrid::cellDoubleClicked, this, [call](int r, int c) { call({r, c}); });
-        else if (ev == QLatin1String("ColumnReorder") || ev == QLatin1String("ColumnResize")
-                 || ev == QLatin1String("ColumnSorted") || ev == QLatin1String("HeaderPressed")
-                 || ev == QLatin1String("SelectionChanged") || ev == QLatin1String("ConstructContextualMenu")
-                 || ev == QLatin1String("ContextualMenuItemSelected"))
-            m_unconnected << b.control + QLatin1Char('_') + ev;
-        else
+        } else if (ev == QLatin1String("SelectionChanged")) {
+            connect(grid, &DataGrid::selectionChanged, this, [call] { call({}); });
+        } else if (ev == QLatin1String("ColumnReorder")) {
+            connect(grid, &DataGrid::columnMoved, this, [call](int from, int to) { call({from, to}); });
+        } else if (ev == QLatin1String("ColumnResize")) {
+            connect(grid, &DataGrid::columnResized, this, [call](int column, int width) { call({column, width}); });
+        } else if (ev == QLatin1String("ColumnSorted")) {
+            connect(grid, &DataGrid::columnSorted, this, [call](int column) { call({column}); });
+        } else if (ev == QLatin1String("HeaderPressed")) {
+            QHeaderView *h = grid->header();
+            connect(h, &QHeaderView::sectionPressed, this, [call, h](int logical) { call({h->visualIndex(logical)}); });
+        } else if (ev == QLatin1String("ConstructContextualMenu")) {
+            connect(grid, &DataGrid::contextMenuRequested, this, [call](QMenu *menu, int row, int column) {
+                call({QVariant::fromValue(menu), row, column});
+            });
+        } else if (ev == QLatin1String("ContextualMenuItemSelected")) {
+            connect(grid, &DataGrid::contextMenuItemChosen, this,
+                    [call](const QString &item, int row, int column) { call({item, row, column}); });
+        } else {
             throw FormError(QStringLiteral("binding %1_%2: the grid has no such event").arg(b.control, ev));
+        }
     } else {
         throw FormError(QStringLiteral("binding %1_%2: no such event for this control").arg(b.control, ev));
     }
@@ -546,13 +543,7 @@ void Form::finish()
     if (m_finished)
         return;
     applyTabOrder();
-    // Grids never take the focus, nor do their inner views.
     for (const Entry &e : m_entries) {
-        if (e.row.kind == ControlKind::DataGrid && !e.row.extra.value(QStringLiteral("takesFocus")).toBool()) {
-            if (auto *w = qobject_cast<QWidget *>(e.object.data()))
-                for (QWidget *child : w->findChildren<QWidget *>())
-                    child->setFocusPolicy(Qt::NoFocus);
-        }
         if (e.row.extra.value(QStringLiteral("allowsTabs")).toBool())
             if (auto *w = qobject_cast<QWidget *>(e.object.data()))
                 w->installEventFilter(this);

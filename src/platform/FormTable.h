@@ -22,7 +22,6 @@
 class QFont;
 class QPainter;
 class QStackedWidget;
-class QValidator;
 
 // A window's controls declared as data: one FormControl per control, created by Form in table order.
 //
@@ -32,8 +31,8 @@ class QValidator;
 // is the window itself, because the page panel follows the window on all four sides.
 enum class ControlKind {
     Label,      // QLabel
-    Canvas,     // CanvasButton
-    Rectangle,  // FormRectangle
+    Canvas,     // CanvasButton; with extra "plain" a bare QWidget that only its Paint handler draws
+    Rectangle,  // DrawnRectangle
     TextField,  // QLineEdit
     TextArea,   // QPlainTextEdit
     CheckBox,   // QCheckBox
@@ -87,11 +86,12 @@ struct FormControl {
     // Rarer settings:
     //   "opaque" bool: labels fill their background (check boxes always do, with the window's colour)
     //   "transparent" bool: canvas / slider / radio group / page panel draw no background
-    //   "borderWidth" int, "cornerSize" int: rectangles
+    //   "borderThickness" int, "cornerSize" int: rectangles
     //   "password" bool, "readOnly" bool, "maxLength" int: text fields
     //   "takesFocus" bool: canvases and other controls that take the keyboard focus outside the defaults
     //   "noFocus" bool: a focusable kind that never takes the focus (data grids never do)
     //   "allowsTabs" bool: Tab and Backtab are handed to the control instead of moving the focus
+    //   "plain" bool: a canvas that is not a button (a banner, a drawn caption)
     //   "horizontal" bool: radio group items side by side
     //   "pages" int: page panel page count
     //   "columns" string (tab-separated captions), "widths" string (comma-separated): data grids
@@ -116,8 +116,10 @@ public:
 //   SelectionChanged: combo box (int index, QString item); radio group (int index); data grid ()
 //   PanelChanged (int index)
 //   CellPressed (int row, int column, int x, int y) -> bool; CellDoubleClick (int row, int column) -> bool
-//   ColumnReorder (int from, int to); ColumnResize (int column); ColumnSorted, HeaderPressed (int column) -> bool
-//   ConstructContextualMenu (QMenu *menu, int x, int y) -> bool; ContextualMenuItemSelected (QString item) -> bool
+//   ColumnReorder (int from, int to); ColumnResize (int column, int width); ColumnSorted, HeaderPressed (int column)
+//   ConstructContextualMenu (QMenu *menu, int row, int column): the handler adds its items
+//   ContextualMenuItemSelected (QString item, int row, int column)
+//   Grid columns are visual indices; the grid's signals carry no result, so a grid handler's bool is not used.
 using FormArgs = QVariantList;
 using FormHandler = std::function<bool(const FormArgs &)>;
 
@@ -210,7 +212,6 @@ public:
     static QFont font(const FormFont &f);
     static QColor color(const QString &text); // "#RRGGBB" or "none"; throws FormError otherwise
     static int parseAnchors(const QString &anchors);
-    static QValidator *validatorForMask(const QString &mask, QObject *parent);
 
     enum Anchor { L = 1, T = 2, R = 4, B = 8 };
 
@@ -224,7 +225,7 @@ private:
         QWidget *container = nullptr; // widget parent
         QString containerName;        // "" for the window, "#<page>" for a page
         int anchors = L | T;
-        std::vector<int> tabPath;
+        QList<int> tabPath;
     };
     struct Binding {
         QString control;

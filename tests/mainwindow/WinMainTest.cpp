@@ -7,7 +7,7 @@
 #include "platform/ActionTimer.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
-#include "platform/FormRectangle.h"
+#include "platform/DrawnRectangle.h"
 #include "platform/RadioGroup.h"
 #include "platform/WorkerThread.h"
 #include "support/TestSupport.h"
@@ -184,8 +184,8 @@ TEST(WinMain, StocksPageAtDesignSizeAndAfterResize)
     EXPECT_EQ(s.TAB_Stocks_FontSize_Slider->maximum(), 100);
     EXPECT_EQ(s.TAB_Stocks_FontSize_Slider->value(), 13);
     EXPECT_EQ(s.TAB_Stocks_DataView->columnCount(), 35);
-    EXPECT_EQ(s.TAB_Stocks_Rectangle_ShowAllColumns_Background->borderWidth(), 1);
-    EXPECT_EQ(s.TAB_Stocks_Checkbox_SymbolsOnly_Background_Rectangle->borderWidth(), 0);
+    EXPECT_EQ(s.TAB_Stocks_Rectangle_ShowAllColumns_Background->borderThickness(), 1);
+    EXPECT_EQ(s.TAB_Stocks_Checkbox_SymbolsOnly_Background_Rectangle->borderThickness(), 0);
     for (QLabel *hidden : {s.Label_Clear, s.Label_Add, s.Label_Panel_Stocks})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
     EXPECT_TRUE(s.TAB_Stocks_DataView->isVisible());

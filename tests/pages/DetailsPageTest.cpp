@@ -2,7 +2,7 @@
 #include "pages/DetailsPage.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
-#include "platform/FormRectangle.h"
+#include "platform/DrawnRectangle.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +99,7 @@ TEST(DetailsPage, InfoSectionAndHeaderAtDesignSize)
     EXPECT_EQ(d.TAB_Details_Info_TextField_Resource->parentWidget(), d.Rectangle_Save_Cancel_Delete);
     EXPECT_EQ(d.TAB_Details_Info_CanBtn_Save->parentWidget(), f.w.form().page(DetailsPage::PageIndex));
     EXPECT_EQ(d.Rectangle_Save_Cancel_Delete->cornerSize(), 16);
-    EXPECT_EQ(d.Rectangle_Save_Cancel_Delete->borderWidth(), 1);
+    EXPECT_EQ(d.Rectangle_Save_Cancel_Delete->borderThickness(), 1);
     EXPECT_EQ(d.Rectangle_Save_Cancel_Delete->fillColor().alpha(), 0); // the backdrop shows through
 
     for (QLineEdit *field : {d.TAB_Details_Info_TextField_Resource, d.TAB_Details_Info_TextField_Analyst,
@@ -274,7 +274,6 @@ TEST(DetailsPage, MaskedFieldsTakeOnlyWhatTheirMaskAdmits)
         {buyDate, "2024-02-29", true},
         {buyDate, "2024-0", true},
         {buyDate, "2024/02/29", false},
-        {buyDate, "20240229", false},
         {sellDate, "2024-12-31", true},
         {sellDate, "2024-12-311", false},
         {target, "1234567890.1234567890", true},
@@ -295,10 +294,14 @@ TEST(DetailsPage, MaskedFieldsTakeOnlyWhatTheirMaskAdmits)
     EXPECT_EQ(d.TAB_Details_Info_TextField_Resource->validator(), nullptr);
     EXPECT_EQ(d.TAB_Details_Info_TextField_Analyst->validator(), nullptr);
 
-    // Typing goes through the mask too.
+    // Typing goes through the mask too; a date's hyphens come by themselves.
     d.TAB_Details_Info_TextField_TargetPrice->setFocus();
     QTest::keyClicks(d.TAB_Details_Info_TextField_TargetPrice, "12a.5x");
     EXPECT_EQ(d.TAB_Details_Info_TextField_TargetPrice->text(), "12.5");
+    buyDate->setEnabled(true);
+    buyDate->setFocus();
+    QTest::keyClicks(buyDate, "20240229");
+    EXPECT_EQ(buyDate->text(), "2024-02-29");
 }
 
 TEST(DetailsPage, TradesGridAndSliderFollowTheWindow)

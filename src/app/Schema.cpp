@@ -1,0 +1,262 @@
+#include "app/Schema.h"
+
+#include "app/Db.h"
+
+#include <span>
+
+namespace {
+
+struct Column
+{
+    const char *name;
+    const char *decl;
+};
+
+constexpr const char *kText = "TEXT";
+constexpr const char *kTextDefault = "TEXT DEFAULT ''";
+constexpr const char *kRealDefault = "REAL DEFAULT ''";
+constexpr const char *kUniqueKey = "TEXT UNIQUE NOT NULL";
+
+const Column kAllMarketData[] = {
+    {"symbol", kUniqueKey},
+    {"companyName", kText},
+    {"priceClose", kText},
+    {"priceDate", kText},
+    {"priceSource", kText},
+    {"priceMyRefreshDate", kText},
+    {"divi_Frequency", kText},
+    {"divi_Amount", kText},
+    {"divi_exDividendDate", kText},
+    {"divi_source", kText},
+    {"divi_source_myRefreshDate", kText},
+};
+
+const Column kDividendHistory[] = {
+    {"divi_symbol", "TEXT NOT NULL"},
+    {"divi_amount", "REAL NOT NULL"},
+    {"divi_exDividendDate", "TEXT NOT NULL"},
+    {"divi_declarationDate", kText},
+    {"divi_recordDate", kText},
+    {"divi_paymentDate", kText},
+    {"divi_source", kText},
+    {"divi_source_myRefreshDate", kText},
+};
+
+// The seventeen position totals, in the order both tables declare them.
+const Column kPositionTotals[] = {
+    {"sd_symbol_shares_totpos_shares", kRealDefault},
+    {"sd_symbol_shares_totpos_initial_investment_inDollarsAndCents", kRealDefault},
+    {"sd_symbol_shares_totpos_net_investment_inDollarsAndCents", kRealDefault},
+    {"sd_symbol_shares_totpos_avg_start_costPosition_inDollarsAndCents", kRealDefault},
+    {"sd_symbol_shares_totpos_avg_start_costPerShare_inDollarsAndCents", kRealDefault},
+    {"sd_symbol_shares_totpos_avg_net_costPosition_inDollarsAndCents", kRealDefault},
+    {"sd_symbol_shares_totpos_avg_net_costPerShare_inDollarsAndCents", kRealDefault},
+    {"sd_symbol_shares_totpos_predicted_rev_curr_Annual", kRealDefault},
+    {"sd_symbol_shares_totpos_predicted_rev_curr_Monthly", kRealDefault},
+    {"sd_symbol_shares_totpos_predicted_rev_ttm_Annual", kRealDefault},
+    {"sd_symbol_shares_totpos_predicted_rev_ttm_Monthly", kRealDefault},
+    {"sd_symbol_shares_totpos_uPL_dividendsReceived", kRealDefault},
+    {"sd_symbol_shares_totpos_uPL_PreDividendsDollars", kRealDefault},
+    {"sd_symbol_shares_totpos_uPL_PreDividendsPercent", kRealDefault},
+    {"sd_symbol_shares_totpos_uPL_PostDividendsDollars", kRealDefault},
+    {"sd_symbol_shares_totpos_uPL_PostDividendsPercent", kRealDefault},
+    {"sd_symbol_shares_totpos_uPL_cashValue", kRealDefault},
+};
+
+const Column kStockDataHead[] = {
+    {"sd_symbol_resource", kTextDefault},
+    {"sd_symbol_analyst", kTextDefault},
+    {"sd_symbol_symbol", kUniqueKey},
+    {"sd_symbol_companyName", kTextDefault},
+    {"sd_symbol_lastPrice", kRealDefault},
+    {"sd_symbol_targetPrice", kRealDefault},
+    {"sd_symbol_note", kTextDefault},
+    {"sd_symbol_discountPremium_asWord", kTextDefault},
+    {"sd_symbol_discountPremium_asPercentOverTargetPrice", kRealDefault},
+    {"sd_symbol_divi_curr_freq_asWord", kTextDefault},
+    {"sd_symbol_divi_curr_freq_Amount_inDollarsAndCents", kRealDefault},
+    {"sd_symbol_divi_curr_freq_Annual_inDollarsAndCents", kRealDefault},
+    {"sd_symbol_divi_curr_freq_Annual_Yield_asPercentOverLastPrice", kRealDefault},
+    {"sd_symbol_divi_total_ttm_inDollarsAndCents", kRealDefault},
+    {"sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice", kRealDefault},
+};
+const Column kStockDataTail[] = {
+    {"sd_symbol_priceDate", kTextDefault},
+};
+
+const Column kUserClients[] = {
+    {"email", kUniqueKey},
+    {"key", kUniqueKey},
+    {"selected", "TEXT DEFAULT 'True'"},
+};
+
+const Column kUserParameters[] = {
+    {"parameterName", kTextDefault},
+    {"parameterSetting", kTextDefault},
+};
+
+const Column kTradeLog[] = {
+    {"tl_trade_resource", kTextDefault},
+    {"tl_trade_analyst", kTextDefault},
+    {"tl_trade_symbol", kTextDefault},
+    {"tl_trade_companyName", kTextDefault},
+    {"tl_trade_lastPrice", kRealDefault},
+    {"tl_trade_targetPrice", kRealDefault},
+    {"tl_trade_symbol_note", kTextDefault},
+    {"tl_trade_discountPremium_asWord", kTextDefault},
+    {"tl_trade_discountPremium_asPercentOverTargetPrice", kRealDefault},
+    {"tl_trade_divi_curr_freq_asWord", kTextDefault},
+    {"tl_trade_divi_curr_freq_Amount_inDollarsAndCents", kRealDefault},
+    {"tl_trade_divi_curr_freq_Annual_inDollarsAndCents", kRealDefault},
+    {"tl_trade_divi_curr_freq_Annual_Yield_asPercentOverLastPrice", kRealDefault},
+    {"tl_trade_divi_ttm_Annual_inDollarsAndCents", kRealDefault},
+    {"tl_trade_divi_ttm_Yield_Annual_asPercentOverLastPrice", kRealDefault},
+    {"tl_trade_amountInvested_initialCost", kRealDefault},
+    {"tl_trade_shares", kRealDefault},
+    {"tl_trade_amountInvested_netCost", kRealDefault},
+    {"tl_trade_uPL_cashValue", kRealDefault},
+    {"tl_trade_predicted_rev_curr_Annual", kRealDefault},
+    {"tl_trade_predicted_rev_curr_Monthly", kRealDefault},
+    {"tl_trade_predicted_rev_ttm_Annual_inDollarsAndCents", kRealDefault},
+    {"tl_trade_predicted_rev_ttm_Monthly_inDollarsAndCents", kRealDefault},
+    {"tl_trade_uPL_dividendsReceived", kRealDefault},
+    {"tl_trade_uPL_PreDividendsDollars", kRealDefault},
+    {"tl_trade_uPL_PreDividendsPercent", kRealDefault},
+    {"tl_trade_uPL_PostDividendsDollars", kRealDefault},
+    {"tl_trade_uPL_PostDividendsPercent", kRealDefault},
+    {"tl_trade_buyToOpenDate", kTextDefault},
+    {"tl_trade_buyToOpenPrice", kRealDefault},
+    {"tl_trade_daysHeld", kRealDefault},
+    {"tl_trade_sellToCloseDate", kTextDefault},
+    {"tl_trade_sellToClosePrice", kRealDefault},
+    {"tl_trade_note", kTextDefault},
+    {"tl_trade_priceDate", kTextDefault},
+    {"tl_trade_referenceNumber", kUniqueKey},
+};
+
+const Column kSymbolDataHead[] = {
+    {"sd_symbol_symbol", kUniqueKey},
+};
+
+using Columns = std::span<const Column>;
+
+QString createSql(const QString &tableName, std::initializer_list<Columns> parts)
+{
+    QStringList defs;
+    for (const Columns &part : parts)
+        for (const Column &c : part)
+            defs << QLatin1String(c.name) + QLatin1Char(' ') + QLatin1String(c.decl);
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(tableName, defs.join(QStringLiteral(", ")));
+}
+
+QStringList names(std::initializer_list<Columns> parts)
+{
+    QStringList out;
+    for (const Columns &part : parts)
+        for (const Column &c : part)
+            out << QLatin1String(c.name);
+    return out;
+}
+
+// '<key>_tl': single-quoted, as the client tables have always been created (export files copy the text).
+QString singleQuotedClientTable(const QString &clientKey, const char *suffix)
+{
+    if (!DbNames::isValidClientKey(clientKey))
+        throw DbError(QStringLiteral("invalid client key"));
+    return QStringLiteral("'%1_%2'").arg(clientKey, QLatin1String(suffix));
+}
+
+} // namespace
+
+namespace Schema {
+
+QString allMarketDataSql()
+{
+    return createSql(QStringLiteral("all_MarketData"), {kAllMarketData});
+}
+
+QString commonDividendHistorySql()
+{
+    return createSql(QStringLiteral("common_DividendHistory"), {kDividendHistory});
+}
+
+QString commonStockDataSql()
+{
+    return createSql(QStringLiteral("common_StockData_plus_ClientData"),
+                     {kStockDataHead, kPositionTotals, kStockDataTail});
+}
+
+QString userClientsSql()
+{
+    return createSql(QStringLiteral("user_Clients"), {kUserClients});
+}
+
+QString userParametersSql()
+{
+    return createSql(QStringLiteral("user_Parameters"), {kUserParameters});
+}
+
+QString tradeLogSql(const QString &clientKey)
+{
+    return createSql(singleQuotedClientTable(clientKey, "tl"), {kTradeLog});
+}
+
+QString symbolDataSql(const QString &clientKey)
+{
+    return createSql(singleQuotedClientTable(clientKey, "sd"), {kSymbolDataHead, kPositionTotals});
+}
+
+QStringList allMarketDataColumns()
+{
+    return names({kAllMarketData});
+}
+
+QStringList commonDividendHistoryColumns()
+{
+    return names({kDividendHistory});
+}
+
+QStringList commonStockDataColumns()
+{
+    return names({kStockDataHead, kPositionTotals, kStockDataTail});
+}
+
+QStringList userClientsColumns()
+{
+    return names({kUserClients});
+}
+
+QStringList userParametersColumns()
+{
+    return names({kUserParameters});
+}
+
+QStringList tradeLogColumns()
+{
+    return names({kTradeLog});
+}
+
+QStringList symbolDataColumns()
+{
+    return names({kSymbolDataHead, kPositionTotals});
+}
+
+QStringList positionTotalColumns()
+{
+    return names({kPositionTotals});
+}
+
+void createSharedTables(const Db &db)
+{
+    for (const QString &sql :
+         {allMarketDataSql(), commonDividendHistorySql(), commonStockDataSql(), userClientsSql(), userParametersSql()})
+        db.execScript(sql);
+}
+
+void createClientTables(const Db &db, const QString &clientKey)
+{
+    db.execScript(tradeLogSql(clientKey));
+    db.execScript(symbolDataSql(clientKey));
+}
+
+} // namespace Schema

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Db;
+
+// The database schema: every table's CREATE statement, in one place.
+// No table declares a primary key; rows are named by a unique text column.
+// Creation is always "IF NOT EXISTS": an existing table keeps its columns and rows.
+namespace Schema {
+
+// Statements of the shared tables.
+QString allMarketDataSql();
+QString commonDividendHistorySql();
+QString commonStockDataSql(); // common_StockData_plus_ClientData
+QString userClientsSql();
+QString userParametersSql();
+
+// Statements of a client's trade log ("<key>_tl") and position totals ("<key>_sd").
+// The table name is written between single quotes, the form that client export files copy.
+// Throws DbError for a key that is not a valid client key.
+QString tradeLogSql(const QString &clientKey);
+QString symbolDataSql(const QString &clientKey);
+
+// Column names in declared order.
+QStringList allMarketDataColumns();
+QStringList commonDividendHistoryColumns();
+QStringList commonStockDataColumns();
+QStringList userClientsColumns();
+QStringList userParametersColumns();
+QStringList tradeLogColumns();   // 36
+QStringList symbolDataColumns(); // 18
+// The seventeen sd_symbol_shares_totpos_* columns shared by "<key>_sd" and common_StockData_plus_ClientData.
+QStringList positionTotalColumns();
+
+// all_MarketData, common_DividendHistory, common_StockData_plus_ClientData, user_Clients (table only),
+// user_Parameters. Throws DbError when a statement fails.
+void createSharedTables(const Db &db);
+// "<key>_tl" and "<key>_sd". Throws DbError for an invalid key or a failing statement.
+void createClientTables(const Db &db, const QString &clientKey);
+
+} // namespace Schema
