@@ -115,6 +115,10 @@ DetailsPage::DetailsPage(Form &form, WinMain *window) : QObject(form.page(PageIn
     TAB_Details_Info_Note_TextArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TAB_Details_Info_Note_TextArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TAB_Details_Info_Note_TextArea->setTabChangesFocus(true);
+    // The grids' design settings beyond what the table holds.
+    TAB_Details_Ledger_DataView->setLook(ledgerDesignLook());
+    TAB_Details_Ledger_DataView->setRowHeight(22);
+    TAB_Details_Dividend_History_DataView->setLook(dividendHistoryDesignLook());
     // These two draw no focus ring.
     TAB_Details_Ledger_SellDate_Button_Clear->setAttribute(Qt::WA_MacShowFocusRect, false);
     TAB_Details_Dividend_History_DataView->setAttribute(Qt::WA_MacShowFocusRect, false);

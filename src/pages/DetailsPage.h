@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/DataGrid.h"
 #include "platform/FormTable.h"
 
 #include <QObject>
 #include <QString>
 
 class CanvasButton;
-class DataGrid;
 class DrawnRectangle;
 class QLabel;
 class QLineEdit;
@@ -29,6 +29,9 @@ public:
 
     DetailsPage(Form &form, WinMain *window);
     static QList<FormControl> controls();
+    // The two grids' look at design time (their Opening handlers replace most of it).
+    static DataGrid::Look ledgerDesignLook();
+    static DataGrid::Look dividendHistoryDesignLook();
 
     // Controls, in creation order.
     DrawnRectangle *Rectangle_Save_Cancel_Delete = nullptr;

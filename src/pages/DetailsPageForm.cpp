@@ -1,5 +1,7 @@
 #include "pages/DetailsPage.h"
 
+#include "platform/DataGrid.h"
+
 // The Details page's control table, in creation order. The page's controls come in six runs between
 // those of the other pages; the order within the page is what decides which control lies above
 // another, so the table keeps it: the dividend history grid comes last and lies above everything it
@@ -221,7 +223,7 @@ QList<FormControl> DetailsPage::controls()
          .textColor = "#007DD6", .align = Qt::AlignHCenter},
         {.name = "TAB_Details_Ledger_DataView", .kind = K::DataGrid, .box = {20, 504, 1174, 256}, .anchors = "LTRB",
          .font = {"system", 0}, .textColor = "#000000", .backColor = "#FFFFFF", .borderColor = "#444444",
-         .extra = {{"columnCount", 1}}},
+         .extra = {{"columnCount", 1}, {"multipleSelection", true}}},
         {.name = "TAB_Details_Ledger_CanBtn_MaxMin", .kind = K::Canvas, .box = {1158, 489, 36, 16}, .anchors = "TR"},
         {.name = "TAB_Details_Info_Note_Label_Max1", .kind = K::Label, .in = "TAB_Details_Ledger_CanBtn_MaxMin",
          .box = {1167, 489, 18, 9}, .state = "hidden", .text = "Max", .font = {"System", 9}, .textColor = "#C0C0C0",
@@ -233,4 +235,51 @@ QList<FormControl> DetailsPage::controls()
                    {"widths", "75,100,100,100,100"},
                    {"takesFocus", true}}},
     };
+}
+
+// The grids' design look, shown until their Opening handlers give them the application's grid look.
+DataGrid::Look DetailsPage::ledgerDesignLook()
+{
+    DataGrid::Look l;
+    l.textColor = QColor(0x00, 0x00, 0x00);
+    l.disabledTextColor = QColor(0x60, 0x60, 0x60);
+    l.highlightColor = QColor(0xB3, 0xE3, 0xF8);
+    l.disabledHighlightColor = QColor(0xB3, 0xE3, 0xF8);
+    l.highlightedTextColor = QColor(0xFF, 0xFF, 0xFF);
+    l.backgroundA = QColor(0xFF, 0xFF, 0xFF);
+    l.backgroundB = QColor(0xFF, 0xFF, 0xFF);
+    l.alternatingBackground = false;
+    l.usesSystemColors = false;
+    l.usesThemeHighlightColor = false;
+    l.gridLinesHorizontal = QColor(0xEB, 0xEB, 0xEB);
+    l.gridLinesVertical = QColor(0xEB, 0xEB, 0xEB);
+    l.colorizedHeader = false;
+    l.automaticHeaderHeight = true;
+    l.headingBackground = QColor(0x88, 0x88, 0x88);
+    l.headingBackgroundAlpha = 30;
+    l.headingSelectedBackground = QColor(0x00, 0x00, 0x00);
+    l.headingSelectedTextColor = QColor(0xFF, 0xFF, 0xFF);
+    l.headingTextColor = QColor(0xFF, 0xFF, 0xFF);
+    l.headingDisabledTextColor = QColor(0x60, 0x60, 0x60);
+    l.headingFontSize = 13;
+    l.headingTextBold = false;
+    l.paintEmptyRows = false;
+    l.columnsResizable = true;
+    l.horizontalScrollBar = true;
+    l.verticalScrollBar = true;
+    l.border = true;
+    l.borderColor = QColor(0x44, 0x44, 0x44);
+    return l;
+}
+
+DataGrid::Look DetailsPage::dividendHistoryDesignLook()
+{
+    DataGrid::Look l = ledgerDesignLook();
+    l.highlightColor = QColor(0xBC, 0xE3, 0xF8);
+    l.highlightedTextColor = QColor(0x00, 0x00, 0x00);
+    l.disabledHighlightColor = QColor(0x88, 0x88, 0x88);
+    l.backgroundB = QColor(0xEB, 0xEB, 0xEB);
+    l.headingTextColor = QColor(0xD6, 0xD6, 0xD6);
+    l.headingSelectedBackground = QColor(0x44, 0x44, 0x44);
+    return l;
 }

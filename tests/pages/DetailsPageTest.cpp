@@ -325,6 +325,15 @@ TEST(DetailsPage, TradesGridAndSliderFollowTheWindow)
     EXPECT_EQ(history->columnIndexByCaption("Ex Data"), 2);
     EXPECT_EQ(history->columnIndexByCaption("Record Date"), 4);
     EXPECT_NE(history->focusPolicy(), Qt::NoFocus);
+    // Design settings: several trades may be selected together, one dividend at a time; the two
+    // grids highlight in their own blues until they open.
+    EXPECT_EQ(d.TAB_Details_Ledger_DataView->selectionMode(), DataGrid::SelectionMode::Multiple);
+    EXPECT_EQ(history->selectionMode(), DataGrid::SelectionMode::Single);
+    EXPECT_EQ(d.TAB_Details_Ledger_DataView->rowHeight(), 22);
+    EXPECT_EQ(d.TAB_Details_Ledger_DataView->look().highlightColor, QColor(0xB3, 0xE3, 0xF8));
+    EXPECT_EQ(history->look().highlightColor, QColor(0xBC, 0xE3, 0xF8));
+    EXPECT_EQ(history->look().backgroundB, QColor(0xEB, 0xEB, 0xEB));
+    EXPECT_EQ(QFontInfo(history->cellFont()).fixedPitch(), true); // "Courier New"
 
     resizeTo(f.w, QSize(1400, 900));
     // Stretching and moving with the window: the company canvas, the trades grid, its Max button, the slider.
