@@ -703,6 +703,7 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
         // The control paints itself first; the handler draws on top, inside the same paint event.
         static_cast<QObject *>(w)->event(event);
         QPainter painter(w);
+        ++m_paintCalls;
         dispatch(control, QStringLiteral("Paint"), {QVariant::fromValue(static_cast<void *>(&painter))});
         return true;
     }

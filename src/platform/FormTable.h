@@ -205,6 +205,8 @@ public:
 
     // Handler calls since creation (building must leave this at 0).
     int handlerCalls() const { return m_handlerCalls; }
+    // Of those, the Paint handlers' calls (a shown window paints).
+    int paintCalls() const { return m_paintCalls; }
     // Bindings whose event the control cannot deliver yet (listed, not dropped silently).
     QStringList unconnected() const { return m_unconnected; }
 
@@ -253,6 +255,7 @@ private:
     QStringList m_unconnected;
     bool m_finished = false;
     std::atomic_int m_handlerCalls = 0;
+    int m_paintCalls = 0;
 };
 
 // Binds <control>_<Event> of `cls` to the control's Event; the name is built from the two, so the
