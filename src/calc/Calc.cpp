@@ -1,0 +1,1467 @@
+#include "calc/Calc.h"
+
+#include "platform/TextConv.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <QDate>
+
+namespace {
+
+// Prepared statements, one slot each. A "...L" slot is the same query on the driver's temporary
+// lookups; it gives the same rows in the same order as its plain twin.
+enum Slot {
+    // stock level
+    K01Select,
+    K01Update,
+    K02Select,
+    K02Update,
+    K03Select,
+    K03Update,
+    K04Select,
+    K04Update,
+    K05Select,
+    K05Update,
+    K06Select,
+    K06Update,
+    K06Zero,
+    K07Select,
+    K07Update,
+    // shared by the client drivers
+    TableCount,
+    OpenReferenceNumbers,
+    TradeDriverRow,
+    DividendSum,
+    DividendSumL,
+    LastPrice,
+    // per trade
+    T03Update,
+    T04Select,
+    T04Update,
+    T05Select,
+    T05Update,
+    T06Select,
+    T06Update,
+    T07Select,
+    T07Update,
+    T08Select,
+    T08Update,
+    T09Select,
+    T09Update,
+    T10Select,
+    T10Update,
+    T11Select,
+    T11Annual,
+    T11Update,
+    T12Ttm,
+    T12Update,
+    // per symbol
+    FollowedSymbols,
+    PriceSelect,
+    PriceUpdateShared,
+    PriceUpdateTrades,
+    PriceUpdateTradesL,
+    S01Sum,
+    S01SumL,
+    S01Update,
+    S02Sum,
+    S02SumL,
+    S02Update,
+    S04Agg,
+    S04AggL,
+    S04Update,
+    S05Agg,
+    S05AggL,
+    S05Update,
+    SharesSum,
+    SharesSumL,
+    S06Shared,
+    S06UpdateAnnual,
+    S06UpdateMonthly,
+    S07Shared,
+    S07UpdateAnnual,
+    S07UpdateMonthly,
+    S08Symbols,
+    S08SymbolSum,
+    S08SymbolSumL,
+    S08Update,
+    S09Update,
+    S10Agg,
+    S10AggL,
+    S10Update,
+    S11Net,
+    S11Update,
+    S12Update,
+    S13Update,
+    S14Select,
+    S14Update,
+    S15Update,
+    S16Select,
+    S16Update,
+    S17Select,
+    S17Update,
+    SlotCount
+};
+
+const QString kDividendLookup = QStringLiteral("temp.mervolin_calc_dividends");
+const QString kTradeLookup = QStringLiteral("temp.mervolin_calc_trades");
+
+// Resets a query when the reading is done, so no statement keeps a read open between calls.
+class Reset
+{
+public:
+    explicit Reset(Stmt &s) : m_s(s) {}
+    ~Reset() { m_s.reset(); }
+    Reset(const Reset &) = delete;
+    Reset &operator=(const Reset &) = delete;
+
+private:
+    Stmt &m_s;
+};
+
+QString num(double value)
+{
+    return TextConv::fromDouble(value);
+}
+
+// Payments a year of a dividend frequency word; compared without regard to case, not trimmed.
+int paymentsPerYear(const QString &word)
+{
+    static const struct {
+        const char *word;
+        int payments;
+    } table[] = {{"Weekly", 52}, {"Monthly", 12}, {"Bi-Monthly", 6}, {"Quarterly", 4}, {"Semi-Annual", 2}, {"Annual", 1}};
+    for (const auto &row : table)
+        if (word.compare(QLatin1String(row.word), Qt::CaseInsensitive) == 0)
+            return row.payments;
+    return 0;
+}
+
+// A symbol's open trades, as the tail of a query whose first parameter is the symbol.
+QString openTradesOf(const QString &tl, bool lookup)
+{
+    if (lookup)
+        return QStringLiteral("FROM %1 m CROSS JOIN %2 t ON t.rowid = m.rid "
+                              "WHERE m.symbol = ?1 AND t.tl_trade_sellToCloseDate = ''")
+            .arg(kTradeLookup, tl);
+    return QStringLiteral("FROM %1 WHERE tl_trade_symbol = ?1 AND tl_trade_sellToCloseDate = ''").arg(tl);
+}
+
+// First column of the first row of a query keyed by one value; NULL and no row read as 0.
+double numberFor(Stmt &q, const QString &key)
+{
+    q.bind(1, key);
+    Reset r(q);
+    return q.step() ? q.number(0) : 0.0;
+}
+
+void storeForSymbol(Stmt &u, const QString &value, const QString &symbol)
+{
+    u.bind(1, value).bind(2, symbol);
+    u.exec();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- transaction scope
+
+// The outermost call opens the transaction (BEGIN IMMEDIATE, so a writer on another connection
+// waits instead of deadlocking us half-way), or a savepoint inside a caller's transaction.
+// Nested calls join it. Anything but commit() rolls the whole run back.
+class Calc::Scope
+{
+public:
+    explicit Scope(Calc &calc) : m_calc(calc)
+    {
+        if (m_calc.m_depth > 0) {
+            ++m_calc.m_depth;
+            return;
+        }
+        sqlite3 *h = m_calc.m_db.handle();
+        if (!h)
+            throw DbError(QStringLiteral("no database connection"));
+        m_own = sqlite3_get_autocommit(h) != 0;
+        m_calc.m_db.execScript(m_own ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT mervolin_calc"));
+        m_outer = true;
+        ++m_calc.m_depth;
+    }
+
+    void commit()
+    {
+        if (!m_outer || m_done)
+            return;
+        m_calc.m_db.execScript(m_own ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE mervolin_calc"));
+        m_done = true;
+    }
+
+    ~Scope()
+    {
+        if (m_outer && !m_done) {
+            m_calc.resetStatements();
+            try {
+                m_calc.m_db.execScript(m_own ? QStringLiteral("ROLLBACK")
+                                             : QStringLiteral("ROLLBACK TO mervolin_calc; RELEASE mervolin_calc"));
+            } catch (const DbError &) {
+                // SQLite may already have ended the transaction after the error.
+            }
+            m_calc.m_dividendLookup = false;
+            m_calc.m_tradeLookup = false;
+        }
+        --m_calc.m_depth;
+    }
+
+    Scope(const Scope &) = delete;
+    Scope &operator=(const Scope &) = delete;
+
+private:
+    Calc &m_calc;
+    bool m_outer = false;
+    bool m_own = false;
+    bool m_done = false;
+};
+
+// Temporary lookups for one driver run, inside its transaction. Rows are copied in rowid order and
+// indexed by symbol alone, so a lookup visits a symbol's rows in the order a plain scan would and
+// the sums come out bit for bit the same.
+class Calc::Lookups
+{
+public:
+    Lookups(Calc &calc, bool withTrades) : m_calc(calc)
+    {
+        const Db &db = m_calc.m_db;
+        drop();
+        db.execScript(QStringLiteral("CREATE TEMP TABLE mervolin_calc_dividends "
+                                     "(divi_symbol TEXT, divi_amount REAL, divi_exDividendDate TEXT)"));
+        db.execScript(QStringLiteral("INSERT INTO temp.mervolin_calc_dividends "
+                                     "SELECT divi_symbol, divi_amount, divi_exDividendDate "
+                                     "FROM common_DividendHistory ORDER BY rowid"));
+        db.execScript(QStringLiteral("CREATE INDEX temp.mervolin_calc_dividends_symbol "
+                                     "ON mervolin_calc_dividends (divi_symbol)"));
+        m_calc.m_dividendLookup = true;
+        if (withTrades) {
+            db.execScript(QStringLiteral("CREATE TEMP TABLE mervolin_calc_trades (symbol TEXT, rid INTEGER)"));
+            db.exec(QStringLiteral("INSERT INTO temp.mervolin_calc_trades SELECT tl_trade_symbol, rowid FROM %1 "
+                                   "ORDER BY rowid")
+                        .arg(m_calc.tradeLog()));
+            db.execScript(QStringLiteral("CREATE INDEX temp.mervolin_calc_trades_symbol "
+                                         "ON mervolin_calc_trades (symbol)"));
+            m_calc.m_tradeLookup = true;
+        }
+    }
+
+    // Drops them while the run's transaction is still open.
+    void done()
+    {
+        m_calc.m_dividendLookup = false;
+        m_calc.m_tradeLookup = false;
+        m_calc.resetStatements();
+        drop();
+        m_done = true;
+    }
+
+    ~Lookups()
+    {
+        if (m_done)
+            return;
+        m_calc.m_dividendLookup = false;
+        m_calc.m_tradeLookup = false;
+        try {
+            m_calc.resetStatements();
+            drop();
+        } catch (const DbError &) {
+            // The run's rollback removes them.
+        }
+    }
+
+    Lookups(const Lookups &) = delete;
+    Lookups &operator=(const Lookups &) = delete;
+
+private:
+    void drop()
+    {
+        m_calc.m_db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.mervolin_calc_dividends; "
+                                              "DROP TABLE IF EXISTS temp.mervolin_calc_trades"));
+    }
+
+    Calc &m_calc;
+    bool m_done = false;
+};
+
+// ---------------------------------------------------------------- setup
+
+Calc::Calc(const Db &db, const QString &clientKey, QObject *parent)
+    : QObject(parent), m_db(db), m_clientKey(clientKey), m_stmts(SlotCount)
+{
+    if (DbNames::isValidClientKey(clientKey)) {
+        m_tl = DbNames::tradeLog(clientKey);
+        m_sd = DbNames::symbolData(clientKey);
+    }
+}
+
+Calc::~Calc() = default;
+
+const QString &Calc::tradeLog() const
+{
+    if (m_tl.isEmpty())
+        throw DbError(QStringLiteral("invalid client key"));
+    return m_tl;
+}
+
+const QString &Calc::symbolData() const
+{
+    if (m_sd.isEmpty())
+        throw DbError(QStringLiteral("invalid client key"));
+    return m_sd;
+}
+
+void Calc::resetStatements()
+{
+    for (auto &s : m_stmts)
+        if (s)
+            s->reset();
+}
+
+bool Calc::clientTableExists(const QString &suffix)
+{
+    if (m_tl.isEmpty())
+        return false;
+    Stmt &q = stmt(TableCount);
+    q.bind(1, m_clientKey + suffix);
+    Reset r(q);
+    return q.step() && q.integer(0) > 0;
+}
+
+Stmt &Calc::stmt(int slot)
+{
+    std::unique_ptr<Stmt> &cached = m_stmts[size_t(slot)];
+    if (cached)
+        return *cached;
+
+    const QString sd = QStringLiteral("common_StockData_plus_ClientData");
+    QString sql;
+    switch (Slot(slot)) {
+    // ------------------------------------------------ stock level
+    case K01Select:
+        sql = QStringLiteral("SELECT sd_symbol_symbol, sd_symbol_lastPrice, sd_symbol_targetPrice FROM %1 "
+                             "ORDER BY sd_symbol_symbol");
+        break;
+    case K01Update:
+        sql = QStringLiteral("UPDATE %1 SET sd_symbol_discountPremium_asWord = ?1, "
+                             "sd_symbol_discountPremium_asPercentOverTargetPrice = ?2 WHERE sd_symbol_symbol = ?3");
+        break;
+    case K02Select:
+        sql = QStringLiteral("SELECT divi_Frequency, symbol FROM all_MarketData "
+                             "WHERE symbol IN (SELECT sd_symbol_symbol FROM %1)");
+        break;
+    case K02Update:
+        sql = QStringLiteral("UPDATE %1 SET sd_symbol_divi_curr_freq_asWord = ?1 WHERE sd_symbol_symbol = ?2");
+        break;
+    case K03Select:
+        sql = QStringLiteral("SELECT divi_Amount, symbol FROM all_MarketData "
+                             "WHERE symbol IN (SELECT sd_symbol_symbol FROM %1)");
+        break;
+    case K03Update:
+        sql = QStringLiteral("UPDATE %1 SET sd_symbol_divi_curr_freq_Amount_inDollarsAndCents = ?1 "
+                             "WHERE sd_symbol_symbol = ?2");
+        break;
+    case K04Select:
+        sql = QStringLiteral("SELECT divi_Amount, divi_Frequency, symbol FROM all_MarketData "
+                             "WHERE symbol IN (SELECT sd_symbol_symbol FROM %1)");
+        break;
+    case K04Update:
+        sql = QStringLiteral("UPDATE %1 SET sd_symbol_divi_curr_freq_Annual_inDollarsAndCents = ?1 "
+                             "WHERE sd_symbol_symbol = ?2");
+        break;
+    case K05Select:
+        sql = QStringLiteral("SELECT sd_symbol_symbol, "
+                             "sd_symbol_divi_curr_freq_Annual_inDollarsAndCents / sd_symbol_lastPrice * 100 "
+                             "AS pctOverLastPrice FROM %1");
+        break;
+    case K05Update:
+        sql = QStringLiteral("UPDATE %1 SET sd_symbol_divi_curr_freq_Annual_Yield_asPercentOverLastPrice = ?1 "
+                             "WHERE sd_symbol_symbol = ?2");
+        break;
+    case K06Select:
+        sql = QStringLiteral("SELECT divi_symbol, sum(divi_amount) AS divi_amount FROM common_DividendHistory "
+                             "WHERE divi_exDividendDate > ?1 GROUP BY divi_symbol ORDER BY divi_symbol");
+        break;
+    case K06Update:
+        sql = QStringLiteral("UPDATE %1 SET sd_symbol_divi_total_ttm_inDollarsAndCents = ?1 "
+                             "WHERE sd_symbol_symbol = ?2");
+        break;
+    case K06Zero:
+        sql = QStringLiteral("UPDATE %1 SET sd_symbol_divi_total_ttm_inDollarsAndCents = ?1 "
+                             "WHERE sd_symbol_symbol NOT IN "
+                             "(SELECT divi_symbol FROM common_DividendHistory WHERE divi_exDividendDate > ?2)");
+        break;
+    case K07Select:
+        sql = QStringLiteral("SELECT sd_symbol_symbol, "
+                             "sd_symbol_divi_total_ttm_inDollarsAndCents / sd_symbol_lastPrice * 100 "
+                             "AS pctOverLastPrice FROM %1");
+        break;
+    case K07Update:
+        sql = QStringLiteral("UPDATE %1 SET sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice = ?1 "
+                             "WHERE sd_symbol_symbol = ?2");
+        break;
+
+    // ------------------------------------------------ shared by the client drivers
+    case TableCount:
+        sql = QStringLiteral("SELECT count(name) AS count FROM sqlite_master WHERE name = ?1");
+        break;
+    case OpenReferenceNumbers:
+        sql = QStringLiteral("SELECT tl_trade_referenceNumber AS referenceNumber FROM %2 "
+                             "WHERE tl_trade_sellToCloseDate = ''");
+        break;
+    case TradeDriverRow:
+        sql = QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_buyToOpenDate AS buyDate, "
+                             "tl_trade_sellToCloseDate AS sellDate, tl_trade_shares AS shares FROM %2 "
+                             "WHERE tl_trade_referenceNumber = ?1");
+        break;
+    case DividendSum:
+    case DividendSumL:
+        sql = QStringLiteral("SELECT SUM(divi_amount) AS dividendsReceived FROM %4 "
+                             "WHERE divi_symbol = ?1 AND divi_exDividendDate > ?2 AND divi_exDividendDate < ?3")
+                  .replace(QLatin1String("%4"), slot == DividendSumL ? kDividendLookup
+                                                                     : QStringLiteral("common_DividendHistory"));
+        break;
+    case LastPrice:
+        sql = QStringLiteral("SELECT sd_symbol_lastPrice AS lastPrice FROM %1 WHERE sd_symbol_symbol = ?1");
+        break;
+
+    // ------------------------------------------------ per trade
+    case T03Update:
+        sql = QStringLiteral("UPDATE %2 SET tl_trade_uPL_dividendsReceived = ?1 WHERE tl_trade_referenceNumber = ?2");
+        break;
+    case T04Select:
+        sql = QStringLiteral("SELECT tl_trade_amountInvested_initialCost AS initialCost, "
+                             "tl_trade_uPL_dividendsReceived AS dividendsReceived FROM %2 "
+                             "WHERE tl_trade_referenceNumber = ?1");
+        break;
+    case T04Update:
+        sql = QStringLiteral("UPDATE %2 SET tl_trade_amountInvested_netCost = ?1 WHERE tl_trade_referenceNumber = ?2");
+        break;
+    case T05Select:
+        sql = QStringLiteral("SELECT JULIANDAY(CASE WHEN tl_trade_sellToCloseDate = '' THEN DATE('now', 'localtime') "
+                             "ELSE tl_trade_sellToCloseDate END) - JULIANDAY(tl_trade_buyToOpenDate) AS daysHeld "
+                             "FROM %2 WHERE tl_trade_referenceNumber = ?1");
+        break;
+    case T05Update:
+        sql = QStringLiteral("UPDATE %2 SET tl_trade_daysHeld = ?1 WHERE tl_trade_referenceNumber = ?2");
+        break;
+    case T06Select:
+        sql = QStringLiteral("SELECT tl_trade_shares AS shares, tl_trade_symbol AS symbol, "
+                             "tl_trade_sellToClosePrice AS sellToClosePrice FROM %2 "
+                             "WHERE tl_trade_referenceNumber = ?1");
+        break;
+    case T06Update:
+        sql = QStringLiteral("UPDATE %2 SET tl_trade_uPL_cashValue = ?1 WHERE tl_trade_referenceNumber = ?2");
+        break;
+    case T07Select:
+        sql = QStringLiteral("SELECT tl_trade_uPL_cashValue - tl_trade_amountInvested_initialCost "
+                             "AS tl_trade_uPL_PreDividendsDollars FROM %2 WHERE tl_trade_referenceNumber = ?1");
+        break;
+    case T07Update:
+        sql = QStringLiteral("UPDATE %2 SET tl_trade_uPL_PreDividendsDollars = ?1 WHERE tl_trade_referenceNumber = ?2");
+        break;
+    case T08Select:
+        sql = QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_shares AS shares, "
+                             "tl_trade_buyToOpenPrice AS buyToOpenPrice, tl_trade_sellToClosePrice AS sellToClosePrice "
+                             "FROM %2 WHERE tl_trade_referenceNumber = ?1");
+        break;
+    case T08Update:
+        sql = QStringLiteral("UPDATE %2 SET tl_trade_uPL_PreDividendsPercent = ?1 WHERE tl_trade_referenceNumber = ?2");
+        break;
+    case T09Select:
+        sql = QStringLiteral("SELECT tl_trade_uPL_cashValue AS cashValue, tl_trade_amountInvested_netCost AS netCost "
+                             "FROM %2 WHERE tl_trade_referenceNumber = ?1");
+        break;
+    case T09Update:
+        sql = QStringLiteral("UPDATE %2 SET tl_trade_uPL_PostDividendsDollars = ?1 WHERE tl_trade_referenceNumber = ?2");
+        break;
+    case T10Select:
+        sql = QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_shares AS shares, "
+                             "tl_trade_uPL_dividendsReceived AS dividendsReceived, "
+                             "tl_trade_amountInvested_initialCost AS initialCost, "
+                             "tl_trade_sellToClosePrice AS sellToClosePrice FROM %2 WHERE tl_trade_referenceNumber = ?1");
+        break;
+    case T10Update:
+        sql = QStringLiteral("UPDATE %2 SET tl_trade_uPL_PostDividendsPercent = ?1 WHERE tl_trade_referenceNumber = ?2");
+        break;
+    case T11Select:
+        sql = QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_shares AS shares FROM %2 "
+                             "WHERE tl_trade_referenceNumber = ?1");
+        break;
+    case T11Annual:
+        sql = QStringLiteral("SELECT sd_symbol_divi_curr_freq_Annual_inDollarsAndCents AS predictedRevenueAnnual "
+                             "FROM %1 WHERE sd_symbol_symbol = ?1");
+        break;
+    case T11Update:
+        sql = QStringLiteral("UPDATE %2 SET tl_trade_predicted_rev_curr_Annual = ?1, "
+                             "tl_trade_predicted_rev_curr_Monthly = ?2 WHERE tl_trade_referenceNumber = ?3");
+        break;
+    case T12Ttm:
+        sql = QStringLiteral("SELECT sd_symbol_divi_total_ttm_inDollarsAndCents AS predictedTTMAnnual "
+                             "FROM %1 WHERE sd_symbol_symbol = ?1");
+        break;
+    case T12Update:
+        sql = QStringLiteral("UPDATE %2 SET tl_trade_predicted_rev_ttm_Annual_inDollarsAndCents = ?1, "
+                             "tl_trade_predicted_rev_ttm_Monthly_inDollarsAndCents = ?2 "
+                             "WHERE tl_trade_referenceNumber = ?3");
+        break;
+
+    // ------------------------------------------------ per symbol
+    case FollowedSymbols:
+        sql = QStringLiteral("SELECT sd_symbol_symbol AS symbol FROM %1");
+        break;
+    case PriceSelect:
+        sql = QStringLiteral("SELECT priceClose, priceDate FROM all_MarketData WHERE symbol = ?1");
+        break;
+    case PriceUpdateShared:
+        sql = QStringLiteral("UPDATE %1 SET sd_symbol_lastPrice = ?1, sd_symbol_priceDate = ?2 "
+                             "WHERE sd_symbol_symbol = ?3");
+        break;
+    case PriceUpdateTrades:
+        sql = QStringLiteral("UPDATE %2 SET tl_trade_lastPrice = ?1, tl_trade_priceDate = ?2 "
+                             "WHERE tl_trade_symbol = ?3");
+        break;
+    case PriceUpdateTradesL:
+        sql = QStringLiteral("UPDATE %2 SET tl_trade_lastPrice = ?1, tl_trade_priceDate = ?2 "
+                             "WHERE rowid IN (SELECT rid FROM %4 WHERE symbol = ?3)")
+                  .replace(QLatin1String("%4"), kTradeLookup);
+        break;
+    case S01Sum:
+    case S01SumL:
+        sql = QStringLiteral("SELECT sum(CAST(tl_trade_shares AS REAL)) AS tl_trade_shares ")
+            + openTradesOf(QStringLiteral("%2"), slot == S01SumL);
+        break;
+    case S01Update:
+        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_shares = ?1 WHERE sd_symbol_symbol = ?2");
+        break;
+    case S02Sum:
+    case S02SumL:
+        sql = QStringLiteral("SELECT sum(tl_trade_amountInvested_initialCost) AS totalInvestment ")
+            + openTradesOf(QStringLiteral("%2"), slot == S02SumL);
+        break;
+    case S02Update:
+        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_initial_investment_inDollarsAndCents = ?1 "
+                             "WHERE sd_symbol_symbol = ?2");
+        break;
+    case S04Agg:
+    case S04AggL:
+        sql = QStringLiteral("SELECT count(*) AS count, sum(tl_trade_amountInvested_initialCost) AS amountInvested ")
+            + openTradesOf(QStringLiteral("%2"), slot == S04AggL);
+        break;
+    case S04Update:
+        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_avg_start_costPosition_inDollarsAndCents = ?1 "
+                             "WHERE sd_symbol_symbol = ?2");
+        break;
+    case S05Agg:
+    case S05AggL:
+        sql = QStringLiteral("SELECT sum(tl_trade_shares) AS totalShares, "
+                             "sum(tl_trade_amountInvested_initialCost) AS amountInvested ")
+            + openTradesOf(QStringLiteral("%2"), slot == S05AggL);
+        break;
+    case S05Update:
+        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_avg_start_costPerShare_inDollarsAndCents = ?1 "
+                             "WHERE sd_symbol_symbol = ?2");
+        break;
+    case SharesSum:
+    case SharesSumL:
+        sql = QStringLiteral("SELECT sum(tl_trade_shares) AS totalShares ")
+            + openTradesOf(QStringLiteral("%2"), slot == SharesSumL);
+        break;
+    case S06Shared:
+        sql = QStringLiteral("SELECT sd_symbol_divi_curr_freq_Annual_inDollarsAndCents AS currentAnnualDividends "
+                             "FROM %1 WHERE sd_symbol_symbol = ?1");
+        break;
+    case S06UpdateAnnual:
+        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_predicted_rev_curr_Annual = ?1 "
+                             "WHERE sd_symbol_symbol = ?2");
+        break;
+    case S06UpdateMonthly:
+        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_predicted_rev_curr_Monthly = ?1 "
+                             "WHERE sd_symbol_symbol = ?2");
+        break;
+    case S07Shared:
+        sql = QStringLiteral("SELECT sd_symbol_divi_total_ttm_inDollarsAndCents AS ttmDividends "
+                             "FROM %1 WHERE sd_symbol_symbol = ?1");
+        break;
+    case S07UpdateAnnual:
+        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_predicted_rev_ttm_Annual = ?1 "
+                             "WHERE sd_symbol_symbol = ?2");
+        break;
+    case S07UpdateMonthly:
+        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_predicted_rev_ttm_Monthly = ?1 "
+                             "WHERE sd_symbol_symbol = ?2");
+        break;
+    case S08Symbols:
+        sql = QStringLiteral("SELECT DISTINCT tl_trade_symbol AS symbol FROM %2");
+        break;
+    case S08SymbolSum:
+    case S08SymbolSumL:
+        sql = QStringLiteral("SELECT SUM(CAST(tl_trade_uPL_dividendsReceived AS REAL)) AS dividendsReceived ")
+            + openTradesOf(QStringLiteral("%2"), slot == S08SymbolSumL);
+        break;
+    case S08Update:
+        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_uPL_dividendsReceived = ?1 "
+                             "WHERE sd_symbol_symbol = ?2");
+        break;
+    case S09Update:
+        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_net_investment_inDollarsAndCents = "
+                             "CAST(sd_symbol_shares_totpos_initial_investment_inDollarsAndCents AS REAL) - "
+                             "CAST(sd_symbol_shares_totpos_uPL_dividendsReceived AS REAL) WHERE sd_symbol_symbol = ?1");
+        break;
+    case S10Agg:
+    case S10AggL:
+        sql = QStringLiteral("SELECT count(*) AS count, SUM(tl_trade_amountInvested_netCost) AS netCost ")
+            + openTradesOf(QStringLiteral("%2"), slot == S10AggL);
+        break;
+    case S10Update:
+        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_avg_net_costPosition_inDollarsAndCents = ?1 "
+                             "WHERE sd_symbol_symbol = ?2");
+        break;
+    case S11Net:
+        sql = QStringLiteral("SELECT sd_symbol_shares_totpos_net_investment_inDollarsAndCents AS netInvestment "
+                             "FROM %3 WHERE sd_symbol_symbol = ?1");
+        break;
+    case S11Update:
+        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_avg_net_costPerShare_inDollarsAndCents = ?1 "
+                             "WHERE sd_symbol_symbol = ?2");
+        break;
+    case S12Update:
+        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_uPL_cashValue = ?1 WHERE sd_symbol_symbol = ?2");
+        break;
+    case S13Update:
+        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_uPL_PreDividendsDollars = "
+                             "CAST(sd_symbol_shares_totpos_uPL_cashValue AS REAL) - "
+                             "CAST(sd_symbol_shares_totpos_initial_investment_inDollarsAndCents AS REAL) "
+                             "WHERE sd_symbol_symbol = ?1");
+        break;
+    case S14Select:
+        sql = QStringLiteral("SELECT sd_symbol_shares_totpos_uPL_cashValue AS cashValue, "
+                             "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents AS initialInvestment "
+                             "FROM %3 WHERE sd_symbol_symbol = ?1");
+        break;
+    case S14Update:
+        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_uPL_PreDividendsPercent = ?1 "
+                             "WHERE sd_symbol_symbol = ?2");
+        break;
+    case S15Update:
+        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_uPL_PostDividendsDollars = "
+                             "CAST(sd_symbol_shares_totpos_uPL_cashValue AS REAL) + "
+                             "CAST(sd_symbol_shares_totpos_uPL_dividendsReceived AS REAL) - "
+                             "CAST(sd_symbol_shares_totpos_initial_investment_inDollarsAndCents AS REAL) "
+                             "WHERE sd_symbol_symbol = ?1");
+        break;
+    case S16Select:
+        sql = QStringLiteral("SELECT sd_symbol_shares_totpos_uPL_cashValue AS cashValue, "
+                             "sd_symbol_shares_totpos_uPL_dividendsReceived AS dividendsReceived, "
+                             "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents AS initialInvestment "
+                             "FROM %3 WHERE sd_symbol_symbol = ?1");
+        break;
+    case S16Update:
+        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_uPL_PostDividendsPercent = ?1 "
+                             "WHERE sd_symbol_symbol = ?2");
+        break;
+    case S17Select:
+    case S17Update: {
+        static const char *const totals[] = {
+            "sd_symbol_shares_totpos_shares",
+            "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents",
+            "sd_symbol_shares_totpos_net_investment_inDollarsAndCents",
+            "sd_symbol_shares_totpos_avg_start_costPosition_inDollarsAndCents",
+            "sd_symbol_shares_totpos_avg_start_costPerShare_inDollarsAndCents",
+            "sd_symbol_shares_totpos_avg_net_costPosition_inDollarsAndCents",
+            "sd_symbol_shares_totpos_avg_net_costPerShare_inDollarsAndCents",
+            "sd_symbol_shares_totpos_predicted_rev_curr_Annual",
+            "sd_symbol_shares_totpos_predicted_rev_curr_Monthly",
+            "sd_symbol_shares_totpos_predicted_rev_ttm_Annual",
+            "sd_symbol_shares_totpos_predicted_rev_ttm_Monthly",
+            "sd_symbol_shares_totpos_uPL_dividendsReceived",
+            "sd_symbol_shares_totpos_uPL_PreDividendsDollars",
+            "sd_symbol_shares_totpos_uPL_PreDividendsPercent",
+            "sd_symbol_shares_totpos_uPL_PostDividendsDollars",
+            "sd_symbol_shares_totpos_uPL_PostDividendsPercent",
+            "sd_symbol_shares_totpos_uPL_cashValue",
+        };
+        QStringList parts;
+        int i = 1;
+        for (const char *c : totals)
+            parts << (slot == S17Select ? QLatin1String(c) : QLatin1String(c) + QStringLiteral(" = ?%1").arg(i++));
+        if (slot == S17Select)
+            sql = QStringLiteral("SELECT ") + parts.join(QStringLiteral(", "))
+                + QStringLiteral(" FROM %3 WHERE sd_symbol_symbol = ?1");
+        else
+            sql = QStringLiteral("UPDATE %1 SET ") + parts.join(QStringLiteral(", "))
+                + QStringLiteral(" WHERE sd_symbol_symbol = ?18");
+        break;
+    }
+    case SlotCount:
+        break;
+    }
+
+    // Table names: %1 the shared stock table, %2 / %3 the client's trade log and position totals
+    // (only from a validated key).
+    if (sql.contains(QLatin1String("%2")))
+        sql.replace(QLatin1String("%2"), tradeLog());
+    if (sql.contains(QLatin1String("%3")))
+        sql.replace(QLatin1String("%3"), symbolData());
+    sql.replace(QLatin1String("%1"), sd);
+
+    cached = std::make_unique<Stmt>(m_db.prepare(sql));
+    return *cached;
+}
+
+// ---------------------------------------------------------------- stock level
+
+void Calc::m_TAB_Stocks_Calculate_00_Main()
+{
+    Scope scope(*this);
+    m_TAB_Stocks_Calculate_01_DiscountPremium();
+    m_TAB_Stocks_Calculate_02_currFreqAsWord();
+    m_TAB_Stocks_Calculate_03_currFreqAmountInDollarsAndCents();
+    m_TAB_Stocks_Calculate_04_currFreqAmountAnnual();
+    m_TAB_Stocks_Calculate_05_currFreqAnnualYield();
+    m_TAB_Stocks_Calculate_06_total_ttm_inDollarsAndCents();
+    m_TAB_Stocks_Calculate_07_total_ttm_YieldAsPercent();
+    scope.commit();
+}
+
+void Calc::m_TAB_Stocks_Calculate_01_DiscountPremium()
+{
+    Scope scope(*this);
+    struct Row {
+        QString symbol;
+        double last;
+        double target;
+    };
+    std::vector<Row> rows;
+    {
+        Stmt &q = stmt(K01Select);
+        Reset r(q);
+        while (q.step())
+            rows.push_back({q.text(0), TextConv::toDouble(q.text(1)), TextConv::toDouble(q.text(2))});
+    }
+    Stmt &u = stmt(K01Update);
+    for (const Row &row : rows) {
+        const QString word = row.last < row.target   ? QStringLiteral("Discounted")
+                             : row.last > row.target ? QStringLiteral("Overpriced")
+                                                     : QStringLiteral("No Discount");
+        const double percent = row.last == 0 ? 0.0 : (row.last - row.target) / row.last * 100;
+        u.bind(1, word).bind(2, TextConv::format(percent, QStringLiteral("-0.0000"))).bind(3, row.symbol);
+        u.exec();
+    }
+    scope.commit();
+}
+
+void Calc::m_TAB_Stocks_Calculate_02_currFreqAsWord()
+{
+    Scope scope(*this);
+    QList<QPair<QString, QString>> rows;
+    {
+        Stmt &q = stmt(K02Select);
+        Reset r(q);
+        while (q.step())
+            rows.append({q.text(0), q.text(1)});
+    }
+    Stmt &u = stmt(K02Update);
+    for (const auto &row : rows) {
+        u.bind(1, row.first).bind(2, row.second);
+        u.exec();
+    }
+    scope.commit();
+}
+
+void Calc::m_TAB_Stocks_Calculate_03_currFreqAmountInDollarsAndCents()
+{
+    Scope scope(*this);
+    QList<QPair<QString, QString>> rows;
+    {
+        Stmt &q = stmt(K03Select);
+        Reset r(q);
+        while (q.step())
+            rows.append({q.text(0), q.text(1)});
+    }
+    Stmt &u = stmt(K03Update);
+    for (const auto &row : rows) {
+        u.bind(1, row.first).bind(2, row.second);
+        u.exec();
+    }
+    scope.commit();
+}
+
+void Calc::m_TAB_Stocks_Calculate_04_currFreqAmountAnnual()
+{
+    Scope scope(*this);
+    QList<QPair<QString, QString>> rows;
+    {
+        Stmt &q = stmt(K04Select);
+        Reset r(q);
+        while (q.step()) {
+            const double annual = TextConv::toDouble(q.text(0)) * paymentsPerYear(q.text(1));
+            rows.append({num(annual), q.text(2)});
+        }
+    }
+    Stmt &u = stmt(K04Update);
+    for (const auto &row : rows) {
+        u.bind(1, row.first).bind(2, row.second);
+        u.exec();
+    }
+    scope.commit();
+}
+
+void Calc::m_TAB_Stocks_Calculate_05_currFreqAnnualYield()
+{
+    Scope scope(*this);
+    QList<QPair<QString, QString>> rows;
+    {
+        Stmt &q = stmt(K05Select);
+        Reset r(q);
+        while (q.step())
+            rows.append({num(TextConv::toDouble(q.text(1))), q.text(0)});
+    }
+    Stmt &u = stmt(K05Update);
+    for (const auto &row : rows) {
+        u.bind(1, row.first).bind(2, row.second);
+        u.exec();
+    }
+    scope.commit();
+}
+
+void Calc::m_TAB_Stocks_Calculate_06_total_ttm_inDollarsAndCents()
+{
+    Scope scope(*this);
+    // 365 days back from the local date; ex-dividend dates after it count, future ones included.
+    const QString cutoff = TextConv::sqlDate(QDate::currentDate().addDays(-365));
+    QList<QPair<QString, QString>> rows;
+    {
+        Stmt &q = stmt(K06Select);
+        q.bind(1, cutoff);
+        Reset r(q);
+        while (q.step())
+            rows.append({num(TextConv::toDouble(q.text(1))), q.text(0)});
+    }
+    Stmt &u = stmt(K06Update);
+    for (const auto &row : rows) {
+        u.bind(1, row.first).bind(2, row.second);
+        u.exec();
+    }
+    // A stock without a dividend in the window has a total of 0, not the total of an older run.
+    Stmt &z = stmt(K06Zero);
+    z.bind(1, num(0.0)).bind(2, cutoff);
+    z.exec();
+    scope.commit();
+}
+
+void Calc::m_TAB_Stocks_Calculate_07_total_ttm_YieldAsPercent()
+{
+    Scope scope(*this);
+    QList<QPair<QString, QString>> rows;
+    {
+        Stmt &q = stmt(K07Select);
+        Reset r(q);
+        while (q.step())
+            rows.append({num(TextConv::toDouble(q.text(1))), q.text(0)});
+    }
+    Stmt &u = stmt(K07Update);
+    for (const auto &row : rows) {
+        u.bind(1, row.first).bind(2, row.second);
+        u.exec();
+    }
+    scope.commit();
+}
+
+// ---------------------------------------------------------------- per trade
+
+void Calc::m_client_calc_referenceNumber_00_AllReferenceNumbers()
+{
+    if (!clientTableExists(QStringLiteral("_tl")))
+        return;
+    Scope scope(*this);
+    Lookups lookups(*this, false);
+
+    QStringList references;
+    {
+        Stmt &q = stmt(OpenReferenceNumbers);
+        Reset r(q);
+        while (q.step())
+            references << q.text(0);
+    }
+    for (const QString &ref : references) {
+        QString symbol, buyDate, sellDate;
+        double shares = 0;
+        {
+            Stmt &q = stmt(TradeDriverRow);
+            q.bind(1, ref);
+            Reset r(q);
+            if (!q.step())
+                continue;
+            symbol = q.text(0);
+            buyDate = q.text(1);
+            sellDate = q.text(2);
+            shares = q.number(3);
+        }
+        m_client_calc_referenceNumber_03_dividendsReceived(symbol, buyDate, sellDate, shares, ref);
+        m_client_calc_referenceNumber_04_netCost(ref);
+        m_client_calc_referenceNumber_05_daysHeld(ref);
+        m_client_calc_referenceNumber_06_uPL_CashValue(ref);
+        m_client_calc_referenceNumber_07_uPL_PreDividendsDollars(ref);
+        m_client_calc_referenceNumber_08_uPL_PreDividendsPercentOverLastPrice(ref);
+        m_client_calc_referenceNumber_09_uPL_PostDividendsDollars(ref);
+        m_client_calc_referenceNumber_10_uPL_PostDividendsPercentOverLastPrice(ref);
+        m_client_calc_referenceNumber_11_predicted_rev_curr_AnnualAndMonthly(ref);
+        m_client_calc_referenceNumber_12_predicted_rev_ttm_AnnualAndMonthly(ref);
+    }
+    lookups.done();
+    scope.commit();
+}
+
+void Calc::m_client_calc_referenceNumber_03_dividendsReceived(const QString &symbol, const QString &buyDate,
+                                                              const QString &sellDate, double shares,
+                                                              const QString &referenceNumber)
+{
+    Scope scope(*this);
+    const QString windowEnd = sellDate.isEmpty() ? TextConv::todaySql() : sellDate;
+    double perShare = 0;
+    {
+        Stmt &q = stmt(m_dividendLookup ? DividendSumL : DividendSum);
+        q.bind(1, symbol).bind(2, buyDate).bind(3, windowEnd);
+        Reset r(q);
+        if (q.step())
+            perShare = TextConv::toDouble(q.text(0));
+    }
+    Stmt &u = stmt(T03Update);
+    u.bind(1, num(perShare * shares)).bind(2, referenceNumber);
+    u.exec();
+    scope.commit();
+}
+
+void Calc::m_client_calc_referenceNumber_04_netCost(const QString &referenceNumber)
+{
+    Scope scope(*this);
+    double initialCost = 0, dividendsReceived = 0;
+    {
+        Stmt &q = stmt(T04Select);
+        q.bind(1, referenceNumber);
+        Reset r(q);
+        if (q.step()) {
+            initialCost = q.number(0);
+            dividendsReceived = q.number(1);
+        }
+    }
+    Stmt &u = stmt(T04Update);
+    u.bind(1, num(initialCost - dividendsReceived)).bind(2, referenceNumber);
+    u.exec();
+    scope.commit();
+}
+
+void Calc::m_client_calc_referenceNumber_05_daysHeld(const QString &referenceNumber)
+{
+    Scope scope(*this);
+    QString daysHeld;
+    {
+        Stmt &q = stmt(T05Select);
+        q.bind(1, referenceNumber);
+        Reset r(q);
+        if (q.step())
+            daysHeld = q.text(0);
+    }
+    Stmt &u = stmt(T05Update);
+    u.bind(1, daysHeld).bind(2, referenceNumber);
+    u.exec();
+    scope.commit();
+}
+
+void Calc::m_client_calc_referenceNumber_06_uPL_CashValue(const QString &referenceNumber)
+{
+    Scope scope(*this);
+    double shares = 0, sellPrice = 0;
+    QString symbol;
+    {
+        Stmt &q = stmt(T06Select);
+        q.bind(1, referenceNumber);
+        Reset r(q);
+        if (q.step()) {
+            shares = q.number(0);
+            symbol = q.text(1);
+            sellPrice = q.number(2);
+        }
+    }
+    const double lastPrice = numberFor(stmt(LastPrice), symbol);
+    const double price = sellPrice != 0 ? sellPrice : lastPrice;
+    Stmt &u = stmt(T06Update);
+    u.bind(1, num(shares * price)).bind(2, referenceNumber);
+    u.exec();
+    scope.commit();
+}
+
+void Calc::m_client_calc_referenceNumber_07_uPL_PreDividendsDollars(const QString &referenceNumber)
+{
+    Scope scope(*this);
+    double result = 0;
+    {
+        Stmt &q = stmt(T07Select);
+        q.bind(1, referenceNumber);
+        Reset r(q);
+        if (q.step())
+            result = q.number(0);
+    }
+    Stmt &u = stmt(T07Update);
+    u.bind(1, num(result)).bind(2, referenceNumber);
+    u.exec();
+    scope.commit();
+}
+
+void Calc::m_client_calc_referenceNumber_08_uPL_PreDividendsPercentOverLastPrice(const QString &referenceNumber)
+{
+    Scope scope(*this);
+    QString symbol;
+    double shares = 0, buyPrice = 0, sellPrice = 0;
+    {
+        Stmt &q = stmt(T08Select);
+        q.bind(1, referenceNumber);
+        Reset r(q);
+        if (q.step()) {
+            symbol = q.text(0);
+            shares = q.number(1);
+            buyPrice = q.number(2);
+            sellPrice = q.number(3);
+        }
+    }
+    const double lastPrice = numberFor(stmt(LastPrice), symbol);
+    const double price = sellPrice != 0 ? sellPrice : lastPrice;
+    const double cost = buyPrice * shares;
+    const double value = shares * price;
+    Stmt &u = stmt(T08Update);
+    u.bind(1, num((value - cost) / cost * 100)).bind(2, referenceNumber);
+    u.exec();
+    scope.commit();
+}
+
+void Calc::m_client_calc_referenceNumber_09_uPL_PostDividendsDollars(const QString &referenceNumber)
+{
+    Scope scope(*this);
+    double cashValue = 0, netCost = 0;
+    {
+        Stmt &q = stmt(T09Select);
+        q.bind(1, referenceNumber);
+        Reset r(q);
+        if (q.step()) {
+            cashValue = q.number(0);
+            netCost = q.number(1);
+        }
+    }
+    Stmt &u = stmt(T09Update);
+    u.bind(1, num(cashValue - netCost)).bind(2, referenceNumber);
+    u.exec();
+    scope.commit();
+}
+
+void Calc::m_client_calc_referenceNumber_10_uPL_PostDividendsPercentOverLastPrice(const QString &referenceNumber)
+{
+    Scope scope(*this);
+    QString symbol;
+    double shares = 0, dividendsReceived = 0, initialCost = 0, sellPrice = 0;
+    {
+        Stmt &q = stmt(T10Select);
+        q.bind(1, referenceNumber);
+        Reset r(q);
+        if (q.step()) {
+            symbol = q.text(0);
+            shares = q.number(1);
+            dividendsReceived = q.number(2);
+            initialCost = q.number(3);
+            sellPrice = q.number(4);
+        }
+    }
+    const double lastPrice = numberFor(stmt(LastPrice), symbol);
+    const double price = sellPrice != 0 ? sellPrice : lastPrice;
+    const double result = (price * shares + dividendsReceived - initialCost) / initialCost * 100;
+    Stmt &u = stmt(T10Update);
+    u.bind(1, num(result)).bind(2, referenceNumber);
+    u.exec();
+    scope.commit();
+}
+
+void Calc::m_client_calc_referenceNumber_11_predicted_rev_curr_AnnualAndMonthly(const QString &referenceNumber)
+{
+    Scope scope(*this);
+    QString symbol;
+    double shares = 0;
+    {
+        Stmt &q = stmt(T11Select);
+        q.bind(1, referenceNumber);
+        Reset r(q);
+        if (q.step()) {
+            symbol = q.text(0);
+            shares = q.number(1);
+        }
+    }
+    const double perShare = numberFor(stmt(T11Annual), symbol);
+    Stmt &u = stmt(T11Update);
+    u.bind(1, num(perShare * shares)).bind(2, num(perShare * shares / 12)).bind(3, referenceNumber);
+    u.exec();
+    scope.commit();
+}
+
+void Calc::m_client_calc_referenceNumber_12_predicted_rev_ttm_AnnualAndMonthly(const QString &referenceNumber)
+{
+    Scope scope(*this);
+    QString symbol;
+    double shares = 0;
+    {
+        Stmt &q = stmt(T11Select);
+        q.bind(1, referenceNumber);
+        Reset r(q);
+        if (q.step()) {
+            symbol = q.text(0);
+            shares = q.number(1);
+        }
+    }
+    const double perShare = numberFor(stmt(T12Ttm), symbol);
+    Stmt &u = stmt(T12Update);
+    u.bind(1, num(perShare * shares)).bind(2, num(perShare * shares / 12)).bind(3, referenceNumber);
+    u.exec();
+    scope.commit();
+}
+
+// ---------------------------------------------------------------- per symbol
+
+void Calc::m_client_calc_symbol_00_allSymbols()
+{
+    if (!clientTableExists(QStringLiteral("_sd")))
+        return;
+    Scope scope(*this);
+    Lookups lookups(*this, true);
+
+    QStringList symbols;
+    {
+        Stmt &q = stmt(FollowedSymbols);
+        Reset r(q);
+        while (q.step())
+            symbols << q.text(0);
+    }
+    for (const QString &symbol : symbols) {
+        copyLatestPrice(symbol);
+        m_client_calc_symbol_01_totpos_shares(symbol);
+        m_client_calc_symbol_02_totpos_initial_investment(symbol);
+        m_client_calc_symbol_04_totpos_avg_start_costPosition(symbol);
+        m_client_calc_symbol_05_totpos_avg_start_costPerShare(symbol);
+        m_client_calc_symbol_06_totpos_predicted_rev_curr_AnnualAndMonthly(symbol);
+        m_client_calc_symbol_07_totpos_predicted_rev_ttm_AnnualAndMonthly(symbol);
+    }
+    m_client_calc_symbol_08_totpos_allSymbols_dividendsReceived();
+    for (const QString &symbol : symbols) {
+        m_client_calc_symbol_09_totpos_netInvestment(symbol);
+        m_client_calc_symbol_10_totpos_net_costPosition(symbol);
+        m_client_calc_symbol_11_totpos_net_costPerShare(symbol);
+        m_client_calc_symbol_12_totpos_uPL_cashValue(symbol);
+        m_client_calc_symbol_13_totpos_uPL_PreDividendsDollars(symbol);
+        m_client_calc_symbol_14_totpos_uPL_PreDividendsPercent(symbol);
+        m_client_calc_symbol_15_totpos_uPL_PostDividendsDollars(symbol);
+        m_client_calc_symbol_16_totpos_uPL_PostDividendsPercent(symbol);
+        m_client_calc_symbol_17_totpos_updateCommonStockData17Columns(symbol);
+    }
+    lookups.done();
+    scope.commit();
+}
+
+void Calc::copyLatestPrice(const QString &symbol)
+{
+    QString price, date;
+    {
+        Stmt &q = stmt(PriceSelect);
+        q.bind(1, symbol);
+        Reset r(q);
+        // No market data row: keep the last known price rather than blank it everywhere.
+        if (!q.step())
+            return;
+        price = q.text(0);
+        date = q.text(1).trimmed();
+    }
+    Stmt &shared = stmt(PriceUpdateShared);
+    shared.bind(1, price).bind(2, date).bind(3, symbol);
+    shared.exec();
+    Stmt &trades = stmt(m_tradeLookup ? PriceUpdateTradesL : PriceUpdateTrades);
+    trades.bind(1, price).bind(2, date).bind(3, symbol);
+    trades.exec();
+}
+
+void Calc::m_client_calc_symbol_01_totpos_shares(const QString &symbol)
+{
+    Scope scope(*this);
+    const double shares = numberFor(stmt(m_tradeLookup ? S01SumL : S01Sum), symbol);
+    storeForSymbol(stmt(S01Update), num(shares), symbol);
+    scope.commit();
+}
+
+void Calc::m_client_calc_symbol_02_totpos_initial_investment(const QString &symbol)
+{
+    Scope scope(*this);
+    const double total = numberFor(stmt(m_tradeLookup ? S02SumL : S02Sum), symbol);
+    storeForSymbol(stmt(S02Update), num(total), symbol);
+    scope.commit();
+}
+
+void Calc::m_client_calc_symbol_04_totpos_avg_start_costPosition(const QString &symbol)
+{
+    Scope scope(*this);
+    qint64 count = 0;
+    double amount = 0;
+    {
+        Stmt &q = stmt(m_tradeLookup ? S04AggL : S04Agg);
+        q.bind(1, symbol);
+        Reset r(q);
+        if (q.step()) {
+            count = q.integer(0);
+            amount = q.number(1);
+        }
+    }
+    storeForSymbol(stmt(S04Update), num(amount / double(count)), symbol);
+    scope.commit();
+}
+
+void Calc::m_client_calc_symbol_05_totpos_avg_start_costPerShare(const QString &symbol)
+{
+    Scope scope(*this);
+    double shares = 0, amount = 0;
+    {
+        Stmt &q = stmt(m_tradeLookup ? S05AggL : S05Agg);
+        q.bind(1, symbol);
+        Reset r(q);
+        if (q.step()) {
+            shares = q.number(0);
+            amount = q.number(1);
+        }
+    }
+    storeForSymbol(stmt(S05Update), num(amount / shares), symbol);
+    scope.commit();
+}
+
+void Calc::m_client_calc_symbol_06_totpos_predicted_rev_curr_AnnualAndMonthly(const QString &symbol)
+{
+    Scope scope(*this);
+    double perShare = 0;
+    {
+        Stmt &q = stmt(S06Shared);
+        q.bind(1, symbol);
+        Reset r(q);
+        if (q.step())
+            perShare = TextConv::toDouble(q.text(0));
+    }
+    double shares = 0;
+    {
+        Stmt &q = stmt(m_tradeLookup ? SharesSumL : SharesSum);
+        q.bind(1, symbol);
+        Reset r(q);
+        if (q.step())
+            shares = TextConv::toDouble(q.text(0));
+    }
+    const double annual = perShare * shares;
+    storeForSymbol(stmt(S06UpdateAnnual), num(annual), symbol);
+    storeForSymbol(stmt(S06UpdateMonthly), num(annual / 12.0), symbol);
+    scope.commit();
+}
+
+void Calc::m_client_calc_symbol_07_totpos_predicted_rev_ttm_AnnualAndMonthly(const QString &symbol)
+{
+    Scope scope(*this);
+    double perShare = 0;
+    {
+        Stmt &q = stmt(S07Shared);
+        q.bind(1, symbol);
+        Reset r(q);
+        if (q.step())
+            perShare = TextConv::toDouble(q.text(0));
+    }
+    double shares = 0;
+    {
+        Stmt &q = stmt(m_tradeLookup ? SharesSumL : SharesSum);
+        q.bind(1, symbol);
+        Reset r(q);
+        if (q.step())
+            shares = TextConv::toDouble(q.text(0));
+    }
+    const double annual = perShare * shares;
+    storeForSymbol(stmt(S07UpdateAnnual), num(annual), symbol);
+    storeForSymbol(stmt(S07UpdateMonthly), num(annual / 12.0), symbol);
+    scope.commit();
+}
+
+void Calc::m_client_calc_symbol_08_totpos_allSymbols_dividendsReceived()
+{
+    Scope scope(*this);
+    const QString today = TextConv::todaySql();
+
+    // Pass 1: the dividends received of every open trade, as per-trade step 03 finds them.
+    QStringList references;
+    {
+        Stmt &q = stmt(OpenReferenceNumbers);
+        Reset r(q);
+        while (q.step())
+            references << q.text(0);
+    }
+    for (const QString &ref : references) {
+        QString symbol, buyDate, sellDate;
+        double shares = 0;
+        {
+            Stmt &q = stmt(TradeDriverRow);
+            q.bind(1, ref);
+            Reset r(q);
+            if (!q.step())
+                continue;
+            symbol = q.text(0);
+            buyDate = q.text(1);
+            sellDate = q.text(2);
+            shares = q.number(3);
+        }
+        if (sellDate.isEmpty())
+            sellDate = today;
+        double perShare = 0;
+        {
+            Stmt &q = stmt(m_dividendLookup ? DividendSumL : DividendSum);
+            q.bind(1, symbol).bind(2, buyDate).bind(3, sellDate);
+            Reset r(q);
+            if (q.step())
+                perShare = q.number(0);
+        }
+        Stmt &u = stmt(T03Update);
+        u.bind(1, num(perShare * shares)).bind(2, ref);
+        u.exec();
+    }
+
+    // Pass 2: per symbol of the trade log, the sum over its open trades.
+    QStringList symbols;
+    {
+        Stmt &q = stmt(S08Symbols);
+        Reset r(q);
+        while (q.step())
+            symbols << q.text(0);
+    }
+    for (const QString &symbol : symbols) {
+        const double total = numberFor(stmt(m_tradeLookup ? S08SymbolSumL : S08SymbolSum), symbol);
+        storeForSymbol(stmt(S08Update), num(total), symbol);
+    }
+    scope.commit();
+}
+
+void Calc::m_client_calc_symbol_09_totpos_netInvestment(const QString &symbol)
+{
+    Scope scope(*this);
+    Stmt &u = stmt(S09Update);
+    u.bind(1, symbol);
+    u.exec();
+    scope.commit();
+}
+
+void Calc::m_client_calc_symbol_10_totpos_net_costPosition(const QString &symbol)
+{
+    Scope scope(*this);
+    qint64 count = 0;
+    double netCost = 0;
+    {
+        Stmt &q = stmt(m_tradeLookup ? S10AggL : S10Agg);
+        q.bind(1, symbol);
+        Reset r(q);
+        if (q.step()) {
+            count = q.integer(0);
+            netCost = q.number(1);
+        }
+    }
+    storeForSymbol(stmt(S10Update), num(netCost / double(count)), symbol);
+    scope.commit();
+}
+
+void Calc::m_client_calc_symbol_11_totpos_net_costPerShare(const QString &symbol)
+{
+    Scope scope(*this);
+    const double shares = numberFor(stmt(m_tradeLookup ? SharesSumL : SharesSum), symbol);
+    const double netInvestment = numberFor(stmt(S11Net), symbol);
+    storeForSymbol(stmt(S11Update), num(netInvestment / shares), symbol);
+    scope.commit();
+}
+
+void Calc::m_client_calc_symbol_12_totpos_uPL_cashValue(const QString &symbol)
+{
+    Scope scope(*this);
+    const double lastPrice = numberFor(stmt(LastPrice), symbol);
+    const double shares = numberFor(stmt(m_tradeLookup ? SharesSumL : SharesSum), symbol);
+    storeForSymbol(stmt(S12Update), num(lastPrice * shares), symbol);
+    scope.commit();
+}
+
+void Calc::m_client_calc_symbol_13_totpos_uPL_PreDividendsDollars(const QString &symbol)
+{
+    Scope scope(*this);
+    Stmt &u = stmt(S13Update);
+    u.bind(1, symbol);
+    u.exec();
+    scope.commit();
+}
+
+void Calc::m_client_calc_symbol_14_totpos_uPL_PreDividendsPercent(const QString &symbol)
+{
+    Scope scope(*this);
+    double cashValue = 0, initial = 0;
+    {
+        Stmt &q = stmt(S14Select);
+        q.bind(1, symbol);
+        Reset r(q);
+        if (q.step()) {
+            cashValue = q.number(0);
+            initial = q.number(1);
+        }
+    }
+    storeForSymbol(stmt(S14Update), num((cashValue - initial) / initial * 100.0), symbol);
+    scope.commit();
+}
+
+void Calc::m_client_calc_symbol_15_totpos_uPL_PostDividendsDollars(const QString &symbol)
+{
+    Scope scope(*this);
+    Stmt &u = stmt(S15Update);
+    u.bind(1, symbol);
+    u.exec();
+    scope.commit();
+}
+
+void Calc::m_client_calc_symbol_16_totpos_uPL_PostDividendsPercent(const QString &symbol)
+{
+    Scope scope(*this);
+    double cashValue = 0, dividends = 0, initial = 0;
+    {
+        Stmt &q = stmt(S16Select);
+        q.bind(1, symbol);
+        Reset r(q);
+        if (q.step()) {
+            cashValue = q.number(0);
+            dividends = q.number(1);
+            initial = q.number(2);
+        }
+    }
+    storeForSymbol(stmt(S16Update), num((cashValue + dividends - initial) / initial * 100.0), symbol);
+    scope.commit();
+}
+
+void Calc::m_client_calc_symbol_17_totpos_updateCommonStockData17Columns(const QString &symbol)
+{
+    {
+        Scope scope(*this);
+        QStringList values;
+        {
+            Stmt &q = stmt(S17Select);
+            q.bind(1, symbol);
+            Reset r(q);
+            const bool found = q.step();
+            // No totals row: the shared row's totals become empty.
+            for (int i = 0; i < 17; ++i)
+                values << (found ? q.text(i) : QString());
+        }
+        Stmt &u = stmt(S17Update);
+        u.bindAll(values);
+        u.bind(18, symbol);
+        u.exec();
+        scope.commit();
+    }
+    emit stocksLoaderRestart();
+}
