@@ -7,7 +7,8 @@
 
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 constexpr int Rows = 2000;
 constexpr int Columns = 34;

@@ -221,7 +221,11 @@ void WinMain::createFrameTimersAndThreads()
     FORM_ON(m_form, WinMain, TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths, Action);
 }
 
-void WinMain::Event_Opening() {}
+void WinMain::Event_Opening()
+{
+    // The controls open first (each grid takes the application's grid look), then the window.
+    m_form.open();
+}
 
 QPixmap WinMain::background6()
 {

@@ -7,7 +7,8 @@
 #include <QCoreApplication>
 #include <QMenu>
 
-namespace {
+namespace
+{
 const QString ResetWidths = QStringLiteral("Reset Widths");
 }
 

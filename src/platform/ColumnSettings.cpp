@@ -22,8 +22,9 @@ ColumnSettings::ColumnSettings(const Db &db, const QString &table) : m_db(db), m
 QList<ColumnSettings::Column> ColumnSettings::columns() const
 {
     QList<Column> list;
-    Stmt q = m_db.prepare(QStringLiteral("SELECT headerCaption, width, minimumWidth, sortType, position, showHide FROM ") +
-                          DbNames::quoted(m_table) + QStringLiteral(" ORDER BY position"));
+    Stmt q =
+        m_db.prepare(QStringLiteral("SELECT headerCaption, width, minimumWidth, sortType, position, showHide FROM ") +
+                     DbNames::quoted(m_table) + QStringLiteral(" ORDER BY position"));
     while (q.step()) {
         Column c;
         c.caption = q.text(0);

@@ -18,7 +18,8 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int DefaultColumnWidth = 100;
 constexpr int DefaultRowHeight = 22;
@@ -62,7 +63,8 @@ struct DataGrid::Impl {
     MenuExecutor menuExecutor;
 };
 
-namespace {
+namespace
+{
 // Header changes made by the grid itself raise no user signals.
 struct OwnChange {
     explicit OwnChange(int &counter) : c(counter) { ++c; }
@@ -134,12 +136,10 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>(
             d->view->scrollTo(d->view->currentIndex());
         emit columnSorted(visual(logicalIndex), order);
     });
-    connect(v, &QAbstractItemView::pressed, this, [this](const QModelIndex &i) {
-        emit cellPressed(i.row(), visual(i.column()));
-    });
-    connect(v, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
-        emit cellDoubleClicked(i.row(), visual(i.column()));
-    });
+    connect(v, &QAbstractItemView::pressed, this,
+            [this](const QModelIndex &i) { emit cellPressed(i.row(), visual(i.column())); });
+    connect(v, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &i) { emit cellDoubleClicked(i.row(), visual(i.column())); });
     connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit selectionChanged(); });
     connect(v, &QWidget::customContextMenuRequested, this, &DataGrid::openContextMenu);
     connect(d->view, &DataGridView::copyRequested, this, [this] { copySelectedRows(true); });
@@ -147,7 +147,14 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>(
     applyLookToView();
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid()
+{
+    // The view and the model go while the state their signal handlers use still exists.
+    QObject::disconnect(d->header, nullptr, this, nullptr);
+    QObject::disconnect(d->view, nullptr, this, nullptr);
+    delete d->view;
+    delete d->model;
+}
 
 int DataGrid::logical(int column) const
 {
@@ -355,7 +362,8 @@ void DataGrid::moveColumn(int from, int to)
 
 // --- Rows and cells --------------------------------------------------------------------------
 
-namespace {
+namespace
+{
 QStringList toLogical(const QHeaderView *header, const QStringList &cells, int columns)
 {
     if (!header->sectionsMoved())
@@ -492,7 +500,7 @@ void DataGrid::setSelectionMode(SelectionMode mode)
 DataGrid::SelectionMode DataGrid::selectionMode() const
 {
     return d->view->selectionMode() == QAbstractItemView::SingleSelection ? SelectionMode::Single
-                                                                         : SelectionMode::Multiple;
+                                                                          : SelectionMode::Multiple;
 }
 
 void DataGrid::selectRow(int row, bool scrollTo)
@@ -516,8 +524,7 @@ void DataGrid::addRowToSelection(int row)
         selectRow(row, false);
         return;
     }
-    d->view->selectionModel()->select(d->model->index(row, 0),
-                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    d->view->selectionModel()->select(d->model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void DataGrid::clearSelection()

@@ -127,7 +127,7 @@ public:
     void addRowToSelection(int row);
     void clearSelection();
     void selectAll();
-    int selectedRow() const; // the first selected row, -1 when none
+    int selectedRow() const;         // the first selected row, -1 when none
     QList<int> selectedRows() const; // ascending
     int selectedRowCount() const;
     bool isRowSelected(int row) const;
@@ -138,7 +138,7 @@ public:
     void setSortable(bool sortable);
     void sortByColumn(int column, Qt::SortOrder order);
     bool sortByCaption(const QString &caption, Qt::SortOrder order); // false when missing
-    int sortColumn() const; // -1 while the rows are in their loaded order
+    int sortColumn() const;                                          // -1 while the rows are in their loaded order
     Qt::SortOrder sortOrder() const;
 
     // --- Text, zoom, look ----------------------------------------------------------------

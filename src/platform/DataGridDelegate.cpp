@@ -21,7 +21,7 @@ void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         background = cellBackground.value<QColor>();
     else if (look.usesSystemColors)
         background = (look.alternatingBackground && index.row() % 2) ? option.palette.alternateBase().color()
-                                                                      : option.palette.base().color();
+                                                                     : option.palette.base().color();
     else
         background = (look.alternatingBackground && index.row() % 2) ? look.backgroundB : look.backgroundA;
     if (selected) {

@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace {
+namespace
+{
 
 QColor over(const QColor &base, const QColor &top, double opacity)
 {

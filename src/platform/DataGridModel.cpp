@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
+namespace
+{
 
 // A text that starts with a number ("12.5", "-3", "4.2 %") sorts by that number; anything
 // else (empty, "No Dividends!") has no number and sorts before every number.

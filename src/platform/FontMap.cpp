@@ -2,7 +2,8 @@
 
 #include <QGuiApplication>
 
-namespace FontMap {
+namespace FontMap
+{
 
 QFont font(const QString &name)
 {

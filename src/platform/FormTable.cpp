@@ -267,7 +267,8 @@ void Form::applySettings(QWidget *w, const FormControl &r)
             rect->setFillColor(color(r.fillColor));
         if (!r.borderColor.isEmpty())
             rect->setBorderColor(color(r.borderColor));
-        rect->setBorderThickness(x.value(QStringLiteral("borderThickness"), 0).toInt());
+        // "borderWidth" is the older name of the same setting.
+        rect->setBorderThickness(x.value(QStringLiteral("borderThickness"), x.value(QStringLiteral("borderWidth"), 0)).toInt());
         rect->setCornerSize(x.value(QStringLiteral("cornerSize"), 0).toInt());
     }
 
@@ -703,6 +704,7 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
         // The control paints itself first; the handler draws on top, inside the same paint event.
         static_cast<QObject *>(w)->event(event);
         QPainter painter(w);
+        ++m_paintCalls;
         dispatch(control, QStringLiteral("Paint"), {QVariant::fromValue(static_cast<void *>(&painter))});
         return true;
     }

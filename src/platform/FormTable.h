@@ -94,7 +94,8 @@ struct FormControl {
     //   "plain" bool: a canvas that is not a button (a banner, a drawn caption)
     //   "horizontal" bool: radio group items side by side
     //   "pages" int: page panel page count
-    //   "columns" string (tab-separated captions), "widths" string (comma-separated): data grids
+    //   "columns" string (tab-separated captions), "columnCount" int (columns without captions),
+    //   "widths" string (comma-separated): data grids
     //   "multipleSelection" bool: data grids
     //   "tooltip" string; "wordWrap" bool: labels
     QVariantMap extra{};
@@ -120,6 +121,8 @@ public:
 //   ConstructContextualMenu (QMenu *menu, int row, int column): the handler adds its items
 //   ContextualMenuItemSelected (QString item, int row, int column)
 //   Grid columns are visual indices; the grid's signals carry no result, so a grid handler's bool is not used.
+//   Timers (ActionTimer, registered with addObject): Action (). Worker threads (WorkerThread): Run () is the
+//   thread's job and runs on the worker thread; UserInterfaceUpdate (QVariantMap pairs) runs on the main thread.
 using FormArgs = QVariantList;
 using FormHandler = std::function<bool(const FormArgs &)>;
 
@@ -205,6 +208,8 @@ public:
 
     // Handler calls since creation (building must leave this at 0).
     int handlerCalls() const { return m_handlerCalls; }
+    // Of those, the Paint handlers' calls (a shown window paints).
+    int paintCalls() const { return m_paintCalls; }
     // Bindings whose event the control cannot deliver yet (listed, not dropped silently).
     QStringList unconnected() const { return m_unconnected; }
 
@@ -253,6 +258,7 @@ private:
     QStringList m_unconnected;
     bool m_finished = false;
     std::atomic_int m_handlerCalls = 0;
+    int m_paintCalls = 0;
 };
 
 // Binds <control>_<Event> of `cls` to the control's Event; the name is built from the two, so the

@@ -1,6 +1,7 @@
 #include "platform/MaskValidator.h"
 
-namespace {
+namespace
+{
 
 const QRegularExpression DecimalMask(QStringLiteral("^(9+)\\.(9+)$"));
 const QRegularExpression FixedMask(QStringLiteral("^9[9\\-/: ]*9$"));

@@ -1,3 +1,4 @@
+#include "app/App.h"
 #include "mainwindow/WinMain.h"
 #include "pages/DetailsPage.h"
 #include "pages/MarketDataPage.h"
@@ -94,6 +95,31 @@ TEST(WinMain, BuildingRunsNoHandler)
     EXPECT_EQ(w.form().handlerCalls(), 4);
     w.TAB_Stocks_Timer_LoadStocks_Common->restart();
     QTRY_COMPARE(w.form().handlerCalls(), 5);
+    // The grids' Opening handlers wait for the window's opening.
+    w.Event_Opening();
+    EXPECT_GE(w.form().handlerCalls(), 5 + 3);
+}
+
+TEST(WinMain, BuildingLeavesTheSettingsUntouched)
+{
+    App app;
+    app.Event_Opening(); // a real database with its default settings
+    auto settings = [&app] {
+        QStringList rows;
+        Stmt st = app.p_db.prepare("SELECT parameterName, parameterSetting FROM user_Parameters ORDER BY parameterName");
+        while (st.step())
+            rows << st.text(0) + "=" + st.text(1);
+        return rows;
+    };
+    const QStringList before = settings();
+    ASSERT_FALSE(before.isEmpty());
+    {
+        WinMain w;
+        w.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.form().handlerCalls() - w.form().paintCalls(), 0);
+    }
+    EXPECT_EQ(settings(), before);
 }
 
 TEST(WinMain, TimersIdleAndThreadsNotRunningAfterBuilding)

@@ -1,5 +1,5 @@
-#include "app/App.h"
 #include "platform/CanvasButton.h"
+#include "app/App.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // The widget's own painting on a transparent image (no window background).
 QColor pixel(QWidget &w, int x, int y)

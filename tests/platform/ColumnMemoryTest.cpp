@@ -1,5 +1,5 @@
-#include "app/App.h"
 #include "platform/ColumnMemory.h"
+#include "app/App.h"
 #include "platform/DataGrid.h"
 #include "support/TestSupport.h"
 
@@ -13,7 +13,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 const char *const Ledger = "user_dvColumns_Details_Ledger";
 
@@ -104,7 +105,7 @@ TEST_F(ColumnMemoryFixture, MoveRewritesEveryPositionAndRestartRestoresTheOrder)
 TEST_F(ColumnMemoryFixture, TwoColumnsResizedWithinOneSecondAreBothStored)
 {
     {
-        Opened o = open(); // the real one-second delay
+        Opened o = open();                 // the real one-second delay
         userResize(*o.grid, "Symbol", 95); // position "01 " in the table
         userResize(*o.grid, "Symbol", 100);
         userResize(*o.grid, "Trade Note", 210);
@@ -131,7 +132,7 @@ TEST_F(ColumnMemoryFixture, ResetWidthsAppliesAndStoresMinimumWidths)
     Opened o = open(50);
     userResize(*o.grid, "Row", 66);
     QTRY_COMPARE_WITH_TIMEOUT(table()["Row"], QString("00 |66|66"), 3000);
-    userMove(*o.grid, 1, 0);                 // "Symbol" first: minimum widths follow the columns
+    userMove(*o.grid, 1, 0);                // "Symbol" first: minimum widths follow the columns
     userResize(*o.grid, "Trade Note", 300); // pending when the reset comes
 
     o.memory->resetWidths();
@@ -161,8 +162,10 @@ TEST_F(ColumnMemoryFixture, ResetWidthsIsOfferedInTheContextMenu)
 
 TEST_F(ColumnMemoryFixture, ShowAllColumnsShowsMinimumWidthsAndStoresNothing)
 {
-    db.exec(QStringLiteral("UPDATE %1 SET width = '5', previousWidth = '5' WHERE headerCaption = 'Symbol'").arg(Ledger));
-    db.exec(QStringLiteral("UPDATE %1 SET width = '0', previousWidth = '0' WHERE headerCaption = 'Shares'").arg(Ledger));
+    db.exec(
+        QStringLiteral("UPDATE %1 SET width = '5', previousWidth = '5' WHERE headerCaption = 'Symbol'").arg(Ledger));
+    db.exec(
+        QStringLiteral("UPDATE %1 SET width = '0', previousWidth = '0' WHERE headerCaption = 'Shares'").arg(Ledger));
     Opened o = open();
     EXPECT_EQ(o.grid->columnWidths(), "40,5,0,150,0");
     const auto before = table();
@@ -235,6 +238,7 @@ TEST_F(ColumnMemoryFixture, DefaultTradesLayoutFromStartUp)
     EXPECT_EQ(o.grid->columnWidth(o.grid->columnIndexByCaption("Trade Note")), 100);
     EXPECT_EQ(o.grid->columnWidth(o.grid->columnIndexByCaption("Shares")), 100);
     EXPECT_EQ(db.scalarText(QStringLiteral("SELECT count(*) FROM %1 WHERE width = minimumWidth AND "
-                                            "previousWidth = minimumWidth").arg(Ledger)),
+                                           "previousWidth = minimumWidth")
+                                .arg(Ledger)),
               "17");
 }

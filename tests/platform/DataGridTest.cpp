@@ -1,5 +1,5 @@
-#include "app/App.h"
 #include "platform/DataGrid.h"
+#include "app/App.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,8 @@
 #include <QTableView>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // A grid as a page builds it: captions and widths from text, the "Reference Number" column
 // present but zero wide, one number, one date and one text column.

@@ -8,7 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace
+{
 // The widget's own painting on a transparent image (no window background).
 QImage shot(QWidget &w)
 {

@@ -6,7 +6,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-namespace {
+namespace
+{
 QValidator::State check(const MaskValidator &v, QString text)
 {
     int pos = int(text.size());

@@ -45,9 +45,10 @@ TEST(PlatformLook, GridAndCanvasButtonsInTheirStates)
     for (int r = 0; r < grid->rowCount(); ++r) {
         const QString roi = grid->cellByCaption(r, "ROI (%)");
         const int c = grid->columnIndexByCaption("ROI (%)");
-        grid->setCellTextColor(r, c, roi.startsWith('-') ? app.p_colorRedOnWhite
-                                     : roi.startsWith("No") ? app.p_colorBlueOnWhite
-                                                            : app.p_colorGreenOnWhite);
+        grid->setCellTextColor(r, c,
+                               roi.startsWith('-')    ? app.p_colorRedOnWhite
+                               : roi.startsWith("No") ? app.p_colorBlueOnWhite
+                                                      : app.p_colorGreenOnWhite);
     }
     grid->setRowBackground(2, app.p_colorClosedTradeBackground);
     grid->setCellBold(0, 1, true);
