@@ -286,9 +286,6 @@ void WinMain::TAB_Stocks_Timer_UpdateFontSize_Action() {}
 void WinMain::TAB_MarketData_Timer_UpdateFontSize_Action() {}
 void WinMain::TAB_MarketData_Timer_LoadStocks_Action() {}
 void WinMain::TAB_MarketData_Timer_UpdateColumnWidths_Action() {}
-void WinMain::TAB_Details_Ledger_Timer_UpdateFontSize_Action() {}
-void WinMain::TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths_Action() {}
-void WinMain::TAB_Details_Ledger_Timer_LoadStocks_Action() {}
 void WinMain::TAB_MyTrades_Timer_UpdateFontSize_Action() {}
 void WinMain::TAB_MyTrades_Timer_LoadMyTrades_Action() {}
 void WinMain::TAB_MyTrades_DataView_Timer_UpdateColumnWidths_Action() {}
