@@ -168,8 +168,8 @@ void DetailsPage::m_setUpInfoAndLedger()
     // While the Info section holds unsaved edits the trade form stays closed: whatever is typed into Shares
     // and whatever row is selected in the trades grid goes again once the event has run its course.
     auto holdsTradeFormClosed = [this] {
-        return p_TAB_Details_Info_CanBtn_Save_EnabledTF && TAB_Details_Info_CanBtn_Save->isEnabled()
-               && !noSymbolChosen();
+        return p_TAB_Details_Info_CanBtn_Save_EnabledTF && TAB_Details_Info_CanBtn_Save->isEnabled() &&
+               !noSymbolChosen();
     };
     connect(
         TAB_Details_Ledger_Shares_TextField, &QLineEdit::textChanged, this,
@@ -194,7 +194,8 @@ void DetailsPage::m_TAB_Details_Info_ApplySymbolLooks()
     // With no symbol chosen the section's buttons show their disabled look whatever their state, and the
     // note's Max button takes no press.
     const bool chosen = !noSymbolChosen();
-    for (CanvasButton *b : {TAB_Details_Info_CanBtn_Save, TAB_Details_Info_CanBtn_Cancel, TAB_Details_Info_CanBtn_Delete})
+    for (CanvasButton *b :
+         {TAB_Details_Info_CanBtn_Save, TAB_Details_Info_CanBtn_Cancel, TAB_Details_Info_CanBtn_Delete})
         b->setLookEnabled(chosen);
     TAB_Details_Info_Note_CanBtn_MaxMin->setEnabled(chosen);
     TAB_Details_Info_Note_CanBtn_MaxMin->setLookEnabled(chosen);
@@ -257,10 +258,9 @@ void DetailsPage::m_TAB_Details_01_LoadDetails_Info()
     }
 
     App &a = app();
-    for (QWidget *f : std::initializer_list<QWidget *>{TAB_Details_Info_TextField_Analyst,
-                                                       TAB_Details_Info_TextField_Resource,
-                                                       TAB_Details_Info_TextField_TargetPrice,
-                                                       TAB_Details_Info_Note_TextArea})
+    for (QWidget *f :
+         std::initializer_list<QWidget *>{TAB_Details_Info_TextField_Analyst, TAB_Details_Info_TextField_Resource,
+                                          TAB_Details_Info_TextField_TargetPrice, TAB_Details_Info_Note_TextArea})
         setFieldState(f, true, a.p_colorWhite);
 
     SymbolInfoData::Info info;
@@ -321,8 +321,8 @@ void DetailsPage::TAB_Details_Info_TextField_TargetPrice_TextChanged()
 {
     if (noSymbolChosen())
         return;
-    const bool changed = SymbolInfoData::isChanged(
-        Field::TargetPrice, TAB_Details_Info_TextField_TargetPrice->text(), p_TAB_Details_Info_Original_3_TargetPrice);
+    const bool changed = SymbolInfoData::isChanged(Field::TargetPrice, TAB_Details_Info_TextField_TargetPrice->text(),
+                                                   p_TAB_Details_Info_Original_3_TargetPrice);
     setCaptionColor(TAB_Details_Info_Label_TargetPrice, changed ? warningColor() : neutralColor());
     m_TAB_Details_Info_Buttons_CheckToEnableDisable();
 }
@@ -420,10 +420,9 @@ void DetailsPage::m_TAB_Details_Info_Save()
     if (!App::instance())
         return;
     App &a = app();
-    const SymbolInfoData::Values values{TAB_Details_Info_TextField_Resource->text(),
-                                        TAB_Details_Info_TextField_Analyst->text(),
-                                        TAB_Details_Info_TextField_TargetPrice->text(),
-                                        TAB_Details_Info_Note_TextArea->toPlainText()};
+    const SymbolInfoData::Values values{
+        TAB_Details_Info_TextField_Resource->text(), TAB_Details_Info_TextField_Analyst->text(),
+        TAB_Details_Info_TextField_TargetPrice->text(), TAB_Details_Info_Note_TextArea->toPlainText()};
     try {
         SymbolInfoData::save(a.p_db, a.p_clientKey, a.p_currentSelectionSymbol, values);
     } catch (const DbError &e) {
@@ -650,9 +649,9 @@ void DetailsPage::m_showDetailsPageAgain()
 // The Stocks page shown with its page button marked. TODO(merge): WinMain::setPage(0).
 void DetailsPage::m_showStocksPage()
 {
-    for (CanvasButton *b : {m_window->MenuButton_Canvas_Stocks, m_window->MenuButton_Canvas_Details,
-                            m_window->MenuButton_Canvas_MyStats, m_window->MenuButton_Canvas_MyTrades,
-                            m_window->MenuButton_Canvas_MarketData})
+    for (CanvasButton *b :
+         {m_window->MenuButton_Canvas_Stocks, m_window->MenuButton_Canvas_Details, m_window->MenuButton_Canvas_MyStats,
+          m_window->MenuButton_Canvas_MyTrades, m_window->MenuButton_Canvas_MarketData})
         b->setMarked(b == m_window->MenuButton_Canvas_Stocks);
     m_window->winMain_PagePanel->setCurrentIndex(0);
 }

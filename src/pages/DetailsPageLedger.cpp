@@ -56,8 +56,8 @@ void DetailsPage::m_TAB_Details_Ledger_DataView_SetupColumns()
     }
     for (int column = 0; column < grid->columnCount(); ++column) {
         const QString caption = grid->headerAt(column);
-        grid->setColumnAlignment(column,
-                                 (LedgerData::isLeftAligned(caption) ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
+        grid->setColumnAlignment(column, (LedgerData::isLeftAligned(caption) ? Qt::AlignLeft : Qt::AlignHCenter) |
+                                             Qt::AlignVCenter);
         grid->setColumnType(column,
                             LedgerData::sortsAsText(caption) ? DataGrid::ValueType::Text : DataGrid::ValueType::Number);
     }
@@ -76,8 +76,7 @@ void DetailsPage::m_TAB_Details_Ledger_LoadTrades()
     const QString symbol = a.p_currentSelectionSymbol;
     try {
         // "Delete <symbol>" only while no client holds shares of it in an open trade.
-        if (const auto enabled =
-                SymbolInfoData::unfollowEnabled(SymbolInfoData::openSharesAllClients(a.p_db, symbol)))
+        if (const auto enabled = SymbolInfoData::unfollowEnabled(SymbolInfoData::openSharesAllClients(a.p_db, symbol)))
             TAB_Details_Info_CanBtn_Delete->setEnabled(*enabled);
         TAB_Details_Info_CanBtn_Delete->update();
 
@@ -172,7 +171,8 @@ void DetailsPage::m_TAB_Details_Ledger_RestoreFontSize()
     QString stored;
     try {
         stored = app().p_db.scalarText(
-            QStringLiteral("SELECT parameterSetting FROM user_Parameters WHERE parameterName = ?"), {kFontSizeParameter});
+            QStringLiteral("SELECT parameterSetting FROM user_Parameters WHERE parameterName = ?"),
+            {kFontSizeParameter});
     } catch (const DbError &e) {
         qWarning("The trades grid's zoom was not read: %s", e.what());
         return;
@@ -180,8 +180,8 @@ void DetailsPage::m_TAB_Details_Ledger_RestoreFontSize()
     if (!TextConv::isNumber(stored))
         return;
     QSlider *slider = TAB_Details_FontSize_Slider;
-    const int value = int(std::clamp(std::trunc(TextConv::toDouble(stored)), double(slider->minimum()),
-                                     double(slider->maximum())));
+    const int value =
+        int(std::clamp(std::trunc(TextConv::toDouble(stored)), double(slider->minimum()), double(slider->maximum())));
     if (value == slider->value())
         TAB_Details_FontSize_Slider_ValueChanged(); // the slider raises no change for the value it holds
     else
@@ -195,8 +195,8 @@ void DetailsPage::m_TAB_Details_Ledger_ApplyMaxMinCaption()
     CanvasButton *b = TAB_Details_Ledger_CanBtn_MaxMin;
     const QString &caption = p_TAB_Details_Ledger_CanBtn_MaxMin_Caption;
     const QColor noHover(0x00, 0x7A, 0xE0), hover(0x68, 0xC3, 0xFD);
-    const CanvasButton::Face normal{noHover, Qt::white, 12, true, false,
-                                    LedgerData::maxMinCaptionPosition(caption, false, b->height())};
+    const CanvasButton::Face normal{noHover, Qt::white, 12,
+                                    true,    false,     LedgerData::maxMinCaptionPosition(caption, false, b->height())};
     b->setFace(CanvasButton::State::Normal, normal);
     b->setFace(CanvasButton::State::Hover,
                {hover, Qt::white, 14, true, false, LedgerData::maxMinCaptionPosition(caption, true, b->height())});
@@ -224,8 +224,9 @@ bool DetailsPage::TAB_Details_Ledger_CanBtn_MaxMin_MouseDown(int, int)
     const QWidget *page = m_form.page(PageIndex);
     DataGrid *grid = TAB_Details_Ledger_DataView;
     CanvasButton *button = TAB_Details_Ledger_CanBtn_MaxMin;
-    const LedgerData::MaxMinLayout l = LedgerData::maxMinPressed(
-        p_TAB_Details_Ledger_CanBtn_MaxMin_Caption, button->geometry(), grid->geometry(), QRect(QPoint(0, 0), page->size()));
+    const LedgerData::MaxMinLayout l =
+        LedgerData::maxMinPressed(p_TAB_Details_Ledger_CanBtn_MaxMin_Caption, button->geometry(), grid->geometry(),
+                                  QRect(QPoint(0, 0), page->size()));
     button->setGeometry(l.button);
     p_TAB_Details_Ledger_CanBtn_MaxMin_Caption = l.caption;
     m_TAB_Details_Ledger_ApplyMaxMinCaption();

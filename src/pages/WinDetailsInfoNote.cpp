@@ -17,7 +17,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 const QString kFontSizeParameter = QStringLiteral("Note_TextArea_FontSize");
 // Shown where the backdrop picture is missing, close to its brown tones.
@@ -86,8 +87,8 @@ WinDetailsInfoNote::WinDetailsInfoNote(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("win_Details_Info_Note"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Note"));
     setModal(true);
     setSizeGripEnabled(false);
@@ -104,7 +105,8 @@ WinDetailsInfoNote::WinDetailsInfoNote(QWidget *parent) : QDialog(parent)
 
     // A one-pixel grey line that shows through the transparent slider, 13 pixels below its top.
     Note_FontSize_Slider_Background_Rectangle = new QWidget(this);
-    Note_FontSize_Slider_Background_Rectangle->setObjectName(QStringLiteral("Note_FontSize_Slider_Background_Rectangle"));
+    Note_FontSize_Slider_Background_Rectangle->setObjectName(
+        QStringLiteral("Note_FontSize_Slider_Background_Rectangle"));
     Note_FontSize_Slider_Background_Rectangle->setAutoFillBackground(true);
     {
         QPalette pal = Note_FontSize_Slider_Background_Rectangle->palette();
@@ -185,8 +187,8 @@ void WinDetailsInfoNote::Event_Opening()
         QStringLiteral("SELECT parameterSetting FROM user_Parameters WHERE parameterName = ?"), {kFontSizeParameter});
     if (TextConv::isNumber(stored)) {
         const double size = std::trunc(TextConv::toDouble(stored));
-        const double bounded = std::clamp(size, double(Note_FontSize_Slider->minimum()),
-                                          double(Note_FontSize_Slider->maximum()));
+        const double bounded =
+            std::clamp(size, double(Note_FontSize_Slider->minimum()), double(Note_FontSize_Slider->maximum()));
         // A value equal to the slider's raises no change, and the text area already has that size.
         Note_FontSize_Slider->setValue(int(bounded));
     }

@@ -87,10 +87,9 @@ TEST_F(DetailsInfo, LoadShowsTheStoredNotesAndCopiesTheMarketData)
     EXPECT_EQ(d().p_TAB_Details_Info_Original_4_Note, "first line\nsecond");
     EXPECT_EQ(marks(), "----");
     EXPECT_FALSE(saveAndCancelEnabled());
-    for (QWidget *f : std::initializer_list<QWidget *>{d().TAB_Details_Info_TextField_Resource,
-                                                       d().TAB_Details_Info_TextField_Analyst,
-                                                       d().TAB_Details_Info_TextField_TargetPrice,
-                                                       d().TAB_Details_Info_Note_TextArea}) {
+    for (QWidget *f : std::initializer_list<QWidget *>{
+             d().TAB_Details_Info_TextField_Resource, d().TAB_Details_Info_TextField_Analyst,
+             d().TAB_Details_Info_TextField_TargetPrice, d().TAB_Details_Info_Note_TextArea}) {
         EXPECT_TRUE(f->isEnabled()) << f->objectName().toStdString();
         EXPECT_EQ(background(f), kWhite) << f->objectName().toStdString();
     }
@@ -109,10 +108,9 @@ TEST_F(DetailsInfo, WithNoSymbolChosenTheSectionEmptiesAndKeepsItsMarks)
     db().exec("UPDATE common_StockData_plus_ClientData SET sd_symbol_note = 'unchanged'");
 
     showDetails("symbol", "Company Name"); // the placeholder in any letter case
-    for (QWidget *f : std::initializer_list<QWidget *>{d().TAB_Details_Info_TextField_Resource,
-                                                       d().TAB_Details_Info_TextField_Analyst,
-                                                       d().TAB_Details_Info_TextField_TargetPrice,
-                                                       d().TAB_Details_Info_Note_TextArea}) {
+    for (QWidget *f : std::initializer_list<QWidget *>{
+             d().TAB_Details_Info_TextField_Resource, d().TAB_Details_Info_TextField_Analyst,
+             d().TAB_Details_Info_TextField_TargetPrice, d().TAB_Details_Info_Note_TextArea}) {
         EXPECT_FALSE(f->isEnabled()) << f->objectName().toStdString();
         EXPECT_EQ(background(f), kDisabled) << f->objectName().toStdString();
     }
@@ -166,14 +164,10 @@ TEST_F(DetailsInfo, ChangeMarksAndTheEnablingRule)
     QLineEdit *resource = d().TAB_Details_Info_TextField_Resource;
     QLineEdit *target = d().TAB_Details_Info_TextField_TargetPrice;
     const Case cases[] = {
-        {resource, "Paddedx", "M---"},
-        {resource, " Padded ", "----"}, // reverting clears the mark
-        {resource, "PADDED", "----"},   // letter case does not count
-        {target, "12", "----"},         // 12 against a stored 12.0000
-        {target, "12.00", "----"},
-        {target, "12.5", "--M-"},
-        {target, "", "--M-"},
-        {target, "12", "----"},
+        {resource, "Paddedx", "M---"}, {resource, " Padded ", "----"}, // reverting clears the mark
+        {resource, "PADDED", "----"},                                  // letter case does not count
+        {target, "12", "----"},                                        // 12 against a stored 12.0000
+        {target, "12.00", "----"},     {target, "12.5", "--M-"},       {target, "", "--M-"}, {target, "12", "----"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -197,8 +191,9 @@ TEST_F(DetailsInfo, ChangeMarksAndTheEnablingRule)
 
 TEST_F(DetailsInfo, SaveStoresTheTrimmedValuesInTheStockAndTheClientsOpenTradesOnly)
 {
-    const QStringList base = {"tl_trade_symbol", "ABC", "tl_trade_resource", "old", "tl_trade_analyst", "old",
-                              "tl_trade_targetPrice", "1", "tl_trade_symbol_note", "old note"};
+    const QStringList base = {"tl_trade_symbol",      "ABC",     "tl_trade_resource",    "old",
+                              "tl_trade_analyst",     "old",     "tl_trade_targetPrice", "1",
+                              "tl_trade_symbol_note", "old note"};
     trade(kClientA, base + QStringList{"tl_trade_referenceNumber", "open-a"});
     trade(kClientA, base + QStringList{"tl_trade_referenceNumber", "closed-a", "tl_trade_sellToCloseDate", "2024-02-01",
                                        "tl_trade_sellToClosePrice", "5"});
@@ -275,9 +270,13 @@ TEST_F(DetailsInfo, KeysOfTheFieldsAndOfCancel)
         QWidget *to;
     };
     const Case cases[] = {
-        {resource, Qt::Key_Down, analyst}, {resource, Qt::Key_Up, resource}, {analyst, Qt::Key_Down, target},
-        {analyst, Qt::Key_Up, resource},   {target, Qt::Key_Down, d().TAB_Details_Info_Note_TextArea},
-        {target, Qt::Key_Up, analyst},     {target, Qt::Key_Escape, target},
+        {resource, Qt::Key_Down, analyst},
+        {resource, Qt::Key_Up, resource},
+        {analyst, Qt::Key_Down, target},
+        {analyst, Qt::Key_Up, resource},
+        {target, Qt::Key_Down, d().TAB_Details_Info_Note_TextArea},
+        {target, Qt::Key_Up, analyst},
+        {target, Qt::Key_Escape, target},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.from->objectName().toStdString() + " key " + std::to_string(c.key));
@@ -372,7 +371,8 @@ TEST_F(DetailsInfo, UnfollowIsRefusedWhenAnOpenTradeAppearedSinceTheGridLoaded)
 // the editor's Save brings the text back, stores the section and points the Stocks search at the symbol.
 TEST_F(DetailsInfo, NoteEditorOpensOnTheFieldAndSavesThroughTheSection)
 {
-    app().p_db.exec("UPDATE user_Parameters SET parameterSetting = '20' WHERE parameterName = 'Note_TextArea_FontSize'");
+    app().p_db.exec(
+        "UPDATE user_Parameters SET parameterSetting = '20' WHERE parameterName = 'Note_TextArea_FontSize'");
     showDetails("ABC");
     d().TAB_Details_Info_TextField_Analyst->setText("Unsaved analyst");
     d().TAB_Details_Info_Note_TextArea->setPlainText("unsaved note");
@@ -391,7 +391,7 @@ TEST_F(DetailsInfo, NoteEditorOpensOnTheFieldAndSavesThroughTheSection)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     EXPECT_EQ(seen, "unsaved note");
-    EXPECT_EQ(fontSize, 20);                                           // the editor's own stored size
+    EXPECT_EQ(fontSize, 20);                                               // the editor's own stored size
     EXPECT_EQ(d().TAB_Details_Info_Note_TextArea->font().pixelSize(), 17); // the page's note keeps its size
     EXPECT_EQ(WinDetailsInfoNote::existing(), nullptr);
     EXPECT_EQ(stock("ABC", "sd_symbol_note"), "edited in the editor");
@@ -467,7 +467,7 @@ TEST_F(DetailsInfo, DeleteCaptionSizeFollowsTheSymbolsLength)
         QPoint at, hoverAt;
     };
     const Case cases[] = {
-        {"A", 24, 31, {25, 26}, {6, 29}},  {"AB", 22, 26, {15, 25}, {5, 26}}, {"ABC", 22, 24, {9, 25}, {3, 26}},
+        {"A", 24, 31, {25, 26}, {6, 29}},    {"AB", 22, 26, {15, 25}, {5, 26}},   {"ABC", 22, 24, {9, 25}, {3, 26}},
         {"ABCD", 19, 21, {10, 24}, {4, 24}}, {"ABCDE", 18, 18, {5, 26}, {4, 27}},
     };
     CanvasButton *del = d().TAB_Details_Info_CanBtn_Delete;

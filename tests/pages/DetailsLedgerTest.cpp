@@ -35,7 +35,8 @@ protected:
     QString setting(const QString &caption, const char *column)
     {
         return db().scalarText(
-            QStringLiteral("SELECT %1 FROM user_dvColumns_Details_Ledger WHERE headerCaption = ?").arg(column), {caption});
+            QStringLiteral("SELECT %1 FROM user_dvColumns_Details_Ledger WHERE headerCaption = ?").arg(column),
+            {caption});
     }
 
     QString zoomSetting()
@@ -94,11 +95,30 @@ TEST_F(DetailsLedger, LoaderListsTheClientsTradesOfTheSymbol)
     };
     const QString p = QStringLiteral("ABC_") + kClientA + QStringLiteral("_");
     add(kClientA, p + "1700000001",
-        {"tl_trade_shares", "100", "tl_trade_buyToOpenDate", "2024-01-02", "tl_trade_buyToOpenPrice", "12.5",
-         "tl_trade_amountInvested_initialCost", "1250", "tl_trade_uPL_dividendsReceived", "0",
-         "tl_trade_amountInvested_netCost", "1250", "tl_trade_daysHeld", "364", "tl_trade_uPL_PreDividendsDollars",
-         "-3.25", "tl_trade_uPL_PreDividendsPercent", "-1.5", "tl_trade_uPL_PostDividendsDollars", "0",
-         "tl_trade_uPL_PostDividendsPercent", "4.5", "tl_trade_note", "first"});
+        {"tl_trade_shares",
+         "100",
+         "tl_trade_buyToOpenDate",
+         "2024-01-02",
+         "tl_trade_buyToOpenPrice",
+         "12.5",
+         "tl_trade_amountInvested_initialCost",
+         "1250",
+         "tl_trade_uPL_dividendsReceived",
+         "0",
+         "tl_trade_amountInvested_netCost",
+         "1250",
+         "tl_trade_daysHeld",
+         "364",
+         "tl_trade_uPL_PreDividendsDollars",
+         "-3.25",
+         "tl_trade_uPL_PreDividendsPercent",
+         "-1.5",
+         "tl_trade_uPL_PostDividendsDollars",
+         "0",
+         "tl_trade_uPL_PostDividendsPercent",
+         "4.5",
+         "tl_trade_note",
+         "first"});
     add(kClientA, p + "1700000002",
         {"tl_trade_shares", "10.5", "tl_trade_buyToOpenPrice", "3", "tl_trade_amountInvested_initialCost", "31.5",
          "tl_trade_uPL_dividendsReceived", "2", "tl_trade_amountInvested_netCost", "29.5", "tl_trade_daysHeld", "365"});
@@ -119,8 +139,8 @@ TEST_F(DetailsLedger, LoaderListsTheClientsTradesOfTheSymbol)
         refs << cell(r, "Reference Number");
         rows << cell(r, "Row");
     }
-    EXPECT_EQ(refs, QStringList({p + "1700000002", p + "1700000001", p + "1600000003", p + "1600000002",
-                                 p + "1600000001"}));
+    EXPECT_EQ(refs,
+              QStringList({p + "1700000002", p + "1700000001", p + "1600000003", p + "1600000002", p + "1600000001"}));
     EXPECT_EQ(rows, QStringList({"1", "2", "3", "4", "5"}));
 
     // Row 1: the older open trade.
@@ -141,10 +161,14 @@ TEST_F(DetailsLedger, LoaderListsTheClientsTradesOfTheSymbol)
         QColor text;
     };
     const Colour colours[] = {
-        {1, "Symbol", kBlue},           {1, "Days Held", kRed},
-        {0, "Days Held", kGreen},       {1, "Dividends Received", kBlack},
-        {0, "Dividends Received", kGreen}, {0, "Net Cost", kGreen},
-        {1, "Net Cost", kBlack},        {1, "ROI Excluding Dividends ($)", kRed},
+        {1, "Symbol", kBlue},
+        {1, "Days Held", kRed},
+        {0, "Days Held", kGreen},
+        {1, "Dividends Received", kBlack},
+        {0, "Dividends Received", kGreen},
+        {0, "Net Cost", kGreen},
+        {1, "Net Cost", kBlack},
+        {1, "ROI Excluding Dividends ($)", kRed},
         {1, "ROI Including Dividends ($)", kBlack},
     };
     for (const Colour &c : colours) {
@@ -184,8 +208,10 @@ TEST_F(DetailsLedger, LoaderDecidesWhetherTheSymbolMayBeUnfollowed)
         {"no trades", {}, {}, true},
         {"another client's open trade", kClientB, {"tl_trade_shares", "5"}, false},
         {"half a share open", kClientB, {"tl_trade_shares", "0.5"}, false},
-        {"sold without a price yet", kClientA,
-         {"tl_trade_shares", "5", "tl_trade_sellToCloseDate", "2024-01-01"}, true},
+        {"sold without a price yet",
+         kClientA,
+         {"tl_trade_shares", "5", "tl_trade_sellToCloseDate", "2024-01-01"},
+         true},
     };
     follow("ABC");
     for (const Case &c : cases) {
