@@ -241,6 +241,9 @@ void DetailsPage::TAB_Details_Canvas_Company_Paint(QPainter &g)
 void DetailsPage::m_TAB_Details_01_LoadDetails_Info()
 {
     m_TAB_Details_Info_ApplySymbolLooks();
+    // The header draws the current symbol and company at its next paint.
+    TAB_Details_Canvas_Symbol->update();
+    TAB_Details_Canvas_Company->update();
     if (noSymbolChosen()) {
         // The kept values, the marks and Save and Cancel stay as they are; the database is not touched.
         const QColor off = App::instance() ? app().p_colorTextDisabled : QColor(0x80, 0x80, 0x80);

@@ -505,3 +505,59 @@ TEST_F(DetailsInfo, HeaderDrawsTheChosenSymbolAndCompany)
     EXPECT_TRUE(hasNeutralText(company, 20, 200));
     EXPECT_FALSE(hasNeutralText(company, company.width() - 2, company.width()));
 }
+
+// The Details page after a real start (the application's opening on this test's own HOME), with a followed
+// stock, its market data and two trades, as pictures to look at: shown, with an unsaved edit, and with the
+// trades grid enlarged. Run under a display with MERVOLIN_SHOTS set to a folder.
+TEST(DetailsPageRun, Screenshot)
+{
+    const QString shots = qEnvironmentVariable("MERVOLIN_SHOTS");
+    if (shots.isEmpty())
+        GTEST_SKIP() << "set MERVOLIN_SHOTS to a folder to keep the pictures";
+    App a;
+    a.Event_Opening();
+    a.p_clientKey = a.p_db.scalarText("SELECT key FROM user_Clients WHERE selected = 'True'");
+    ASSERT_TRUE(DbNames::isValidClientKey(a.p_clientKey));
+    const QString log = DbNames::tradeLog(a.p_clientKey);
+    a.p_db.exec("INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate) VALUES "
+                "('KO', 'The Coca-Cola Company', '62.87', '2024-05-03')");
+    a.p_db.exec("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol, sd_symbol_resource, "
+                "sd_symbol_analyst, sd_symbol_targetPrice, sd_symbol_note) VALUES "
+                "('KO', 'Newsletter', 'J. Smith', '70', 'Dividend king; watch sugar taxes')");
+    const QString cols = "(tl_trade_symbol, tl_trade_referenceNumber, tl_trade_shares, tl_trade_buyToOpenDate, "
+                         "tl_trade_buyToOpenPrice, tl_trade_amountInvested_initialCost, tl_trade_sellToCloseDate, "
+                         "tl_trade_sellToClosePrice, tl_trade_note, tl_trade_uPL_dividendsReceived, "
+                         "tl_trade_amountInvested_netCost, tl_trade_daysHeld, tl_trade_uPL_PreDividendsDollars, "
+                         "tl_trade_uPL_PreDividendsPercent, tl_trade_uPL_PostDividendsDollars, "
+                         "tl_trade_uPL_PostDividendsPercent)";
+    a.p_db.exec(QStringLiteral("INSERT INTO %1 %2 VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(log, cols),
+                {"KO", "KO_" + a.p_clientKey + "_1700000000", "100", "2023-11-14", "58.1", "5810", "", "", "core",
+                 "92", "5718", "171", "477", "8.2100", "569", "9.7934"});
+    a.p_db.exec(QStringLiteral("INSERT INTO %1 %2 VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(log, cols),
+                {"KO", "KO_" + a.p_clientKey + "_1600000000", "10.5", "2020-09-13", "50", "525", "2021-03-01",
+                 "48", "trimmed", "8.61", "516.39", "169", "-21", "-4", "-12.39", "-2.36"});
+
+    WinMain w;
+    w.Event_Opening();
+    w.detailsPage->m_TAB_Details_Ledger_RestoreFontSize();
+    w.detailsPage->m_TAB_Details_Ledger_DataView_SetupColumns();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    a.p_currentSelectionSymbol = "KO";
+    a.p_currentSelectionCompany = "The Coca-Cola Company";
+    w.winMain_PagePanel->setCurrentIndex(DetailsPage::PageIndex);
+    w.detailsPage->m_TAB_Details_01_LoadDetails_Info();
+    w.TAB_Details_Ledger_Timer_LoadStocks->setPeriod(10);
+    w.TAB_Details_Ledger_Timer_LoadStocks->restart();
+    QTest::qWait(300);
+    ASSERT_EQ(w.detailsPage->TAB_Details_Ledger_DataView->rowCount(), 2);
+    ASSERT_TRUE(w.grab().save(shots + "/details-run.png"));
+
+    w.detailsPage->TAB_Details_Info_TextField_Analyst->setText("J. Smith, CFA");
+    QTest::qWait(100);
+    ASSERT_TRUE(w.grab().save(shots + "/details-edited.png"));
+
+    QTest::mouseClick(w.detailsPage->TAB_Details_Ledger_CanBtn_MaxMin, Qt::LeftButton);
+    QTest::qWait(100);
+    ASSERT_TRUE(w.grab().save(shots + "/details-enlarged.png"));
+}
