@@ -94,8 +94,12 @@ private:
     const QString &tradeLog() const;
     const QString &symbolData() const;
     bool clientTableExists(const QString &suffix);
+    int tradeSlot(int slot, const QString &referenceNumber) const;
+    const QString &tradeKey(const QString &referenceNumber) const;
+    void predictedRevenue(int select, int update, const QString &referenceNumber);
     void copyLatestPrice(const QString &symbol);
     void resetStatements();
+    void endRun();
 
     const Db &m_db;
     QString m_clientKey;
@@ -106,5 +110,9 @@ private:
     // full table scan (a copy of the dividend history indexed by symbol; the trade log's rows by symbol).
     bool m_dividendLookup = false;
     bool m_tradeLookup = false;
+    // Inside the per-trade driver: the trade being worked on, found by its row id, and the run's date.
+    QString m_rowidReference;
+    QString m_rowid;
+    QString m_today;
     std::vector<std::unique_ptr<Stmt>> m_stmts;
 };
