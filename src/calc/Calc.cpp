@@ -238,9 +238,9 @@ private:
     bool m_done = false;
 };
 
-// Temporary lookups for one driver run, inside its transaction. Rows are copied in rowid order and
-// indexed by symbol alone, so a lookup visits a symbol's rows in the order a plain scan would and
-// the sums come out bit for bit the same.
+// Temporary lookups for one driver run, inside its transaction. They are keyed by symbol and then by
+// the source row id, so a lookup visits a symbol's rows in the order a plain scan would and the sums
+// come out bit for bit the same.
 class Calc::Lookups
 {
 public:
@@ -258,21 +258,21 @@ public:
             db.execScript(QStringLiteral("PRAGMA cache_size = -%1").arg(kRunCacheKib));
         }
         drop();
-        db.execScript(QStringLiteral("CREATE TEMP TABLE mervolin_calc_dividends "
-                                     "(divi_symbol TEXT, divi_amount REAL, divi_exDividendDate TEXT)"));
+        // Clustered by symbol, then by the source row id: one range read per symbol, in scan order.
+        // A NULL symbol never equals the symbol asked for, so leaving such rows out changes nothing.
+        db.execScript(QStringLiteral("CREATE TEMP TABLE mervolin_calc_dividends (divi_symbol TEXT, seq INTEGER, "
+                                     "divi_amount REAL, divi_exDividendDate TEXT, PRIMARY KEY (divi_symbol, seq)) "
+                                     "WITHOUT ROWID"));
         db.execScript(QStringLiteral("INSERT INTO temp.mervolin_calc_dividends "
-                                     "SELECT divi_symbol, divi_amount, divi_exDividendDate "
-                                     "FROM common_DividendHistory ORDER BY rowid"));
-        db.execScript(QStringLiteral("CREATE INDEX temp.mervolin_calc_dividends_symbol "
-                                     "ON mervolin_calc_dividends (divi_symbol)"));
+                                     "SELECT divi_symbol, rowid, divi_amount, divi_exDividendDate "
+                                     "FROM common_DividendHistory WHERE divi_symbol IS NOT NULL"));
         m_calc.m_dividendLookup = true;
         if (withTrades) {
-            db.execScript(QStringLiteral("CREATE TEMP TABLE mervolin_calc_trades (symbol TEXT, rid INTEGER)"));
+            db.execScript(QStringLiteral("CREATE TEMP TABLE mervolin_calc_trades (symbol TEXT, rid INTEGER, "
+                                         "PRIMARY KEY (symbol, rid)) WITHOUT ROWID"));
             db.exec(QStringLiteral("INSERT INTO temp.mervolin_calc_trades SELECT tl_trade_symbol, rowid FROM %1 "
-                                   "ORDER BY rowid")
+                                   "WHERE tl_trade_symbol IS NOT NULL")
                         .arg(m_calc.tradeLog()));
-            db.execScript(QStringLiteral("CREATE INDEX temp.mervolin_calc_trades_symbol "
-                                         "ON mervolin_calc_trades (symbol)"));
             m_calc.m_tradeLookup = true;
         }
     }
