@@ -10,14 +10,16 @@
 #include <cmath>
 #include <random>
 
-namespace BenchData {
+namespace BenchData
+{
 
-namespace {
+namespace
+{
 
 QString clientKeyFor(const QString &email)
 {
-    return QStringLiteral("v5_")
-        + QString::fromLatin1(QCryptographicHash::hash(email.toUtf8(), QCryptographicHash::Md5).toHex());
+    return QStringLiteral("v5_") +
+           QString::fromLatin1(QCryptographicHash::hash(email.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 QString symbolName(int i)
@@ -48,11 +50,11 @@ public:
                 int &serial)
     {
         Stmt ins = m_db.prepare(
-            "INSERT INTO " + DbNames::tradeLog(key)
-            + " (tl_trade_symbol, tl_trade_companyName, tl_trade_lastPrice, tl_trade_shares, "
-              "tl_trade_buyToOpenDate, tl_trade_buyToOpenPrice, tl_trade_amountInvested_initialCost, "
-              "tl_trade_sellToCloseDate, tl_trade_sellToClosePrice, tl_trade_priceDate, tl_trade_referenceNumber) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            "INSERT INTO " + DbNames::tradeLog(key) +
+            " (tl_trade_symbol, tl_trade_companyName, tl_trade_lastPrice, tl_trade_shares, "
+            "tl_trade_buyToOpenDate, tl_trade_buyToOpenPrice, tl_trade_amountInvested_initialCost, "
+            "tl_trade_sellToCloseDate, tl_trade_sellToClosePrice, tl_trade_priceDate, tl_trade_referenceNumber) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         Stmt pos = m_db.prepare("INSERT OR IGNORE INTO " + DbNames::symbolData(key) + " (sd_symbol_symbol) VALUES (?)");
         const QDate today = QDate::currentDate();
         for (int i = 0; i < open + closed; ++i) {
@@ -63,8 +65,7 @@ public:
             const QDate buy = today.addDays(-pick(30, 1500));
             const QString sellDate = isOpen ? QString() : TextConv::sqlDate(buy.addDays(pick(10, 25)));
             const QString sellPrice = isOpen ? QString() : money(buyPrice * uniform(0.8, 1.4));
-            const QString ref =
-                QStringLiteral("%1_%2_%3").arg(symbols.at(s), key).arg(qint64(1700000000) + serial++);
+            const QString ref = QStringLiteral("%1_%2_%3").arg(symbols.at(s), key).arg(qint64(1700000000) + serial++);
             ins.bindAll({symbols.at(s), symbols.at(s) + " Corp", money(prices.at(s)), TextConv::fromDouble(shares),
                          TextConv::sqlDate(buy), money(buyPrice), TextConv::fromDouble(shares * buyPrice), sellDate,
                          sellPrice, TextConv::sqlDate(today.addDays(-1)), ref});
@@ -83,11 +84,11 @@ private:
 
 } // namespace
 
-Result generate(const Db &db, const Spec &spec)
+Result generate(const Db &db, const Scale &scale)
 {
     Schema::createSharedTables(db);
     Transaction tx(db);
-    Filler f(db, spec.seed);
+    Filler f(db, scale.seed);
     const QDate today = QDate::currentDate();
     static const char *const frequencies[] = {"Quarterly", "Monthly", "Semi-Annual", "Annual", "quarterly", ""};
     static const int stepDays[] = {91, 30, 182, 365, 91, 91};
@@ -101,7 +102,7 @@ Result generate(const Db &db, const Spec &spec)
                                "sd_symbol_lastPrice, sd_symbol_targetPrice) VALUES (?, ?, ?, ?)");
     Stmt dividend = db.prepare("INSERT INTO common_DividendHistory (divi_symbol, divi_amount, divi_exDividendDate, "
                                "divi_source, divi_source_myRefreshDate) VALUES (?, ?, ?, 'Alphavantage', ?)");
-    for (int i = 0; i < spec.followedStocks; ++i) {
+    for (int i = 0; i < scale.followedStocks; ++i) {
         const QString symbol = symbolName(i);
         const double price = std::round(f.uniform(5, 400) * 100) / 100;
         const int kind = i % 6;
@@ -116,7 +117,7 @@ Result generate(const Db &db, const Spec &spec)
         followed.bindAll({symbol, symbol + " Corp", money(price), i % 4 == 0 ? QString() : money(price * 1.1)});
         followed.exec();
         QDate ex = TextConv::parseSqlDate(newest);
-        for (int d = 0; d < spec.dividendsPerStock; ++d) {
+        for (int d = 0; d < scale.dividendsPerStock; ++d) {
             dividend.bindAll({symbol, TextConv::fromDouble(amount), TextConv::sqlDate(ex), TextConv::todaySql()});
             dividend.exec();
             ex = ex.addDays(-stepDays[kind]);
@@ -126,14 +127,14 @@ Result generate(const Db &db, const Spec &spec)
     Result result;
     Stmt client = db.prepare("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, ?)");
     int serial = 0;
-    for (int c = 0; c <= spec.otherClients; ++c) {
+    for (int c = 0; c <= scale.otherClients; ++c) {
         const QString email = QStringLiteral("client%1@example.com").arg(c);
         const QString key = clientKeyFor(email);
         client.bindAll({email, key, c == 0 ? QStringLiteral("True") : QStringLiteral("False")});
         client.exec();
         Schema::createClientTables(db, key);
         if (c == 0)
-            f.trades(key, symbols, prices, spec.openTrades, spec.closedTrades, serial);
+            f.trades(key, symbols, prices, scale.openTrades, scale.closedTrades, serial);
         else
             f.trades(key, symbols.mid(0, 20), prices.mid(0, 20), 40, 10, serial);
         result.clientKeys << key;

@@ -7,10 +7,10 @@ class Db;
 
 // Builds a database at the scale of a large adviser's book: followed stocks with market data and a
 // dividend history, several clients, and one main client with many open and closed trades.
-namespace BenchData {
-
-struct Spec
+namespace BenchData
 {
+
+struct Scale {
     int followedStocks = 500;
     int dividendsPerStock = 10;
     int openTrades = 1000; // of the main client, spread over every followed stock
@@ -19,13 +19,12 @@ struct Spec
     unsigned seed = 20240501;
 };
 
-struct Result
-{
+struct Result {
     QString mainClientKey;
     QStringList clientKeys; // the main client first
 };
 
 // Creates the tables on the open database and fills them in one transaction.
-Result generate(const Db &db, const Spec &spec);
+Result generate(const Db &db, const Scale &scale);
 
 } // namespace BenchData

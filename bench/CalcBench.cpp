@@ -16,10 +16,10 @@
 #include <memory>
 #include <string>
 
-namespace {
-
-struct Book
+namespace
 {
+
+struct Book {
     QTemporaryDir dir;
     Db db;
     QString key;
@@ -33,10 +33,10 @@ Book &book(int openTrades)
     if (!b) {
         b = std::make_unique<Book>();
         b->db.open(b->dir.filePath(QStringLiteral("bench.db")), QStringLiteral("bench-key-0123456"));
-        BenchData::Spec spec;
-        spec.openTrades = openTrades;
-        spec.closedTrades = openTrades / 5;
-        b->key = BenchData::generate(b->db, spec).mainClientKey;
+        BenchData::Scale scale;
+        scale.openTrades = openTrades;
+        scale.closedTrades = openTrades / 5;
+        b->key = BenchData::generate(b->db, scale).mainClientKey;
         // One warm-up run so that every size starts from computed figures and a warm cache.
         Calc calc(b->db, b->key);
         calc.m_client_calc_referenceNumber_00_AllReferenceNumbers();
@@ -66,7 +66,8 @@ void BM_FullRecalculation(benchmark::State &state)
         calc.m_client_calc_referenceNumber_00_AllReferenceNumbers();
         calc.m_client_calc_symbol_00_allSymbols();
     }
-    state.counters["trades_per_s"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["trades_per_s"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_PerTradeDriver(benchmark::State &state)
@@ -120,8 +121,8 @@ public:
     void printRatios() const
     {
         std::printf("\nSize ratio (10,000 vs 1,000 open trades over 500 followed stocks, 10 dividends each):\n");
-        for (const char *name : {"BM_FullRecalculation", "BM_PerTradeDriver", "BM_PerSymbolDriver",
-                                 "BM_StockLevelDriver"}) {
+        for (const char *name :
+             {"BM_FullRecalculation", "BM_PerTradeDriver", "BM_PerSymbolDriver", "BM_StockLevelDriver"}) {
             const double small = seconds(name, 1000);
             const double large = seconds(name, 10000);
             if (small <= 0 || large <= 0)

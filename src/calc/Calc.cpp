@@ -6,7 +6,8 @@
 
 #include <QDate>
 
-namespace {
+namespace
+{
 
 // Prepared statements, one slot each. A "...L" slot is the same query on the driver's temporary
 // lookups; it gives the same rows in the same order as its plain twin.
@@ -128,7 +129,8 @@ int paymentsPerYear(const QString &word)
     static const struct {
         const char *word;
         int payments;
-    } table[] = {{"Weekly", 52}, {"Monthly", 12}, {"Bi-Monthly", 6}, {"Quarterly", 4}, {"Semi-Annual", 2}, {"Annual", 1}};
+    } table[] = {{"Weekly", 52},   {"Monthly", 12},    {"Bi-Monthly", 6},
+                 {"Quarterly", 4}, {"Semi-Annual", 2}, {"Annual", 1}};
     for (const auto &row : table)
         if (word.compare(QLatin1String(row.word), Qt::CaseInsensitive) == 0)
             return row.payments;
@@ -147,8 +149,7 @@ QString openTradesOf(const QString &tl, bool lookup)
 
 // An open trade as the client drivers collect them before working on any. The steps never write
 // these columns, so reading them with the list gives what a read per trade would.
-struct OpenTrade
-{
+struct OpenTrade {
     QString referenceNumber;
     QString rowid;
     QString symbol;
@@ -251,8 +252,8 @@ public:
         // A run visits every open trade several times: keep the trade log in the page cache instead of
         // reading and decrypting its pages again and again. Restored when the run ends.
         const qint64 setting = qint64(db.scalarNumber(QStringLiteral("PRAGMA cache_size")));
-        const qint64 kib = setting < 0 ? -setting
-                                       : setting * qint64(db.scalarNumber(QStringLiteral("PRAGMA page_size"))) / 1024;
+        const qint64 kib =
+            setting < 0 ? -setting : setting * qint64(db.scalarNumber(QStringLiteral("PRAGMA page_size"))) / 1024;
         if (kib < kRunCacheKib) {
             m_cacheSize = QString::number(setting);
             db.execScript(QStringLiteral("PRAGMA cache_size = -%1").arg(kRunCacheKib));
@@ -468,8 +469,8 @@ Stmt &Calc::stmt(int slot)
     case DividendSumL:
         sql = QStringLiteral("SELECT SUM(divi_amount) AS dividendsReceived FROM %4 "
                              "WHERE divi_symbol = ?1 AND divi_exDividendDate > ?2 AND divi_exDividendDate < ?3")
-                  .replace(QLatin1String("%4"), slot == DividendSumL ? kDividendLookup
-                                                                     : QStringLiteral("common_DividendHistory"));
+                  .replace(QLatin1String("%4"),
+                           slot == DividendSumL ? kDividendLookup : QStringLiteral("common_DividendHistory"));
         break;
     case LastPrice:
         sql = QStringLiteral("SELECT sd_symbol_lastPrice AS lastPrice FROM %1 WHERE sd_symbol_symbol = ?1");
@@ -511,9 +512,10 @@ Stmt &Calc::stmt(int slot)
         sql = QStringLiteral("UPDATE %2 SET tl_trade_uPL_PreDividendsDollars = ?1 WHERE tl_trade_referenceNumber = ?2");
         break;
     case T08Select:
-        sql = QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_shares AS shares, "
-                             "tl_trade_buyToOpenPrice AS buyToOpenPrice, tl_trade_sellToClosePrice AS sellToClosePrice, "
-                             "%5 AS lastPrice FROM %2 WHERE tl_trade_referenceNumber = ?1");
+        sql =
+            QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_shares AS shares, "
+                           "tl_trade_buyToOpenPrice AS buyToOpenPrice, tl_trade_sellToClosePrice AS sellToClosePrice, "
+                           "%5 AS lastPrice FROM %2 WHERE tl_trade_referenceNumber = ?1");
         break;
     case T08Update:
         sql = QStringLiteral("UPDATE %2 SET tl_trade_uPL_PreDividendsPercent = ?1 WHERE tl_trade_referenceNumber = ?2");
@@ -523,7 +525,8 @@ Stmt &Calc::stmt(int slot)
                              "FROM %2 WHERE tl_trade_referenceNumber = ?1");
         break;
     case T09Update:
-        sql = QStringLiteral("UPDATE %2 SET tl_trade_uPL_PostDividendsDollars = ?1 WHERE tl_trade_referenceNumber = ?2");
+        sql =
+            QStringLiteral("UPDATE %2 SET tl_trade_uPL_PostDividendsDollars = ?1 WHERE tl_trade_referenceNumber = ?2");
         break;
     case T10Select:
         sql = QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_shares AS shares, "
@@ -533,7 +536,8 @@ Stmt &Calc::stmt(int slot)
                              "WHERE tl_trade_referenceNumber = ?1");
         break;
     case T10Update:
-        sql = QStringLiteral("UPDATE %2 SET tl_trade_uPL_PostDividendsPercent = ?1 WHERE tl_trade_referenceNumber = ?2");
+        sql =
+            QStringLiteral("UPDATE %2 SET tl_trade_uPL_PostDividendsPercent = ?1 WHERE tl_trade_referenceNumber = ?2");
         break;
     case T11Select:
         sql = QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_shares AS shares, "
@@ -579,16 +583,16 @@ Stmt &Calc::stmt(int slot)
         break;
     case S01Sum:
     case S01SumL:
-        sql = QStringLiteral("SELECT sum(CAST(tl_trade_shares AS REAL)) AS tl_trade_shares ")
-            + openTradesOf(QStringLiteral("%2"), slot == S01SumL);
+        sql = QStringLiteral("SELECT sum(CAST(tl_trade_shares AS REAL)) AS tl_trade_shares ") +
+              openTradesOf(QStringLiteral("%2"), slot == S01SumL);
         break;
     case S01Update:
         sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_shares = ?1 WHERE sd_symbol_symbol = ?2");
         break;
     case S02Sum:
     case S02SumL:
-        sql = QStringLiteral("SELECT sum(tl_trade_amountInvested_initialCost) AS totalInvestment ")
-            + openTradesOf(QStringLiteral("%2"), slot == S02SumL);
+        sql = QStringLiteral("SELECT sum(tl_trade_amountInvested_initialCost) AS totalInvestment ") +
+              openTradesOf(QStringLiteral("%2"), slot == S02SumL);
         break;
     case S02Update:
         sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_initial_investment_inDollarsAndCents = ?1 "
@@ -596,8 +600,8 @@ Stmt &Calc::stmt(int slot)
         break;
     case S04Agg:
     case S04AggL:
-        sql = QStringLiteral("SELECT count(*) AS count, sum(tl_trade_amountInvested_initialCost) AS amountInvested ")
-            + openTradesOf(QStringLiteral("%2"), slot == S04AggL);
+        sql = QStringLiteral("SELECT count(*) AS count, sum(tl_trade_amountInvested_initialCost) AS amountInvested ") +
+              openTradesOf(QStringLiteral("%2"), slot == S04AggL);
         break;
     case S04Update:
         sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_avg_start_costPosition_inDollarsAndCents = ?1 "
@@ -606,8 +610,8 @@ Stmt &Calc::stmt(int slot)
     case S05Agg:
     case S05AggL:
         sql = QStringLiteral("SELECT sum(tl_trade_shares) AS totalShares, "
-                             "sum(tl_trade_amountInvested_initialCost) AS amountInvested ")
-            + openTradesOf(QStringLiteral("%2"), slot == S05AggL);
+                             "sum(tl_trade_amountInvested_initialCost) AS amountInvested ") +
+              openTradesOf(QStringLiteral("%2"), slot == S05AggL);
         break;
     case S05Update:
         sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_avg_start_costPerShare_inDollarsAndCents = ?1 "
@@ -615,8 +619,8 @@ Stmt &Calc::stmt(int slot)
         break;
     case SharesSum:
     case SharesSumL:
-        sql = QStringLiteral("SELECT sum(tl_trade_shares) AS totalShares ")
-            + openTradesOf(QStringLiteral("%2"), slot == SharesSumL);
+        sql = QStringLiteral("SELECT sum(tl_trade_shares) AS totalShares ") +
+              openTradesOf(QStringLiteral("%2"), slot == SharesSumL);
         break;
     case S06Shared:
         sql = QStringLiteral("SELECT sd_symbol_divi_curr_freq_Annual_inDollarsAndCents AS currentAnnualDividends "
@@ -647,8 +651,8 @@ Stmt &Calc::stmt(int slot)
         break;
     case S08SymbolSum:
     case S08SymbolSumL:
-        sql = QStringLiteral("SELECT SUM(CAST(tl_trade_uPL_dividendsReceived AS REAL)) AS dividendsReceived ")
-            + openTradesOf(QStringLiteral("%2"), slot == S08SymbolSumL);
+        sql = QStringLiteral("SELECT SUM(CAST(tl_trade_uPL_dividendsReceived AS REAL)) AS dividendsReceived ") +
+              openTradesOf(QStringLiteral("%2"), slot == S08SymbolSumL);
         break;
     case S08Update:
         sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_uPL_dividendsReceived = ?1 "
@@ -661,8 +665,8 @@ Stmt &Calc::stmt(int slot)
         break;
     case S10Agg:
     case S10AggL:
-        sql = QStringLiteral("SELECT count(*) AS count, SUM(tl_trade_amountInvested_netCost) AS netCost ")
-            + openTradesOf(QStringLiteral("%2"), slot == S10AggL);
+        sql = QStringLiteral("SELECT count(*) AS count, SUM(tl_trade_amountInvested_netCost) AS netCost ") +
+              openTradesOf(QStringLiteral("%2"), slot == S10AggL);
         break;
     case S10Update:
         sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_avg_net_costPosition_inDollarsAndCents = ?1 "
@@ -737,11 +741,11 @@ Stmt &Calc::stmt(int slot)
         for (const char *c : totals)
             parts << (slot == S17Select ? QLatin1String(c) : QLatin1String(c) + QStringLiteral(" = ?%1").arg(i++));
         if (slot == S17Select)
-            sql = QStringLiteral("SELECT ") + parts.join(QStringLiteral(", "))
-                + QStringLiteral(" FROM %3 WHERE sd_symbol_symbol = ?1");
+            sql = QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) +
+                  QStringLiteral(" FROM %3 WHERE sd_symbol_symbol = ?1");
         else
-            sql = QStringLiteral("UPDATE %1 SET ") + parts.join(QStringLiteral(", "))
-                + QStringLiteral(" WHERE sd_symbol_symbol = ?18");
+            sql = QStringLiteral("UPDATE %1 SET ") + parts.join(QStringLiteral(", ")) +
+                  QStringLiteral(" WHERE sd_symbol_symbol = ?18");
         break;
     }
     case SlotCount:
