@@ -258,23 +258,16 @@ public:
             m_cacheSize = QString::number(setting);
             db.execScript(QStringLiteral("PRAGMA cache_size = -%1").arg(kRunCacheKib));
         }
-        drop();
-        // Clustered by symbol, then by the source row id: one range read per symbol, in scan order.
-        // A NULL symbol never equals the symbol asked for, so leaving such rows out changes nothing.
-        db.execScript(QStringLiteral("CREATE TEMP TABLE mervolin_calc_dividends (divi_symbol TEXT, seq INTEGER, "
-                                     "divi_amount REAL, divi_exDividendDate TEXT, PRIMARY KEY (divi_symbol, seq)) "
-                                     "WITHOUT ROWID"));
-        db.execScript(QStringLiteral("INSERT INTO temp.mervolin_calc_dividends "
-                                     "SELECT divi_symbol, rowid, divi_amount, divi_exDividendDate "
-                                     "FROM common_DividendHistory WHERE divi_symbol IS NOT NULL"));
-        m_calc.m_dividendLookup = true;
-        if (withTrades) {
-            db.execScript(QStringLiteral("CREATE TEMP TABLE mervolin_calc_trades (symbol TEXT, rid INTEGER, "
-                                         "PRIMARY KEY (symbol, rid)) WITHOUT ROWID"));
-            db.exec(QStringLiteral("INSERT INTO temp.mervolin_calc_trades SELECT tl_trade_symbol, rowid FROM %1 "
-                                   "WHERE tl_trade_symbol IS NOT NULL")
-                        .arg(m_calc.tradeLog()));
-            m_calc.m_tradeLookup = true;
+        try {
+            build(withTrades);
+        } catch (...) {
+            m_calc.endRun();
+            try {
+                restoreCache();
+            } catch (const DbError &) {
+                // The first error is the one to report.
+            }
+            throw;
         }
     }
 
@@ -307,6 +300,29 @@ public:
 
 private:
     static constexpr qint64 kRunCacheKib = 64 * 1024;
+
+    void build(bool withTrades)
+    {
+        const Db &db = m_calc.m_db;
+        drop();
+        // Clustered by symbol, then by the source row id: one range read per symbol, in scan order.
+        // A NULL symbol never equals the symbol asked for, so leaving such rows out changes nothing.
+        db.execScript(QStringLiteral("CREATE TEMP TABLE mervolin_calc_dividends (divi_symbol TEXT, seq INTEGER, "
+                                     "divi_amount REAL, divi_exDividendDate TEXT, PRIMARY KEY (divi_symbol, seq)) "
+                                     "WITHOUT ROWID"));
+        db.execScript(QStringLiteral("INSERT INTO temp.mervolin_calc_dividends "
+                                     "SELECT divi_symbol, rowid, divi_amount, divi_exDividendDate "
+                                     "FROM common_DividendHistory WHERE divi_symbol IS NOT NULL"));
+        m_calc.m_dividendLookup = true;
+        if (withTrades) {
+            db.execScript(QStringLiteral("CREATE TEMP TABLE mervolin_calc_trades (symbol TEXT, rid INTEGER, "
+                                         "PRIMARY KEY (symbol, rid)) WITHOUT ROWID"));
+            db.exec(QStringLiteral("INSERT INTO temp.mervolin_calc_trades SELECT tl_trade_symbol, rowid FROM %1 "
+                                   "WHERE tl_trade_symbol IS NOT NULL")
+                        .arg(m_calc.tradeLog()));
+            m_calc.m_tradeLookup = true;
+        }
+    }
 
     void restoreCache()
     {

@@ -287,8 +287,10 @@ TEST_F(SymbolCalcTest, AFailingSymbolRollsBackEveryPriceAndTotal)
     QObject::connect(&calc, &Calc::stocksLoaderRestart, [&] { ++restarts; });
     // The shared row of C refuses every update: its price copy fails first.
     failUpdatesOf(kShared, "sd_symbol_symbol", "C");
+    const QString cacheSize = db().scalarText("PRAGMA cache_size");
 
     EXPECT_THROW(calc.m_client_calc_symbol_00_allSymbols(), DbError);
+    EXPECT_EQ(db().scalarText("PRAGMA cache_size"), cacheSize);
 
     for (const char *s : {"A", "B"}) {
         EXPECT_EQ(sharedText(s, "sd_symbol_lastPrice"), "10.0") << s;
@@ -302,4 +304,5 @@ TEST_F(SymbolCalcTest, AFailingSymbolRollsBackEveryPriceAndTotal)
     calc.m_client_calc_symbol_00_allSymbols();
     EXPECT_EQ(sharedText("C", "sd_symbol_shares_totpos_shares"), "1.0");
     EXPECT_EQ(restarts, 3);
+    EXPECT_EQ(db().scalarText("PRAGMA cache_size"), cacheSize);
 }
