@@ -4,7 +4,9 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <stdexcept>
 
@@ -49,6 +51,14 @@ public:
     void m_0_CreateTable_user_Parameters();
     void m_user_Parameters_setDefaultValues();
     static QString m_1_createClientKey(const QString &clientEmail);
+
+    // The built-in demo account's identifier (its row and tables always exist).
+    static QString demoAccountEmail();
+    // The seventeen settings with their defaults, in insertion order.
+    static const QList<QPair<QString, QString>> &parameterDefaults();
+    // True when the file starts with "SQLite" (letter case ignored) on its first line: a plain database.
+    // An empty, short, missing or encrypted file is not plain.
+    static bool isPlainDatabaseFile(const QString &path);
 
     // Default grid columns.
     void m_10_buildDefaultColumns(const QString &table, const QString &rows);
@@ -141,6 +151,13 @@ public:
     const QColor p_piDogData_List_Disabled_Highlight_Color_LightBlue{0xC8, 0xE8, 0xFA};
 
 private:
+    // A table-creation step: the connection test, then the statement. Throws FatalError(failure) when the test
+    // fails; an empty failure text means no test.
+    void runCreateTableStep(const QString &sql, const QString &failure);
+    // Exports a plain database into an encrypted copy beside it, then puts the copy in its place.
+    void encryptPlainDatabase();
+
+    bool m_openedPlain = false;
     static App *s_instance;
 };
 

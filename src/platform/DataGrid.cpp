@@ -1,23 +1,832 @@
 #include "platform/DataGrid.h"
 
-// Placeholder until the grid layer lands.
+#include "app/App.h"
+#include "platform/DataGridDelegate.h"
+#include "platform/DataGridHeader.h"
+#include "platform/DataGridModel.h"
+#include "platform/DataGridView.h"
+#include "platform/FontMap.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSet>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+
+constexpr int DefaultColumnWidth = 100;
+constexpr int DefaultRowHeight = 22;
+constexpr int DefaultFontPixels = 13;
+
+int parseWidth(const QString &field)
+{
+    bool ok = false;
+    const int whole = field.toInt(&ok);
+    if (ok)
+        return whole >= 0 ? whole : DefaultColumnWidth;
+    const double real = field.toDouble(&ok);
+    if (ok && real >= 0 && real < 100000)
+        return qRound(real);
+    return DefaultColumnWidth;
+}
+
+} // namespace
+
 struct DataGrid::Impl {
-    QStringList captions;
-    QList<QStringList> rows;
+    struct Column {
+        bool zeroWidth = false; // width 0: present, readable, takes no room
+        bool hidden = false;    // hidden by code
+        bool stretch = false;   // "*": takes the room left over
+        int hiddenWidth = DefaultColumnWidth;
+    };
+
+    Look look;
+    DataGridModel *model = nullptr;
+    DataGridView *view = nullptr;
+    DataGridHeader *header = nullptr;
+    DataGridDelegate *delegate = nullptr;
+    std::vector<Column> columns; // by logical index
+    int internal = 0;            // > 0 while the grid itself changes the header
+    bool resizable = true;
+    bool sortable = true;
+    QString fontName = QStringLiteral("System");
+    int fontPixels = DefaultFontPixels;
+    int rowHeight = DefaultRowHeight;
+    double zoom = 1.0;
+    MenuExecutor menuExecutor;
 };
 
-DataGrid::DataGrid(QWidget *parent) : QWidget(parent), d(new Impl) {}
-DataGrid::~DataGrid() { delete d; }
-void DataGrid::setColumns(const QString &c, const QString &) { d->captions = c.split(QLatin1Char('\t')); }
-int DataGrid::columnCount() const { return int(d->captions.size()); }
-int DataGrid::rowCount() const { return int(d->rows.size()); }
-void DataGrid::addRow(const QStringList &cells) { d->rows << cells; }
-void DataGrid::clearRows() { d->rows.clear(); }
-QString DataGrid::cell(int r, int c) const { return d->rows.value(r).value(c); }
-void DataGrid::setCell(int r, int c, const QString &t)
+namespace
 {
-    while (d->rows[r].size() <= c)
-        d->rows[r] << QString();
-    d->rows[r][c] = t;
+// Header changes made by the grid itself raise no user signals.
+struct OwnChange {
+    explicit OwnChange(int &counter) : c(counter) { ++c; }
+    ~OwnChange() { --c; }
+    int &c;
+};
+} // namespace
+
+DataGrid::DataGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>())
+{
+    d->model = new DataGridModel(this);
+    d->view = new DataGridView(&d->look, this);
+    d->header = new DataGridHeader(&d->look, d->view);
+    d->view->setHorizontalHeader(d->header);
+    d->view->setModel(d->model);
+    d->delegate = new DataGridDelegate(&d->look, d->view);
+    d->view->setItemDelegate(d->delegate);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(d->view);
+
+    QTableView *v = d->view;
+    v->setShowGrid(false);
+    v->setWordWrap(false);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setCornerButtonEnabled(false);
+    v->setTabKeyNavigation(false);
+    v->setContextMenuPolicy(Qt::CustomContextMenu);
+    v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setMinimumSectionSize(1);
+    v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    v->verticalHeader()->setDefaultSectionSize(DefaultRowHeight);
+
+    QHeaderView *h = d->header;
+    h->setDefaultSectionSize(DefaultColumnWidth);
+    h->setMinimumSectionSize(0);
+    h->setStretchLastSection(false);
+    h->setSectionsMovable(true);
+    h->setSectionsClickable(true);
+    h->setHighlightSections(false);
+    h->setSortIndicatorShown(true);
+    h->setSortIndicator(-1, Qt::AscendingOrder);
+    h->setDefaultAlignment(Qt::AlignCenter);
+
+    setTakesFocus(false);
+
+    connect(h, &QHeaderView::sectionMoved, this, [this](int, int oldVisual, int newVisual) {
+        if (!d->internal)
+            emit columnMoved(oldVisual, newVisual);
+    });
+    connect(h, &QHeaderView::sectionResized, this, [this](int logicalIndex, int, int newSize) {
+        if (d->internal || logicalIndex < 0 || size_t(logicalIndex) >= d->columns.size())
+            return;
+        const Impl::Column &c = d->columns[size_t(logicalIndex)];
+        if (c.stretch || c.zeroWidth || c.hidden)
+            return; // follows the grid's width, not the user
+        emit columnResized(visual(logicalIndex), newSize);
+    });
+    connect(h, &QHeaderView::sectionClicked, this, [this](int logicalIndex) {
+        if (!d->sortable || logicalIndex < 0)
+            return;
+        const Qt::SortOrder order = d->header->sortIndicatorOrder();
+        d->model->sort(logicalIndex, order);
+        if (d->view->currentIndex().isValid())
+            d->view->scrollTo(d->view->currentIndex());
+        emit columnSorted(visual(logicalIndex), order);
+    });
+    connect(v, &QAbstractItemView::pressed, this,
+            [this](const QModelIndex &i) { emit cellPressed(i.row(), visual(i.column())); });
+    connect(v, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &i) { emit cellDoubleClicked(i.row(), visual(i.column())); });
+    connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { emit selectionChanged(); });
+    connect(v, &QWidget::customContextMenuRequested, this, &DataGrid::openContextMenu);
+    connect(d->view, &DataGridView::copyRequested, this, [this] { copySelectedRows(true); });
+
+    applyLookToView();
 }
-int DataGrid::columnIndexByCaption(const QString &caption) const { return int(d->captions.indexOf(caption)); }
+
+DataGrid::~DataGrid()
+{
+    // The view and the model go while the state their signal handlers use still exists.
+    QObject::disconnect(d->header, nullptr, this, nullptr);
+    QObject::disconnect(d->view, nullptr, this, nullptr);
+    delete d->view;
+    delete d->model;
+}
+
+int DataGrid::logical(int column) const
+{
+    if (column < 0 || column >= d->model->columnCount())
+        return -1;
+    return d->header->logicalIndex(column);
+}
+
+int DataGrid::visual(int logicalColumn) const
+{
+    if (logicalColumn < 0 || logicalColumn >= d->model->columnCount())
+        return -1;
+    return d->header->visualIndex(logicalColumn);
+}
+
+// --- Columns ---------------------------------------------------------------------------------
+
+void DataGrid::setColumns(const QString &tabSeparatedCaptions, const QString &commaSeparatedWidths)
+{
+    QStringList captions;
+    if (!tabSeparatedCaptions.isEmpty()) {
+        captions = tabSeparatedCaptions.split(QLatin1Char('\t'));
+        if (tabSeparatedCaptions.endsWith(QLatin1Char('\t')))
+            captions.removeLast();
+    }
+    OwnChange own(d->internal);
+    d->model->setCaptions(captions);
+    d->columns.assign(size_t(captions.size()), Impl::Column());
+    // A new column set starts in its own order, whatever the user did to the previous one.
+    for (int i = 0; i < int(captions.size()); ++i) {
+        const int at = d->header->visualIndex(i);
+        if (at != i)
+            d->header->moveSection(at, i);
+        d->header->showSection(i);
+    }
+    d->header->setSortIndicator(-1, Qt::AscendingOrder);
+    setColumnWidths(commaSeparatedWidths);
+}
+
+int DataGrid::columnCount() const
+{
+    return d->model->columnCount();
+}
+
+QString DataGrid::headerAt(int column) const
+{
+    return d->model->caption(logical(column));
+}
+
+QStringList DataGrid::captions() const
+{
+    QStringList list;
+    for (int v = 0; v < columnCount(); ++v)
+        list << headerAt(v);
+    return list;
+}
+
+int DataGrid::columnIndexByCaption(const QString &caption) const
+{
+    const int n = columnCount();
+    for (int v = 0; v < n; ++v)
+        if (headerAt(v) == caption)
+            return v;
+    for (int v = 0; v < n; ++v)
+        if (headerAt(v).compare(caption, Qt::CaseInsensitive) == 0)
+            return v;
+    return -1;
+}
+
+QString DataGrid::columnWidths() const
+{
+    QStringList list;
+    for (int v = 0; v < columnCount(); ++v)
+        list << QString::number(columnWidth(v));
+    return list.join(QLatin1Char(','));
+}
+
+void DataGrid::setColumnWidths(const QString &commaSeparatedWidths)
+{
+    const QStringList fields = commaSeparatedWidths.split(QLatin1Char(','));
+    OwnChange own(d->internal);
+    for (int v = 0; v < columnCount(); ++v)
+        applyWidth(logical(v), v < fields.size() ? fields[v].trimmed() : QString());
+}
+
+void DataGrid::applyWidth(int logicalColumn, const QString &field)
+{
+    Impl::Column &c = d->columns[size_t(logicalColumn)];
+    if (field == QLatin1String("*")) {
+        c.stretch = true;
+        c.zeroWidth = false;
+        d->header->setSectionResizeMode(logicalColumn, QHeaderView::Stretch);
+    } else {
+        c.stretch = false;
+        d->header->setSectionResizeMode(logicalColumn, d->resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
+        const int width = parseWidth(field);
+        c.zeroWidth = width == 0;
+        if (width > 0) {
+            c.hiddenWidth = width;
+            d->header->resizeSection(logicalColumn, width);
+        }
+    }
+    applyVisibility(logicalColumn);
+}
+
+void DataGrid::applyVisibility(int logicalColumn)
+{
+    const Impl::Column &c = d->columns[size_t(logicalColumn)];
+    const bool hide = c.zeroWidth || c.hidden;
+    if (hide != d->header->isSectionHidden(logicalColumn)) {
+        if (!hide && !c.stretch)
+            d->header->resizeSection(logicalColumn, c.hiddenWidth);
+        d->header->setSectionHidden(logicalColumn, hide);
+    }
+}
+
+int DataGrid::columnWidth(int column) const
+{
+    const int l = logical(column);
+    if (l < 0)
+        return 0;
+    const Impl::Column &c = d->columns[size_t(l)];
+    if (c.zeroWidth)
+        return 0;
+    if (c.hidden)
+        return c.hiddenWidth;
+    return d->header->sectionSize(l);
+}
+
+void DataGrid::setColumnWidth(int column, int width)
+{
+    const int l = logical(column);
+    if (l < 0)
+        return;
+    OwnChange own(d->internal);
+    applyWidth(l, QString::number(std::max(0, width)));
+}
+
+void DataGrid::setColumnAlignment(int column, Qt::Alignment alignment)
+{
+    d->model->setAlignment(logical(column), alignment);
+}
+
+Qt::Alignment DataGrid::columnAlignment(int column) const
+{
+    return d->model->alignment(logical(column)) & Qt::AlignHorizontal_Mask;
+}
+
+void DataGrid::setColumnType(int column, ValueType type)
+{
+    d->model->setValueType(logical(column), DataGridModel::ValueType(type));
+}
+
+DataGrid::ValueType DataGrid::columnType(int column) const
+{
+    return ValueType(d->model->valueType(logical(column)));
+}
+
+void DataGrid::setColumnVisible(int column, bool visible)
+{
+    const int l = logical(column);
+    if (l < 0)
+        return;
+    Impl::Column &c = d->columns[size_t(l)];
+    if (c.hidden == !visible)
+        return;
+    OwnChange own(d->internal);
+    if (!visible && !c.zeroWidth && !c.stretch)
+        c.hiddenWidth = d->header->sectionSize(l);
+    c.hidden = !visible;
+    applyVisibility(l);
+}
+
+bool DataGrid::isColumnVisible(int column) const
+{
+    const int l = logical(column);
+    return l >= 0 && !d->header->isSectionHidden(l);
+}
+
+void DataGrid::setColumnsMovable(bool movable)
+{
+    d->header->setSectionsMovable(movable);
+}
+
+bool DataGrid::columnsMovable() const
+{
+    return d->header->sectionsMovable();
+}
+
+void DataGrid::setColumnsResizable(bool resizable)
+{
+    d->resizable = resizable;
+    for (int l = 0; l < columnCount(); ++l)
+        if (!d->columns[size_t(l)].stretch)
+            d->header->setSectionResizeMode(l, resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
+void DataGrid::moveColumn(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= columnCount() || to >= columnCount())
+        return;
+    OwnChange own(d->internal);
+    d->header->moveSection(from, to);
+}
+
+// --- Rows and cells --------------------------------------------------------------------------
+
+namespace
+{
+QStringList toLogical(const QHeaderView *header, const QStringList &cells, int columns)
+{
+    if (!header->sectionsMoved())
+        return cells;
+    QStringList out;
+    out.resize(columns);
+    for (int v = 0; v < columns && v < cells.size(); ++v)
+        out[header->logicalIndex(v)] = cells[v];
+    return out;
+}
+} // namespace
+
+int DataGrid::rowCount() const
+{
+    return d->model->rowCount();
+}
+
+int DataGrid::addRow(const QStringList &cells)
+{
+    return d->model->appendRow(toLogical(d->header, cells, columnCount()));
+}
+
+void DataGrid::setRows(const QList<QStringList> &rows)
+{
+    d->header->setSortIndicator(-1, Qt::AscendingOrder);
+    if (!d->header->sectionsMoved()) {
+        d->model->setRows(rows);
+        return;
+    }
+    QList<QStringList> mapped;
+    mapped.reserve(rows.size());
+    for (const QStringList &cells : rows)
+        mapped.append(toLogical(d->header, cells, columnCount()));
+    d->model->setRows(mapped);
+}
+
+void DataGrid::setRowCount(int count)
+{
+    d->model->setRowCount(count);
+}
+
+void DataGrid::removeRow(int row)
+{
+    d->model->removeRow(row);
+}
+
+void DataGrid::clearRows()
+{
+    // A reload shows the rows in their loaded order: no sort column is claimed any more.
+    d->header->setSortIndicator(-1, Qt::AscendingOrder);
+    d->model->clear();
+}
+
+void DataGrid::beginUpdate()
+{
+    d->model->beginBatch();
+}
+
+void DataGrid::endUpdate()
+{
+    d->model->endBatch();
+}
+
+QString DataGrid::cell(int row, int column) const
+{
+    return d->model->text(row, logical(column));
+}
+
+void DataGrid::setCell(int row, int column, const QString &text)
+{
+    d->model->setText(row, logical(column), text);
+}
+
+QString DataGrid::cellByCaption(int row, const QString &caption) const
+{
+    return cell(row, columnIndexByCaption(caption));
+}
+
+void DataGrid::setCellByCaption(int row, const QString &caption, const QString &text)
+{
+    setCell(row, columnIndexByCaption(caption), text);
+}
+
+void DataGrid::setCellTextColor(int row, int column, const QColor &color)
+{
+    d->model->setTextColor(row, logical(column), color);
+}
+
+QColor DataGrid::cellTextColor(int row, int column) const
+{
+    return d->model->format(row, logical(column)).text;
+}
+
+void DataGrid::setCellBackground(int row, int column, const QColor &color)
+{
+    d->model->setBackground(row, logical(column), color);
+}
+
+QColor DataGrid::cellBackground(int row, int column) const
+{
+    return d->model->format(row, logical(column)).background;
+}
+
+void DataGrid::setCellBold(int row, int column, bool bold)
+{
+    d->model->setBold(row, logical(column), bold);
+}
+
+bool DataGrid::cellBold(int row, int column) const
+{
+    return d->model->format(row, logical(column)).bold;
+}
+
+void DataGrid::setRowTextColor(int row, const QColor &color)
+{
+    for (int l = 0; l < columnCount(); ++l)
+        d->model->setTextColor(row, l, color);
+}
+
+void DataGrid::setRowBackground(int row, const QColor &color)
+{
+    for (int l = 0; l < columnCount(); ++l)
+        d->model->setBackground(row, l, color);
+}
+
+// --- Selection -------------------------------------------------------------------------------
+
+void DataGrid::setSelectionMode(SelectionMode mode)
+{
+    d->view->setSelectionMode(mode == SelectionMode::Single ? QAbstractItemView::SingleSelection
+                                                            : QAbstractItemView::ExtendedSelection);
+}
+
+DataGrid::SelectionMode DataGrid::selectionMode() const
+{
+    return d->view->selectionMode() == QAbstractItemView::SingleSelection ? SelectionMode::Single
+                                                                          : SelectionMode::Multiple;
+}
+
+void DataGrid::selectRow(int row, bool scrollTo)
+{
+    QItemSelectionModel *sm = d->view->selectionModel();
+    if (row < 0 || row >= rowCount() || columnCount() == 0) {
+        sm->clearSelection();
+        return;
+    }
+    const QModelIndex index = d->model->index(row, std::max(0, d->view->columnAt(0)));
+    sm->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (scrollTo)
+        d->view->scrollTo(index);
+}
+
+void DataGrid::addRowToSelection(int row)
+{
+    if (row < 0 || row >= rowCount() || columnCount() == 0)
+        return;
+    if (selectionMode() == SelectionMode::Single) {
+        selectRow(row, false);
+        return;
+    }
+    d->view->selectionModel()->select(d->model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void DataGrid::clearSelection()
+{
+    d->view->selectionModel()->clearSelection();
+}
+
+void DataGrid::selectAll()
+{
+    if (selectionMode() == SelectionMode::Multiple)
+        d->view->selectAll();
+}
+
+QList<int> DataGrid::selectedRows() const
+{
+    QSet<int> rows;
+    for (const QItemSelectionRange &range : d->view->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.insert(r);
+    QList<int> list(rows.begin(), rows.end());
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+int DataGrid::selectedRow() const
+{
+    const QList<int> rows = selectedRows();
+    return rows.isEmpty() ? -1 : rows.first();
+}
+
+int DataGrid::selectedRowCount() const
+{
+    return int(selectedRows().size());
+}
+
+bool DataGrid::isRowSelected(int row) const
+{
+    for (const QItemSelectionRange &range : d->view->selectionModel()->selection())
+        if (row >= range.top() && row <= range.bottom())
+            return true;
+    return false;
+}
+
+void DataGrid::scrollToRow(int row)
+{
+    if (row >= 0 && row < rowCount() && columnCount() > 0)
+        d->view->scrollTo(d->model->index(row, std::max(0, d->view->columnAt(0))));
+}
+
+// --- Sorting ---------------------------------------------------------------------------------
+
+void DataGrid::setSortable(bool sortable)
+{
+    d->sortable = sortable;
+    d->header->setSortIndicatorShown(sortable);
+}
+
+void DataGrid::sortByColumn(int column, Qt::SortOrder order)
+{
+    const int l = logical(column);
+    if (l < 0)
+        return;
+    d->header->setSortIndicator(l, order);
+    d->model->sort(l, order);
+    if (d->view->currentIndex().isValid())
+        d->view->scrollTo(d->view->currentIndex());
+}
+
+bool DataGrid::sortByCaption(const QString &caption, Qt::SortOrder order)
+{
+    const int column = columnIndexByCaption(caption);
+    if (column < 0)
+        return false;
+    sortByColumn(column, order);
+    return true;
+}
+
+int DataGrid::sortColumn() const
+{
+    const int l = d->header->sortIndicatorSection();
+    return (l >= 0 && l < columnCount()) ? visual(l) : -1;
+}
+
+Qt::SortOrder DataGrid::sortOrder() const
+{
+    return d->header->sortIndicatorOrder();
+}
+
+// --- Text, zoom, look ------------------------------------------------------------------------
+
+void DataGrid::setFontName(const QString &family)
+{
+    d->fontName = family;
+    applyFonts();
+}
+
+QString DataGrid::fontName() const
+{
+    return d->fontName;
+}
+
+void DataGrid::setFontPixelSize(int pixels)
+{
+    d->fontPixels = std::max(1, pixels);
+    applyFonts();
+}
+
+int DataGrid::fontPixelSize() const
+{
+    return d->fontPixels;
+}
+
+void DataGrid::setRowHeight(int pixels)
+{
+    d->rowHeight = std::max(1, pixels);
+    applyFonts();
+}
+
+void DataGrid::setZoom(double zoom)
+{
+    if (!(zoom > 0.0)) // NaN or not positive: keep the current zoom
+        return;
+    d->zoom = zoom;
+    applyFonts();
+}
+
+double DataGrid::zoom() const
+{
+    return d->zoom;
+}
+
+QFont DataGrid::cellFont() const
+{
+    return d->view->font();
+}
+
+QFont DataGrid::headerFont() const
+{
+    return d->header->font();
+}
+
+int DataGrid::rowHeight() const
+{
+    return d->view->verticalHeader()->defaultSectionSize();
+}
+
+void DataGrid::setTextWrap(bool wrap)
+{
+    d->delegate->setTextWrap(wrap);
+    d->view->viewport()->update();
+}
+
+void DataGrid::applyFonts()
+{
+    OwnChange own(d->internal);
+    QFont cells = FontMap::font(d->fontName);
+    cells.setPixelSize(std::max(1, qRound(d->fontPixels * d->zoom)));
+    d->view->setFont(cells);
+
+    QFont heading = QApplication::font();
+    heading.setPixelSize(std::max(1, qRound(d->look.headingFontSize * d->zoom)));
+    heading.setBold(d->look.headingTextBold);
+    d->header->setFont(heading);
+    if (d->look.automaticHeaderHeight) {
+        d->header->setMinimumHeight(0);
+        d->header->setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        d->header->setFixedHeight(std::max(1, qRound(24 * d->zoom)));
+    }
+
+    d->view->verticalHeader()->setDefaultSectionSize(std::max(1, qRound(d->rowHeight * d->zoom)));
+}
+
+void DataGrid::setLook(const Look &look)
+{
+    d->look = look;
+    applyLookToView();
+}
+
+const DataGrid::Look &DataGrid::look() const
+{
+    return d->look;
+}
+
+void DataGrid::applyLookToView()
+{
+    const Look &l = d->look;
+    // The grid paints its own colours whatever the window around it uses.
+    QPalette palette = d->view->palette();
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+        palette.setColor(role, l.backgroundA);
+    palette.setColor(QPalette::WindowText, l.borderColor);
+    d->view->setPalette(palette);
+    d->header->setPalette(palette);
+    d->view->setFrameShape(l.border ? QFrame::Box : QFrame::NoFrame);
+    d->view->setFrameShadow(QFrame::Plain);
+    d->view->setHorizontalScrollBarPolicy(l.horizontalScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    d->view->setVerticalScrollBarPolicy(l.verticalScrollBar ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setColumnsResizable(l.columnsResizable);
+    applyFonts();
+    d->header->viewport()->update();
+    d->view->viewport()->update();
+}
+
+void DataGrid::applyAppLook()
+{
+    const App *a = App::instance();
+    if (!a)
+        return;
+    Look l = d->look;
+    l.automaticHeaderHeight = a->p_piDogData_AutomaticHeaderHight;
+    l.colorizedHeader = a->p_piDogData_Colorized_Header;
+    l.gridLinesHorizontal = a->p_piDogData_Grid_Lines_Horizontal_Color;
+    l.gridLinesVertical = a->p_piDogData_GridLines_Vertical_Color;
+    l.headingBackgroundAlpha = int(a->p_piDogData_HeadingBG_Alpha);
+    l.headingBackground = a->p_piDogData_HeadingBG_Color;
+    l.headingDisabledTextColor = a->p_piDogData_Heading_Disabled_Text_Color;
+    l.headingSelectedBackground = a->p_piDogData_Heading_SelectedBG_Color;
+    l.headingSelectedTextColor = a->p_piDogData_Heading_Selected_Text_Color;
+    l.headingTextColor = a->p_PiDogData_Heading_Text_Color;
+    l.backgroundA = a->p_piDogData_List_Background_ColorA;
+    l.backgroundB = a->p_piDogData_List_Background_ColorB;
+    // A disabled grid keeps the normal light-blue highlight, as every grid's opening sets it.
+    l.disabledHighlightColor = a->p_piDogData_List_Highlight_Color_LightBlue;
+    l.disabledTextColor = a->p_piDogData_List_Disabled_Text_Color;
+    l.highlightColor = a->p_piDogData_List_Highlight_Color_LightBlue;
+    l.highlightedTextColor = a->p_piDogData_List_Highlighted_Text_Color;
+    l.textColor = a->p_piDogData_Text_Color;
+    l.alternatingBackground = a->p_piDogData_Uses_Alternating_Background_Colors;
+    l.usesSystemColors = a->p_piDogData_Uses_System_Colors;
+    l.usesThemeHighlightColor = a->p_piDogData_Uses_Theme_Highlight_Color;
+    l.headingFontSize = int(a->p_piDogData_Heading_Font_Size);
+    l.headingTextBold = a->p_piDogData_Heading_Text_Bold;
+    l.paintEmptyRows = a->p_piDogData_Paint_Empty_Rows;
+    l.columnsResizable = a->p_piDogData_Columns_Resizable;
+    l.horizontalScrollBar = a->p_piDogData_ScrollbarHorizontal;
+    l.verticalScrollBar = a->p_piDogData_ScrollbarVertical;
+    setLook(l);
+}
+
+void DataGrid::setTakesFocus(bool takes)
+{
+    const Qt::FocusPolicy policy = takes ? Qt::StrongFocus : Qt::NoFocus;
+    d->view->setFocusPolicy(policy);
+    setFocusPolicy(policy);
+    setFocusProxy(takes ? d->view : nullptr);
+}
+
+void DataGrid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        d->view->viewport()->update();
+        d->header->viewport()->update();
+    }
+}
+
+// --- Copy and context menu -------------------------------------------------------------------
+
+QString DataGrid::copySelectedRows(bool toClipboard) const
+{
+    QStringList lines;
+    for (int row : selectedRows()) {
+        QStringList cells;
+        for (int v = 0; v < columnCount(); ++v)
+            if (isColumnVisible(v))
+                cells << cell(row, v);
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (toClipboard && !lines.isEmpty())
+        QApplication::clipboard()->setText(text);
+    return text;
+}
+
+void DataGrid::setMenuExecutor(MenuExecutor executor)
+{
+    d->menuExecutor = std::move(executor);
+}
+
+void DataGrid::openContextMenu(const QPoint &viewportPos)
+{
+    const QModelIndex index = d->view->indexAt(viewportPos);
+    const int row = index.isValid() ? index.row() : -1;
+    const int column = visual(index.isValid() ? index.column() : d->view->columnAt(viewportPos.x()));
+
+    QMenu menu(this);
+    emit contextMenuRequested(&menu, row, column);
+    if (menu.isEmpty())
+        return;
+    const QPoint global = d->view->viewport()->mapToGlobal(viewportPos);
+    QAction *chosen = d->menuExecutor ? d->menuExecutor(&menu, global) : menu.exec(global);
+    if (chosen)
+        emit contextMenuItemChosen(chosen->text(), row, column);
+}
+
+QTableView *DataGrid::view() const
+{
+    return d->view;
+}
+
+QHeaderView *DataGrid::header() const
+{
+    return d->header;
+}

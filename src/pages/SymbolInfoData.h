@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class Db;
+
+// The data side of the Details page's Info section: loading the chosen symbol's notes, saving them,
+// the change test behind the captions' marks, and unfollowing the symbol. No widgets; every value reaches
+// SQL as a bound parameter.
+class SymbolInfoData
+{
+public:
+    // True for the placeholder "Symbol" (any letter case): no symbol is chosen.
+    static bool isNoSymbol(const QString &symbol);
+
+    struct Info {
+        bool chosen = false;        // a symbol is chosen; false: the section is emptied and disabled
+        bool followed = false;      // the symbol has a followed-stock row
+        bool hasMarketData = false; // the symbol has an all_MarketData row (its values were copied)
+        // The followed-stock row's values as read, unformatted (the kept values of the change marks).
+        QString resource;
+        QString analyst;
+        QString targetPrice;
+        QString note;
+        QString companyName;
+        QString lastPrice;
+        QString priceDate;
+
+        // What the fields and labels show.
+        QString lastPriceText() const;   // "0.0000"; "0.0000" with no symbol chosen
+        QString targetPriceText() const; // "0.0000"; empty with no symbol chosen
+        QString priceDateText() const;   // "Price Date:  " + date; "Price Date" with no symbol chosen
+    };
+
+    // With a symbol chosen: copies the company name, close price and price date of its all_MarketData row
+    // into its followed-stock row (skipped when either row is missing), then reads the followed-stock row
+    // (empty values when the symbol is not followed). With no symbol chosen the database is not touched.
+    static Info load(const Db &db, const QString &symbol);
+
+    struct Values {
+        QString resource;
+        QString analyst;
+        QString targetPrice;
+        QString note;
+    };
+
+    // Stores the trimmed values in the symbol's followed-stock row, and resource, analyst and target price
+    // in the given client's open trades of the symbol (empty sell date). Closed trades, other clients and
+    // the trades' copy of the note are left alone. One transaction. Throws DbError.
+    static void save(const Db &db, const QString &clientKey, const QString &symbol, const Values &values);
+
+    enum class Field { Resource, Analyst, TargetPrice, Note };
+
+    // The change mark's test of one field against its kept value: resource trimmed on both sides,
+    // analyst and note trimmed against the kept value as stored, letter case ignored; the target price
+    // as numbers ("12" equals a kept "12.0000", empty equals 0).
+    static bool isChanged(Field field, const QString &fieldText, const QString &kept);
+
+    // Shares of the symbol's open trades (empty sell date) summed over every client in user_Clients,
+    // fractional shares included. A client whose trade log is missing is skipped.
+    static double openSharesAllClients(const Db &db, const QString &symbol);
+
+    // The unfollow button's state for such a sum: enabled at 0, disabled above 0; below 0 (impossible
+    // with the form's masks) nothing, the button keeps its state.
+    static std::optional<bool> unfollowEnabled(double openShares);
+
+    // Stops following the symbol: deletes its followed-stock row only (market data, dividend history and
+    // the trades stay). Refused (false, nothing changed) with no symbol chosen, or while any client holds
+    // shares of it in an open trade. Throws DbError.
+    static bool unfollow(const Db &db, const QString &symbol);
+};

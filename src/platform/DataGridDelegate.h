@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/DataGrid.h"
+
+#include <QStyledItemDelegate>
+
+// Paints one cell of a data grid: background (cell, row or selection), text with the cell's
+// colour and weight, padding, and the grid lines at its right and bottom edges.
+class DataGridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    DataGridDelegate(const DataGrid::Look *look, QObject *parent = nullptr);
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setTextWrap(bool wrap) { m_wrap = wrap; }
+
+    static constexpr int CellPadding = 5;
+
+private:
+    const DataGrid::Look *m_look;
+    bool m_wrap = false;
+};

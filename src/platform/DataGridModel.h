@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QStringList>
+
+#include <vector>
+
+// Rows of text cells with optional per-cell colours and bold, kept in display order: a sort
+// reorders the rows themselves, so row indices always mean what the user sees, and each
+// cell's formatting travels with its row. Columns here are logical (creation order); the
+// grid maps the user's visual order onto them.
+class DataGridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum class ValueType { Text, Number, Integer, Date };
+    enum Role { BoldRole = Qt::UserRole + 1 };
+
+    struct CellFormat {
+        QColor text;       // invalid: the grid's text colour
+        QColor background; // invalid: the row background
+        bool bold = false;
+    };
+
+    explicit DataGridModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // Columns (a reset: rows keep their cells, padded or cut to the new count).
+    void setCaptions(const QStringList &captions);
+    QString caption(int column) const;
+    void setAlignment(int column, Qt::Alignment alignment);
+    Qt::Alignment alignment(int column) const;
+    void setValueType(int column, ValueType type);
+    ValueType valueType(int column) const;
+
+    // Batches: between begin and end the rows may change freely and views hear of it once.
+    void beginBatch();
+    void endBatch();
+    bool inBatch() const { return m_batch > 0; }
+
+    int appendRow(const QStringList &cells);
+    void setRows(const QList<QStringList> &rows);
+    void setRowCount(int count);
+    void removeRow(int row);
+    void clear();
+
+    QString text(int row, int column) const;
+    void setText(int row, int column, const QString &text);
+    CellFormat format(int row, int column) const;
+    void setTextColor(int row, int column, const QColor &color);
+    void setBackground(int row, int column, const QColor &color);
+    void setBold(int row, int column, bool bold);
+
+    // Orders two cell texts as the column's value type does (negative, zero, positive).
+    static int compareValues(const QString &a, const QString &b, ValueType type);
+
+private:
+    struct Row {
+        QStringList cells;
+        std::vector<CellFormat> formats; // empty until a cell of the row is formatted
+    };
+    bool validCell(int row, int column) const;
+    CellFormat &formatRef(int row, int column);
+    void cellChanged(int row, int column);
+    Row makeRow(const QStringList &cells) const;
+
+    QStringList m_captions;
+    std::vector<Qt::Alignment> m_alignments;
+    std::vector<ValueType> m_types;
+    QList<Row> m_rows;
+    int m_batch = 0;
+};

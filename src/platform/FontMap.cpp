@@ -1,0 +1,35 @@
+#include "platform/FontMap.h"
+
+#include <QGuiApplication>
+
+namespace FontMap
+{
+
+QFont font(const QString &name)
+{
+    const QString n = name.trimmed().toLower();
+    QFont f = QGuiApplication::font();
+    if (n.isEmpty() || n == QLatin1String("system"))
+        return f;
+    if (n == QLatin1String("lucida console") || n == QLatin1String("courier new") || n == QLatin1String("courier")) {
+        f.setFamily(QStringLiteral("DejaVu Sans Mono"));
+        f.setStyleHint(QFont::Monospace);
+    } else if (n.startsWith(QLatin1String("helvetica")) || n == QLatin1String("arial")) {
+        f.setFamily(QStringLiteral("DejaVu Sans"));
+        f.setStyleHint(QFont::SansSerif);
+        if (n.contains(QLatin1String("bold"))) // "Helvetica Bold"
+            f.setBold(true);
+    } else {
+        f.setFamily(name);
+    }
+    return f;
+}
+
+QFont font(const QString &name, int pixelSize)
+{
+    QFont f = font(name);
+    f.setPixelSize(pixelSize > 0 ? pixelSize : 13);
+    return f;
+}
+
+} // namespace FontMap

@@ -1,0 +1,50 @@
+#include "platform/OutlineFrame.h"
+
+#include "app/App.h"
+
+#include <QPainter>
+
+OutlineFrame::OutlineFrame(QWidget *parent) : QWidget(parent)
+{
+    const App *a = App::instance();
+    m_color = a ? a->p_colorCanvasOutlineOnBrown : QColor(0x79, 0x79, 0x79);
+}
+
+void OutlineFrame::setOutlineColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+QColor OutlineFrame::outlineColor() const
+{
+    return m_color;
+}
+
+void OutlineFrame::setCornerArc(int arc)
+{
+    m_cornerArc = std::max(0, arc);
+    update();
+}
+
+int OutlineFrame::cornerArc() const
+{
+    return m_cornerArc;
+}
+
+void OutlineFrame::setLineWidth(int pixels)
+{
+    m_lineWidth = std::max(1, pixels);
+    update();
+}
+
+void OutlineFrame::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(m_color, m_lineWidth));
+    p.setBrush(Qt::NoBrush);
+    const qreal half = m_lineWidth / 2.0;
+    const qreal radius = m_cornerArc / 2.0;
+    p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), radius, radius);
+}

@@ -1,0 +1,497 @@
+#include "app/App.h"
+#include "app/AppConfig.h"
+#include "app/Schema.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The file's mode bits as stat shows them.
+unsigned modeOf(const QString &path)
+{
+    namespace fs = std::filesystem;
+    return unsigned(fs::status(path.toStdString()).permissions() & fs::perms::mask);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// Every row of every table, in a stable order: what "nothing changed" compares.
+QStringList dump(const Db &db)
+{
+    QStringList out;
+    Stmt tables = db.prepare("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name");
+    while (tables.step()) {
+        const QString table = tables.text(0);
+        Stmt rows = db.prepare("SELECT * FROM " + DbNames::quoted(table) + " ORDER BY rowid");
+        while (rows.step()) {
+            QStringList cells;
+            for (int c = 0; c < rows.columnCount(); ++c)
+                cells << (rows.isNull(c) ? QStringLiteral("<null>") : rows.text(c));
+            out << table + ": " + cells.join('|');
+        }
+        out << table + " end";
+    }
+    return out;
+}
+
+QList<QPair<QString, QString>> parameters(const Db &db)
+{
+    QList<QPair<QString, QString>> out;
+    Stmt s = db.prepare("SELECT parameterName, parameterSetting FROM user_Parameters ORDER BY rowid");
+    while (s.step())
+        out.append({s.text(0), s.text(1)});
+    return out;
+}
+
+const QString kDemoKey = QStringLiteral("v5_a8025ac444724752fdc3de645e2d2ac0");
+
+class Bootstrap : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        setenv("HOME", QFile::encodeName(m_home.path()).constData(), 1);
+        setenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(".local/share")).constData(), 1);
+        setenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")).constData(), 1);
+    }
+
+    QString dataFolder() const { return m_home.filePath(".local/share/quorvend-mervolin"); }
+    QString documentsFolder() const { return m_home.filePath("Documents/quorvend-mervolin"); }
+    QString dbPath() const { return dataFolder() + "/mervolin.db"; }
+    QString confPath() const { return m_home.filePath(".config/quorvend-mervolin/mervolin.conf"); }
+
+    std::unique_ptr<App> start()
+    {
+        auto app = std::make_unique<App>();
+        app->Event_Opening();
+        return app;
+    }
+
+    void setKey(const QString &key)
+    {
+        QDir().mkpath(QFileInfo(confPath()).absolutePath());
+        QSettings s(confPath(), QSettings::IniFormat);
+        s.setValue("database/key", key);
+    }
+
+    // A plain SQLite file at the database path, with a table of its own and a changed setting.
+    void placePlainDatabase()
+    {
+        QDir().mkpath(dataFolder());
+        Db plain;
+        plain.open(dbPath());
+        plain.execScript("CREATE TABLE extra (v TEXT); INSERT INTO extra VALUES ('kept');");
+        plain.execScript(Schema::userParametersSql());
+        plain.exec("INSERT INTO user_Parameters VALUES (?, ?)", {"TAB_Stocks_DataView_FontSize", "30"});
+    }
+
+    static void expectEncrypted(const QString &path, const QString &key)
+    {
+        const QByteArray bytes = readAll(path);
+        ASSERT_GE(bytes.size(), 16);
+        EXPECT_NE(bytes.left(6).toLower(), "sqlite");
+        Db noKey;
+        EXPECT_THROW(noKey.open(path), DbError);
+        Db withKey;
+        EXPECT_NO_THROW(withKey.open(path, key));
+    }
+
+    QTemporaryDir m_home;
+};
+
+} // namespace
+
+TEST_F(Bootstrap, FirstStartBuildsFoldersEncryptedDatabaseDemoAccountAndSettings)
+{
+    auto app = start();
+
+    EXPECT_TRUE(QFileInfo(dataFolder()).isDir());
+    EXPECT_TRUE(QFileInfo(documentsFolder()).isDir());
+    EXPECT_EQ(app->p_applicationFolder, dataFolder());
+    EXPECT_EQ(app->p_documentsFolder, documentsFolder());
+    EXPECT_EQ(app->p_db_file, dbPath());
+    EXPECT_TRUE(app->p_db.isOpen());
+
+    // The key comes from the setting file, which only its owner may read.
+    EXPECT_EQ(modeOf(confPath()), 0600);
+    const QString key = QSettings(confPath(), QSettings::IniFormat).value("database/key").toString();
+    EXPECT_EQ(key, AppConfig::defaultDatabaseKey());
+    EXPECT_EQ(key.size(), 16);
+    EXPECT_EQ(app->p_dbKey, key);
+    expectEncrypted(dbPath(), key);
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + ".encrypting"));
+
+    Db db;
+    db.open(dbPath(), key);
+    for (const char *table : {"all_MarketData", "common_DividendHistory", "common_StockData_plus_ClientData",
+                                 "user_Clients", "user_Parameters"})
+        EXPECT_TRUE(db.tableExists(table)) << table;
+
+    // The grid column tables with their default rows (the unused dividend-history one stays empty).
+    qint64 total = 0;
+    for (const char *table : {"user_dvColumns_Stocks_Stocks", "user_dvColumns_MarketData_MarketData",
+                              "user_dvColumns_Details_Dividends", "user_dvColumns_Details_Ledger",
+                              "user_dvColumns_MyTrades", "user_dvColumns_winBackups", "user_dvColumns_winClients",
+                              "user_dvColumns_winFollowedStocks", "user_dvColumns_MarketData_DividendHistory"})
+        total += qint64(db.scalarNumber(QStringLiteral("SELECT count(*) FROM ") + table));
+    EXPECT_EQ(total, 124);
+    EXPECT_EQ(db.scalarNumber("SELECT count(*) FROM sqlite_master WHERE type='table'"), 16);
+
+    // The demo account, selected, with its two empty tables.
+    EXPECT_EQ(dump(db).filter(QRegularExpression("^user_Clients: ")),
+              QStringList{"user_Clients: demo@mervolin.local|" + kDemoKey + "|True"});
+    EXPECT_EQ(app->p_clientKey, kDemoKey);
+    EXPECT_EQ(db.columnNames(kDemoKey + "_tl").size(), 36);
+    EXPECT_EQ(db.columnNames(kDemoKey + "_sd").size(), 18);
+    EXPECT_EQ(db.scalarNumber("SELECT count(*) FROM " + DbNames::tradeLog(kDemoKey)), 0);
+
+    const QList<QPair<QString, QString>> expected = {
+        {"TAB_Stocks_DataView_FontSize", "12"},
+        {"TAB_Details_DataView_FontSize", "12"},
+        {"TAB_MarketData_DataView_FontSize", "12"},
+        {"selectedDataService", ""},
+        {"TAB_MarketData_CheckBox_SymbolsOnly", "False"},
+        {"p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds", "1000"},
+        {"TAB_MyTrades_DataView_FontSize", "12"},
+        {"TAB_MyTrades_CheckBox_SymbolsOnly", "False"},
+        {"TAB_MyTrades_RadioGroupOpenClosedAll", "0"},
+        {"TAB_Stocks_CheckBox_ShowAllStocks", "True"},
+        {"TAB_Stocks_CheckBox_SymbolsOnly", "False"},
+        {"TAB_Stocks_CheckBox_SortByProfitPotential", "False"},
+        {"Note_TextArea_FontSize", "17"},
+        {"win_BackupFiles_DataView_FontSize", "12"},
+        {"win_ClientFiles_DataView_FontSize", "12"},
+        {"win_backupSingleClient_DataView_FontSize", "12"},
+        {"win_FollowedStocks_DataView_FontSize", "12"},
+    };
+    EXPECT_EQ(parameters(db), expected);
+
+    // The opening seeds the calendar hand-off with today; the symbol stays at its placeholder.
+    EXPECT_EQ(app->p_theDate.date(), QDate::currentDate());
+    EXPECT_EQ(app->p_monthSelectedAsWord, QLocale::c().monthName(QDate::currentDate().month()));
+    EXPECT_EQ(app->p_currentSelectionSymbol, "Symbol");
+    EXPECT_EQ(app->p_currentSelectionCompany, "Company Name");
+}
+
+TEST_F(Bootstrap, SecondStartChangesNoRowAndDoesNotRewriteTheFile)
+{
+    start();
+    const QByteArray before = readAll(dbPath());
+    QStringList rowsBefore;
+    {
+        Db db;
+        db.open(dbPath(), AppConfig::defaultDatabaseKey());
+        rowsBefore = dump(db);
+    }
+    auto app = start();
+    EXPECT_EQ(dump(app->p_db), rowsBefore);
+    EXPECT_EQ(readAll(dbPath()), before);
+}
+
+TEST_F(Bootstrap, MissingDefaultsComeBackAloneAndUserValuesSurvive)
+{
+    start();
+    {
+        Db db;
+        db.open(dbPath(), AppConfig::defaultDatabaseKey());
+        db.exec("UPDATE user_Parameters SET parameterSetting = ? WHERE parameterName = ?",
+                {"24", "TAB_Stocks_DataView_FontSize"});
+        db.exec("UPDATE user_Parameters SET parameterSetting = '' WHERE parameterName = ?",
+                {"Note_TextArea_FontSize"});
+        db.exec("DELETE FROM user_Parameters WHERE parameterName = ?", {"TAB_MyTrades_RadioGroupOpenClosedAll"});
+        // Same name in other letter case does not count as the setting.
+        db.exec("DELETE FROM user_Parameters WHERE parameterName = ?", {"selectedDataService"});
+        db.exec("INSERT INTO user_Parameters VALUES (?, ?)", {"SELECTEDDATASERVICE", "Tiingo"});
+        // Two rows under one name: nothing is added for it.
+        db.exec("INSERT INTO user_Parameters VALUES (?, ?)", {"TAB_Stocks_CheckBox_SymbolsOnly", "True"});
+    }
+    auto app = start();
+    const auto rows = parameters(app->p_db);
+    auto values = [&](const QString &name) {
+        QStringList out;
+        for (const auto &[n, v] : rows)
+            if (n == name)
+                out << v;
+        return out;
+    };
+    EXPECT_EQ(values("TAB_Stocks_DataView_FontSize"), QStringList{"24"});
+    EXPECT_EQ(values("Note_TextArea_FontSize"), QStringList{""});
+    EXPECT_EQ(values("TAB_MyTrades_RadioGroupOpenClosedAll"), QStringList{"0"});
+    EXPECT_EQ(values("selectedDataService"), QStringList{""});
+    EXPECT_EQ(values("SELECTEDDATASERVICE"), QStringList{"Tiingo"});
+    EXPECT_EQ(values("TAB_Stocks_CheckBox_SymbolsOnly"), (QStringList{"False", "True"}));
+    EXPECT_EQ(rows.size(), 19);
+}
+
+TEST_F(Bootstrap, DemoAccountAndItsTablesComeBackWithoutTouchingOtherClients)
+{
+    start();
+    const QString otherKey = App::m_1_createClientKey("other@example.com");
+    {
+        Db db;
+        db.open(dbPath(), AppConfig::defaultDatabaseKey());
+        db.exec("DELETE FROM user_Clients");
+        db.exec("INSERT INTO user_Clients VALUES (?, ?, ?)", {"other@example.com", otherKey, "True"});
+        db.execScript("DROP TABLE " + DbNames::symbolData(kDemoKey));
+        db.exec("INSERT INTO " + DbNames::tradeLog(kDemoKey) + " (tl_trade_referenceNumber) VALUES (?)",
+                {"AAA_x_1"});
+    }
+    auto app = start();
+    Stmt s = app->p_db.prepare("SELECT email, selected FROM user_Clients ORDER BY rowid");
+    QStringList rows;
+    while (s.step())
+        rows << s.text(0) + "=" + s.text(1);
+    EXPECT_EQ(rows, (QStringList{"other@example.com=True", "demo@mervolin.local=True"}));
+    EXPECT_TRUE(app->p_db.tableExists(kDemoKey + "_sd"));
+    EXPECT_EQ(app->p_db.scalarText("SELECT tl_trade_referenceNumber FROM " + DbNames::tradeLog(kDemoKey)), "AAA_x_1");
+    EXPECT_EQ(app->p_clientKey, kDemoKey);
+}
+
+TEST_F(Bootstrap, PlainFileIsKeptCompletedAndEncrypted)
+{
+    placePlainDatabase();
+    ASSERT_TRUE(App::isPlainDatabaseFile(dbPath()));
+    {
+        auto app = start();
+        EXPECT_EQ(app->p_db.scalarText("SELECT v FROM extra"), "kept");
+    }
+    expectEncrypted(dbPath(), AppConfig::defaultDatabaseKey());
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + ".encrypting"));
+
+    const QByteArray encrypted = readAll(dbPath());
+    auto app = start();
+    EXPECT_EQ(app->p_db.scalarText("SELECT v FROM extra"), "kept");
+    EXPECT_TRUE(app->p_db.tableExists("common_StockData_plus_ClientData"));
+    EXPECT_TRUE(app->p_db.tableExists(kDemoKey + "_tl"));
+    EXPECT_EQ(parameters(app->p_db).size(), 17);
+    EXPECT_EQ(parameters(app->p_db).first().second, "30");
+    EXPECT_EQ(readAll(dbPath()), encrypted);
+}
+
+TEST_F(Bootstrap, FailedEncryptionLeavesThePlainFileWorking)
+{
+    placePlainDatabase();
+    // Something in the way of the encrypted copy: the export cannot write it.
+    ASSERT_TRUE(QDir().mkpath(dbPath() + ".encrypting/blocked"));
+    try {
+        start();
+        FAIL() << "expected a fatal error";
+    } catch (const FatalError &e) {
+        EXPECT_TRUE(e.message().startsWith("Could not encrypt the database file")) << e.what();
+        EXPECT_FALSE(e.message().contains(AppConfig::defaultDatabaseKey()));
+    }
+    ASSERT_TRUE(App::isPlainDatabaseFile(dbPath()));
+    Db plain;
+    plain.open(dbPath());
+    EXPECT_EQ(plain.scalarText("SELECT v FROM extra"), "kept");
+    EXPECT_TRUE(plain.tableExists("user_Clients"));
+}
+
+TEST_F(Bootstrap, LeftoverTemporaryFileFromAnInterruptedRunIsReplaced)
+{
+    placePlainDatabase();
+    writeFile(dbPath() + ".encrypting", "half written");
+    start();
+    expectEncrypted(dbPath(), AppConfig::defaultDatabaseKey());
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + ".encrypting"));
+}
+
+TEST_F(Bootstrap, EmptyFileCountsAsEncryptedAndBecomesAWorkingDatabase)
+{
+    writeFile(dbPath(), QByteArray());
+    {
+        auto app = start();
+        EXPECT_EQ(app->p_clientKey, kDemoKey);
+    }
+    expectEncrypted(dbPath(), AppConfig::defaultDatabaseKey());
+    EXPECT_NO_THROW(start());
+}
+
+TEST_F(Bootstrap, PlainOrEncryptedIsDecidedByTheFirstLine)
+{
+    const struct
+    {
+        QByteArray bytes;
+        bool plain;
+    } cases[] = {
+        {QByteArray("SQLite format 3\0rest", 20), true},
+        {"sqlite format 3", true},
+        {"sQlItE", true},
+        {"SQLITE\nmore", true},
+        {"SQLit", false},
+        {"SQL\nite format 3", false},
+        {"", false},
+        {"\x8f\x12SQLite format 3", false},
+        {" SQLite", false},
+    };
+    const QString path = m_home.filePath("probe.db");
+    for (const auto &c : cases) {
+        writeFile(path, c.bytes);
+        EXPECT_EQ(App::isPlainDatabaseFile(path), c.plain) << c.bytes.toStdString();
+    }
+    EXPECT_FALSE(App::isPlainDatabaseFile(m_home.filePath("missing.db")));
+}
+
+TEST_F(Bootstrap, LowerCaseHeaderIsOpenedPlainAndADamagedFileEndsTheStart)
+{
+    // Not a database, but its first line says "sqlite": opened without a key, which fails.
+    const QByteArray damaged = QByteArray("sqlite format 3\n") + QByteArray(4000, 'x');
+    writeFile(dbPath(), damaged);
+    EXPECT_THROW(start(), FatalError);
+    EXPECT_EQ(readAll(dbPath()), damaged);
+}
+
+TEST_F(Bootstrap, WrongKeyEndsTheStartAndLeavesTheFileUnchanged)
+{
+    start();
+    const QByteArray before = readAll(dbPath());
+    setKey("another-key-0001");
+    try {
+        start();
+        FAIL() << "expected a fatal error";
+    } catch (const FatalError &e) {
+        EXPECT_TRUE(e.message().contains("mervolin.db")) << e.what();
+        EXPECT_FALSE(e.message().contains("another-key-0001"));
+    }
+    EXPECT_EQ(readAll(dbPath()), before);
+}
+
+TEST_F(Bootstrap, OwnKeySetBeforeTheFirstStartIsUsedAndKept)
+{
+    setKey("my-own-key-12345");
+    start();
+    expectEncrypted(dbPath(), "my-own-key-12345");
+    Db withDefault;
+    EXPECT_THROW(withDefault.open(dbPath(), AppConfig::defaultDatabaseKey()), DbError);
+    EXPECT_EQ(AppConfig::databaseKey(), "my-own-key-12345");
+}
+
+TEST_F(Bootstrap, SettingFileGetsMissingEntriesAndKeepsTheUsersOwn)
+{
+    QDir().mkpath(QFileInfo(confPath()).absolutePath());
+    {
+        QSettings s(confPath(), QSettings::IniFormat);
+        s.setValue("services/tiingo", "http://127.0.0.1:8080");
+        s.setValue("database/key", "");
+    }
+    QFile::setPermissions(confPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    AppConfig::ensureDefaults();
+    EXPECT_EQ(modeOf(confPath()), 0600);
+    EXPECT_EQ(AppConfig::databaseKey(), AppConfig::defaultDatabaseKey());
+    EXPECT_EQ(AppConfig::serviceBaseUrl("tiingo"), "http://127.0.0.1:8080");
+    EXPECT_EQ(AppConfig::serviceBaseUrl("alphavantage"), "https://www.alphavantage.co");
+    EXPECT_EQ(AppConfig::serviceBaseUrl("marketstack"), "https://api.marketstack.com");
+}
+
+TEST_F(Bootstrap, FailingConnectionTestNamesTheStep)
+{
+    // The first step with a connection test meets a closed connection.
+    App app;
+    EXPECT_FALSE(app.p_db.isOpen());
+    try {
+        app.m_0_CreateTable_all_MarketData();
+        FAIL() << "expected a fatal error";
+    } catch (const FatalError &e) {
+        EXPECT_EQ(e.message(), "Failed to connect m_0_CreateTable_all_MarketData");
+    }
+    const struct
+    {
+        void (App::*step)();
+        const char *message;
+    } steps[] = {
+        {&App::m_0_CreateTable_common_DividendHistory, "Failed Alphavantage common_DividendHistory"},
+        {&App::m_0_CreateTable_user_Clients, "Failed to connect m_0_CreateTable_user_Clients"},
+        {&App::m_0_CreateTable_user_Parameters, "Failed to connect m_0_CreateTable_user_Parameters"},
+    };
+    for (const auto &s : steps) {
+        try {
+            (app.*s.step)();
+            ADD_FAILURE() << s.message;
+        } catch (const FatalError &e) {
+            EXPECT_EQ(e.message(), s.message);
+        }
+    }
+    // The one step without a test runs its statement and meets the closed connection as a database error.
+    EXPECT_THROW(app.m_0_CreateTable_common_StockData_plus_ClientData(), DbError);
+}
+
+TEST(ClientKey, DependsOnTheIdentifierWithoutBlanksAndCapitals)
+{
+    const struct
+    {
+        QString identifier;
+        QString key;
+    } known[] = {
+        {"a", "v5_9f8829c71c75bdc6cb8acc7d5864cb4a"},
+        {"", "v5_74be16979710d4c4e7c6647856088456"},
+        {"demo@mervolin.local", kDemoKey},
+        {"Ünïcode@X.de", "v5_b4c09a11351cf4d35f885663f378d611"},
+        {QString::fromUtf8("a\xF0\x9F\x98\x80"
+                           "b"),
+         "v5_8db786e5191faaca652c8c9c39c7011d"},
+    };
+    for (const auto &k : known)
+        EXPECT_EQ(App::m_1_createClientKey(k.identifier), k.key) << k.identifier.toStdString();
+
+    const QString plain = App::m_1_createClientKey("jane@example.com");
+    EXPECT_EQ(App::m_1_createClientKey("jane@example.com"), plain);
+    EXPECT_EQ(App::m_1_createClientKey(" J A N E @Example.COM "), plain);
+    EXPECT_NE(App::m_1_createClientKey("jane@example.com\t"), plain);
+    EXPECT_NE(App::m_1_createClientKey("jane@example.co"), plain);
+    EXPECT_TRUE(DbNames::isValidClientKey(plain));
+    EXPECT_EQ(App::demoAccountEmail(), "demo@mervolin.local");
+}
+
+TEST(MonthAsWord, NamesTheMonthOfTheDate)
+{
+    App app;
+    const struct
+    {
+        int month;
+        const char *name;
+    } cases[] = {{12, "December"}, {5, "May"}, {1, "January"}, {9, "September"}};
+    for (const auto &c : cases) {
+        app.p_theDate = QDateTime(QDate(2024, c.month, 15), QTime(10, 0));
+        app.m_storeMonthAsWord();
+        EXPECT_EQ(app.p_monthSelectedAsWord, c.name);
+    }
+    // Without a date the name stays as it was.
+    app.p_theDate = QDateTime();
+    app.m_storeMonthAsWord();
+    EXPECT_EQ(app.p_monthSelectedAsWord, "September");
+}
+
+TEST_F(Bootstrap, OpeningKeepsADateAlreadySet)
+{
+    App app;
+    app.p_theDate = QDateTime(QDate(2020, 2, 3), QTime(1, 2));
+    app.p_monthSelectedAsWord = "kept";
+    app.Event_Opening();
+    EXPECT_EQ(app.p_theDate.date(), QDate(2020, 2, 3));
+    EXPECT_EQ(app.p_monthSelectedAsWord, "kept");
+}

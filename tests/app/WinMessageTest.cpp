@@ -1,0 +1,272 @@
+#include "app/App.h"
+#include "app/Startup.h"
+#include "app/WinMessage.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+using Kind = WinMessage::IconKind;
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// What the icon area shows for a kind, set after the window is on screen.
+QImage canvasFor(WinMessage *w, const QString &kind)
+{
+    w->p_iconType = kind;
+    w->Canvas1->update();
+    return w->Canvas1->grab().toImage();
+}
+
+bool isUniform(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+    return true;
+}
+
+// What the shared window showed when it came up modally, read before pressing its OK button.
+struct Seen
+{
+    bool shown = false;
+    QString title, text, kind;
+};
+
+void pressOkWhenShown(Seen *seen)
+{
+    QTimer::singleShot(0, [seen] {
+        WinMessage *w = WinMessage::instance();
+        seen->shown = w->isVisible();
+        seen->title = w->windowTitle();
+        seen->text = w->message_Label->text();
+        seen->kind = w->p_iconType;
+        w->OK_Button->click();
+    });
+}
+
+class WinMessageTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (WinMessage *w = WinMessage::instance())
+            w->close();
+        flushDeletes();
+    }
+};
+
+} // namespace
+
+TEST_F(WinMessageTest, IconKindIgnoresLetterCase)
+{
+    const struct
+    {
+        const char *type;
+        Kind kind;
+    } cases[] = {
+        {"Caution", Kind::Caution}, {"warn", Kind::Caution},   {"WARNING", Kind::Caution}, {"Stop", Kind::Stop},
+        {"stop", Kind::Stop},       {"Halt", Kind::Stop},      {"Note", Kind::Note},       {"Information", Kind::Note},
+        {"INFO", Kind::Note},       {"Error", Kind::None},     {"", Kind::None},           {" Stop", Kind::None},
+        {"Cautious", Kind::None},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WinMessage::iconKindFor(c.type), c.kind) << c.type;
+}
+
+TEST_F(WinMessageTest, IconIsReadWhenPainted)
+{
+    WinMessage *w = WinMessage::instance();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+
+    const QImage byDefault = w->Canvas1->grab().toImage();
+    const QImage caution = canvasFor(w, "Warning");
+    const QImage stop = canvasFor(w, "stop");
+    const QImage note = canvasFor(w, "Information");
+    const QImage none = canvasFor(w, "Error");
+
+    EXPECT_EQ(byDefault, caution);
+    EXPECT_FALSE(isUniform(caution));
+    EXPECT_FALSE(isUniform(stop));
+    EXPECT_FALSE(isUniform(note));
+    EXPECT_TRUE(isUniform(none));
+    EXPECT_NE(caution, stop);
+    EXPECT_NE(stop, note);
+    EXPECT_NE(caution, note);
+    EXPECT_EQ(canvasFor(w, "HALT"), stop);
+    EXPECT_EQ(canvasFor(w, "info"), note);
+}
+
+TEST_F(WinMessageTest, ResizingKeepsTheButtonCentredAndTheLabelGrowing)
+{
+    WinMessage *w = WinMessage::instance();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_EQ(w->size(), QSize(656, 216));
+    EXPECT_EQ(w->OK_Button->geometry(), QRect(288, 176, 80, 20));
+    EXPECT_EQ(w->message_Label->geometry(), QRect(117, 20, 519, 144));
+
+    const QSize sizes[] = {{657, 216}, {900, 300}, {1501, 640}, {656, 216}};
+    for (const QSize &s : sizes) {
+        w->resize(s);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->size(), s);
+        EXPECT_EQ(w->OK_Button->geometry(), QRect((s.width() - 80) / 2, s.height() - 40, 80, 20)) << s.width();
+        EXPECT_EQ(w->message_Label->geometry(), QRect(117, 20, s.width() - 137, s.height() - 72));
+        EXPECT_EQ(w->Canvas1->geometry(), QRect(20, 20, 85, 85));
+    }
+    w->resize(300, 100);
+    EXPECT_EQ(w->size(), QSize(656, 216));
+}
+
+TEST_F(WinMessageTest, ReturnClosesEscapeDoesNot)
+{
+    QPointer<WinMessage> w = WinMessage::instance();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    QTest::keyClick(w, Qt::Key_Return);
+    flushDeletes();
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(WinMessageTest, OneSharedWindowThatStartsAfreshAfterClosing)
+{
+    WinMessage *w = WinMessage::instance();
+    EXPECT_EQ(w->windowTitle(), "Something went wrong");
+    EXPECT_EQ(w->message_Label->text(), "Error");
+    EXPECT_EQ(w->p_iconType, "Caution");
+    EXPECT_EQ(w->message_Label->font().pixelSize(), 22);
+    EXPECT_TRUE(w->message_Label->font().bold());
+    EXPECT_TRUE(w->OK_Button->isDefault());
+
+    // Shown without modality, the next caller takes the same window and replaces its contents.
+    w->setWindowTitle("Intraday");
+    w->message_Label->setText("first");
+    QFont f = w->message_Label->font();
+    f.setPixelSize(20);
+    w->message_Label->setFont(f);
+    w->p_iconType = "Note";
+    w->show();
+    EXPECT_EQ(WinMessage::instance(), w);
+
+    w->OK_Button->click();
+    flushDeletes();
+    WinMessage *next = WinMessage::instance();
+    EXPECT_EQ(next->windowTitle(), "Something went wrong");
+    EXPECT_EQ(next->message_Label->text(), "Error");
+    EXPECT_EQ(next->p_iconType, "Caution");
+    EXPECT_EQ(next->message_Label->font().pixelSize(), 22);
+}
+
+TEST_F(WinMessageTest, ShowModalWaitsForOk)
+{
+    Seen seen;
+    pressOkWhenShown(&seen);
+    WinMessage::showModal(nullptr, "Date Error", "The sell date is before the buy date.", "Stop");
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.title, "Date Error");
+    EXPECT_EQ(seen.text, "The sell date is before the buy date.");
+    EXPECT_EQ(seen.kind, "Stop");
+    flushDeletes();
+    EXPECT_EQ(WinMessage::instance()->windowTitle(), "Something went wrong");
+}
+
+// ---------------------------------------------------------------- start order and fatal failures
+
+namespace {
+
+class StartupTest : public WinMessageTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        setenv("HOME", QFile::encodeName(m_home.path()).constData(), 1);
+        setenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(".local/share")).constData(), 1);
+        setenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(".config")).constData(), 1);
+    }
+    QString dbPath() const { return m_home.filePath(".local/share/quorvend-mervolin/mervolin.db"); }
+    QTemporaryDir m_home;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(StartupTest, WindowOpensOnlyAfterTheApplicationOpening)
+{
+    App app;
+    bool windowOpened = false;
+    const bool ok = Startup::open(app, [&] {
+        // Everything the window's opening relies on is in place by now.
+        EXPECT_TRUE(app.p_db.isOpen());
+        EXPECT_TRUE(app.p_db.tableExists("user_Parameters"));
+        EXPECT_FALSE(app.p_clientKey.isEmpty());
+        windowOpened = true;
+    });
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(windowOpened);
+}
+
+TEST_F(StartupTest, WrongKeyShowsMajorErrorAndLeavesTheFile)
+{
+    {
+        App first;
+        ASSERT_TRUE(Startup::open(first, {}));
+    }
+    const QByteArray before = readAll(dbPath());
+    {
+        QSettings s(m_home.filePath(".config/quorvend-mervolin/mervolin.conf"), QSettings::IniFormat);
+        s.setValue("database/key", "not-the-key-0000");
+    }
+
+    App app;
+    bool windowOpened = false;
+    Seen seen;
+    pressOkWhenShown(&seen);
+    EXPECT_FALSE(Startup::open(app, [&] { windowOpened = true; }));
+    EXPECT_FALSE(windowOpened);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.title, "Major Error");
+    EXPECT_EQ(seen.kind, "Stop");
+    EXPECT_TRUE(seen.text.contains("mervolin.db")) << seen.text.toStdString();
+    EXPECT_FALSE(seen.text.contains("not-the-key-0000"));
+    EXPECT_EQ(readAll(dbPath()), before);
+}
+
+TEST_F(StartupTest, DatabaseErrorInTheWindowOpeningIsShownNotThrown)
+{
+    App app;
+    Seen seen;
+    pressOkWhenShown(&seen);
+    EXPECT_FALSE(Startup::open(app, [&] { app.p_db.exec("SELECT * FROM no_such_table"); }));
+    EXPECT_EQ(seen.title, "Major Error");
+    EXPECT_TRUE(seen.text.contains("no_such_table")) << seen.text.toStdString();
+}

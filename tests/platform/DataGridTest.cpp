@@ -1,0 +1,378 @@
+#include "platform/DataGrid.h"
+#include "app/App.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+namespace
+{
+
+// A grid as a page builds it: captions and widths from text, the "Reference Number" column
+// present but zero wide, one number, one date and one text column.
+struct GridFixture : ::testing::Test {
+    DataGrid grid;
+
+    void SetUp() override
+    {
+        grid.resize(700, 300);
+        grid.setColumns("Symbol\tShares\tBuy Date\tNote\tReference Number", "80,70,100,150,0");
+        grid.setColumnType(1, DataGrid::ValueType::Number);
+        grid.setColumnType(2, DataGrid::ValueType::Date);
+        grid.setRows({
+            {"MSFT", "10", "2024-03-07", "b note", "ref-1"},
+            {"AAPL", "9", "2023-12-31", "A note", "ref-2"},
+            {"KO", "2.5", "2024-01-15", "c note", "ref-3"},
+        });
+    }
+
+    QStringList column(int c) const
+    {
+        QStringList list;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            list << grid.cell(r, c);
+        return list;
+    }
+
+    // The centre of a cell on screen (viewport coordinates) by row and visual column.
+    QPoint cellCentre(int row, int column) const
+    {
+        QTableView *v = grid.view();
+        const int logical = grid.header()->logicalIndex(column);
+        return v->visualRect(v->model()->index(row, logical)).center();
+    }
+
+    void clickHeader(int column)
+    {
+        QHeaderView *h = grid.header();
+        const int logical = h->logicalIndex(column);
+        const QPoint at(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
+    }
+};
+
+} // namespace
+
+TEST_F(GridFixture, ColumnsComeFromCaptionAndWidthText)
+{
+    EXPECT_EQ(grid.columnCount(), 5);
+    EXPECT_EQ(grid.captions(), QStringList({"Symbol", "Shares", "Buy Date", "Note", "Reference Number"}));
+    EXPECT_EQ(grid.columnWidths(), "80,70,100,150,0");
+    // A zero-wide column takes no room but keeps its data and is found by caption.
+    EXPECT_FALSE(grid.isColumnVisible(4));
+    EXPECT_EQ(grid.cellByCaption(1, "Reference Number"), "ref-2");
+    EXPECT_EQ(grid.columnIndexByCaption("reference number"), 4); // letter case does not matter
+    EXPECT_EQ(grid.columnIndexByCaption("Missing"), -1);
+
+    // Giving it a width shows it; a tab after the last caption adds no column; bad widths get 100.
+    grid.setColumnWidth(4, 90);
+    EXPECT_TRUE(grid.isColumnVisible(4));
+    EXPECT_EQ(grid.columnWidth(4), 90);
+
+    DataGrid other;
+    other.setColumns("A\tB\tC\t", "50,abc");
+    EXPECT_EQ(other.columnCount(), 3);
+    EXPECT_EQ(other.columnWidths(), "50,100,100");
+    other.setColumns("", "");
+    EXPECT_EQ(other.columnCount(), 0);
+    EXPECT_EQ(other.columnWidths(), "");
+}
+
+TEST_F(GridFixture, StarWidthTakesTheRoomLeft)
+{
+    DataGrid g;
+    g.resize(400, 200);
+    g.setColumns("Row\tClients", "50,*");
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    EXPECT_EQ(g.columnWidth(0), 50);
+    EXPECT_GT(g.columnWidth(1), 250);
+}
+
+TEST_F(GridFixture, UserMovedColumnIsFoundByCaptionAtItsNewPlace)
+{
+    QSignalSpy moved(&grid, &DataGrid::columnMoved);
+    grid.header()->moveSection(3, 0); // the user drags "Note" to the front
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(moved[0][0].toInt(), 3);
+    EXPECT_EQ(moved[0][1].toInt(), 0);
+
+    EXPECT_EQ(grid.columnIndexByCaption("Note"), 0);
+    EXPECT_EQ(grid.columnIndexByCaption("Symbol"), 1);
+    EXPECT_EQ(grid.headerAt(0), "Note");
+    EXPECT_EQ(grid.cell(1, 0), "A note");
+    EXPECT_EQ(grid.cell(1, 1), "AAPL");
+    EXPECT_EQ(grid.columnWidths(), "150,80,70,100,0");
+
+    // New rows take their cells in the order shown; moves by code raise nothing.
+    const int r = grid.addRow({"new note", "IBM", "1", "2024-02-02", "ref-4"});
+    EXPECT_EQ(grid.cellByCaption(r, "Symbol"), "IBM");
+    EXPECT_EQ(grid.cellByCaption(r, "Note"), "new note");
+    grid.moveColumn(0, 3);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(grid.columnIndexByCaption("Note"), 3);
+}
+
+TEST_F(GridFixture, ReloadingRowsKeepsTheUsersOrderAndWidths)
+{
+    grid.header()->moveSection(2, 0);
+    grid.header()->resizeSection(grid.header()->logicalIndex(1), 133);
+    const QStringList order = grid.captions();
+    const QString widths = grid.columnWidths();
+
+    grid.clearRows();
+    EXPECT_EQ(grid.rowCount(), 0);
+    grid.setRows({{"2024-01-01", "X", "1", "n", "r"}});
+    grid.beginUpdate();
+    grid.addRow({"2024-01-02", "Y", "2", "m", "s"});
+    grid.endUpdate();
+
+    EXPECT_EQ(grid.captions(), order);
+    EXPECT_EQ(grid.columnWidths(), widths);
+    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.cellByCaption(1, "Symbol"), "Y");
+}
+
+TEST_F(GridFixture, HeaderPressSortsByValueTypeAndFormatsTravelWithTheirRows)
+{
+    // Colour and bold on the "9" row, a background on the "2.5" row.
+    grid.setCellTextColor(1, 1, QColor("#FF0000"));
+    grid.setCellBold(1, 1, true);
+    grid.setRowBackground(2, QColor("#CBCBCB"));
+
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy sorted(&grid, &DataGrid::columnSorted);
+    clickHeader(1);
+    EXPECT_EQ(column(1), QStringList({"2.5", "9", "10"})); // numbers, not text ("10" < "9")
+    EXPECT_EQ(grid.sortColumn(), 1);
+    EXPECT_EQ(grid.sortOrder(), Qt::AscendingOrder);
+    ASSERT_EQ(sorted.count(), 1);
+    EXPECT_EQ(sorted[0][0].toInt(), 1);
+
+    EXPECT_EQ(grid.cellTextColor(1, 1), QColor("#FF0000"));
+    EXPECT_TRUE(grid.cellBold(1, 1));
+    EXPECT_FALSE(grid.cellBold(2, 1));
+    EXPECT_EQ(grid.cellBackground(0, 3), QColor("#CBCBCB"));
+    EXPECT_FALSE(grid.cellBackground(1, 3).isValid());
+
+    clickHeader(1); // again: the other way
+    EXPECT_EQ(column(1), QStringList({"10", "9", "2.5"}));
+    EXPECT_EQ(grid.sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(grid.cellTextColor(1, 1), QColor("#FF0000"));
+}
+
+TEST_F(GridFixture, SortByCaptionFromCode)
+{
+    grid.addRow({"ZZ", "", "", "", ""}); // no number, no date
+    grid.header()->moveSection(2, 0);    // "Buy Date" first: captions still find it
+
+    struct Case {
+        const char *caption;
+        Qt::SortOrder order;
+        const char *column;
+        QStringList expected;
+    } cases[] = {
+        {"Buy Date", Qt::AscendingOrder, "Buy Date", {"", "2023-12-31", "2024-01-15", "2024-03-07"}},
+        {"Shares", Qt::AscendingOrder, "Shares", {"", "2.5", "9", "10"}},
+        {"Shares", Qt::DescendingOrder, "Shares", {"10", "9", "2.5", ""}},
+        {"Note", Qt::AscendingOrder, "Note", {"", "A note", "b note", "c note"}}, // letter case ignored
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(grid.sortByCaption(c.caption, c.order));
+        EXPECT_EQ(column(grid.columnIndexByCaption(c.column)), c.expected) << c.caption;
+        EXPECT_EQ(grid.sortColumn(), grid.columnIndexByCaption(c.caption));
+    }
+    EXPECT_FALSE(grid.sortByCaption("Missing", Qt::AscendingOrder));
+    grid.clearRows();
+    EXPECT_EQ(grid.sortColumn(), -1); // a reload shows the loaded order
+}
+
+TEST_F(GridFixture, SelectionSingleAndMultiple)
+{
+    QSignalSpy changed(&grid, &DataGrid::selectionChanged);
+    grid.selectRow(1);
+    grid.selectRow(2);
+    EXPECT_EQ(grid.selectedRows(), QList<int>({2}));
+    EXPECT_EQ(grid.selectedRow(), 2);
+    EXPECT_GE(changed.count(), 2);
+
+    grid.selectRow(7); // outside the grid: nothing selected
+    EXPECT_EQ(grid.selectedRow(), -1);
+    grid.selectRow(-2);
+    EXPECT_EQ(grid.selectedRowCount(), 0);
+
+    grid.setSelectionMode(DataGrid::SelectionMode::Multiple);
+    grid.selectRow(2);
+    grid.addRowToSelection(0);
+    EXPECT_EQ(grid.selectedRows(), QList<int>({0, 2}));
+    EXPECT_TRUE(grid.isRowSelected(0));
+    EXPECT_FALSE(grid.isRowSelected(1));
+
+    // The selection stays on its rows when they are sorted.
+    grid.sortByCaption("Symbol", Qt::AscendingOrder); // AAPL, KO, MSFT
+    QStringList symbols;
+    for (int r : grid.selectedRows())
+        symbols << grid.cellByCaption(r, "Symbol");
+    EXPECT_EQ(symbols, QStringList({"KO", "MSFT"}));
+
+    grid.clearSelection();
+    EXPECT_TRUE(grid.selectedRows().isEmpty());
+}
+
+TEST_F(GridFixture, CopyGivesSelectedRowsAsTabAndNewlineText)
+{
+    grid.setSelectionMode(DataGrid::SelectionMode::Multiple);
+    grid.header()->moveSection(3, 0);
+    grid.selectRow(2);
+    grid.addRowToSelection(0);
+    // Visible columns in the order shown; the zero-wide reference column is not copied.
+    const QString expected = "b note\tMSFT\t10\t2024-03-07\nc note\tKO\t2.5\t2024-01-15";
+    EXPECT_EQ(grid.copySelectedRows(), expected);
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+
+    QApplication::clipboard()->clear();
+    grid.clearSelection();
+    EXPECT_EQ(grid.copySelectedRows(), "");
+    EXPECT_EQ(QApplication::clipboard()->text(), ""); // nothing selected leaves the clipboard alone
+}
+
+TEST_F(GridFixture, CopyKeyPutsSelectedRowsOnTheClipboard)
+{
+    grid.setTakesFocus(true);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.selectRow(1);
+    QApplication::clipboard()->clear();
+    QTest::keySequence(grid.view(), QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), "AAPL\t9\t2023-12-31\tA note");
+}
+
+TEST_F(GridFixture, CellPressAndDoubleClickReportRowAndVisualColumn)
+{
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.header()->moveSection(3, 0); // "Note" first, "Shares" now at 2
+    QSignalSpy pressed(&grid, &DataGrid::cellPressed);
+    QSignalSpy doubled(&grid, &DataGrid::cellDoubleClicked);
+
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, cellCentre(2, 2));
+    ASSERT_EQ(pressed.count(), 1);
+    EXPECT_EQ(pressed[0][0].toInt(), 2);
+    EXPECT_EQ(pressed[0][1].toInt(), 2);
+    EXPECT_EQ(grid.cell(2, pressed[0][1].toInt()), "2.5");
+    EXPECT_EQ(grid.selectedRow(), 2); // the press selects its row before the owner hears of it
+
+    QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, cellCentre(0, 0));
+    QTest::mouseDClick(grid.view()->viewport(), Qt::LeftButton, {}, cellCentre(0, 0));
+    ASSERT_EQ(doubled.count(), 1);
+    EXPECT_EQ(doubled[0][0].toInt(), 0);
+    EXPECT_EQ(doubled[0][1].toInt(), 0);
+}
+
+TEST_F(GridFixture, ZoomScalesFontsAndRowHeightNotWidths)
+{
+    const QString widths = grid.columnWidths();
+    QSignalSpy resized(&grid, &DataGrid::columnResized);
+    grid.setZoom(1.2);
+    EXPECT_EQ(grid.cellFont().pixelSize(), qRound(13 * 1.2));
+    EXPECT_EQ(grid.headerFont().pixelSize(), qRound(13 * 1.2));
+    EXPECT_TRUE(grid.headerFont().bold());
+    EXPECT_EQ(grid.rowHeight(), qRound(22 * 1.2));
+    EXPECT_EQ(grid.columnWidths(), widths);
+    EXPECT_EQ(resized.count(), 0);
+
+    // Bold cells stay bold at any zoom; back at 1 everything is as before.
+    grid.setCellBold(0, 0, true);
+    grid.setZoom(0.8);
+    EXPECT_EQ(grid.cellFont().pixelSize(), qRound(13 * 0.8));
+    EXPECT_TRUE(grid.cellBold(0, 0));
+    grid.setZoom(1.0);
+    EXPECT_EQ(grid.cellFont().pixelSize(), 13);
+    EXPECT_EQ(grid.rowHeight(), 22);
+    grid.setZoom(0); // nonsense keeps the zoom
+    EXPECT_DOUBLE_EQ(grid.zoom(), 1.0);
+}
+
+TEST_F(GridFixture, OnlyUserResizesAreReported)
+{
+    grid.header()->moveSection(0, 2);
+    QSignalSpy resized(&grid, &DataGrid::columnResized);
+    grid.setColumnWidth(0, 60);
+    grid.setColumnWidths("10,20,30,40,0");
+    grid.setColumnVisible(1, false);
+    grid.setColumnVisible(1, true);
+    EXPECT_EQ(resized.count(), 0);
+    EXPECT_EQ(grid.columnWidth(1), 20); // hiding keeps the width for later
+
+    grid.header()->resizeSection(grid.header()->logicalIndex(2), 125); // the user drags "Symbol"
+    ASSERT_EQ(resized.count(), 1);
+    EXPECT_EQ(resized[0][0].toInt(), 2);
+    EXPECT_EQ(resized[0][1].toInt(), 125);
+}
+
+TEST_F(GridFixture, ContextMenuItemsComeFromTheOwner)
+{
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QObject::connect(&grid, &DataGrid::contextMenuRequested, [](QMenu *menu, int, int) {
+        menu->addAction("Export Symbols");
+        menu->addAction("Reset Widths");
+    });
+    QStringList offered;
+    grid.setMenuExecutor([&](QMenu *menu, const QPoint &) -> QAction * {
+        for (QAction *a : menu->actions())
+            offered << a->text();
+        QAction *chosen = menu->actions().value(1);
+        chosen->trigger();
+        return chosen;
+    });
+    QSignalSpy chosen(&grid, &DataGrid::contextMenuItemChosen);
+
+    grid.openContextMenu(cellCentre(1, 1));
+    EXPECT_EQ(offered, QStringList({"Export Symbols", "Reset Widths"}));
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen[0][0].toString(), "Reset Widths");
+    EXPECT_EQ(chosen[0][1].toInt(), 1);
+    EXPECT_EQ(chosen[0][2].toInt(), 1);
+
+    grid.openContextMenu(QPoint(10, grid.view()->viewport()->height() - 5)); // below the rows
+    ASSERT_EQ(chosen.count(), 2);
+    EXPECT_EQ(chosen[1][1].toInt(), -1);
+}
+
+TEST(DataGrid, AppliesTheApplicationGridLook)
+{
+    DataGrid grid;
+    DataGrid::Look custom;
+    custom.highlightColor = QColor("#123456");
+    grid.setLook(custom);
+    grid.applyAppLook(); // no application object: the look stays
+    EXPECT_EQ(grid.look().highlightColor, QColor("#123456"));
+
+    App app;
+    grid.applyAppLook();
+    EXPECT_EQ(grid.look().highlightColor, app.p_piDogData_List_Highlight_Color_LightBlue);
+    // A disabled grid's highlight is the same light blue, not the separate disabled colour.
+    EXPECT_EQ(grid.look().disabledHighlightColor, app.p_piDogData_List_Highlight_Color_LightBlue);
+    EXPECT_EQ(grid.look().headingTextColor, app.p_PiDogData_Heading_Text_Color);
+    EXPECT_EQ(grid.look().backgroundB, app.p_piDogData_List_Background_ColorB);
+    EXPECT_EQ(grid.headerFont().pixelSize(), app.p_piDogData_Heading_Font_Size);
+}
+
+TEST(DataGrid, FocusOnAndOff)
+{
+    DataGrid grid;
+    EXPECT_EQ(grid.view()->focusPolicy(), Qt::NoFocus);
+    grid.setTakesFocus(true);
+    EXPECT_EQ(grid.view()->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(grid.focusProxy(), grid.view());
+}
