@@ -81,7 +81,8 @@ public:
     void m_client_calc_symbol_17_totpos_updateCommonStockData17Columns(const QString &symbol);
 
 signals:
-    // Connect to the Stocks loader timer's restart: a burst of restarts gives one reload.
+    // Emitted by step 17 after each copy (once per followed stock in a driver run). Connect it to the
+    // Stocks loader timer's restart: a burst of restarts gives one reload.
     void stocksLoaderRestart();
 
 private:
@@ -110,9 +111,10 @@ private:
     // full table scan (a copy of the dividend history indexed by symbol; the trade log's rows by symbol).
     bool m_dividendLookup = false;
     bool m_tradeLookup = false;
-    // Inside the per-trade driver: the trade being worked on, found by its row id, and the run's date.
+    // Inside a client driver: today's local date, taken once for the run; in the per-trade driver also
+    // the trade being worked on, which its steps find by row id.
+    QString m_today;
     QString m_rowidReference;
     QString m_rowid;
-    QString m_today;
     std::vector<std::unique_ptr<Stmt>> m_stmts;
 };
