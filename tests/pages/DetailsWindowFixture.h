@@ -154,10 +154,26 @@ private:
         m_app = std::make_unique<App>();
         App &a = app();
         a.p_db.open(m_dir.filePath(QStringLiteral("mervolin.db")), QStringLiteral("test-key-0123456"));
+        // Every table and default the start-up creates, on this test's own file.
         Schema::createSharedTables(a.p_db);
         a.m_user_Parameters_setDefaultValues();
+        a.m_0_CreateTable_user_dvColumns_Stocks_Stocks();
+        a.m_0_CreateTable_user_dvColumns_Details_Dividends();
         a.m_0_CreateTable_user_dvColumns_Details_Ledger();
+        a.m_0_CreateTable_user_dvColumns_MyTrades_MyTrades();
+        a.m_0_CreateTable_user_dvColumns_MarketData_MarketData();
+        a.m_0_CreateTable_user_dvColumns_MarketData_DividendsHistory();
+        a.m_0_CreateTable_user_dvColumns_winBackups();
+        a.m_0_CreateTable_user_dvColumns_winClients();
+        a.m_0_CreateTable_user_dvColumns_winFollowedStocks();
+        a.m_1_buildDefaultGridColumnsStocks();
+        a.m_1_buildDefaultGridColumnsMarketData();
+        a.m_1_buildDefaultGridColumnsDetailsDividends();
         a.m_1_buildDefaultGridColumnsDetailsTrades();
+        a.m_1_buildDefaultGridColumnsMyTrades();
+        a.m_1_buildDefaultGridColumns_winBackups();
+        a.m_1_buildDefaultGridColumns_winClients();
+        a.m_1_buildDefaultGridColumns_winFollowedStocks();
         a.p_clientKey = kClientA;
         a.p_clientEmail = QStringLiteral("a@example.com");
     }
