@@ -311,8 +311,6 @@ void WinMain::Event_Opening()
         new ColumnMemory(marketDataPage->TAB_MarketData_DataView_Market, db, GridColumnDefaults::MarketDataTable, this);
     myTradesColumns =
         new ColumnMemory(myTradesPage->TAB_MyTrades_DataView, db, GridColumnDefaults::MyTradesTable, this);
-    ledgerColumns =
-        new ColumnMemory(detailsPage->TAB_Details_Ledger_DataView, db, GridColumnDefaults::DetailsLedgerTable, this);
     dividendHistoryColumns = new ColumnMemory(detailsPage->TAB_Details_Dividend_History_DataView, db,
                                               GridColumnDefaults::DetailsDividendsTable, this);
 
@@ -336,8 +334,7 @@ void WinMain::Event_Opening()
         s.TAB_Stocks_FontSize_Slider->setValue(*size);
     s.TAB_Stocks_DataView->setZoom(StocksSettings::zoomFor(s.TAB_Stocks_FontSize_Slider->value()));
     s.m_TAB_Stocks_DataView_SetupColumns();
-    restoreSlider(db, QStringLiteral("TAB_Details_DataView_FontSize"), detailsPage->TAB_Details_FontSize_Slider,
-                  detailsPage->TAB_Details_Ledger_DataView);
+    detailsPage->m_TAB_Details_Ledger_RestoreFontSize();
     s.TAB_Stocks_DataView->setSortable(true);
     applyListColours(s.TAB_Stocks_DataView);
 
@@ -416,9 +413,8 @@ void WinMain::m_TAB_Details_Dividend_History_DataView_SetupColumns()
 
 void WinMain::m_TAB_Details_Ledger_DataView_SetupColumns()
 {
-    if (ledgerColumns)
-        ledgerColumns->setUp();
-    detailsPage->TAB_Details_Ledger_DataView->setFontName(app().p_FontName);
+    // The trades grid's columns, kinds and final font are the Details page's.
+    detailsPage->m_TAB_Details_Ledger_DataView_SetupColumns();
 }
 
 // A setting that is missing gets the box's selection; then the box shows the stored one.
@@ -528,8 +524,8 @@ void WinMain::flushPendingSaves()
         timer->stop();
         (this->*action)();
     }
-    for (ColumnMemory *memory :
-         {stocksColumns, marketDataColumns, myTradesColumns, ledgerColumns, dividendHistoryColumns}) {
+    for (ColumnMemory *memory : {stocksColumns, marketDataColumns, myTradesColumns,
+                                 detailsPage->ledgerColumnMemory(), dividendHistoryColumns}) {
         if (!memory)
             continue;
         try {
@@ -1074,9 +1070,6 @@ void WinMain::TAB_Stocks_DataView_Timer_HighliteARow_Action()
 void WinMain::TAB_MarketData_Timer_UpdateFontSize_Action() {}
 void WinMain::TAB_MarketData_Timer_LoadStocks_Action() {}
 void WinMain::TAB_MarketData_Timer_UpdateColumnWidths_Action() {}
-void WinMain::TAB_Details_Ledger_Timer_UpdateFontSize_Action() {}
-void WinMain::TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths_Action() {}
-void WinMain::TAB_Details_Ledger_Timer_LoadStocks_Action() {}
 void WinMain::TAB_MyTrades_Timer_UpdateFontSize_Action() {}
 void WinMain::TAB_MyTrades_Timer_LoadMyTrades_Action() {}
 void WinMain::TAB_MyTrades_DataView_Timer_UpdateColumnWidths_Action() {}

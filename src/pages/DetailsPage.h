@@ -7,6 +7,7 @@
 #include <QString>
 
 class CanvasButton;
+class ColumnMemory;
 class DrawnRectangle;
 class QLabel;
 class QLineEdit;
@@ -276,7 +277,35 @@ public:
     bool TAB_Details_Dividend_History_DataView_ConstructContextualMenu(QMenu *menu, int x, int y);
     bool TAB_Details_Dividend_History_DataView_ContextualMenuItemSelected(const QString &item);
 
+    // --- Symbol info, note editor and the symbol's trades grid (DetailsPageInfo.cpp, DetailsPageLedger.cpp) ---
+    // The Info section of the current symbol: copies its market data into the followed stock, keeps the
+    // stored values, fills the fields and labels; with no symbol chosen empties and disables them.
+    void m_TAB_Details_01_LoadDetails_Info();
+    // Save and Cancel (and p_TAB_Details_Info_CanBtn_Save_EnabledTF) follow the captions' change marks.
+    void m_TAB_Details_Info_Buttons_CheckToEnableDisable();
+    // Stores the four Info fields of the current symbol (followed stock and the client's open trades).
+    void m_TAB_Details_Info_Save();
+    // Builds the trades grid's columns from user_dvColumns_Details_Ledger; the window's opening, once.
+    void m_TAB_Details_Ledger_DataView_SetupColumns();
+    // Puts the stored zoom (TAB_Details_DataView_FontSize) into the slider, which sets the grid's zoom.
+    void m_TAB_Details_Ledger_RestoreFontSize();
+    // The bodies of the window's timers: the trades-grid loader, storing the zoom, storing resized widths.
+    void m_TAB_Details_Ledger_LoadTrades();
+    void m_TAB_Details_Ledger_StoreFontSize();
+    void m_TAB_Details_Ledger_StoreColumnWidths();
+    ColumnMemory *ledgerColumnMemory() const { return m_ledgerColumns; }
+
 private:
+    void m_setUpInfoAndLedger();
+    void m_TAB_Details_Info_ApplySymbolLooks();
+    void m_TAB_Details_Info_ApplyDeleteCaption();
+    void m_TAB_Details_Info_MarkAll();
+    void m_TAB_Details_Info_RestoreKeptValues();
+    void m_TAB_Details_Ledger_ApplyMaxMinCaption();
+    void m_showDetailsPageAgain();
+    void m_showStocksPage();
+    ColumnMemory *m_ledgerColumns = nullptr;
+
     Form &m_form;
     WinMain *m_window;
 };

@@ -1,5 +1,5 @@
-#include "mainwindow/WinMain.h"
 #include "pages/DetailsPage.h"
+#include "mainwindow/WinMain.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
@@ -16,7 +16,8 @@
 #include <QTest>
 #include <QValidator>
 
-namespace {
+namespace
+{
 
 QRect windowBox(QWidget *w)
 {
@@ -177,7 +178,8 @@ TEST(DetailsPage, DividendPanelAndReportCardShowTheirDesignTexts)
 
     // Labels of the two small boxes belong to their frame canvas; the three small buttons start disabled.
     EXPECT_EQ(d.TAB_Details_Dividend_Label_TTM_Word->parentWidget(), d.TAB_Details_Dividend_Canvas_CurrentRate);
-    EXPECT_EQ(d.TAB_Details_Dividend_Label_Current_Amount->parentWidget(), d.TAB_Details_Dividend_Canvas_RectangleAnalyze);
+    EXPECT_EQ(d.TAB_Details_Dividend_Label_Current_Amount->parentWidget(),
+              d.TAB_Details_Dividend_Canvas_RectangleAnalyze);
     for (CanvasButton *b : {d.TAB_Details_Dividends_CanBtn_Dividend_Set, d.TAB_Details_Dividends_CanBtn_MaxMin,
                             d.TAB_Details_Dividends_CanBtn_SetDividend})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
@@ -192,10 +194,10 @@ TEST(DetailsPage, HiddenCaptionLabelsStayHiddenWhileThePageShows)
     DetailsPage &d = f.d;
     ASSERT_TRUE(d.TAB_Details_Ledger_DataView->isVisible());
     for (QLabel *l : {d.Label_Details_Info_Save, d.Label_Details_Info_Cancel, d.Label_Details_Info_Delete,
-                      d.TAB_Details_Info_Note_Label_Max, d.Label_Tab_Details, d.TAB_Details_Dividends_CanBtn_Dividend_Set_Label,
-                      d.TAB_Details_Dividends_Label_Max, d.TAB_Details_Dividends_Label_SetDividend,
-                      d.Label_Details_Trade_Clear, d.Label_Details_Trade_Add, d.Label_Details_Trade_Update,
-                      d.Label_Details_Trade_Delete, d.TAB_Details_Info_Note_Label_Max1})
+                      d.TAB_Details_Info_Note_Label_Max, d.Label_Tab_Details,
+                      d.TAB_Details_Dividends_CanBtn_Dividend_Set_Label, d.TAB_Details_Dividends_Label_Max,
+                      d.TAB_Details_Dividends_Label_SetDividend, d.Label_Details_Trade_Clear, d.Label_Details_Trade_Add,
+                      d.Label_Details_Trade_Update, d.Label_Details_Trade_Delete, d.TAB_Details_Info_Note_Label_Max1})
         EXPECT_FALSE(l->isVisible()) << l->objectName().toStdString();
     // The caption under the third small button is not what it draws.
     EXPECT_EQ(d.TAB_Details_Dividends_Label_SetDividend->text(), "Set Dividend");
@@ -229,7 +231,8 @@ TEST(DetailsPage, TradeFormOpensOnlySharesAndTheSellDateClear)
         EXPECT_TRUE(x.field->text().isEmpty()) << name;
         EXPECT_EQ(x.field->font().pixelSize(), 22) << name;
         const Qt::Alignment h = x.field->alignment() & Qt::AlignHorizontal_Mask;
-        EXPECT_EQ(h, x.field == d.TAB_Details_Ledger_tl_trade_Note_TextField ? Qt::AlignLeft : Qt::AlignHCenter) << name;
+        EXPECT_EQ(h, x.field == d.TAB_Details_Ledger_tl_trade_Note_TextField ? Qt::AlignLeft : Qt::AlignHCenter)
+            << name;
     }
     EXPECT_TRUE(d.TAB_Details_Ledger_SellDate_Button_Clear->isEnabled());
     EXPECT_EQ(windowBox(d.TAB_Details_Ledger_SellDate_Button_Clear), QRect(482, 442, 19, 19));
@@ -384,20 +387,30 @@ TEST(DetailsPage, KeyboardOrderFollowsTheTabNumbers)
     DetailsWindow f;
     DetailsPage &d = f.d;
     EXPECT_EQ(focusChain(f.w, f.w.form().page(DetailsPage::PageIndex)),
-              QStringList({"TAB_Details_Info_TextField_Resource", "TAB_Details_Info_TextField_Analyst",
-                           "TAB_Details_Info_TextField_TargetPrice", "TAB_Details_Info_Note_TextArea",
-                           "TAB_Details_Dividend_History_DataView", "TAB_Details_Info_CanBtn_Save",
-                           "TAB_Details_Info_CanBtn_Cancel", "TAB_Details_Info_CanBtn_Delete",
-                           "TAB_Details_Ledger_SellDate_Button_Clear", "TAB_Details_Ledger_Shares_TextField",
-                           "TAB_Details_Ledger_BuyDate_TextField", "TAB_Details_Ledger_BuyPrice_TextField",
-                           "TAB_Details_Ledger_SellDate_TextField", "TAB_Details_Ledger_SellPrice_TextField",
-                           "TAB_Details_Ledger_tl_trade_Note_TextField", "TAB_Details_Ledger_CanBtn_TradeClear",
-                           "TAB_Details_Ledger_CanBtn_TradeAddOrDup", "TAB_Details_Ledger_CanBtn_TradeUpdate",
-                           "TAB_Details_Ledger_CanBtn_TradeDelete", "TAB_Details_FontSize_Slider"}));
+              QStringList({"TAB_Details_Info_TextField_Resource",
+                           "TAB_Details_Info_TextField_Analyst",
+                           "TAB_Details_Info_TextField_TargetPrice",
+                           "TAB_Details_Info_Note_TextArea",
+                           "TAB_Details_Dividend_History_DataView",
+                           "TAB_Details_Info_CanBtn_Save",
+                           "TAB_Details_Info_CanBtn_Cancel",
+                           "TAB_Details_Info_CanBtn_Delete",
+                           "TAB_Details_Ledger_SellDate_Button_Clear",
+                           "TAB_Details_Ledger_Shares_TextField",
+                           "TAB_Details_Ledger_BuyDate_TextField",
+                           "TAB_Details_Ledger_BuyPrice_TextField",
+                           "TAB_Details_Ledger_SellDate_TextField",
+                           "TAB_Details_Ledger_SellPrice_TextField",
+                           "TAB_Details_Ledger_tl_trade_Note_TextField",
+                           "TAB_Details_Ledger_CanBtn_TradeClear",
+                           "TAB_Details_Ledger_CanBtn_TradeAddOrDup",
+                           "TAB_Details_Ledger_CanBtn_TradeUpdate",
+                           "TAB_Details_Ledger_CanBtn_TradeDelete",
+                           "TAB_Details_FontSize_Slider"}));
     // The Max buttons, header canvases, labels and the trades grid take no focus.
-    for (QWidget *c : std::initializer_list<QWidget *>{d.TAB_Details_Info_Note_CanBtn_MaxMin, d.TAB_Details_Canvas_Symbol,
-                                                       d.TAB_Details_Canvas_Company, d.TAB_Details_Ledger_CanBtn_MaxMin,
-                                                       d.TAB_Details_Dividends_CanBtn_MaxMin, d.LabelInfo})
+    for (QWidget *c : std::initializer_list<QWidget *>{
+             d.TAB_Details_Info_Note_CanBtn_MaxMin, d.TAB_Details_Canvas_Symbol, d.TAB_Details_Canvas_Company,
+             d.TAB_Details_Ledger_CanBtn_MaxMin, d.TAB_Details_Dividends_CanBtn_MaxMin, d.LabelInfo})
         EXPECT_EQ(c->focusPolicy(), Qt::NoFocus) << c->objectName().toStdString();
 
     // Walking with Tab from Resource through the note: the note hands Tab on instead of typing it.

@@ -1,5 +1,5 @@
-#include "mainwindow/WinMain.h"
 #include "pages/MyStatsPage.h"
+#include "mainwindow/WinMain.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 QRect windowBox(QWidget *w)
 {
