@@ -11,6 +11,7 @@
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
+#include "platform/FontMap.h"
 #include "platform/RadioGroup.h"
 #include "platform/TextConv.h"
 #include "platform/WorkerThread.h"
@@ -335,6 +336,11 @@ TEST(WinMainMenuRow, ButtonLooks)
     EXPECT_EQ(w.MenuButton_Canvas_MyTrades->caption(), "My Trades");
     EXPECT_EQ(w.MenuButton_Canvas_Admin->caption(), "Admin");
     EXPECT_EQ(w.MenuButton_Canvas_Stocks->fontName(), "Helvitica");
+    // The name as spelt finds the sans font the forms use, whose widths fit the captions in their buttons.
+    const QFont caption = FontMap::font(w.MenuButton_Canvas_MyTrades->fontName(), 20);
+    EXPECT_EQ(caption.family(), FontMap::sansFamily());
+    EXPECT_LE(QFontMetrics(caption).horizontalAdvance(QStringLiteral("My Trades")) + 5,
+              w.MenuButton_Canvas_MyTrades->width());
 
     // Hover follows the mouse and is kept in the window's flag.
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
