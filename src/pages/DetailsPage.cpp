@@ -222,7 +222,6 @@ DetailsPage::DetailsPage(Form &form, WinMain *window) : QObject(form.page(PageIn
     FORM_ON(form, DetailsPage, TAB_Details_Dividends_CanBtn_SetDividend, MouseExit);
     FORM_ON(form, DetailsPage, TAB_Details_Dividends_CanBtn_SetDividend, MouseDown);
     FORM_ON(form, DetailsPage, TAB_Details_FontSize_Slider, ValueChanged);
-    FORM_ON(form, DetailsPage, LabelInfo, MouseDown);
     FORM_ON(form, DetailsPage, TAB_Details_Ledger_DataView, ColumnReorder);
     FORM_ON(form, DetailsPage, TAB_Details_Ledger_DataView, ColumnResize);
     FORM_ON(form, DetailsPage, TAB_Details_Ledger_DataView, CellPressed);
@@ -307,7 +306,6 @@ void DetailsPage::TAB_Details_Dividends_CanBtn_SetDividend_Paint(QPainter &) {}
 void DetailsPage::TAB_Details_Dividends_CanBtn_SetDividend_MouseEnter() {}
 void DetailsPage::TAB_Details_Dividends_CanBtn_SetDividend_MouseExit() {}
 bool DetailsPage::TAB_Details_Dividends_CanBtn_SetDividend_MouseDown(int, int) { return false; }
-bool DetailsPage::LabelInfo_MouseDown(int, int) { return false; }
 bool DetailsPage::TAB_Details_Ledger_DataView_CellPressed(int, int, int, int) { return false; }
 bool DetailsPage::TAB_Details_Dividend_History_DataView_MouseDown(int, int) { return false; }
 void DetailsPage::TAB_Details_Dividend_History_DataView_Opening() {}

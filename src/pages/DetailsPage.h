@@ -259,7 +259,6 @@ public:
     void TAB_Details_Dividends_CanBtn_SetDividend_MouseExit();
     bool TAB_Details_Dividends_CanBtn_SetDividend_MouseDown(int x, int y);
     void TAB_Details_FontSize_Slider_ValueChanged();
-    bool LabelInfo_MouseDown(int x, int y);
     void TAB_Details_Ledger_DataView_ColumnReorder(int from, int to);
     void TAB_Details_Ledger_DataView_ColumnResize(int column);
     bool TAB_Details_Ledger_DataView_CellPressed(int row, int column, int x, int y);

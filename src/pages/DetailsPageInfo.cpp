@@ -639,22 +639,17 @@ bool DetailsPage::TAB_Details_Info_Note_CanBtn_MaxMin_MouseDown(int, int)
 
 // ---------------------------------------------------------------- pages
 
-// The Details page shown again and loaded as a change to it loads it.
-// TODO(merge): the window's page setting (WinMain::setPage(1)) runs the whole page load.
+// The Details page shown again: setting the page showing runs its whole load.
 void DetailsPage::m_showDetailsPageAgain()
 {
-    m_window->winMain_PagePanel->setCurrentIndex(PageIndex);
-    m_TAB_Details_01_LoadDetails_Info();
-    m_window->TAB_Details_Ledger_Timer_LoadStocks->setPeriod(10);
-    m_window->TAB_Details_Ledger_Timer_LoadStocks->restart();
+    m_window->setPage(PageIndex);
 }
 
-// The Stocks page shown with its page button marked. TODO(merge): WinMain::setPage(0).
+// The Stocks page shown with its page button marked.
 void DetailsPage::m_showStocksPage()
 {
-    for (CanvasButton *b :
-         {m_window->MenuButton_Canvas_Stocks, m_window->MenuButton_Canvas_Details, m_window->MenuButton_Canvas_MyStats,
-          m_window->MenuButton_Canvas_MyTrades, m_window->MenuButton_Canvas_MarketData})
-        b->setMarked(b == m_window->MenuButton_Canvas_Stocks);
-    m_window->winMain_PagePanel->setCurrentIndex(0);
+    m_window->m_MenuButtons_ResetHighlights();
+    m_window->p_MenuButton_Stocks_UnderlineTF = true;
+    m_window->MenuButton_Canvas_Stocks->setMarked(true);
+    m_window->setPage(0);
 }
