@@ -1,5 +1,7 @@
 #include "dialogs/DateWindow.h"
 
+#include "platform/Pictures.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -12,17 +14,7 @@ const QColor kBackdropFallback{0x5C, 0x3A, 0x21};
 
 QPixmap DateWindow::background6()
 {
-    static QPixmap held;
-    if (held.isNull()) {
-        for (const char *path : {":/background6", ":/background6.png", ":/background6.jpg"}) {
-            QPixmap loaded(QString::fromLatin1(path));
-            if (!loaded.isNull()) {
-                held = loaded;
-                break;
-            }
-        }
-    }
-    return held;
+    return Pictures::background6();
 }
 
 DateWindow::DateWindow(const QString &name, Qt::WindowFlags flags) : QWidget(nullptr, flags)

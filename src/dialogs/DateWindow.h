@@ -11,8 +11,7 @@ class DateWindow : public QWidget
 {
     Q_OBJECT
 public:
-    // The picture "background6" from the program's resources, loaded once and shared; a null
-    // picture when the resources lack it (nothing is held then, so the next call tries again).
+    // The shared backdrop picture (Pictures::background6).
     static QPixmap background6();
 
     // Puts the window's content area (not its frame) at the screen point.

@@ -17,6 +17,7 @@
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
 #include "platform/FontMap.h"
+#include "platform/Pictures.h"
 #include "platform/RadioGroup.h"
 #include "platform/TextConv.h"
 #include "platform/WorkerThread.h"
@@ -450,9 +451,7 @@ void WinMain::m_TAB_MarketData_setControlsOnOff() {}
 
 QPixmap WinMain::background6()
 {
-    if (m_background6.isNull())
-        m_background6.load(QStringLiteral(":/background6"));
-    return m_background6;
+    return Pictures::background6();
 }
 
 void WinMain::paintEvent(QPaintEvent *)

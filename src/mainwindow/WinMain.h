@@ -46,8 +46,8 @@ public:
     void Event_Opening();
     bool isOpen() const { return m_opened; }
 
-    // The backdrop picture, loaded by name on first use (and again while it has not loaded).
-    QPixmap background6();
+    // The backdrop picture, shared with the other windows that show it (Pictures::background6).
+    static QPixmap background6();
     // The backdrop as drawn: the kept picture scaled to the window's size at the last resize.
     QPixmap backdrop() const { return m_backdrop; }
 
@@ -283,7 +283,6 @@ private:
     QList<WorkerThread *> threads() const;
 
     Form m_form{this, QSize(DesignWidth, DesignHeight)};
-    QPixmap m_background6;
     QPixmap m_backdrop;
     bool m_opened = false;
 };

@@ -4,6 +4,7 @@
 #include "platform/ActionTimer.h"
 #include "platform/CanvasButton.h"
 #include "platform/FontMap.h"
+#include "platform/Pictures.h"
 #include "platform/TextConv.h"
 
 #include <QGuiApplication>
@@ -77,10 +78,7 @@ void WinDetailsInfoNote::m_open(const QString &noteText, const SaveSteps &steps,
 
 QPixmap WinDetailsInfoNote::background6()
 {
-    static QPixmap held;
-    if (held.isNull())
-        held.load(QStringLiteral(":/background6"));
-    return held;
+    return Pictures::background6();
 }
 
 WinDetailsInfoNote::WinDetailsInfoNote(QWidget *parent) : QDialog(parent)

@@ -81,7 +81,7 @@ public:
     static constexpr int kDesignHeight = 430;
     static constexpr int kDesignFontSize = 17;
 
-    // The picture "background6" from the resources, loaded once; null when the resources lack it.
+    // The shared backdrop picture (Pictures::background6).
     static QPixmap background6();
 
 public slots:
