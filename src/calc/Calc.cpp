@@ -1,5 +1,6 @@
 #include "calc/Calc.h"
 
+#include "app/Schema.h"
 #include "platform/TextConv.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -167,18 +168,54 @@ std::vector<OpenTrade> readOpenTrades(Stmt &q)
     return trades;
 }
 
-// First column of the first row of a query keyed by one value; NULL and no row read as 0.
-double numberFor(Stmt &q, const QString &key)
+// The numbers in the given columns of the first row of a query keyed by one value; NULL and no row
+// read as 0.
+template <size_t N> std::array<double, N> numbersFor(Stmt &q, const QString &key, const int (&columns)[N])
 {
     q.bind(1, key);
     Reset r(q);
-    return q.step() ? q.number(0) : 0.0;
+    std::array<double, N> values{};
+    if (q.step())
+        for (size_t i = 0; i < N; ++i)
+            values[i] = q.number(columns[i]);
+    return values;
+}
+
+double numberFor(Stmt &q, const QString &key)
+{
+    return numbersFor(q, key, {0})[0];
+}
+
+// First column of the first row of a query keyed by one value, as text; empty without a row.
+QString textFor(Stmt &q, const QString &key)
+{
+    q.bind(1, key);
+    Reset r(q);
+    return q.step() ? q.text(0) : QString();
 }
 
 void storeForSymbol(Stmt &u, const QString &value, const QString &symbol)
 {
     u.bind(1, value).bind(2, symbol);
     u.exec();
+}
+
+void execForSymbol(Stmt &u, const QString &symbol)
+{
+    u.bind(1, symbol);
+    u.exec();
+}
+
+// Rows of (value, symbol) for Calc::storeRows: the row's two columns as they are, or the symbol in
+// the first column with its figure in the second written as the shortest number text.
+QPair<QString, QString> asGiven(Stmt &q)
+{
+    return {q.text(0), q.text(1)};
+}
+
+QPair<QString, QString> figureOfSymbol(Stmt &q)
+{
+    return {num(TextConv::toDouble(q.text(1))), q.text(0)};
 }
 
 } // namespace
@@ -733,35 +770,17 @@ Stmt &Calc::stmt(int slot)
         break;
     case S17Select:
     case S17Update: {
-        static const char *const totals[] = {
-            "sd_symbol_shares_totpos_shares",
-            "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents",
-            "sd_symbol_shares_totpos_net_investment_inDollarsAndCents",
-            "sd_symbol_shares_totpos_avg_start_costPosition_inDollarsAndCents",
-            "sd_symbol_shares_totpos_avg_start_costPerShare_inDollarsAndCents",
-            "sd_symbol_shares_totpos_avg_net_costPosition_inDollarsAndCents",
-            "sd_symbol_shares_totpos_avg_net_costPerShare_inDollarsAndCents",
-            "sd_symbol_shares_totpos_predicted_rev_curr_Annual",
-            "sd_symbol_shares_totpos_predicted_rev_curr_Monthly",
-            "sd_symbol_shares_totpos_predicted_rev_ttm_Annual",
-            "sd_symbol_shares_totpos_predicted_rev_ttm_Monthly",
-            "sd_symbol_shares_totpos_uPL_dividendsReceived",
-            "sd_symbol_shares_totpos_uPL_PreDividendsDollars",
-            "sd_symbol_shares_totpos_uPL_PreDividendsPercent",
-            "sd_symbol_shares_totpos_uPL_PostDividendsDollars",
-            "sd_symbol_shares_totpos_uPL_PostDividendsPercent",
-            "sd_symbol_shares_totpos_uPL_cashValue",
-        };
+        const QStringList totals = Schema::positionTotalColumns();
         QStringList parts;
         int i = 1;
-        for (const char *c : totals)
-            parts << (slot == S17Select ? QLatin1String(c) : QLatin1String(c) + QStringLiteral(" = ?%1").arg(i++));
+        for (const QString &c : totals)
+            parts << (slot == S17Select ? c : c + QStringLiteral(" = ?%1").arg(i++));
         if (slot == S17Select)
             sql = QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) +
                   QStringLiteral(" FROM %3 WHERE sd_symbol_symbol = ?1");
         else
             sql = QStringLiteral("UPDATE %1 SET ") + parts.join(QStringLiteral(", ")) +
-                  QStringLiteral(" WHERE sd_symbol_symbol = ?18");
+                  QStringLiteral(" WHERE sd_symbol_symbol = ?") + QString::number(totals.size() + 1);
         break;
     }
     case SlotCount:
@@ -827,77 +846,51 @@ void Calc::m_TAB_Stocks_Calculate_01_DiscountPremium()
     scope.commit();
 }
 
-void Calc::m_TAB_Stocks_Calculate_02_currFreqAsWord()
+// Reads every row of the query, then stores each (value, symbol) pair that rowOf makes of a row with
+// the update: the reading is over before the first write.
+template <class RowOf> void Calc::storeRows(Stmt &query, int update, RowOf rowOf)
 {
-    Scope scope(*this);
     QList<QPair<QString, QString>> rows;
     {
-        Stmt &q = stmt(K02Select);
-        Reset r(q);
-        while (q.step())
-            rows.append({q.text(0), q.text(1)});
+        Reset r(query);
+        while (query.step())
+            rows.append(rowOf(query));
     }
-    Stmt &u = stmt(K02Update);
+    Stmt &u = stmt(update);
     for (const auto &row : rows) {
         u.bind(1, row.first).bind(2, row.second);
         u.exec();
     }
+}
+
+void Calc::m_TAB_Stocks_Calculate_02_currFreqAsWord()
+{
+    Scope scope(*this);
+    storeRows(stmt(K02Select), K02Update, asGiven);
     scope.commit();
 }
 
 void Calc::m_TAB_Stocks_Calculate_03_currFreqAmountInDollarsAndCents()
 {
     Scope scope(*this);
-    QList<QPair<QString, QString>> rows;
-    {
-        Stmt &q = stmt(K03Select);
-        Reset r(q);
-        while (q.step())
-            rows.append({q.text(0), q.text(1)});
-    }
-    Stmt &u = stmt(K03Update);
-    for (const auto &row : rows) {
-        u.bind(1, row.first).bind(2, row.second);
-        u.exec();
-    }
+    storeRows(stmt(K03Select), K03Update, asGiven);
     scope.commit();
 }
 
 void Calc::m_TAB_Stocks_Calculate_04_currFreqAmountAnnual()
 {
     Scope scope(*this);
-    QList<QPair<QString, QString>> rows;
-    {
-        Stmt &q = stmt(K04Select);
-        Reset r(q);
-        while (q.step()) {
-            const double annual = TextConv::toDouble(q.text(0)) * paymentsPerYear(q.text(1));
-            rows.append({num(annual), q.text(2)});
-        }
-    }
-    Stmt &u = stmt(K04Update);
-    for (const auto &row : rows) {
-        u.bind(1, row.first).bind(2, row.second);
-        u.exec();
-    }
+    storeRows(stmt(K04Select), K04Update, [](Stmt &q) {
+        const double annual = TextConv::toDouble(q.text(0)) * paymentsPerYear(q.text(1));
+        return QPair<QString, QString>{num(annual), q.text(2)};
+    });
     scope.commit();
 }
 
 void Calc::m_TAB_Stocks_Calculate_05_currFreqAnnualYield()
 {
     Scope scope(*this);
-    QList<QPair<QString, QString>> rows;
-    {
-        Stmt &q = stmt(K05Select);
-        Reset r(q);
-        while (q.step())
-            rows.append({num(TextConv::toDouble(q.text(1))), q.text(0)});
-    }
-    Stmt &u = stmt(K05Update);
-    for (const auto &row : rows) {
-        u.bind(1, row.first).bind(2, row.second);
-        u.exec();
-    }
+    storeRows(stmt(K05Select), K05Update, figureOfSymbol);
     scope.commit();
 }
 
@@ -906,19 +899,9 @@ void Calc::m_TAB_Stocks_Calculate_06_total_ttm_inDollarsAndCents()
     Scope scope(*this);
     // 365 days back from the local date; ex-dividend dates after it count, future ones included.
     const QString cutoff = TextConv::sqlDate(QDate::currentDate().addDays(-365));
-    QList<QPair<QString, QString>> rows;
-    {
-        Stmt &q = stmt(K06Select);
-        q.bind(1, cutoff);
-        Reset r(q);
-        while (q.step())
-            rows.append({num(TextConv::toDouble(q.text(1))), q.text(0)});
-    }
-    Stmt &u = stmt(K06Update);
-    for (const auto &row : rows) {
-        u.bind(1, row.first).bind(2, row.second);
-        u.exec();
-    }
+    Stmt &q = stmt(K06Select);
+    q.bind(1, cutoff);
+    storeRows(q, K06Update, figureOfSymbol);
     // A stock without a dividend in the window has a total of 0, not the total of an older run.
     Stmt &z = stmt(K06Zero);
     z.bind(1, num(0.0)).bind(2, cutoff);
@@ -929,18 +912,7 @@ void Calc::m_TAB_Stocks_Calculate_06_total_ttm_inDollarsAndCents()
 void Calc::m_TAB_Stocks_Calculate_07_total_ttm_YieldAsPercent()
 {
     Scope scope(*this);
-    QList<QPair<QString, QString>> rows;
-    {
-        Stmt &q = stmt(K07Select);
-        Reset r(q);
-        while (q.step())
-            rows.append({num(TextConv::toDouble(q.text(1))), q.text(0)});
-    }
-    Stmt &u = stmt(K07Update);
-    for (const auto &row : rows) {
-        u.bind(1, row.first).bind(2, row.second);
-        u.exec();
-    }
+    storeRows(stmt(K07Select), K07Update, figureOfSymbol);
     scope.commit();
 }
 
@@ -954,6 +926,20 @@ int Calc::tradeSlot(int slot, const QString &referenceNumber) const
 const QString &Calc::tradeKey(const QString &referenceNumber) const
 {
     return !m_rowid.isEmpty() && referenceNumber == m_rowidReference ? m_rowid : referenceNumber;
+}
+
+void Calc::storeForTrade(int update, const QString &referenceNumber, const QString &value)
+{
+    Stmt &u = stmt(tradeSlot(update, referenceNumber));
+    u.bind(1, value).bind(2, tradeKey(referenceNumber));
+    u.exec();
+}
+
+// The numbers in the given columns of the trade's row of a per-trade query; 0 each without a row.
+template <size_t N>
+std::array<double, N> Calc::tradeNumbers(int select, const QString &referenceNumber, const int (&columns)[N])
+{
+    return numbersFor(stmt(tradeSlot(select, referenceNumber)), tradeKey(referenceNumber), columns);
 }
 
 void Calc::m_client_calc_referenceNumber_00_AllReferenceNumbers()
@@ -997,166 +983,77 @@ void Calc::m_client_calc_referenceNumber_03_dividendsReceived(const QString &sym
         if (q.step())
             perShare = TextConv::toDouble(q.text(0));
     }
-    Stmt &u = stmt(tradeSlot(T03Update, referenceNumber));
-    u.bind(1, num(perShare * shares)).bind(2, tradeKey(referenceNumber));
-    u.exec();
+    storeForTrade(T03Update, referenceNumber, num(perShare * shares));
     scope.commit();
 }
 
 void Calc::m_client_calc_referenceNumber_04_netCost(const QString &referenceNumber)
 {
     Scope scope(*this);
-    double initialCost = 0, dividendsReceived = 0;
-    {
-        Stmt &q = stmt(tradeSlot(T04Select, referenceNumber));
-        q.bind(1, tradeKey(referenceNumber));
-        Reset r(q);
-        if (q.step()) {
-            initialCost = q.number(0);
-            dividendsReceived = q.number(1);
-        }
-    }
-    Stmt &u = stmt(tradeSlot(T04Update, referenceNumber));
-    u.bind(1, num(initialCost - dividendsReceived)).bind(2, tradeKey(referenceNumber));
-    u.exec();
+    const auto [initialCost, dividendsReceived] = tradeNumbers(T04Select, referenceNumber, {0, 1});
+    storeForTrade(T04Update, referenceNumber, num(initialCost - dividendsReceived));
     scope.commit();
 }
 
 void Calc::m_client_calc_referenceNumber_05_daysHeld(const QString &referenceNumber)
 {
     Scope scope(*this);
-    QString daysHeld;
-    {
-        Stmt &q = stmt(tradeSlot(T05Select, referenceNumber));
-        q.bind(1, tradeKey(referenceNumber));
-        Reset r(q);
-        if (q.step())
-            daysHeld = q.text(0);
-    }
-    Stmt &u = stmt(tradeSlot(T05Update, referenceNumber));
-    u.bind(1, daysHeld).bind(2, tradeKey(referenceNumber));
-    u.exec();
+    const QString daysHeld = textFor(stmt(tradeSlot(T05Select, referenceNumber)), tradeKey(referenceNumber));
+    storeForTrade(T05Update, referenceNumber, daysHeld);
     scope.commit();
 }
 
 void Calc::m_client_calc_referenceNumber_06_uPL_CashValue(const QString &referenceNumber)
 {
     Scope scope(*this);
-    double shares = 0, sellPrice = 0, lastPrice = 0;
-    {
-        Stmt &q = stmt(tradeSlot(T06Select, referenceNumber));
-        q.bind(1, tradeKey(referenceNumber));
-        Reset r(q);
-        if (q.step()) {
-            shares = q.number(0);
-            sellPrice = q.number(2);
-            lastPrice = q.number(3);
-        }
-    }
+    const auto [shares, sellPrice, lastPrice] = tradeNumbers(T06Select, referenceNumber, {0, 2, 3});
     const double price = sellPrice != 0 ? sellPrice : lastPrice;
-    Stmt &u = stmt(tradeSlot(T06Update, referenceNumber));
-    u.bind(1, num(shares * price)).bind(2, tradeKey(referenceNumber));
-    u.exec();
+    storeForTrade(T06Update, referenceNumber, num(shares * price));
     scope.commit();
 }
 
 void Calc::m_client_calc_referenceNumber_07_uPL_PreDividendsDollars(const QString &referenceNumber)
 {
     Scope scope(*this);
-    double result = 0;
-    {
-        Stmt &q = stmt(tradeSlot(T07Select, referenceNumber));
-        q.bind(1, tradeKey(referenceNumber));
-        Reset r(q);
-        if (q.step())
-            result = q.number(0);
-    }
-    Stmt &u = stmt(tradeSlot(T07Update, referenceNumber));
-    u.bind(1, num(result)).bind(2, tradeKey(referenceNumber));
-    u.exec();
+    const double result = tradeNumbers(T07Select, referenceNumber, {0})[0];
+    storeForTrade(T07Update, referenceNumber, num(result));
     scope.commit();
 }
 
 void Calc::m_client_calc_referenceNumber_08_uPL_PreDividendsPercentOverLastPrice(const QString &referenceNumber)
 {
     Scope scope(*this);
-    double shares = 0, buyPrice = 0, sellPrice = 0, lastPrice = 0;
-    {
-        Stmt &q = stmt(tradeSlot(T08Select, referenceNumber));
-        q.bind(1, tradeKey(referenceNumber));
-        Reset r(q);
-        if (q.step()) {
-            shares = q.number(1);
-            buyPrice = q.number(2);
-            sellPrice = q.number(3);
-            lastPrice = q.number(4);
-        }
-    }
+    const auto [shares, buyPrice, sellPrice, lastPrice] = tradeNumbers(T08Select, referenceNumber, {1, 2, 3, 4});
     const double price = sellPrice != 0 ? sellPrice : lastPrice;
     const double cost = buyPrice * shares;
     const double value = shares * price;
-    Stmt &u = stmt(tradeSlot(T08Update, referenceNumber));
-    u.bind(1, num((value - cost) / cost * 100)).bind(2, tradeKey(referenceNumber));
-    u.exec();
+    storeForTrade(T08Update, referenceNumber, num((value - cost) / cost * 100));
     scope.commit();
 }
 
 void Calc::m_client_calc_referenceNumber_09_uPL_PostDividendsDollars(const QString &referenceNumber)
 {
     Scope scope(*this);
-    double cashValue = 0, netCost = 0;
-    {
-        Stmt &q = stmt(tradeSlot(T09Select, referenceNumber));
-        q.bind(1, tradeKey(referenceNumber));
-        Reset r(q);
-        if (q.step()) {
-            cashValue = q.number(0);
-            netCost = q.number(1);
-        }
-    }
-    Stmt &u = stmt(tradeSlot(T09Update, referenceNumber));
-    u.bind(1, num(cashValue - netCost)).bind(2, tradeKey(referenceNumber));
-    u.exec();
+    const auto [cashValue, netCost] = tradeNumbers(T09Select, referenceNumber, {0, 1});
+    storeForTrade(T09Update, referenceNumber, num(cashValue - netCost));
     scope.commit();
 }
 
 void Calc::m_client_calc_referenceNumber_10_uPL_PostDividendsPercentOverLastPrice(const QString &referenceNumber)
 {
     Scope scope(*this);
-    double shares = 0, dividendsReceived = 0, initialCost = 0, sellPrice = 0, lastPrice = 0;
-    {
-        Stmt &q = stmt(tradeSlot(T10Select, referenceNumber));
-        q.bind(1, tradeKey(referenceNumber));
-        Reset r(q);
-        if (q.step()) {
-            shares = q.number(1);
-            dividendsReceived = q.number(2);
-            initialCost = q.number(3);
-            sellPrice = q.number(4);
-            lastPrice = q.number(5);
-        }
-    }
+    const auto [shares, dividendsReceived, initialCost, sellPrice, lastPrice] =
+        tradeNumbers(T10Select, referenceNumber, {1, 2, 3, 4, 5});
     const double price = sellPrice != 0 ? sellPrice : lastPrice;
     const double result = (price * shares + dividendsReceived - initialCost) / initialCost * 100;
-    Stmt &u = stmt(tradeSlot(T10Update, referenceNumber));
-    u.bind(1, num(result)).bind(2, tradeKey(referenceNumber));
-    u.exec();
+    storeForTrade(T10Update, referenceNumber, num(result));
     scope.commit();
 }
 
 void Calc::predictedRevenue(int select, int update, const QString &referenceNumber)
 {
     Scope scope(*this);
-    double shares = 0, perShare = 0;
-    {
-        Stmt &q = stmt(tradeSlot(select, referenceNumber));
-        q.bind(1, tradeKey(referenceNumber));
-        Reset r(q);
-        if (q.step()) {
-            shares = q.number(1);
-            perShare = q.number(2);
-        }
-    }
+    const auto [shares, perShare] = tradeNumbers(select, referenceNumber, {1, 2});
     Stmt &u = stmt(tradeSlot(update, referenceNumber));
     u.bind(1, num(perShare * shares)).bind(2, num(perShare * shares / 12)).bind(3, tradeKey(referenceNumber));
     u.exec();
@@ -1254,86 +1151,38 @@ void Calc::m_client_calc_symbol_02_totpos_initial_investment(const QString &symb
 void Calc::m_client_calc_symbol_04_totpos_avg_start_costPosition(const QString &symbol)
 {
     Scope scope(*this);
-    qint64 count = 0;
-    double amount = 0;
-    {
-        Stmt &q = stmt(m_tradeLookup ? S04AggL : S04Agg);
-        q.bind(1, symbol);
-        Reset r(q);
-        if (q.step()) {
-            count = q.integer(0);
-            amount = q.number(1);
-        }
-    }
-    storeForSymbol(stmt(S04Update), num(amount / double(count)), symbol);
+    const auto [count, amount] = numbersFor(stmt(m_tradeLookup ? S04AggL : S04Agg), symbol, {0, 1});
+    storeForSymbol(stmt(S04Update), num(amount / count), symbol);
     scope.commit();
 }
 
 void Calc::m_client_calc_symbol_05_totpos_avg_start_costPerShare(const QString &symbol)
 {
     Scope scope(*this);
-    double shares = 0, amount = 0;
-    {
-        Stmt &q = stmt(m_tradeLookup ? S05AggL : S05Agg);
-        q.bind(1, symbol);
-        Reset r(q);
-        if (q.step()) {
-            shares = q.number(0);
-            amount = q.number(1);
-        }
-    }
+    const auto [shares, amount] = numbersFor(stmt(m_tradeLookup ? S05AggL : S05Agg), symbol, {0, 1});
     storeForSymbol(stmt(S05Update), num(amount / shares), symbol);
+    scope.commit();
+}
+
+void Calc::positionPredictedRevenue(int perShareSlot, int annualSlot, int monthlySlot, const QString &symbol)
+{
+    Scope scope(*this);
+    const double perShare = TextConv::toDouble(textFor(stmt(perShareSlot), symbol));
+    const double shares = TextConv::toDouble(textFor(stmt(m_tradeLookup ? SharesSumL : SharesSum), symbol));
+    const double annual = perShare * shares;
+    storeForSymbol(stmt(annualSlot), num(annual), symbol);
+    storeForSymbol(stmt(monthlySlot), num(annual / 12.0), symbol);
     scope.commit();
 }
 
 void Calc::m_client_calc_symbol_06_totpos_predicted_rev_curr_AnnualAndMonthly(const QString &symbol)
 {
-    Scope scope(*this);
-    double perShare = 0;
-    {
-        Stmt &q = stmt(S06Shared);
-        q.bind(1, symbol);
-        Reset r(q);
-        if (q.step())
-            perShare = TextConv::toDouble(q.text(0));
-    }
-    double shares = 0;
-    {
-        Stmt &q = stmt(m_tradeLookup ? SharesSumL : SharesSum);
-        q.bind(1, symbol);
-        Reset r(q);
-        if (q.step())
-            shares = TextConv::toDouble(q.text(0));
-    }
-    const double annual = perShare * shares;
-    storeForSymbol(stmt(S06UpdateAnnual), num(annual), symbol);
-    storeForSymbol(stmt(S06UpdateMonthly), num(annual / 12.0), symbol);
-    scope.commit();
+    positionPredictedRevenue(S06Shared, S06UpdateAnnual, S06UpdateMonthly, symbol);
 }
 
 void Calc::m_client_calc_symbol_07_totpos_predicted_rev_ttm_AnnualAndMonthly(const QString &symbol)
 {
-    Scope scope(*this);
-    double perShare = 0;
-    {
-        Stmt &q = stmt(S07Shared);
-        q.bind(1, symbol);
-        Reset r(q);
-        if (q.step())
-            perShare = TextConv::toDouble(q.text(0));
-    }
-    double shares = 0;
-    {
-        Stmt &q = stmt(m_tradeLookup ? SharesSumL : SharesSum);
-        q.bind(1, symbol);
-        Reset r(q);
-        if (q.step())
-            shares = TextConv::toDouble(q.text(0));
-    }
-    const double annual = perShare * shares;
-    storeForSymbol(stmt(S07UpdateAnnual), num(annual), symbol);
-    storeForSymbol(stmt(S07UpdateMonthly), num(annual / 12.0), symbol);
-    scope.commit();
+    positionPredictedRevenue(S07Shared, S07UpdateAnnual, S07UpdateMonthly, symbol);
 }
 
 void Calc::m_client_calc_symbol_08_totpos_allSymbols_dividendsReceived()
@@ -1374,27 +1223,15 @@ void Calc::m_client_calc_symbol_08_totpos_allSymbols_dividendsReceived()
 void Calc::m_client_calc_symbol_09_totpos_netInvestment(const QString &symbol)
 {
     Scope scope(*this);
-    Stmt &u = stmt(S09Update);
-    u.bind(1, symbol);
-    u.exec();
+    execForSymbol(stmt(S09Update), symbol);
     scope.commit();
 }
 
 void Calc::m_client_calc_symbol_10_totpos_net_costPosition(const QString &symbol)
 {
     Scope scope(*this);
-    qint64 count = 0;
-    double netCost = 0;
-    {
-        Stmt &q = stmt(m_tradeLookup ? S10AggL : S10Agg);
-        q.bind(1, symbol);
-        Reset r(q);
-        if (q.step()) {
-            count = q.integer(0);
-            netCost = q.number(1);
-        }
-    }
-    storeForSymbol(stmt(S10Update), num(netCost / double(count)), symbol);
+    const auto [count, netCost] = numbersFor(stmt(m_tradeLookup ? S10AggL : S10Agg), symbol, {0, 1});
+    storeForSymbol(stmt(S10Update), num(netCost / count), symbol);
     scope.commit();
 }
 
@@ -1419,25 +1256,14 @@ void Calc::m_client_calc_symbol_12_totpos_uPL_cashValue(const QString &symbol)
 void Calc::m_client_calc_symbol_13_totpos_uPL_PreDividendsDollars(const QString &symbol)
 {
     Scope scope(*this);
-    Stmt &u = stmt(S13Update);
-    u.bind(1, symbol);
-    u.exec();
+    execForSymbol(stmt(S13Update), symbol);
     scope.commit();
 }
 
 void Calc::m_client_calc_symbol_14_totpos_uPL_PreDividendsPercent(const QString &symbol)
 {
     Scope scope(*this);
-    double cashValue = 0, initial = 0;
-    {
-        Stmt &q = stmt(S14Select);
-        q.bind(1, symbol);
-        Reset r(q);
-        if (q.step()) {
-            cashValue = q.number(0);
-            initial = q.number(1);
-        }
-    }
+    const auto [cashValue, initial] = numbersFor(stmt(S14Select), symbol, {0, 1});
     storeForSymbol(stmt(S14Update), num((cashValue - initial) / initial * 100.0), symbol);
     scope.commit();
 }
@@ -1445,26 +1271,14 @@ void Calc::m_client_calc_symbol_14_totpos_uPL_PreDividendsPercent(const QString 
 void Calc::m_client_calc_symbol_15_totpos_uPL_PostDividendsDollars(const QString &symbol)
 {
     Scope scope(*this);
-    Stmt &u = stmt(S15Update);
-    u.bind(1, symbol);
-    u.exec();
+    execForSymbol(stmt(S15Update), symbol);
     scope.commit();
 }
 
 void Calc::m_client_calc_symbol_16_totpos_uPL_PostDividendsPercent(const QString &symbol)
 {
     Scope scope(*this);
-    double cashValue = 0, dividends = 0, initial = 0;
-    {
-        Stmt &q = stmt(S16Select);
-        q.bind(1, symbol);
-        Reset r(q);
-        if (q.step()) {
-            cashValue = q.number(0);
-            dividends = q.number(1);
-            initial = q.number(2);
-        }
-    }
+    const auto [cashValue, dividends, initial] = numbersFor(stmt(S16Select), symbol, {0, 1, 2});
     storeForSymbol(stmt(S16Update), num((cashValue + dividends - initial) / initial * 100.0), symbol);
     scope.commit();
 }
@@ -1480,12 +1294,12 @@ void Calc::m_client_calc_symbol_17_totpos_updateCommonStockData17Columns(const Q
             Reset r(q);
             const bool found = q.step();
             // No totals row: the shared row's totals become empty.
-            for (int i = 0; i < 17; ++i)
+            for (int i = 0; i < q.columnCount(); ++i)
                 values << (found ? q.text(i) : QString());
         }
         Stmt &u = stmt(S17Update);
         u.bindAll(values);
-        u.bind(18, symbol);
+        u.bind(int(values.size()) + 1, symbol);
         u.exec();
         scope.commit();
     }

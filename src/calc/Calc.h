@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -98,6 +99,11 @@ private:
     int tradeSlot(int slot, const QString &referenceNumber) const;
     const QString &tradeKey(const QString &referenceNumber) const;
     void predictedRevenue(int select, int update, const QString &referenceNumber);
+    void positionPredictedRevenue(int perShareSlot, int annualSlot, int monthlySlot, const QString &symbol);
+    void storeForTrade(int update, const QString &referenceNumber, const QString &value);
+    template <size_t N>
+    std::array<double, N> tradeNumbers(int select, const QString &referenceNumber, const int (&columns)[N]);
+    template <class RowOf> void storeRows(Stmt &query, int update, RowOf rowOf);
     void copyLatestPrice(const QString &symbol);
     void resetStatements();
     void endRun();

@@ -7,25 +7,8 @@
 namespace
 {
 
-const char *const kTotals[] = {
-    "sd_symbol_shares_totpos_shares",
-    "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents",
-    "sd_symbol_shares_totpos_net_investment_inDollarsAndCents",
-    "sd_symbol_shares_totpos_avg_start_costPosition_inDollarsAndCents",
-    "sd_symbol_shares_totpos_avg_start_costPerShare_inDollarsAndCents",
-    "sd_symbol_shares_totpos_avg_net_costPosition_inDollarsAndCents",
-    "sd_symbol_shares_totpos_avg_net_costPerShare_inDollarsAndCents",
-    "sd_symbol_shares_totpos_predicted_rev_curr_Annual",
-    "sd_symbol_shares_totpos_predicted_rev_curr_Monthly",
-    "sd_symbol_shares_totpos_predicted_rev_ttm_Annual",
-    "sd_symbol_shares_totpos_predicted_rev_ttm_Monthly",
-    "sd_symbol_shares_totpos_uPL_dividendsReceived",
-    "sd_symbol_shares_totpos_uPL_PreDividendsDollars",
-    "sd_symbol_shares_totpos_uPL_PreDividendsPercent",
-    "sd_symbol_shares_totpos_uPL_PostDividendsDollars",
-    "sd_symbol_shares_totpos_uPL_PostDividendsPercent",
-    "sd_symbol_shares_totpos_uPL_cashValue",
-};
+// The seventeen position totals, as the schema declares them (its own test pins the list).
+const QStringList kTotals = Schema::positionTotalColumns();
 
 } // namespace
 
@@ -48,14 +31,14 @@ protected:
     QStringList totals(const QString &table, const QString &symbol)
     {
         QStringList out;
-        for (const char *c : kTotals)
+        for (const QString &c : kTotals)
             out << cell(table, c, "sd_symbol_symbol", symbol);
         return out;
     }
     QStringList exactTotals(const QString &symbol)
     {
         QStringList out;
-        for (const char *c : kTotals)
+        for (const QString &c : kTotals)
             out << exact(sd(), c, "sd_symbol_symbol", symbol);
         return out;
     }
@@ -169,14 +152,14 @@ TEST_F(SymbolCalcTest, StockWithoutMarketDataKeepsItsLastKnownPrice)
 TEST_F(SymbolCalcTest, CopyAloneAfterADeleteEmptiesTheSharedTotalsAndAsksForAReload)
 {
     follow("DEL", "10");
-    for (const char *c : kTotals)
+    for (const QString &c : kTotals)
         setShared("DEL", c, "5");
     Calc calc(db(), kKey);
     int restarts = 0;
     QObject::connect(&calc, &Calc::stocksLoaderRestart, [&] { ++restarts; });
 
     calc.m_client_calc_symbol_17_totpos_updateCommonStockData17Columns("DEL");
-    EXPECT_EQ(totals(kShared, "DEL"), QStringList(std::size(kTotals), QString()));
+    EXPECT_EQ(totals(kShared, "DEL"), QStringList(kTotals.size(), QString()));
     EXPECT_EQ(restarts, 1);
 
     // A symbol nobody follows changes nothing, and the grid is still told to reload.
@@ -215,8 +198,8 @@ TEST_F(SymbolCalcTest, DriverAndSingleStepsStoreTheSameTotals)
         byDriver << exactTotals(s);
 
     QStringList blank;
-    for (const char *c : kTotals)
-        blank << QString(c) + " = ''";
+    for (const QString &c : kTotals)
+        blank << c + " = ''";
     db().exec("UPDATE " + sd() + " SET " + blank.join(", "));
     db().exec("UPDATE " + tl() + " SET tl_trade_uPL_dividendsReceived = ''");
     Calc calc(db(), kKey);
