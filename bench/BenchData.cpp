@@ -2,6 +2,7 @@
 
 #include "app/Db.h"
 #include "app/Schema.h"
+#include "pages/StocksRecord.h"
 #include "platform/TextConv.h"
 
 #include <QCryptographicHash>
@@ -142,6 +143,34 @@ Result generate(const Db &db, const Scale &scale)
     result.mainClientKey = result.clientKeys.first();
     tx.commit();
     return result;
+}
+
+void followStocks(const Db &db, int count)
+{
+    const QStringList cols = StocksRecord::columnNames();
+    const QStringList marks(cols.size(), QStringLiteral("?"));
+    Transaction tx(db);
+    Stmt s =
+        db.prepare(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (") + cols.join(QStringLiteral(", ")) +
+                   QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    static const char *words[] = {"Monthly", "Quarterly", "Annual", ""};
+    static const char *discount[] = {"Discounted", "Overpriced", "No Discount"};
+    for (int i = 0; i < count; ++i) {
+        const bool held = i % 3 == 0;
+        QStringList v;
+        v << QStringLiteral("Newsletter %1").arg(i % 7) << QStringLiteral("Analyst %1").arg(i % 11)
+          << QStringLiteral("S%1").arg(i, 4, 10, QLatin1Char('0')) << QStringLiteral("Company number %1 Inc").arg(i)
+          << QString::number(10 + i % 300 + 0.25) << QString::number(20 + i % 250) << QStringLiteral("a note")
+          << QString::fromLatin1(discount[i % 3]) << QString::number((i % 41) - 20.5)
+          << QString::fromLatin1(words[i % 4]) << QStringLiteral("0.24") << QStringLiteral("0.96")
+          << QString::number((i % 9) * 0.7) << QStringLiteral("0.9") << QString::number((i % 5) * 0.6);
+        for (int c = 0; c < 17; ++c)
+            v << (held ? QString::number(i % 100 + c * 1.5 - 10) : QString());
+        v << QStringLiteral("2024-05-01");
+        s.bindAll(v);
+        s.exec();
+    }
+    tx.commit();
 }
 
 } // namespace BenchData

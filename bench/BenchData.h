@@ -27,4 +27,8 @@ struct Result {
 // Creates the tables on the open database and fills them in one transaction.
 Result generate(const Db &db, const Scale &scale);
 
+// Adds `count` followed stocks (S0000, S0001, ...) with every column the Stocks grid shows, in one
+// transaction; every third one is held and has its position totals. The tables must exist.
+void followStocks(const Db &db, int count);
+
 } // namespace BenchData
