@@ -10,44 +10,10 @@
 namespace
 {
 
-// Rules in caption order; the values index captions().
-enum Rule {
-    RowNumber,
-    Resource,
-    Analyst,
-    Symbol,
-    CompanyName,
-    LastPrice,
-    TargetPrice,
-    Note,
-    DiscountWord,
-    DiscountPercent,
-    DividendSchedule,
-    DividendAmount,
-    DividendAnnual,
-    DividendAnnualYield,
-    DividendTtm,
-    DividendTtmYield,
-    Shares,
-    TotalInvestment,
-    TotalNetInvestment,
-    AvgInitialPositionCost,
-    AvgInitialCostPerShare,
-    AvgNetPositionCost,
-    AvgNetCostPerShare,
-    PredictedAnnual,
-    PredictedMonthly,
-    PredictedTtmAnnual,
-    PredictedTtmMonthly,
-    DividendsReceived,
-    RoiExclDollars,
-    RoiExclPercent,
-    RoiInclDollars,
-    RoiInclPercent,
-    CashValue,
-    PriceDate,
-    RuleCount
-};
+// A column's rule: "Row" numbers the rows; every other caption shows the record's column at its
+// place, captions()[i] the column i - 1.
+using R = StocksRecord;
+constexpr int RowNumber = R::ColumnCount;
 
 // Money and prices keep their minus sign; counts and yields use the plain four-decimal form.
 const QString kMoney = QStringLiteral("-0.0000");
@@ -73,8 +39,10 @@ const QHash<QString, int> &ruleByCaption()
     static const QHash<QString, int> map = [] {
         QHash<QString, int> m;
         const QStringList &c = StocksCells::captions();
-        for (int i = 0; i < c.size(); ++i)
-            m.insert(c.at(i).toLower(), i);
+        Q_ASSERT(c.size() == R::ColumnCount + 1);
+        m.insert(c.at(0).toLower(), RowNumber);
+        for (int i = 1; i < c.size(); ++i)
+            m.insert(c.at(i).toLower(), i - 1);
         return m;
     }();
     return map;
@@ -144,14 +112,14 @@ StocksCells::ColumnKind StocksCells::columnKind(const QString &caption)
     switch (ruleOf(caption)) {
     case RowNumber:
         return {Qt::AlignCenter, ValueType::WholeNumber};
-    case Resource:
-    case Analyst:
-    case Symbol:
-    case CompanyName:
-    case Note:
+    case R::Resource:
+    case R::Analyst:
+    case R::Symbol:
+    case R::CompanyName:
+    case R::Note:
         return {Qt::AlignLeft | Qt::AlignVCenter, ValueType::Text};
-    case DiscountWord:
-    case DividendSchedule:
+    case R::DiscountWord:
+    case R::FrequencyWord:
         return {Qt::AlignCenter, ValueType::Text};
     default:
         return {Qt::AlignCenter, ValueType::DecimalNumber};
@@ -164,8 +132,8 @@ StocksCells::StocksCells(const QStringList &captions, const Palette &palette) : 
     for (const QString &c : captions) {
         const int r = ruleOf(c);
         m_rules.append(r);
-        m_hasShares = m_hasShares || r == Shares;
-        m_hasDividendsReceived = m_hasDividendsReceived || r == DividendsReceived;
+        m_hasShares = m_hasShares || r == R::Shares;
+        m_hasDividendsReceived = m_hasDividendsReceived || r == R::DividendsReceived;
     }
 }
 
@@ -193,7 +161,6 @@ StocksCells::Cell StocksCells::cell(int column, const StocksRecord &record, int 
 StocksCells::Cell StocksCells::apply(int rule, const StocksRecord &rec, int rowIndex, double shares,
                                      double received) const
 {
-    using R = StocksRecord;
     const Palette &p = m_palette;
     Cell c;
     auto mark = [&c](const QColor &color) {
@@ -249,37 +216,32 @@ StocksCells::Cell StocksCells::apply(int rule, const StocksRecord &rec, int rowI
             mark(v > 0 ? p.greenOnWhite : p.redOnWhite);
     };
 
+    const auto col = R::Column(rule);
     switch (rule) {
     case RowNumber:
         c.text = QString::number(rowIndex + 1);
         break;
-    case Resource:
-        blueText(R::Resource);
+    case R::Resource:
+    case R::Analyst:
+    case R::Symbol:
+    case R::Note:
+        blueText(col);
         break;
-    case Analyst:
-        blueText(R::Analyst);
-        break;
-    case Symbol:
-        blueText(R::Symbol);
-        break;
-    case CompanyName:
+    case R::CompanyName:
         c.text = rec.text(R::CompanyName);
         break;
-    case LastPrice:
+    case R::LastPrice:
         c.text = TextConv::format(rec.number(R::LastPrice), kMoney);
         break;
-    case TargetPrice:
+    case R::TargetPrice:
         c.text = TextConv::format(rec.number(R::TargetPrice), kMoney);
         mark(p.blueOnWhite);
         break;
-    case Note:
-        blueText(R::Note);
-        break;
-    case DiscountWord:
+    case R::DiscountWord:
         c.text = rec.text(R::DiscountWord);
         mark(sameWord(c.text, "Discounted") ? p.greenOnWhite : p.redOnWhite);
         break;
-    case DiscountPercent: {
+    case R::DiscountPercent: {
         const QString &word = rec.text(R::DiscountWord);
         c.text = TextConv::format(rec.number(R::DiscountPercent), kSigned) + kPercent;
         if (sameWord(word, "Overpriced") || sameWord(word, "No Discount"))
@@ -288,7 +250,7 @@ StocksCells::Cell StocksCells::apply(int rule, const StocksRecord &rec, int rowI
             mark(p.greenOnWhite);
         break;
     }
-    case DividendSchedule:
+    case R::FrequencyWord:
         if (paysDividends) {
             c.text = upperFirst(freqWord);
             mark(p.greenOnWhite);
@@ -297,82 +259,60 @@ StocksCells::Cell StocksCells::apply(int rule, const StocksRecord &rec, int rowI
             mark(p.redOnWhite);
         }
         break;
-    case DividendAmount:
-        dividendFigure(R::FrequencyAmount, kMoney, QString(), false);
+    case R::FrequencyAmount:
+    case R::FrequencyAnnual:
+    case R::TtmTotal:
+        dividendFigure(col, kMoney, QString(), false);
         break;
-    case DividendAnnual:
-        dividendFigure(R::FrequencyAnnual, kMoney, QString(), false);
+    case R::FrequencyAnnualYield:
+    case R::TtmYield:
+        dividendFigure(col, kPlain, kPercent, true);
         break;
-    case DividendAnnualYield:
-        dividendFigure(R::FrequencyAnnualYield, kPlain, kPercent, true);
-        break;
-    case DividendTtm:
-        dividendFigure(R::TtmTotal, kMoney, QString(), false);
-        break;
-    case DividendTtmYield:
-        dividendFigure(R::TtmYield, kPlain, kPercent, true);
-        break;
-    case Shares: {
+    case R::Shares: {
         const double v = rec.number(R::Shares);
         c.text = TextConv::format(v, kPlain);
         if (v > 0)
             mark(p.blueOnWhite);
         break;
     }
-    case TotalInvestment:
-        heldBlue(R::InitialInvestment, kMoney);
+    case R::InitialInvestment:
+    case R::AvgStartCostPosition:
+    case R::AvgStartCostPerShare:
+        heldBlue(col, kMoney);
         break;
-    case TotalNetInvestment:
+    case R::NetInvestment:
         c.text = TextConv::format(rec.number(R::NetInvestment), kMoney);
         if (received > 0)
             mark(p.greenOnWhite);
         else if (shares > 0)
             mark(p.black);
         break;
-    case AvgInitialPositionCost:
-        heldBlue(R::AvgStartCostPosition, kMoney);
+    case R::AvgNetCostPosition:
+    case R::AvgNetCostPerShare:
+        heldNet(col);
         break;
-    case AvgInitialCostPerShare:
-        heldBlue(R::AvgStartCostPerShare, kMoney);
+    case R::PredictedRevenueAnnual:
+    case R::PredictedRevenueMonthly:
+    case R::PredictedRevenueTtmAnnual:
+    case R::PredictedRevenueTtmMonthly:
+        predicted(col);
         break;
-    case AvgNetPositionCost:
-        heldNet(R::AvgNetCostPosition);
-        break;
-    case AvgNetCostPerShare:
-        heldNet(R::AvgNetCostPerShare);
-        break;
-    case PredictedAnnual:
-        predicted(R::PredictedRevenueAnnual);
-        break;
-    case PredictedMonthly:
-        predicted(R::PredictedRevenueMonthly);
-        break;
-    case PredictedTtmAnnual:
-        predicted(R::PredictedRevenueTtmAnnual);
-        break;
-    case PredictedTtmMonthly:
-        predicted(R::PredictedRevenueTtmMonthly);
-        break;
-    case DividendsReceived: {
+    case R::DividendsReceived: {
         const double v = rec.number(R::DividendsReceived);
         c.text = TextConv::format(v, kMoney);
         if (shares > 0)
             mark(v > 0 ? p.greenOnWhite : p.black);
         break;
     }
-    case RoiExclDollars:
-        roi(R::PreDividendsDollars, QString());
+    case R::PreDividendsDollars:
+    case R::PostDividendsDollars:
+        roi(col, QString());
         break;
-    case RoiExclPercent:
-        roi(R::PreDividendsPercent, kPercent);
+    case R::PreDividendsPercent:
+    case R::PostDividendsPercent:
+        roi(col, kPercent);
         break;
-    case RoiInclDollars:
-        roi(R::PostDividendsDollars, QString());
-        break;
-    case RoiInclPercent:
-        roi(R::PostDividendsPercent, kPercent);
-        break;
-    case CashValue: {
+    case R::CashValue: {
         // Against the whole position's net investment: what the shares are worth versus what they cost
         // after dividends.
         const double cash = rec.number(R::CashValue);
@@ -383,7 +323,7 @@ StocksCells::Cell StocksCells::apply(int rule, const StocksRecord &rec, int rowI
             mark(p.redOnWhite);
         break;
     }
-    case PriceDate:
+    case R::PriceDate:
         c.text = rec.text(R::PriceDate);
         c.color = p.black;
         break;
