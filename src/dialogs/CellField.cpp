@@ -11,7 +11,16 @@ CellField::CellField(const QString &setName, int index, QWidget *parent) : QLine
     setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
     setPixelFontSize(13); // the system font at its default size
-    setColors(Qt::white, Qt::black);
+    setMarked(false);
+}
+
+void CellField::setMarked(bool marked)
+{
+    static const QColor markBackground{0x00, 0x00, 0xAA};
+    if (marked)
+        setColors(markBackground, Qt::white);
+    else
+        setColors(Qt::white, Qt::black);
 }
 
 void CellField::setColors(const QColor &background, const QColor &text)

@@ -17,6 +17,8 @@ public:
     int index() const { return m_index; }
 
     void setColors(const QColor &background, const QColor &text);
+    // The picked member of the set: white on dark blue; every other member black on white.
+    void setMarked(bool marked);
     QColor backgroundColor() const;
     QColor textColor() const;
     void setPixelFontSize(int pixels);

@@ -26,7 +26,6 @@ QPointer<WinCalendar> WinCalendar::s_instance;
 
 namespace
 {
-const QColor kMarkBackground{0x00, 0x00, 0xAA};
 const QString kBuyDateTitle = QStringLiteral("Buy Date");
 const QString kSellDateTitle = QStringLiteral("Sell Date");
 const QString kButtonFont = QStringLiteral("Helvetica");
@@ -234,10 +233,7 @@ void WinCalendar::TimerGridCellDatesColor_Action()
     const int day = app().p_theDate.date().day();
     for (CellField *cell : std::as_const(m_TextFieldDate)) {
         cell->deselect();
-        if (cell->text().toInt() == day)
-            cell->setColors(kMarkBackground, Qt::white);
-        else
-            cell->setColors(Qt::white, Qt::black);
+        cell->setMarked(cell->text().toInt() == day);
     }
 }
 

@@ -15,11 +15,6 @@ const QColor WinSelectMonth::p_colorTextSelected{0xFF, 0xFF, 0xFF};
 
 QPointer<WinSelectMonth> WinSelectMonth::s_instance;
 
-namespace
-{
-const QColor kMarkBackground{0x00, 0x00, 0xAA};
-}
-
 WinSelectMonth *WinSelectMonth::instance()
 {
     if (!s_instance)
@@ -74,12 +69,8 @@ void WinSelectMonth::Event_Deactivated()
 
 void WinSelectMonth::m_colorCells()
 {
-    for (CellField *cell : std::as_const(m_TextFieldMonth)) {
-        if (cell->text().compare(app().p_monthSelectedAsWord, Qt::CaseInsensitive) == 0)
-            cell->setColors(kMarkBackground, Qt::white);
-        else
-            cell->setColors(Qt::white, Qt::black);
-    }
+    for (CellField *cell : std::as_const(m_TextFieldMonth))
+        cell->setMarked(cell->text().compare(app().p_monthSelectedAsWord, Qt::CaseInsensitive) == 0);
 }
 
 bool WinSelectMonth::TextFieldMonth_MouseDown(CellField *cell, int, int)

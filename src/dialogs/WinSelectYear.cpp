@@ -17,7 +17,6 @@ QPointer<WinSelectYear> WinSelectYear::s_instance;
 
 namespace
 {
-const QColor kMarkBackground{0x00, 0x00, 0xAA};
 const QString kButtonFont = QStringLiteral("Helvetica");
 
 struct CellDesign {
@@ -132,10 +131,7 @@ void WinSelectYear::m_populateDecadeAndSelectYear()
         cell->setPixelFontSize(28);
         cell->setAlignment(Qt::AlignCenter);
         cell->setText(decade[i]);
-        if (cell->text() == year)
-            cell->setColors(kMarkBackground, Qt::white);
-        else
-            cell->setColors(Qt::white, Qt::black);
+        cell->setMarked(cell->text() == year);
     }
 }
 

@@ -20,6 +20,14 @@ TradeEntryData::Result failed(const QString &what, const std::exception &e)
     return r;
 }
 
+TradeEntryData::Result done(const QString &referenceNumber)
+{
+    TradeEntryData::Result r;
+    r.status = TradeEntryData::Status::Done;
+    r.referenceNumber = referenceNumber;
+    return r;
+}
+
 TradeEntryData::Result refused(const PageMessage &message)
 {
     TradeEntryData::Result r;
@@ -182,10 +190,7 @@ TradeEntryData::Result TradeEntryData::add(const Db &db, Calc &calc, const Shown
         runDrivers(calc);
         tx.commit();
 
-        Result r;
-        r.status = Status::Done;
-        r.referenceNumber = ref;
-        return r;
+        return done(ref);
     } catch (const std::exception &e) {
         return failed(QStringLiteral("The trade could not be added."), e);
     }
@@ -223,10 +228,7 @@ TradeEntryData::Result TradeEntryData::update(const Db &db, Calc &calc, const QS
         runDrivers(calc);
         tx.commit();
 
-        Result r;
-        r.status = Status::Done;
-        r.referenceNumber = loadedReferenceNumber;
-        return r;
+        return done(loadedReferenceNumber);
     } catch (const std::exception &e) {
         return failed(QStringLiteral("The trade could not be updated."), e);
     }
@@ -255,10 +257,7 @@ TradeEntryData::Result TradeEntryData::remove(const Db &db, Calc &calc, const QS
         calc.m_client_calc_symbol_17_totpos_updateCommonStockData17Columns(*symbol);
         tx.commit();
 
-        Result r;
-        r.status = Status::Done;
-        r.referenceNumber = loadedReferenceNumber;
-        return r;
+        return done(loadedReferenceNumber);
     } catch (const std::exception &e) {
         return failed(QStringLiteral("The trade could not be deleted."), e);
     }

@@ -18,11 +18,20 @@ QString fromDouble(double value)
     return QString::fromLatin1(buf, int(res.ptr - buf));
 }
 
-double toDouble(const QString &text)
+namespace {
+
+// The number the trimmed text starts with (a leading '+' allowed); whole when nothing follows it.
+struct Leading {
+    bool found = false;
+    bool whole = false;
+    double value = 0.0;
+};
+
+Leading leadingNumber(const QString &text)
 {
     const QByteArray s = text.trimmed().toLatin1();
     if (s.isEmpty())
-        return 0.0;
+        return {};
     const char *begin = s.constData();
     const char *end = begin + s.size();
     if (*begin == '+')
@@ -30,22 +39,21 @@ double toDouble(const QString &text)
     double d = 0.0;
     const auto res = std::from_chars(begin, end, d);
     if (res.ec != std::errc())
-        return 0.0;
-    return d;
+        return {};
+    return {true, res.ptr == end, d};
+}
+
+} // namespace
+
+double toDouble(const QString &text)
+{
+    return leadingNumber(text).value;
 }
 
 bool isNumber(const QString &text)
 {
-    const QByteArray s = text.trimmed().toLatin1();
-    if (s.isEmpty())
-        return false;
-    const char *begin = s.constData();
-    const char *end = begin + s.size();
-    if (*begin == '+')
-        ++begin;
-    double d = 0.0;
-    const auto res = std::from_chars(begin, end, d);
-    return res.ec == std::errc() && res.ptr == end;
+    const Leading n = leadingNumber(text);
+    return n.found && n.whole;
 }
 
 QString format(double value, const QString &mask)
