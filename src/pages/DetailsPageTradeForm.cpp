@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include <exception>
 
@@ -218,8 +219,11 @@ void DetailsPage::m_refuseTypedDate(QLineEdit *field)
         return;
     m_showMessage(*message);
     field->setText(TextConv::todaySql());
-    field->setFocus();
-    field->selectAll();
+    // The focus is still on its way to where the user sent it: take it back once it has arrived.
+    QTimer::singleShot(0, field, [field] {
+        field->setFocus();
+        field->selectAll();
+    });
 }
 
 // ---------------------------------------------------------------- fields
