@@ -11,7 +11,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev
     libbenchmark-dev
     xvfb xauth
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-urw-base35
 )
 
 missing=()

@@ -6,7 +6,8 @@
 
 #include <QDate>
 
-namespace {
+namespace
+{
 
 // Prepared statements, one slot each. A "...L" slot is the same query on the driver's temporary
 // lookups; it gives the same rows in the same order as its plain twin.
@@ -29,8 +30,7 @@ enum Slot {
     K07Update,
     // shared by the client drivers
     TableCount,
-    OpenReferenceNumbers,
-    TradeDriverRow,
+    OpenTrades,
     DividendSum,
     DividendSumL,
     LastPrice,
@@ -51,9 +51,8 @@ enum Slot {
     T10Select,
     T10Update,
     T11Select,
-    T11Annual,
     T11Update,
-    T12Ttm,
+    T12Select,
     T12Update,
     // per symbol
     FollowedSymbols,
@@ -130,7 +129,8 @@ int paymentsPerYear(const QString &word)
     static const struct {
         const char *word;
         int payments;
-    } table[] = {{"Weekly", 52}, {"Monthly", 12}, {"Bi-Monthly", 6}, {"Quarterly", 4}, {"Semi-Annual", 2}, {"Annual", 1}};
+    } table[] = {{"Weekly", 52},   {"Monthly", 12},    {"Bi-Monthly", 6},
+                 {"Quarterly", 4}, {"Semi-Annual", 2}, {"Annual", 1}};
     for (const auto &row : table)
         if (word.compare(QLatin1String(row.word), Qt::CaseInsensitive) == 0)
             return row.payments;
@@ -145,6 +145,26 @@ QString openTradesOf(const QString &tl, bool lookup)
                               "WHERE m.symbol = ?1 AND t.tl_trade_sellToCloseDate = ''")
             .arg(kTradeLookup, tl);
     return QStringLiteral("FROM %1 WHERE tl_trade_symbol = ?1 AND tl_trade_sellToCloseDate = ''").arg(tl);
+}
+
+// An open trade as the client drivers collect them before working on any. The steps never write
+// these columns, so reading them with the list gives what a read per trade would.
+struct OpenTrade {
+    QString referenceNumber;
+    QString rowid;
+    QString symbol;
+    QString buyDate;
+    QString sellDate;
+    double shares;
+};
+
+std::vector<OpenTrade> readOpenTrades(Stmt &q)
+{
+    std::vector<OpenTrade> trades;
+    Reset r(q);
+    while (q.step())
+        trades.push_back({q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.number(5)});
+    return trades;
 }
 
 // First column of the first row of a query keyed by one value; NULL and no row read as 0.
@@ -204,8 +224,7 @@ public:
             } catch (const DbError &) {
                 // SQLite may already have ended the transaction after the error.
             }
-            m_calc.m_dividendLookup = false;
-            m_calc.m_tradeLookup = false;
+            m_calc.endRun();
         }
         --m_calc.m_depth;
     }
@@ -220,42 +239,45 @@ private:
     bool m_done = false;
 };
 
-// Temporary lookups for one driver run, inside its transaction. Rows are copied in rowid order and
-// indexed by symbol alone, so a lookup visits a symbol's rows in the order a plain scan would and
-// the sums come out bit for bit the same.
+// Temporary lookups for one driver run, inside its transaction. They are keyed by symbol and then by
+// the source row id, so a lookup visits a symbol's rows in the order a plain scan would and the sums
+// come out bit for bit the same.
 class Calc::Lookups
 {
 public:
     Lookups(Calc &calc, bool withTrades) : m_calc(calc)
     {
         const Db &db = m_calc.m_db;
-        drop();
-        db.execScript(QStringLiteral("CREATE TEMP TABLE mervolin_calc_dividends "
-                                     "(divi_symbol TEXT, divi_amount REAL, divi_exDividendDate TEXT)"));
-        db.execScript(QStringLiteral("INSERT INTO temp.mervolin_calc_dividends "
-                                     "SELECT divi_symbol, divi_amount, divi_exDividendDate "
-                                     "FROM common_DividendHistory ORDER BY rowid"));
-        db.execScript(QStringLiteral("CREATE INDEX temp.mervolin_calc_dividends_symbol "
-                                     "ON mervolin_calc_dividends (divi_symbol)"));
-        m_calc.m_dividendLookup = true;
-        if (withTrades) {
-            db.execScript(QStringLiteral("CREATE TEMP TABLE mervolin_calc_trades (symbol TEXT, rid INTEGER)"));
-            db.exec(QStringLiteral("INSERT INTO temp.mervolin_calc_trades SELECT tl_trade_symbol, rowid FROM %1 "
-                                   "ORDER BY rowid")
-                        .arg(m_calc.tradeLog()));
-            db.execScript(QStringLiteral("CREATE INDEX temp.mervolin_calc_trades_symbol "
-                                         "ON mervolin_calc_trades (symbol)"));
-            m_calc.m_tradeLookup = true;
+        m_calc.m_today = TextConv::todaySql();
+        // A run visits every open trade several times: keep the trade log in the page cache instead of
+        // reading and decrypting its pages again and again. Restored when the run ends.
+        const qint64 setting = qint64(db.scalarNumber(QStringLiteral("PRAGMA cache_size")));
+        const qint64 kib =
+            setting < 0 ? -setting : setting * qint64(db.scalarNumber(QStringLiteral("PRAGMA page_size"))) / 1024;
+        if (kib < kRunCacheKib) {
+            m_cacheSize = QString::number(setting);
+            db.execScript(QStringLiteral("PRAGMA cache_size = -%1").arg(kRunCacheKib));
+        }
+        try {
+            build(withTrades);
+        } catch (...) {
+            m_calc.endRun();
+            try {
+                restoreCache();
+            } catch (const DbError &) {
+                // The first error is the one to report.
+            }
+            throw;
         }
     }
 
     // Drops them while the run's transaction is still open.
     void done()
     {
-        m_calc.m_dividendLookup = false;
-        m_calc.m_tradeLookup = false;
+        m_calc.endRun();
         m_calc.resetStatements();
         drop();
+        restoreCache();
         m_done = true;
     }
 
@@ -263,11 +285,11 @@ public:
     {
         if (m_done)
             return;
-        m_calc.m_dividendLookup = false;
-        m_calc.m_tradeLookup = false;
+        m_calc.endRun();
         try {
             m_calc.resetStatements();
             drop();
+            restoreCache();
         } catch (const DbError &) {
             // The run's rollback removes them.
         }
@@ -277,6 +299,38 @@ public:
     Lookups &operator=(const Lookups &) = delete;
 
 private:
+    static constexpr qint64 kRunCacheKib = 64 * 1024;
+
+    void build(bool withTrades)
+    {
+        const Db &db = m_calc.m_db;
+        drop();
+        // Clustered by symbol, then by the source row id: one range read per symbol, in scan order.
+        // A NULL symbol never equals the symbol asked for, so leaving such rows out changes nothing.
+        db.execScript(QStringLiteral("CREATE TEMP TABLE mervolin_calc_dividends (divi_symbol TEXT, seq INTEGER, "
+                                     "divi_amount REAL, divi_exDividendDate TEXT, PRIMARY KEY (divi_symbol, seq)) "
+                                     "WITHOUT ROWID"));
+        db.execScript(QStringLiteral("INSERT INTO temp.mervolin_calc_dividends "
+                                     "SELECT divi_symbol, rowid, divi_amount, divi_exDividendDate "
+                                     "FROM common_DividendHistory WHERE divi_symbol IS NOT NULL"));
+        m_calc.m_dividendLookup = true;
+        if (withTrades) {
+            db.execScript(QStringLiteral("CREATE TEMP TABLE mervolin_calc_trades (symbol TEXT, rid INTEGER, "
+                                         "PRIMARY KEY (symbol, rid)) WITHOUT ROWID"));
+            db.exec(QStringLiteral("INSERT INTO temp.mervolin_calc_trades SELECT tl_trade_symbol, rowid FROM %1 "
+                                   "WHERE tl_trade_symbol IS NOT NULL")
+                        .arg(m_calc.tradeLog()));
+            m_calc.m_tradeLookup = true;
+        }
+    }
+
+    void restoreCache()
+    {
+        if (!m_cacheSize.isEmpty())
+            m_calc.m_db.execScript(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheSize.toLongLong()));
+        m_cacheSize.clear();
+    }
+
     void drop()
     {
         m_calc.m_db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.mervolin_calc_dividends; "
@@ -284,13 +338,14 @@ private:
     }
 
     Calc &m_calc;
+    QString m_cacheSize; // the connection's own setting while the run's is in force
     bool m_done = false;
 };
 
 // ---------------------------------------------------------------- setup
 
 Calc::Calc(const Db &db, const QString &clientKey, QObject *parent)
-    : QObject(parent), m_db(db), m_clientKey(clientKey), m_stmts(SlotCount)
+    : QObject(parent), m_db(db), m_clientKey(clientKey), m_stmts(2 * SlotCount)
 {
     if (DbNames::isValidClientKey(clientKey)) {
         m_tl = DbNames::tradeLog(clientKey);
@@ -312,6 +367,15 @@ const QString &Calc::symbolData() const
     if (m_sd.isEmpty())
         throw DbError(QStringLiteral("invalid client key"));
     return m_sd;
+}
+
+void Calc::endRun()
+{
+    m_dividendLookup = false;
+    m_tradeLookup = false;
+    m_rowidReference.clear();
+    m_rowid.clear();
+    m_today.clear();
 }
 
 void Calc::resetStatements()
@@ -337,6 +401,10 @@ Stmt &Calc::stmt(int slot)
     if (cached)
         return *cached;
 
+    // A slot past SlotCount is its twin that names the trade by its row id.
+    const bool byRowid = slot >= SlotCount;
+    if (byRowid)
+        slot -= SlotCount;
     const QString sd = QStringLiteral("common_StockData_plus_ClientData");
     QString sql;
     switch (Slot(slot)) {
@@ -408,21 +476,17 @@ Stmt &Calc::stmt(int slot)
     case TableCount:
         sql = QStringLiteral("SELECT count(name) AS count FROM sqlite_master WHERE name = ?1");
         break;
-    case OpenReferenceNumbers:
-        sql = QStringLiteral("SELECT tl_trade_referenceNumber AS referenceNumber FROM %2 "
-                             "WHERE tl_trade_sellToCloseDate = ''");
-        break;
-    case TradeDriverRow:
-        sql = QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_buyToOpenDate AS buyDate, "
-                             "tl_trade_sellToCloseDate AS sellDate, tl_trade_shares AS shares FROM %2 "
-                             "WHERE tl_trade_referenceNumber = ?1");
+    case OpenTrades:
+        sql = QStringLiteral("SELECT tl_trade_referenceNumber AS referenceNumber, rowid, tl_trade_symbol AS symbol, "
+                             "tl_trade_buyToOpenDate AS buyDate, tl_trade_sellToCloseDate AS sellDate, "
+                             "tl_trade_shares AS shares FROM %2 WHERE tl_trade_sellToCloseDate = ''");
         break;
     case DividendSum:
     case DividendSumL:
         sql = QStringLiteral("SELECT SUM(divi_amount) AS dividendsReceived FROM %4 "
                              "WHERE divi_symbol = ?1 AND divi_exDividendDate > ?2 AND divi_exDividendDate < ?3")
-                  .replace(QLatin1String("%4"), slot == DividendSumL ? kDividendLookup
-                                                                     : QStringLiteral("common_DividendHistory"));
+                  .replace(QLatin1String("%4"),
+                           slot == DividendSumL ? kDividendLookup : QStringLiteral("common_DividendHistory"));
         break;
     case LastPrice:
         sql = QStringLiteral("SELECT sd_symbol_lastPrice AS lastPrice FROM %1 WHERE sd_symbol_symbol = ?1");
@@ -450,7 +514,7 @@ Stmt &Calc::stmt(int slot)
         break;
     case T06Select:
         sql = QStringLiteral("SELECT tl_trade_shares AS shares, tl_trade_symbol AS symbol, "
-                             "tl_trade_sellToClosePrice AS sellToClosePrice FROM %2 "
+                             "tl_trade_sellToClosePrice AS sellToClosePrice, %5 AS lastPrice FROM %2 "
                              "WHERE tl_trade_referenceNumber = ?1");
         break;
     case T06Update:
@@ -464,9 +528,10 @@ Stmt &Calc::stmt(int slot)
         sql = QStringLiteral("UPDATE %2 SET tl_trade_uPL_PreDividendsDollars = ?1 WHERE tl_trade_referenceNumber = ?2");
         break;
     case T08Select:
-        sql = QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_shares AS shares, "
-                             "tl_trade_buyToOpenPrice AS buyToOpenPrice, tl_trade_sellToClosePrice AS sellToClosePrice "
-                             "FROM %2 WHERE tl_trade_referenceNumber = ?1");
+        sql =
+            QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_shares AS shares, "
+                           "tl_trade_buyToOpenPrice AS buyToOpenPrice, tl_trade_sellToClosePrice AS sellToClosePrice, "
+                           "%5 AS lastPrice FROM %2 WHERE tl_trade_referenceNumber = ?1");
         break;
     case T08Update:
         sql = QStringLiteral("UPDATE %2 SET tl_trade_uPL_PreDividendsPercent = ?1 WHERE tl_trade_referenceNumber = ?2");
@@ -476,32 +541,35 @@ Stmt &Calc::stmt(int slot)
                              "FROM %2 WHERE tl_trade_referenceNumber = ?1");
         break;
     case T09Update:
-        sql = QStringLiteral("UPDATE %2 SET tl_trade_uPL_PostDividendsDollars = ?1 WHERE tl_trade_referenceNumber = ?2");
+        sql =
+            QStringLiteral("UPDATE %2 SET tl_trade_uPL_PostDividendsDollars = ?1 WHERE tl_trade_referenceNumber = ?2");
         break;
     case T10Select:
         sql = QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_shares AS shares, "
                              "tl_trade_uPL_dividendsReceived AS dividendsReceived, "
                              "tl_trade_amountInvested_initialCost AS initialCost, "
-                             "tl_trade_sellToClosePrice AS sellToClosePrice FROM %2 WHERE tl_trade_referenceNumber = ?1");
-        break;
-    case T10Update:
-        sql = QStringLiteral("UPDATE %2 SET tl_trade_uPL_PostDividendsPercent = ?1 WHERE tl_trade_referenceNumber = ?2");
-        break;
-    case T11Select:
-        sql = QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_shares AS shares FROM %2 "
+                             "tl_trade_sellToClosePrice AS sellToClosePrice, %5 AS lastPrice FROM %2 "
                              "WHERE tl_trade_referenceNumber = ?1");
         break;
-    case T11Annual:
-        sql = QStringLiteral("SELECT sd_symbol_divi_curr_freq_Annual_inDollarsAndCents AS predictedRevenueAnnual "
-                             "FROM %1 WHERE sd_symbol_symbol = ?1");
+    case T10Update:
+        sql =
+            QStringLiteral("UPDATE %2 SET tl_trade_uPL_PostDividendsPercent = ?1 WHERE tl_trade_referenceNumber = ?2");
+        break;
+    case T11Select:
+        sql = QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_shares AS shares, "
+                             "(SELECT sd_symbol_divi_curr_freq_Annual_inDollarsAndCents FROM %1 "
+                             "WHERE sd_symbol_symbol = tl_trade_symbol) AS predictedRevenueAnnual "
+                             "FROM %2 WHERE tl_trade_referenceNumber = ?1");
         break;
     case T11Update:
         sql = QStringLiteral("UPDATE %2 SET tl_trade_predicted_rev_curr_Annual = ?1, "
                              "tl_trade_predicted_rev_curr_Monthly = ?2 WHERE tl_trade_referenceNumber = ?3");
         break;
-    case T12Ttm:
-        sql = QStringLiteral("SELECT sd_symbol_divi_total_ttm_inDollarsAndCents AS predictedTTMAnnual "
-                             "FROM %1 WHERE sd_symbol_symbol = ?1");
+    case T12Select:
+        sql = QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_shares AS shares, "
+                             "(SELECT sd_symbol_divi_total_ttm_inDollarsAndCents FROM %1 "
+                             "WHERE sd_symbol_symbol = tl_trade_symbol) AS predictedTTMAnnual "
+                             "FROM %2 WHERE tl_trade_referenceNumber = ?1");
         break;
     case T12Update:
         sql = QStringLiteral("UPDATE %2 SET tl_trade_predicted_rev_ttm_Annual_inDollarsAndCents = ?1, "
@@ -531,16 +599,16 @@ Stmt &Calc::stmt(int slot)
         break;
     case S01Sum:
     case S01SumL:
-        sql = QStringLiteral("SELECT sum(CAST(tl_trade_shares AS REAL)) AS tl_trade_shares ")
-            + openTradesOf(QStringLiteral("%2"), slot == S01SumL);
+        sql = QStringLiteral("SELECT sum(CAST(tl_trade_shares AS REAL)) AS tl_trade_shares ") +
+              openTradesOf(QStringLiteral("%2"), slot == S01SumL);
         break;
     case S01Update:
         sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_shares = ?1 WHERE sd_symbol_symbol = ?2");
         break;
     case S02Sum:
     case S02SumL:
-        sql = QStringLiteral("SELECT sum(tl_trade_amountInvested_initialCost) AS totalInvestment ")
-            + openTradesOf(QStringLiteral("%2"), slot == S02SumL);
+        sql = QStringLiteral("SELECT sum(tl_trade_amountInvested_initialCost) AS totalInvestment ") +
+              openTradesOf(QStringLiteral("%2"), slot == S02SumL);
         break;
     case S02Update:
         sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_initial_investment_inDollarsAndCents = ?1 "
@@ -548,8 +616,8 @@ Stmt &Calc::stmt(int slot)
         break;
     case S04Agg:
     case S04AggL:
-        sql = QStringLiteral("SELECT count(*) AS count, sum(tl_trade_amountInvested_initialCost) AS amountInvested ")
-            + openTradesOf(QStringLiteral("%2"), slot == S04AggL);
+        sql = QStringLiteral("SELECT count(*) AS count, sum(tl_trade_amountInvested_initialCost) AS amountInvested ") +
+              openTradesOf(QStringLiteral("%2"), slot == S04AggL);
         break;
     case S04Update:
         sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_avg_start_costPosition_inDollarsAndCents = ?1 "
@@ -558,8 +626,8 @@ Stmt &Calc::stmt(int slot)
     case S05Agg:
     case S05AggL:
         sql = QStringLiteral("SELECT sum(tl_trade_shares) AS totalShares, "
-                             "sum(tl_trade_amountInvested_initialCost) AS amountInvested ")
-            + openTradesOf(QStringLiteral("%2"), slot == S05AggL);
+                             "sum(tl_trade_amountInvested_initialCost) AS amountInvested ") +
+              openTradesOf(QStringLiteral("%2"), slot == S05AggL);
         break;
     case S05Update:
         sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_avg_start_costPerShare_inDollarsAndCents = ?1 "
@@ -567,8 +635,8 @@ Stmt &Calc::stmt(int slot)
         break;
     case SharesSum:
     case SharesSumL:
-        sql = QStringLiteral("SELECT sum(tl_trade_shares) AS totalShares ")
-            + openTradesOf(QStringLiteral("%2"), slot == SharesSumL);
+        sql = QStringLiteral("SELECT sum(tl_trade_shares) AS totalShares ") +
+              openTradesOf(QStringLiteral("%2"), slot == SharesSumL);
         break;
     case S06Shared:
         sql = QStringLiteral("SELECT sd_symbol_divi_curr_freq_Annual_inDollarsAndCents AS currentAnnualDividends "
@@ -599,8 +667,8 @@ Stmt &Calc::stmt(int slot)
         break;
     case S08SymbolSum:
     case S08SymbolSumL:
-        sql = QStringLiteral("SELECT SUM(CAST(tl_trade_uPL_dividendsReceived AS REAL)) AS dividendsReceived ")
-            + openTradesOf(QStringLiteral("%2"), slot == S08SymbolSumL);
+        sql = QStringLiteral("SELECT SUM(CAST(tl_trade_uPL_dividendsReceived AS REAL)) AS dividendsReceived ") +
+              openTradesOf(QStringLiteral("%2"), slot == S08SymbolSumL);
         break;
     case S08Update:
         sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_uPL_dividendsReceived = ?1 "
@@ -613,8 +681,8 @@ Stmt &Calc::stmt(int slot)
         break;
     case S10Agg:
     case S10AggL:
-        sql = QStringLiteral("SELECT count(*) AS count, SUM(tl_trade_amountInvested_netCost) AS netCost ")
-            + openTradesOf(QStringLiteral("%2"), slot == S10AggL);
+        sql = QStringLiteral("SELECT count(*) AS count, SUM(tl_trade_amountInvested_netCost) AS netCost ") +
+              openTradesOf(QStringLiteral("%2"), slot == S10AggL);
         break;
     case S10Update:
         sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_avg_net_costPosition_inDollarsAndCents = ?1 "
@@ -689,17 +757,22 @@ Stmt &Calc::stmt(int slot)
         for (const char *c : totals)
             parts << (slot == S17Select ? QLatin1String(c) : QLatin1String(c) + QStringLiteral(" = ?%1").arg(i++));
         if (slot == S17Select)
-            sql = QStringLiteral("SELECT ") + parts.join(QStringLiteral(", "))
-                + QStringLiteral(" FROM %3 WHERE sd_symbol_symbol = ?1");
+            sql = QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) +
+                  QStringLiteral(" FROM %3 WHERE sd_symbol_symbol = ?1");
         else
-            sql = QStringLiteral("UPDATE %1 SET ") + parts.join(QStringLiteral(", "))
-                + QStringLiteral(" WHERE sd_symbol_symbol = ?18");
+            sql = QStringLiteral("UPDATE %1 SET ") + parts.join(QStringLiteral(", ")) +
+                  QStringLiteral(" WHERE sd_symbol_symbol = ?18");
         break;
     }
     case SlotCount:
         break;
     }
 
+    if (byRowid)
+        sql.replace(QLatin1String("WHERE tl_trade_referenceNumber = ?"), QLatin1String("WHERE rowid = ?"));
+    // The symbol's last price in the shared stock table, read beside the trade (NULL without a row).
+    sql.replace(QLatin1String("%5"),
+                QLatin1String("(SELECT sd_symbol_lastPrice FROM %1 WHERE sd_symbol_symbol = tl_trade_symbol)"));
     // Table names: %1 the shared stock table, %2 / %3 the client's trade log and position totals
     // (only from a validated key).
     if (sql.contains(QLatin1String("%2")))
@@ -873,6 +946,16 @@ void Calc::m_TAB_Stocks_Calculate_07_total_ttm_YieldAsPercent()
 
 // ---------------------------------------------------------------- per trade
 
+int Calc::tradeSlot(int slot, const QString &referenceNumber) const
+{
+    return !m_rowid.isEmpty() && referenceNumber == m_rowidReference ? slot + SlotCount : slot;
+}
+
+const QString &Calc::tradeKey(const QString &referenceNumber) const
+{
+    return !m_rowid.isEmpty() && referenceNumber == m_rowidReference ? m_rowid : referenceNumber;
+}
+
 void Calc::m_client_calc_referenceNumber_00_AllReferenceNumbers()
 {
     if (!clientTableExists(QStringLiteral("_tl")))
@@ -880,28 +963,12 @@ void Calc::m_client_calc_referenceNumber_00_AllReferenceNumbers()
     Scope scope(*this);
     Lookups lookups(*this, false);
 
-    QStringList references;
-    {
-        Stmt &q = stmt(OpenReferenceNumbers);
-        Reset r(q);
-        while (q.step())
-            references << q.text(0);
-    }
-    for (const QString &ref : references) {
-        QString symbol, buyDate, sellDate;
-        double shares = 0;
-        {
-            Stmt &q = stmt(TradeDriverRow);
-            q.bind(1, ref);
-            Reset r(q);
-            if (!q.step())
-                continue;
-            symbol = q.text(0);
-            buyDate = q.text(1);
-            sellDate = q.text(2);
-            shares = q.number(3);
-        }
-        m_client_calc_referenceNumber_03_dividendsReceived(symbol, buyDate, sellDate, shares, ref);
+    for (const OpenTrade &t : readOpenTrades(stmt(OpenTrades))) {
+        const QString &ref = t.referenceNumber;
+        // The steps find this trade by its row id; the reference number stays the key they are given.
+        m_rowidReference = ref;
+        m_rowid = t.rowid;
+        m_client_calc_referenceNumber_03_dividendsReceived(t.symbol, t.buyDate, t.sellDate, t.shares, ref);
         m_client_calc_referenceNumber_04_netCost(ref);
         m_client_calc_referenceNumber_05_daysHeld(ref);
         m_client_calc_referenceNumber_06_uPL_CashValue(ref);
@@ -921,7 +988,7 @@ void Calc::m_client_calc_referenceNumber_03_dividendsReceived(const QString &sym
                                                               const QString &referenceNumber)
 {
     Scope scope(*this);
-    const QString windowEnd = sellDate.isEmpty() ? TextConv::todaySql() : sellDate;
+    const QString windowEnd = !sellDate.isEmpty() ? sellDate : !m_today.isEmpty() ? m_today : TextConv::todaySql();
     double perShare = 0;
     {
         Stmt &q = stmt(m_dividendLookup ? DividendSumL : DividendSum);
@@ -930,8 +997,8 @@ void Calc::m_client_calc_referenceNumber_03_dividendsReceived(const QString &sym
         if (q.step())
             perShare = TextConv::toDouble(q.text(0));
     }
-    Stmt &u = stmt(T03Update);
-    u.bind(1, num(perShare * shares)).bind(2, referenceNumber);
+    Stmt &u = stmt(tradeSlot(T03Update, referenceNumber));
+    u.bind(1, num(perShare * shares)).bind(2, tradeKey(referenceNumber));
     u.exec();
     scope.commit();
 }
@@ -941,16 +1008,16 @@ void Calc::m_client_calc_referenceNumber_04_netCost(const QString &referenceNumb
     Scope scope(*this);
     double initialCost = 0, dividendsReceived = 0;
     {
-        Stmt &q = stmt(T04Select);
-        q.bind(1, referenceNumber);
+        Stmt &q = stmt(tradeSlot(T04Select, referenceNumber));
+        q.bind(1, tradeKey(referenceNumber));
         Reset r(q);
         if (q.step()) {
             initialCost = q.number(0);
             dividendsReceived = q.number(1);
         }
     }
-    Stmt &u = stmt(T04Update);
-    u.bind(1, num(initialCost - dividendsReceived)).bind(2, referenceNumber);
+    Stmt &u = stmt(tradeSlot(T04Update, referenceNumber));
+    u.bind(1, num(initialCost - dividendsReceived)).bind(2, tradeKey(referenceNumber));
     u.exec();
     scope.commit();
 }
@@ -960,14 +1027,14 @@ void Calc::m_client_calc_referenceNumber_05_daysHeld(const QString &referenceNum
     Scope scope(*this);
     QString daysHeld;
     {
-        Stmt &q = stmt(T05Select);
-        q.bind(1, referenceNumber);
+        Stmt &q = stmt(tradeSlot(T05Select, referenceNumber));
+        q.bind(1, tradeKey(referenceNumber));
         Reset r(q);
         if (q.step())
             daysHeld = q.text(0);
     }
-    Stmt &u = stmt(T05Update);
-    u.bind(1, daysHeld).bind(2, referenceNumber);
+    Stmt &u = stmt(tradeSlot(T05Update, referenceNumber));
+    u.bind(1, daysHeld).bind(2, tradeKey(referenceNumber));
     u.exec();
     scope.commit();
 }
@@ -975,22 +1042,20 @@ void Calc::m_client_calc_referenceNumber_05_daysHeld(const QString &referenceNum
 void Calc::m_client_calc_referenceNumber_06_uPL_CashValue(const QString &referenceNumber)
 {
     Scope scope(*this);
-    double shares = 0, sellPrice = 0;
-    QString symbol;
+    double shares = 0, sellPrice = 0, lastPrice = 0;
     {
-        Stmt &q = stmt(T06Select);
-        q.bind(1, referenceNumber);
+        Stmt &q = stmt(tradeSlot(T06Select, referenceNumber));
+        q.bind(1, tradeKey(referenceNumber));
         Reset r(q);
         if (q.step()) {
             shares = q.number(0);
-            symbol = q.text(1);
             sellPrice = q.number(2);
+            lastPrice = q.number(3);
         }
     }
-    const double lastPrice = numberFor(stmt(LastPrice), symbol);
     const double price = sellPrice != 0 ? sellPrice : lastPrice;
-    Stmt &u = stmt(T06Update);
-    u.bind(1, num(shares * price)).bind(2, referenceNumber);
+    Stmt &u = stmt(tradeSlot(T06Update, referenceNumber));
+    u.bind(1, num(shares * price)).bind(2, tradeKey(referenceNumber));
     u.exec();
     scope.commit();
 }
@@ -1000,14 +1065,14 @@ void Calc::m_client_calc_referenceNumber_07_uPL_PreDividendsDollars(const QStrin
     Scope scope(*this);
     double result = 0;
     {
-        Stmt &q = stmt(T07Select);
-        q.bind(1, referenceNumber);
+        Stmt &q = stmt(tradeSlot(T07Select, referenceNumber));
+        q.bind(1, tradeKey(referenceNumber));
         Reset r(q);
         if (q.step())
             result = q.number(0);
     }
-    Stmt &u = stmt(T07Update);
-    u.bind(1, num(result)).bind(2, referenceNumber);
+    Stmt &u = stmt(tradeSlot(T07Update, referenceNumber));
+    u.bind(1, num(result)).bind(2, tradeKey(referenceNumber));
     u.exec();
     scope.commit();
 }
@@ -1015,25 +1080,23 @@ void Calc::m_client_calc_referenceNumber_07_uPL_PreDividendsDollars(const QStrin
 void Calc::m_client_calc_referenceNumber_08_uPL_PreDividendsPercentOverLastPrice(const QString &referenceNumber)
 {
     Scope scope(*this);
-    QString symbol;
-    double shares = 0, buyPrice = 0, sellPrice = 0;
+    double shares = 0, buyPrice = 0, sellPrice = 0, lastPrice = 0;
     {
-        Stmt &q = stmt(T08Select);
-        q.bind(1, referenceNumber);
+        Stmt &q = stmt(tradeSlot(T08Select, referenceNumber));
+        q.bind(1, tradeKey(referenceNumber));
         Reset r(q);
         if (q.step()) {
-            symbol = q.text(0);
             shares = q.number(1);
             buyPrice = q.number(2);
             sellPrice = q.number(3);
+            lastPrice = q.number(4);
         }
     }
-    const double lastPrice = numberFor(stmt(LastPrice), symbol);
     const double price = sellPrice != 0 ? sellPrice : lastPrice;
     const double cost = buyPrice * shares;
     const double value = shares * price;
-    Stmt &u = stmt(T08Update);
-    u.bind(1, num((value - cost) / cost * 100)).bind(2, referenceNumber);
+    Stmt &u = stmt(tradeSlot(T08Update, referenceNumber));
+    u.bind(1, num((value - cost) / cost * 100)).bind(2, tradeKey(referenceNumber));
     u.exec();
     scope.commit();
 }
@@ -1043,16 +1106,16 @@ void Calc::m_client_calc_referenceNumber_09_uPL_PostDividendsDollars(const QStri
     Scope scope(*this);
     double cashValue = 0, netCost = 0;
     {
-        Stmt &q = stmt(T09Select);
-        q.bind(1, referenceNumber);
+        Stmt &q = stmt(tradeSlot(T09Select, referenceNumber));
+        q.bind(1, tradeKey(referenceNumber));
         Reset r(q);
         if (q.step()) {
             cashValue = q.number(0);
             netCost = q.number(1);
         }
     }
-    Stmt &u = stmt(T09Update);
-    u.bind(1, num(cashValue - netCost)).bind(2, referenceNumber);
+    Stmt &u = stmt(tradeSlot(T09Update, referenceNumber));
+    u.bind(1, num(cashValue - netCost)).bind(2, tradeKey(referenceNumber));
     u.exec();
     scope.commit();
 }
@@ -1060,69 +1123,54 @@ void Calc::m_client_calc_referenceNumber_09_uPL_PostDividendsDollars(const QStri
 void Calc::m_client_calc_referenceNumber_10_uPL_PostDividendsPercentOverLastPrice(const QString &referenceNumber)
 {
     Scope scope(*this);
-    QString symbol;
-    double shares = 0, dividendsReceived = 0, initialCost = 0, sellPrice = 0;
+    double shares = 0, dividendsReceived = 0, initialCost = 0, sellPrice = 0, lastPrice = 0;
     {
-        Stmt &q = stmt(T10Select);
-        q.bind(1, referenceNumber);
+        Stmt &q = stmt(tradeSlot(T10Select, referenceNumber));
+        q.bind(1, tradeKey(referenceNumber));
         Reset r(q);
         if (q.step()) {
-            symbol = q.text(0);
             shares = q.number(1);
             dividendsReceived = q.number(2);
             initialCost = q.number(3);
             sellPrice = q.number(4);
+            lastPrice = q.number(5);
         }
     }
-    const double lastPrice = numberFor(stmt(LastPrice), symbol);
     const double price = sellPrice != 0 ? sellPrice : lastPrice;
     const double result = (price * shares + dividendsReceived - initialCost) / initialCost * 100;
-    Stmt &u = stmt(T10Update);
-    u.bind(1, num(result)).bind(2, referenceNumber);
+    Stmt &u = stmt(tradeSlot(T10Update, referenceNumber));
+    u.bind(1, num(result)).bind(2, tradeKey(referenceNumber));
+    u.exec();
+    scope.commit();
+}
+
+void Calc::predictedRevenue(int select, int update, const QString &referenceNumber)
+{
+    Scope scope(*this);
+    double shares = 0, perShare = 0;
+    {
+        Stmt &q = stmt(tradeSlot(select, referenceNumber));
+        q.bind(1, tradeKey(referenceNumber));
+        Reset r(q);
+        if (q.step()) {
+            shares = q.number(1);
+            perShare = q.number(2);
+        }
+    }
+    Stmt &u = stmt(tradeSlot(update, referenceNumber));
+    u.bind(1, num(perShare * shares)).bind(2, num(perShare * shares / 12)).bind(3, tradeKey(referenceNumber));
     u.exec();
     scope.commit();
 }
 
 void Calc::m_client_calc_referenceNumber_11_predicted_rev_curr_AnnualAndMonthly(const QString &referenceNumber)
 {
-    Scope scope(*this);
-    QString symbol;
-    double shares = 0;
-    {
-        Stmt &q = stmt(T11Select);
-        q.bind(1, referenceNumber);
-        Reset r(q);
-        if (q.step()) {
-            symbol = q.text(0);
-            shares = q.number(1);
-        }
-    }
-    const double perShare = numberFor(stmt(T11Annual), symbol);
-    Stmt &u = stmt(T11Update);
-    u.bind(1, num(perShare * shares)).bind(2, num(perShare * shares / 12)).bind(3, referenceNumber);
-    u.exec();
-    scope.commit();
+    predictedRevenue(T11Select, T11Update, referenceNumber);
 }
 
 void Calc::m_client_calc_referenceNumber_12_predicted_rev_ttm_AnnualAndMonthly(const QString &referenceNumber)
 {
-    Scope scope(*this);
-    QString symbol;
-    double shares = 0;
-    {
-        Stmt &q = stmt(T11Select);
-        q.bind(1, referenceNumber);
-        Reset r(q);
-        if (q.step()) {
-            symbol = q.text(0);
-            shares = q.number(1);
-        }
-    }
-    const double perShare = numberFor(stmt(T12Ttm), symbol);
-    Stmt &u = stmt(T12Update);
-    u.bind(1, num(perShare * shares)).bind(2, num(perShare * shares / 12)).bind(3, referenceNumber);
-    u.exec();
-    scope.commit();
+    predictedRevenue(T12Select, T12Update, referenceNumber);
 }
 
 // ---------------------------------------------------------------- per symbol
@@ -1291,42 +1339,20 @@ void Calc::m_client_calc_symbol_07_totpos_predicted_rev_ttm_AnnualAndMonthly(con
 void Calc::m_client_calc_symbol_08_totpos_allSymbols_dividendsReceived()
 {
     Scope scope(*this);
-    const QString today = TextConv::todaySql();
+    const QString today = m_today.isEmpty() ? TextConv::todaySql() : m_today;
 
     // Pass 1: the dividends received of every open trade, as per-trade step 03 finds them.
-    QStringList references;
-    {
-        Stmt &q = stmt(OpenReferenceNumbers);
-        Reset r(q);
-        while (q.step())
-            references << q.text(0);
-    }
-    for (const QString &ref : references) {
-        QString symbol, buyDate, sellDate;
-        double shares = 0;
-        {
-            Stmt &q = stmt(TradeDriverRow);
-            q.bind(1, ref);
-            Reset r(q);
-            if (!q.step())
-                continue;
-            symbol = q.text(0);
-            buyDate = q.text(1);
-            sellDate = q.text(2);
-            shares = q.number(3);
-        }
-        if (sellDate.isEmpty())
-            sellDate = today;
+    for (const OpenTrade &t : readOpenTrades(stmt(OpenTrades))) {
         double perShare = 0;
         {
             Stmt &q = stmt(m_dividendLookup ? DividendSumL : DividendSum);
-            q.bind(1, symbol).bind(2, buyDate).bind(3, sellDate);
+            q.bind(1, t.symbol).bind(2, t.buyDate).bind(3, t.sellDate.isEmpty() ? today : t.sellDate);
             Reset r(q);
             if (q.step())
                 perShare = q.number(0);
         }
-        Stmt &u = stmt(T03Update);
-        u.bind(1, num(perShare * shares)).bind(2, ref);
+        Stmt &u = stmt(T03Update + SlotCount);
+        u.bind(1, num(perShare * t.shares)).bind(2, t.rowid);
         u.exec();
     }
 

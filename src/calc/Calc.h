@@ -81,7 +81,8 @@ public:
     void m_client_calc_symbol_17_totpos_updateCommonStockData17Columns(const QString &symbol);
 
 signals:
-    // Connect to the Stocks loader timer's restart: a burst of restarts gives one reload.
+    // Emitted by step 17 after each copy (once per followed stock in a driver run). Connect it to the
+    // Stocks loader timer's restart: a burst of restarts gives one reload.
     void stocksLoaderRestart();
 
 private:
@@ -94,8 +95,12 @@ private:
     const QString &tradeLog() const;
     const QString &symbolData() const;
     bool clientTableExists(const QString &suffix);
+    int tradeSlot(int slot, const QString &referenceNumber) const;
+    const QString &tradeKey(const QString &referenceNumber) const;
+    void predictedRevenue(int select, int update, const QString &referenceNumber);
     void copyLatestPrice(const QString &symbol);
     void resetStatements();
+    void endRun();
 
     const Db &m_db;
     QString m_clientKey;
@@ -106,5 +111,10 @@ private:
     // full table scan (a copy of the dividend history indexed by symbol; the trade log's rows by symbol).
     bool m_dividendLookup = false;
     bool m_tradeLookup = false;
+    // Inside a client driver: today's local date, taken once for the run; in the per-trade driver also
+    // the trade being worked on, which its steps find by row id.
+    QString m_today;
+    QString m_rowidReference;
+    QString m_rowid;
     std::vector<std::unique_ptr<Stmt>> m_stmts;
 };

@@ -3,6 +3,8 @@
 ActionTimer::ActionTimer(int periodMs, QObject *parent) : QObject(parent), m_period(periodMs)
 {
     m_timer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; a deferred load or save should wait its whole period.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &ActionTimer::action);
 }
 

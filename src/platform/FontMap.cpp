@@ -5,17 +5,31 @@
 namespace FontMap
 {
 
+QString sansFamily()
+{
+    // The forms were laid out for Helvetica: Nimbus Sans has its widths, where DejaVu Sans runs about
+    // a tenth wider and cuts right-aligned captions. DejaVu stays the fallback.
+    static const QString family = [] {
+        QFont::insertSubstitution(QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans"));
+        return QStringLiteral("Nimbus Sans");
+    }();
+    return family;
+}
+
 QFont font(const QString &name)
 {
     const QString n = name.trimmed().toLower();
     QFont f = QGuiApplication::font();
-    if (n.isEmpty() || n == QLatin1String("system"))
+    if (n.isEmpty() || n == QLatin1String("system")) {
+        f.setFamily(sansFamily());
+        f.setStyleHint(QFont::SansSerif);
         return f;
+    }
     if (n == QLatin1String("lucida console") || n == QLatin1String("courier new") || n == QLatin1String("courier")) {
         f.setFamily(QStringLiteral("DejaVu Sans Mono"));
         f.setStyleHint(QFont::Monospace);
     } else if (n.startsWith(QLatin1String("helvetica")) || n == QLatin1String("arial")) {
-        f.setFamily(QStringLiteral("DejaVu Sans"));
+        f.setFamily(sansFamily());
         f.setStyleHint(QFont::SansSerif);
         if (n.contains(QLatin1String("bold"))) // "Helvetica Bold"
             f.setBold(true);

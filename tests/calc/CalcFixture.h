@@ -18,8 +18,7 @@ protected:
     inline static const QString kKey = QStringLiteral("v5_0123456789abcdef0123456789abcdef");
     inline static const QString kShared = QStringLiteral("common_StockData_plus_ClientData");
 
-    struct Trade
-    {
+    struct Trade {
         QString ref;
         QString symbol;
         QString shares;
@@ -73,14 +72,17 @@ protected:
 
     void trade(const Trade &t)
     {
-        db().exec("INSERT INTO " + tl()
-                      + " (tl_trade_referenceNumber, tl_trade_symbol, tl_trade_shares, tl_trade_buyToOpenDate, "
-                        "tl_trade_buyToOpenPrice, tl_trade_amountInvested_initialCost, tl_trade_sellToCloseDate, "
-                        "tl_trade_sellToClosePrice) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+        db().exec("INSERT INTO " + tl() +
+                      " (tl_trade_referenceNumber, tl_trade_symbol, tl_trade_shares, tl_trade_buyToOpenDate, "
+                      "tl_trade_buyToOpenPrice, tl_trade_amountInvested_initialCost, tl_trade_sellToCloseDate, "
+                      "tl_trade_sellToClosePrice) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                   {t.ref, t.symbol, t.shares, t.buyDate, t.buyPrice, t.initialCost, t.sellDate, t.sellPrice});
     }
 
-    void position(const QString &symbol) { db().exec("INSERT INTO " + sd() + " (sd_symbol_symbol) VALUES (?)", {symbol}); }
+    void position(const QString &symbol)
+    {
+        db().exec("INSERT INTO " + sd() + " (sd_symbol_symbol) VALUES (?)", {symbol});
+    }
 
     QString cell(const QString &table, const QString &column, const QString &keyColumn, const QString &key)
     {
@@ -90,8 +92,8 @@ protected:
     // stops at 15 digits), anything else as stored.
     QString exact(const QString &table, const QString &column, const QString &keyColumn, const QString &key)
     {
-        Stmt s = db().prepare("SELECT " + column + ", typeof(" + column + ") FROM " + table + " WHERE " + keyColumn
-                              + " = ?");
+        Stmt s = db().prepare("SELECT " + column + ", typeof(" + column + ") FROM " + table + " WHERE " + keyColumn +
+                              " = ?");
         s.bind(1, key);
         if (!s.step())
             return QStringLiteral("<no row>");
@@ -136,8 +138,8 @@ protected:
     // Makes every update of the table fail for one key value, to prove a run is all or nothing.
     void failUpdatesOf(const QString &table, const QString &keyColumn, const QString &key)
     {
-        db().execScript("CREATE TEMP TRIGGER fail_once BEFORE UPDATE ON " + table + " WHEN OLD." + keyColumn
-                        + " = '" + key + "' BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
+        db().execScript("CREATE TEMP TRIGGER fail_once BEFORE UPDATE ON " + table + " WHEN OLD." + keyColumn + " = '" +
+                        key + "' BEGIN SELECT RAISE(ABORT, 'refused by test'); END");
     }
 
     static double num(const QString &text) { return TextConv::toDouble(text); }

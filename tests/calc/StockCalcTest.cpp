@@ -12,8 +12,7 @@ protected:
 
 TEST_F(StockCalcTest, DiscountWordAndPercentOverTheLastPrice)
 {
-    struct Case
-    {
+    struct Case {
         const char *last;
         const char *target;
         const char *word;
@@ -49,26 +48,19 @@ TEST_F(StockCalcTest, DiscountWordAndPercentOverTheLastPrice)
 
 TEST_F(StockCalcTest, AnnualDividendFollowsTheFrequencyWordExactly)
 {
-    struct Case
-    {
+    struct Case {
         const char *frequency;
         const char *amount;
         double annual;
         double yieldAt50;
     };
     const Case cases[] = {
-        {"Quarterly", "0.24", 0.96, 1.92},
-        {"quarterly", "0.24", 0.96, 1.92},
-        {"QUARTERLY", "0.24", 0.96, 1.92},
-        {"Quarterly ", "0.24", 0, 0}, // not trimmed
-        {"Fortnightly", "0.24", 0, 0},
-        {"", "0.24", 0, 0},
-        {"Quarterly", "", 0, 0},
-        {"Weekly", "0.5", 26, 52},
-        {"Monthly", "0.5", 6, 12},
-        {"Bi-Monthly", "0.5", 3, 6},
-        {"Semi-Annual", "0.5", 1, 2},
-        {"Annual", "0.5", 0.5, 1},
+        {"Quarterly", "0.24", 0.96, 1.92}, {"quarterly", "0.24", 0.96, 1.92},
+        {"QUARTERLY", "0.24", 0.96, 1.92}, {"Quarterly ", "0.24", 0, 0}, // not trimmed
+        {"Fortnightly", "0.24", 0, 0},     {"", "0.24", 0, 0},
+        {"Quarterly", "", 0, 0},           {"Weekly", "0.5", 26, 52},
+        {"Monthly", "0.5", 6, 12},         {"Bi-Monthly", "0.5", 3, 6},
+        {"Semi-Annual", "0.5", 1, 2},      {"Annual", "0.5", 0.5, 1},
     };
     int i = 0;
     for (const Case &c : cases) {

@@ -4,7 +4,8 @@
 
 #include <QTest>
 
-namespace {
+namespace
+{
 
 const char *const kTotals[] = {
     "sd_symbol_shares_totpos_shares",
@@ -114,9 +115,9 @@ TEST_F(SymbolCalcTest, NetCostsCashValueAndResultsAfterBothDrivers)
     EXPECT_EQ(posReal("XYZ", "sd_symbol_shares_totpos_uPL_PreDividendsPercent"), 12.5);
     EXPECT_EQ(posReal("XYZ", "sd_symbol_shares_totpos_uPL_PostDividendsDollars"), 270);
     EXPECT_EQ(posReal("XYZ", "sd_symbol_shares_totpos_uPL_PostDividendsPercent"), 16.875);
-    for (const char *c : {"sd_symbol_shares_totpos_net_investment_inDollarsAndCents",
-                          "sd_symbol_shares_totpos_uPL_PreDividendsDollars",
-                          "sd_symbol_shares_totpos_uPL_PostDividendsDollars"})
+    for (const char *c :
+         {"sd_symbol_shares_totpos_net_investment_inDollarsAndCents", "sd_symbol_shares_totpos_uPL_PreDividendsDollars",
+          "sd_symbol_shares_totpos_uPL_PostDividendsDollars"})
         EXPECT_EQ(type(sd(), c, "sd_symbol_symbol", "XYZ"), "real") << c;
 
     // The shared row shows the client's totals as the database renders them, column for column.
@@ -136,12 +137,12 @@ TEST_F(SymbolCalcTest, PositionWithoutOpenTradesStoresNaNAndTheCopyKeepsIt)
 
     EXPECT_EQ(posText("GONE", "sd_symbol_shares_totpos_shares"), "0.0");
     EXPECT_EQ(posText("GONE", "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents"), "0.0");
-    for (const char *c : {"sd_symbol_shares_totpos_avg_start_costPosition_inDollarsAndCents",
-                          "sd_symbol_shares_totpos_avg_start_costPerShare_inDollarsAndCents",
-                          "sd_symbol_shares_totpos_avg_net_costPosition_inDollarsAndCents",
-                          "sd_symbol_shares_totpos_avg_net_costPerShare_inDollarsAndCents",
-                          "sd_symbol_shares_totpos_uPL_PreDividendsPercent",
-                          "sd_symbol_shares_totpos_uPL_PostDividendsPercent"}) {
+    for (const char *c :
+         {"sd_symbol_shares_totpos_avg_start_costPosition_inDollarsAndCents",
+          "sd_symbol_shares_totpos_avg_start_costPerShare_inDollarsAndCents",
+          "sd_symbol_shares_totpos_avg_net_costPosition_inDollarsAndCents",
+          "sd_symbol_shares_totpos_avg_net_costPerShare_inDollarsAndCents",
+          "sd_symbol_shares_totpos_uPL_PreDividendsPercent", "sd_symbol_shares_totpos_uPL_PostDividendsPercent"}) {
         EXPECT_EQ(posText("GONE", c), "NaN") << c;
         EXPECT_EQ(sharedText("GONE", c), "NaN") << c;
     }
@@ -286,8 +287,10 @@ TEST_F(SymbolCalcTest, AFailingSymbolRollsBackEveryPriceAndTotal)
     QObject::connect(&calc, &Calc::stocksLoaderRestart, [&] { ++restarts; });
     // The shared row of C refuses every update: its price copy fails first.
     failUpdatesOf(kShared, "sd_symbol_symbol", "C");
+    const QString cacheSize = db().scalarText("PRAGMA cache_size");
 
     EXPECT_THROW(calc.m_client_calc_symbol_00_allSymbols(), DbError);
+    EXPECT_EQ(db().scalarText("PRAGMA cache_size"), cacheSize);
 
     for (const char *s : {"A", "B"}) {
         EXPECT_EQ(sharedText(s, "sd_symbol_lastPrice"), "10.0") << s;
@@ -301,4 +304,5 @@ TEST_F(SymbolCalcTest, AFailingSymbolRollsBackEveryPriceAndTotal)
     calc.m_client_calc_symbol_00_allSymbols();
     EXPECT_EQ(sharedText("C", "sd_symbol_shares_totpos_shares"), "1.0");
     EXPECT_EQ(restarts, 3);
+    EXPECT_EQ(db().scalarText("PRAGMA cache_size"), cacheSize);
 }

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace {
+namespace
+{
 
 const char *const kComputedTradeColumns[] = {
     "tl_trade_uPL_dividendsReceived",
@@ -139,8 +140,7 @@ TEST_F(TradeCalcTest, TodayIsTheLocalDateForDaysHeldAndTheDividendWindow)
 
 TEST_F(TradeCalcTest, DividendWindowIsStrictOnBothEnds)
 {
-    struct Case
-    {
+    struct Case {
         const char *name;
         QString buy;
         QString sell;
@@ -172,8 +172,7 @@ TEST_F(TradeCalcTest, DividendWindowIsStrictOnBothEnds)
 
 TEST_F(TradeCalcTest, ClosedTradeIsValuedAtItsSellPriceUnlessThatIsZero)
 {
-    struct Case
-    {
+    struct Case {
         const char *sellPrice;
         double cash;
         double prePercent;

@@ -9,7 +9,8 @@
 
 TEST(ActionTimer, BurstOfRestartsGivesOneActionAfterTheLast)
 {
-    ActionTimer timer(200);
+    // A long period against short pauses, so a loaded machine cannot let it run between restarts.
+    ActionTimer timer(1000);
     QSignalSpy actions(&timer, &ActionTimer::action);
     QElapsedTimer sinceLast;
     for (int i = 0; i < 5; ++i) {
@@ -17,9 +18,9 @@ TEST(ActionTimer, BurstOfRestartsGivesOneActionAfterTheLast)
         sinceLast.start();
         QTest::qWait(20);
     }
-    EXPECT_TRUE(actions.wait(2000));
-    EXPECT_GE(sinceLast.elapsed(), 190); // counted from the last restart, not the first
-    QTest::qWait(400);
+    EXPECT_TRUE(actions.wait(5000));
+    EXPECT_GE(sinceLast.elapsed(), 990); // counted from the last restart, not the first
+    QTest::qWait(300);
     EXPECT_EQ(actions.count(), 1);
     EXPECT_FALSE(timer.isRunning());
 }

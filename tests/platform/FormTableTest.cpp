@@ -1,6 +1,7 @@
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
+#include "platform/FontMap.h"
 #include "platform/FormTable.h"
 #include "platform/RadioGroup.h"
 #include "support/TestSupport.h"
@@ -285,13 +286,13 @@ TEST(FormTable, FontsArePixelSizesWithFamilyMapping)
         int px;
         bool bold, italic, underline;
     };
-    const QString system = QGuiApplication::font().family(); // the default sans font
+    const QString system = FontMap::sansFamily(); // the forms' sans font
     const QList<Case> cases = {
         {{"System", 0}, system, 13, false, false, false},
         {{"", 0}, system, 13, false, false, false},
         {{"System", 18}, system, 18, false, false, false},
-        {{"Arial", 46, "bold italic underline"}, "DejaVu Sans", 46, true, true, true},
-        {{"Helvetica", 12, "bold"}, "DejaVu Sans", 12, true, false, false},
+        {{"Arial", 46, "bold italic underline"}, "Nimbus Sans", 46, true, true, true},
+        {{"Helvetica", 12, "bold"}, "Nimbus Sans", 12, true, false, false},
         {{"Lucida Console", 0}, "DejaVu Sans Mono", 13, false, false, false},
         {{"Courier New", 14}, "DejaVu Sans Mono", 14, false, false, false},
     };

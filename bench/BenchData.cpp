@@ -1,0 +1,147 @@
+#include "BenchData.h"
+
+#include "app/Db.h"
+#include "app/Schema.h"
+#include "platform/TextConv.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+
+#include <cmath>
+#include <random>
+
+namespace BenchData
+{
+
+namespace
+{
+
+QString clientKeyFor(const QString &email)
+{
+    return QStringLiteral("v5_") +
+           QString::fromLatin1(QCryptographicHash::hash(email.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QString symbolName(int i)
+{
+    // AAA, AAB, ... : distinct, upper case, like real tickers.
+    QString s;
+    for (int k = 0; k < 3; ++k) {
+        s.prepend(QChar('A' + i % 26));
+        i /= 26;
+    }
+    return s;
+}
+
+QString money(double v)
+{
+    return TextConv::format(v, QStringLiteral("0.00"));
+}
+
+class Filler
+{
+public:
+    Filler(const Db &db, unsigned seed) : m_db(db), m_rng(seed) {}
+
+    double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_rng); }
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
+
+    void trades(const QString &key, const QStringList &symbols, const QList<double> &prices, int open, int closed,
+                int &serial)
+    {
+        Stmt ins = m_db.prepare(
+            "INSERT INTO " + DbNames::tradeLog(key) +
+            " (tl_trade_symbol, tl_trade_companyName, tl_trade_lastPrice, tl_trade_shares, "
+            "tl_trade_buyToOpenDate, tl_trade_buyToOpenPrice, tl_trade_amountInvested_initialCost, "
+            "tl_trade_sellToCloseDate, tl_trade_sellToClosePrice, tl_trade_priceDate, tl_trade_referenceNumber) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        Stmt pos = m_db.prepare("INSERT OR IGNORE INTO " + DbNames::symbolData(key) + " (sd_symbol_symbol) VALUES (?)");
+        const QDate today = QDate::currentDate();
+        for (int i = 0; i < open + closed; ++i) {
+            const bool isOpen = i < open;
+            const int s = i % int(symbols.size());
+            const double shares = pick(0, 4) == 0 ? std::round(uniform(1, 200) * 10) / 10 : pick(1, 500);
+            const double buyPrice = std::round(prices.at(s) * uniform(0.6, 1.3) * 100) / 100;
+            const QDate buy = today.addDays(-pick(30, 1500));
+            const QString sellDate = isOpen ? QString() : TextConv::sqlDate(buy.addDays(pick(10, 25)));
+            const QString sellPrice = isOpen ? QString() : money(buyPrice * uniform(0.8, 1.4));
+            const QString ref = QStringLiteral("%1_%2_%3").arg(symbols.at(s), key).arg(qint64(1700000000) + serial++);
+            ins.bindAll({symbols.at(s), symbols.at(s) + " Corp", money(prices.at(s)), TextConv::fromDouble(shares),
+                         TextConv::sqlDate(buy), money(buyPrice), TextConv::fromDouble(shares * buyPrice), sellDate,
+                         sellPrice, TextConv::sqlDate(today.addDays(-1)), ref});
+            ins.exec();
+            if (isOpen) {
+                pos.bind(1, symbols.at(s));
+                pos.exec();
+            }
+        }
+    }
+
+private:
+    const Db &m_db;
+    std::mt19937 m_rng;
+};
+
+} // namespace
+
+Result generate(const Db &db, const Scale &scale)
+{
+    Schema::createSharedTables(db);
+    Transaction tx(db);
+    Filler f(db, scale.seed);
+    const QDate today = QDate::currentDate();
+    static const char *const frequencies[] = {"Quarterly", "Monthly", "Semi-Annual", "Annual", "quarterly", ""};
+    static const int stepDays[] = {91, 30, 182, 365, 91, 91};
+
+    QStringList symbols;
+    QList<double> prices;
+    Stmt market = db.prepare("INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate, priceSource, "
+                             "priceMyRefreshDate, divi_Frequency, divi_Amount, divi_exDividendDate) "
+                             "VALUES (?, ?, ?, ?, 'Tiingo', ?, ?, ?, ?)");
+    Stmt followed = db.prepare("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol, sd_symbol_companyName, "
+                               "sd_symbol_lastPrice, sd_symbol_targetPrice) VALUES (?, ?, ?, ?)");
+    Stmt dividend = db.prepare("INSERT INTO common_DividendHistory (divi_symbol, divi_amount, divi_exDividendDate, "
+                               "divi_source, divi_source_myRefreshDate) VALUES (?, ?, ?, 'Alphavantage', ?)");
+    for (int i = 0; i < scale.followedStocks; ++i) {
+        const QString symbol = symbolName(i);
+        const double price = std::round(f.uniform(5, 400) * 100) / 100;
+        const int kind = i % 6;
+        const double amount = std::round(price * f.uniform(0.002, 0.02) * 10000) / 10000;
+        symbols << symbol;
+        prices << price;
+        const QString newest = TextConv::sqlDate(today.addDays(-f.pick(1, 60)));
+        market.bindAll({symbol, symbol + " Corp", money(price * f.uniform(0.95, 1.05)),
+                        TextConv::sqlDate(today.addDays(-1)), TextConv::nowSql(), frequencies[kind],
+                        TextConv::fromDouble(amount), newest});
+        market.exec();
+        followed.bindAll({symbol, symbol + " Corp", money(price), i % 4 == 0 ? QString() : money(price * 1.1)});
+        followed.exec();
+        QDate ex = TextConv::parseSqlDate(newest);
+        for (int d = 0; d < scale.dividendsPerStock; ++d) {
+            dividend.bindAll({symbol, TextConv::fromDouble(amount), TextConv::sqlDate(ex), TextConv::todaySql()});
+            dividend.exec();
+            ex = ex.addDays(-stepDays[kind]);
+        }
+    }
+
+    Result result;
+    Stmt client = db.prepare("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, ?)");
+    int serial = 0;
+    for (int c = 0; c <= scale.otherClients; ++c) {
+        const QString email = QStringLiteral("client%1@example.com").arg(c);
+        const QString key = clientKeyFor(email);
+        client.bindAll({email, key, c == 0 ? QStringLiteral("True") : QStringLiteral("False")});
+        client.exec();
+        Schema::createClientTables(db, key);
+        if (c == 0)
+            f.trades(key, symbols, prices, scale.openTrades, scale.closedTrades, serial);
+        else
+            f.trades(key, symbols.mid(0, 20), prices.mid(0, 20), 40, 10, serial);
+        result.clientKeys << key;
+    }
+    result.mainClientKey = result.clientKeys.first();
+    tx.commit();
+    return result;
+}
+
+} // namespace BenchData
