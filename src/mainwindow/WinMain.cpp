@@ -1,21 +1,43 @@
 #include "mainwindow/WinMain.h"
 
+#include "app/App.h"
+#include "app/GridColumnDefaults.h"
+#include "app/WinMessage.h"
+#include "calc/Calc.h"
+#include "pages/ClientSwitch.h"
 #include "pages/DetailsPage.h"
 #include "pages/MarketDataPage.h"
 #include "pages/MyStatsPage.h"
 #include "pages/MyTradesPage.h"
 #include "pages/StocksPage.h"
+#include "pages/StocksSettings.h"
 #include "platform/ActionTimer.h"
 #include "platform/CanvasButton.h"
+#include "platform/ColumnMemory.h"
+#include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
+#include "platform/FontMap.h"
+#include "platform/RadioGroup.h"
+#include "platform/TextConv.h"
 #include "platform/WorkerThread.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QStackedWidget>
+
+#include <cmath>
+#include <optional>
 
 WinMain::WinMain(QWidget *parent) : QWidget(parent)
 {
@@ -62,6 +84,7 @@ void WinMain::CreateControls()
 
     createMenuRow();
     createFrameTimersAndThreads();
+    setMenuFaces();
 
     // Handlers connect only now: the design values set above ran none of them.
     m_form.finish();
@@ -219,13 +242,213 @@ void WinMain::createFrameTimersAndThreads()
     FORM_ON(m_form, WinMain, Banner_Canvas, Paint);
     FORM_ON(m_form, WinMain, Banner_Canvas, MouseDown);
     FORM_ON(m_form, WinMain, TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths, Action);
+    // The "?" of the Details page explains the report card in the window's message window; this binding is
+    // made after the page's own, so it is the one the label's press reaches.
+    FORM_ON(m_form, WinMain, LabelInfo, MouseDown);
 }
+
+// ---------------------------------------------------------------- opening
+
+namespace
+{
+
+// An integer setting as the sliders read it; nothing when the row is missing or holds no number.
+std::optional<int> readInt(const Db &db, const QString &name)
+{
+    const std::optional<QString> v = StocksSettings::read(db, name);
+    if (!v)
+        return std::nullopt;
+    const double d = TextConv::toDouble(*v);
+    if (!std::isfinite(d))
+        return std::nullopt;
+    return int(d);
+}
+
+void restoreFlag(const Db &db, const QString &name, QCheckBox *box)
+{
+    if (const std::optional<bool> v = StocksSettings::readFlag(db, name))
+        box->setChecked(*v);
+}
+
+// Sets the slider (its own handling zooms the grid when the value changes) and gives the grid the zoom
+// of the value also when the slider already held it.
+void restoreSlider(const Db &db, const QString &name, QSlider *slider, DataGrid *grid)
+{
+    if (const std::optional<int> v = readInt(db, name))
+        slider->setValue(*v);
+    grid->setZoom(StocksSettings::zoomFor(slider->value()));
+}
+
+// The stored word or digit of the My Trades radio group: "Open", "Closed", "All" (older settings) or 0, 1, 2.
+int openClosedAllIndex(const QString &setting, bool words)
+{
+    static const QStringList names = {QStringLiteral("Open"), QStringLiteral("Closed"), QStringLiteral("All")};
+    if (words) {
+        for (int i = 0; i < names.size(); ++i)
+            if (setting.compare(names.at(i), Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    if (!TextConv::isNumber(setting))
+        return -1;
+    return int(TextConv::toDouble(setting));
+}
+
+} // namespace
 
 void WinMain::Event_Opening()
 {
+    // From here on the handlers act: the database is open and the controls are the user's.
+    m_opened = true;
     // The controls open first (each grid takes the application's grid look), then the window.
     m_form.open();
+
+    App &a = app();
+    const Db &db = a.p_db;
+    stocksColumns = new ColumnMemory(stocksPage->TAB_Stocks_DataView, db, GridColumnDefaults::StocksTable, this);
+    stocksColumns->setOffersResetWidths(true);
+    marketDataColumns = new ColumnMemory(marketDataPage->TAB_MarketData_DataView_Market, db,
+                                         GridColumnDefaults::MarketDataTable, this);
+    myTradesColumns = new ColumnMemory(myTradesPage->TAB_MyTrades_DataView, db, GridColumnDefaults::MyTradesTable, this);
+    ledgerColumns = new ColumnMemory(detailsPage->TAB_Details_Ledger_DataView, db, GridColumnDefaults::DetailsLedgerTable, this);
+    dividendHistoryColumns = new ColumnMemory(detailsPage->TAB_Details_Dividend_History_DataView, db,
+                                              GridColumnDefaults::DetailsDividendsTable, this);
+
+    const QString gridFont = QStringLiteral("Lucida Console");
+    for (DataGrid *g : {stocksPage->TAB_Stocks_DataView, detailsPage->TAB_Details_Ledger_DataView,
+                        detailsPage->TAB_Details_Dividend_History_DataView, myTradesPage->TAB_MyTrades_DataView,
+                        marketDataPage->TAB_MarketData_DataView_Market})
+        g->setFontName(gridFont);
+
+    // The selected client becomes current; its switch arms the Stocks loader, which runs after the opening.
+    m_ComboBox_Clients_Refresh();
+    m_MenuButtons_Center();
+    m_TAB_MarketData_ServiceButtons_ReCenter();
+    restoreOtherPages();
+
+    StocksPage &s = *stocksPage;
+    restoreFlag(db, StocksSettings::kSymbolsOnly, s.TAB_Stocks_CheckBox_SymbolsOnly);
+    restoreFlag(db, StocksSettings::kShowAllStocks, s.TAB_Stocks_CheckBox_ShowAllStocks);
+    restoreFlag(db, StocksSettings::kSortByProfitPotential, s.TAB_Stocks_CheckBox_SortByProfitPotential);
+    if (const std::optional<int> size = StocksSettings::readFontSize(db))
+        s.TAB_Stocks_FontSize_Slider->setValue(*size);
+    s.TAB_Stocks_DataView->setZoom(StocksSettings::zoomFor(s.TAB_Stocks_FontSize_Slider->value()));
+    s.m_TAB_Stocks_DataView_SetupColumns();
+    restoreSlider(db, QStringLiteral("TAB_Details_DataView_FontSize"), detailsPage->TAB_Details_FontSize_Slider,
+                  detailsPage->TAB_Details_Ledger_DataView);
+    s.TAB_Stocks_DataView->setSortable(true);
+    applyListColours(s.TAB_Stocks_DataView);
+
+    m_TAB_Details_Dividend_History_DataView_SetupColumns();
+    detailsPage->TAB_Details_Ledger_BuyDate_TextField->setText(TextConv::todaySql());
+    m_TAB_Details_Ledger_DataView_SetupColumns();
+
+    // An empty banner stays out of the way until a job has something to say.
+    m_Banner_Canvas_Refresh();
 }
+
+void WinMain::restoreOtherPages()
+{
+    const Db &db = app().p_db;
+    MarketDataPage &m = *marketDataPage;
+    m_TAB_MarketData_Combobox_SymbolSetGet();
+    m_TAB_MarketData_ComboBox_DataServiceGet();
+    restoreFlag(db, QStringLiteral("TAB_MarketData_CheckBox_SymbolsOnly"), m.TAB_MarketData_CheckBox_SymbolsOnly);
+    applyListColours(m.TAB_MarketData_DataView_Market);
+    m_TAB_MarketData_DataView_SetupColumns();
+    restoreSlider(db, QStringLiteral("TAB_MarketData_DataView_FontSize"), m.TAB_MarketData_FontSize_Slider,
+                  m.TAB_MarketData_DataView_Market);
+    if (const std::optional<QString> pause =
+            StocksSettings::read(db, QStringLiteral("p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds")))
+        p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds = TextConv::toDouble(*pause);
+    TAB_MarketData_Timer_LoadStocks->restart();
+
+    MyTradesPage &t = *myTradesPage;
+    const QString openClosedAll = QStringLiteral("TAB_MyTrades_RadioGroupOpenClosedAll");
+    // The older settings name the button; the group's own handling stores its digit.
+    if (const std::optional<QString> v = StocksSettings::read(db, openClosedAll)) {
+        const int i = openClosedAllIndex(*v, true);
+        if (i >= 0)
+            t.TAB_MyTrades_RadioGroupOpenClosedAll->setSelectedIndex(i);
+    }
+    m_TAB_MyTrades_DataView_SetupColumns();
+    restoreSlider(db, QStringLiteral("TAB_MyTrades_DataView_FontSize"), t.TAB_MyTrades_FontSize_Slider,
+                  t.TAB_MyTrades_DataView);
+    restoreFlag(db, QStringLiteral("TAB_MyTrades_CheckBox_SymbolsOnly"), t.TAB_MyTrades_CheckBox_SymbolsOnly);
+    if (const std::optional<QString> v = StocksSettings::read(db, openClosedAll)) {
+        const int i = openClosedAllIndex(*v, false);
+        if (i >= 0 && i <= 2)
+            t.TAB_MyTrades_RadioGroupOpenClosedAll->setSelectedIndex(i);
+    }
+    TAB_MyTrades_Timer_LoadMyTrades->restart();
+}
+
+void WinMain::applyListColours(DataGrid *grid)
+{
+    const App &a = app();
+    DataGrid::Look look = grid->look();
+    look.highlightColor = a.p_piDogData_List_Highlight_Color_LightBlue;
+    look.highlightedTextColor = a.p_piDogData_List_Highlighted_Text_Color;
+    look.disabledHighlightColor = a.p_piDogData_List_Disabled_Highlight_Color_LightBlue;
+    look.backgroundB = a.p_piDogData_List_Background_ColorB;
+    grid->setLook(look);
+}
+
+void WinMain::m_TAB_MarketData_DataView_SetupColumns()
+{
+    if (marketDataColumns)
+        marketDataColumns->setUp();
+}
+
+void WinMain::m_TAB_MyTrades_DataView_SetupColumns()
+{
+    if (myTradesColumns)
+        myTradesColumns->setUp();
+}
+
+void WinMain::m_TAB_Details_Dividend_History_DataView_SetupColumns()
+{
+    if (dividendHistoryColumns)
+        dividendHistoryColumns->setUp();
+}
+
+void WinMain::m_TAB_Details_Ledger_DataView_SetupColumns()
+{
+    if (ledgerColumns)
+        ledgerColumns->setUp();
+    detailsPage->TAB_Details_Ledger_DataView->setFontName(app().p_FontName);
+}
+
+// A setting that is missing gets the box's selection; then the box shows the stored one.
+static void restoreComboBox(const Db &db, const QString &name, QComboBox *box)
+{
+    std::optional<QString> v = StocksSettings::read(db, name);
+    if (!v) {
+        db.exec(QStringLiteral("INSERT INTO user_Parameters (parameterName, parameterSetting) VALUES (?, ?)"),
+                {name, box->currentText()});
+        v = box->currentText();
+    }
+    const int i = box->findText(*v, Qt::MatchFixedString);
+    if (i >= 0)
+        box->setCurrentIndex(i);
+}
+
+void WinMain::m_TAB_MarketData_Combobox_SymbolSetGet()
+{
+    restoreComboBox(app().p_db, QStringLiteral("TAB_MarketData_ComboBox_SymbolSet"),
+                    marketDataPage->TAB_MarketData_ComboBox_SymbolSet);
+}
+
+void WinMain::m_TAB_MarketData_ComboBox_DataServiceGet()
+{
+    restoreComboBox(app().p_db, QStringLiteral("selectedDataService"),
+                    marketDataPage->TAB_MarketData_ServiceFormat_ComboBox_DataFormat);
+}
+
+// The service buttons' states follow the chosen service and symbol set; they come with the Market Data page.
+void WinMain::m_TAB_MarketData_setControlsOnOff() {}
+
+// ---------------------------------------------------------------- frame
 
 QPixmap WinMain::background6()
 {
@@ -238,51 +461,595 @@ void WinMain::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Window));
+    if (!m_backdrop.isNull() && m_backdrop.size() == size()) {
+        p.drawPixmap(0, 0, m_backdrop);
+        return;
+    }
     const QPixmap bg = background6();
     if (!bg.isNull())
         p.drawPixmap(rect(), bg);
 }
 
-// The handlers' behaviour comes with the window shell and the pages' own logic. Those whose whole
-// behaviour is a fixed result have it already.
+void WinMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_MenuButtons_Center();
+    m_TAB_MarketData_ServiceButtons_ReCenter();
+    // Always from the kept picture: scaling the previous copy again would blur it step by step.
+    const QPixmap bg = background6();
+    m_backdrop = bg.isNull() ? QPixmap() : bg.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    update();
+}
 
-void WinMain::winMain_PagePanel_PanelChanged(int) {}
+QList<WorkerThread *> WinMain::threads() const
+{
+    return {TAB_MarketeData_METASTOCK_Load7or8Column_Thread, TAB_MarketData_MarketStack_DownloadPrices,
+            TAB_MarketData_Alphavantage_DownloadDividends,   TAB_MarketData_MarketStack_v1_DownloadDividends,
+            TAB_MarketData_Tiingo_DownloadPrices,            TAB_MarketData_Alphavantage_DownloadPrices};
+}
 
+void WinMain::stopJobs()
+{
+    for (WorkerThread *t : threads())
+        if (t->isRunning())
+            t->requestInterruption();
+    for (WorkerThread *t : threads())
+        t->wait();
+}
+
+void WinMain::flushPendingSaves()
+{
+    if (!m_opened)
+        return;
+    // Saves still counting down happen now rather than never.
+    using Action = void (WinMain::*)();
+    const QList<QPair<ActionTimer *, Action>> saves = {
+        {TAB_Stocks_Timer_UpdateColumnWidths, &WinMain::TAB_Stocks_Timer_UpdateColumnWidths_Action},
+        {TAB_Stocks_Timer_UpdateFontSize, &WinMain::TAB_Stocks_Timer_UpdateFontSize_Action},
+        {TAB_MarketData_Timer_UpdateFontSize, &WinMain::TAB_MarketData_Timer_UpdateFontSize_Action},
+        {TAB_MarketData_Timer_UpdateColumnWidths, &WinMain::TAB_MarketData_Timer_UpdateColumnWidths_Action},
+        {TAB_Details_Ledger_Timer_UpdateFontSize, &WinMain::TAB_Details_Ledger_Timer_UpdateFontSize_Action},
+        {TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths,
+         &WinMain::TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths_Action},
+        {TAB_MyTrades_Timer_UpdateFontSize, &WinMain::TAB_MyTrades_Timer_UpdateFontSize_Action},
+        {TAB_MyTrades_DataView_Timer_UpdateColumnWidths, &WinMain::TAB_MyTrades_DataView_Timer_UpdateColumnWidths_Action},
+        {TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths,
+         &WinMain::TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths_Action},
+    };
+    for (const auto &[timer, action] : saves) {
+        if (!timer->isRunning())
+            continue;
+        timer->stop();
+        (this->*action)();
+    }
+    for (ColumnMemory *memory : {stocksColumns, marketDataColumns, myTradesColumns, ledgerColumns, dividendHistoryColumns}) {
+        if (!memory)
+            continue;
+        try {
+            memory->savePendingWidths();
+        } catch (const DbError &e) {
+            qWarning("Column widths not saved: %s", e.what());
+        }
+    }
+}
+
+void WinMain::closeEvent(QCloseEvent *event)
+{
+    // Closing the main window ends the program: running jobs are asked to stop and waited for, and
+    // the settings still waiting for their one-second save are written first.
+    stopJobs();
+    flushPendingSaves();
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+// ---------------------------------------------------------------- notices and calculations
+
+void WinMain::m_showMessageBox(const QString &text)
+{
+    if (messageBoxHook) {
+        messageBoxHook(text);
+        return;
+    }
+    QMessageBox box(this);
+    box.setTextFormat(Qt::PlainText); // symbols and names are data, never markup
+    box.setText(text);
+    box.exec();
+}
+
+void WinMain::m_showMessageWindow(const QString &title, const QString &text, const QString &iconType)
+{
+    if (messageWindowHook) {
+        messageWindowHook(title, text, iconType);
+        return;
+    }
+    WinMessage::showModal(this, title, text, iconType);
+}
+
+bool WinMain::guarded(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const DbError &e) {
+        m_showMessageWindow(QStringLiteral("Major Error"), e.message(), QStringLiteral("Stop"));
+    } catch (const std::exception &e) {
+        m_showMessageWindow(QStringLiteral("Major Error"), QString::fromLocal8Bit(e.what()), QStringLiteral("Stop"));
+    }
+    return false;
+}
+
+bool WinMain::m_runCalculations(bool clientDrivers, bool stockLevel)
+{
+    if (!m_opened)
+        return false;
+    return guarded([this, clientDrivers, stockLevel] {
+        App &a = app();
+        Calc calc(a.p_db, a.p_clientKey);
+        // Each symbol's copied totals ask for a reload; the restarts merge into one run.
+        connect(&calc, &Calc::stocksLoaderRestart, TAB_Stocks_Timer_LoadStocks_Common, &ActionTimer::restart);
+        if (clientDrivers) {
+            calc.m_client_calc_referenceNumber_00_AllReferenceNumbers();
+            calc.m_client_calc_symbol_00_allSymbols();
+        }
+        if (stockLevel)
+            calc.m_TAB_Stocks_Calculate_00_Main();
+    });
+}
+
+// ---------------------------------------------------------------- pages
+
+void WinMain::setPage(int index)
+{
+    // The panel reports a change of page only; the page showing is loaded here.
+    if (winMain_PagePanel->currentIndex() != index)
+        winMain_PagePanel->setCurrentIndex(index);
+    else
+        loadPage(index);
+}
+
+void WinMain::winMain_PagePanel_PanelChanged(int index)
+{
+    loadPage(index);
+}
+
+void WinMain::loadPage(int index)
+{
+    if (!m_opened)
+        return;
+    guarded([this, index] {
+        switch (index) {
+        case DetailsPage::PageIndex:
+            detailsPage->loadPage();
+            TAB_Details_Ledger_Timer_LoadStocks->setPeriod(10);
+            TAB_Details_Ledger_Timer_LoadStocks->restart();
+            break;
+        case MyStatsPage::PageIndex:
+            loadMyStatsPage();
+            break;
+        case MyTradesPage::PageIndex:
+            TAB_MyTrades_Timer_LoadMyTrades->setPeriod(10);
+            TAB_MyTrades_Timer_LoadMyTrades->restart();
+            break;
+        case MarketDataPage::PageIndex:
+            m_TAB_MarketData_setControlsOnOff();
+            break;
+        default: // the Stocks grid is filled by its loader
+            break;
+        }
+    });
+    emit pageLoaded(index);
+}
+
+void WinMain::loadMyStatsPage()
+{
+    MyStatsPage &s = *myStatsPage;
+    const QString money = QStringLiteral("0.00");
+    const QString percent = QStringLiteral("0.00 %");
+    struct Pair {
+        QLabel *caption;
+        QLabel *value;
+        const QString &reset;
+    };
+    const QList<Pair> pairs = {
+        {s.TAB_MyStats_Label_CostOfMyPortfolio, s.TAB_MyStats_Label_CostOfMyPortfolioData, money},
+        {s.TAB_MyStats_Label_TotalSharesOwned, s.TAB_MyStats_Label_TotalSharesOwnedData, money},
+        {s.TAB_MyStats_Label_AveragePricePerShare, s.TAB_MyStats_Label_AveragePricePerShareData, money},
+        {s.TAB_MyStats_Label_CurrentMarketValue, s.TAB_MyStats_Label_CurrentMarketValueData, money},
+        {s.TAB_MyStats_Label_uROIDollarsExcludingDividends, s.TAB_MyStats_Label_uROIDollarsExcludingDividendsData, money},
+        {s.TAB_MyStats_Label_uROIPercentExcludingDividends, s.TAB_MyStats_Label_uROIPercentExcludingDividendsData, percent},
+        {s.TAB_MyStats_Label_DividendsReceived, s.TAB_MyStats_Label_DividendsReceivedData, money},
+        {s.TAB_MyStats_Label_uROIDollarsIncludingDividends, s.TAB_MyStats_Label_uROIDollarsIncludingDividendsData, money},
+        {s.TAB_MyStats_Label_uROIPercentIncludingDividends, s.TAB_MyStats_Label_uROIPercentIncludingDividendsData, percent},
+        {s.TAB_MyStats_Label_EstimatedAnnualRevenue, s.TAB_MyStats_Label_EstimatedAnnualRevenueData, money},
+        {s.TAB_MyStats_Label_EstimatedMonthlyRevenue, s.TAB_MyStats_Label_EstimatedMonthlyRevenueData, money},
+        {s.TAB_MyStats_Label_EstimatedAnnualRevenueTTM, s.TAB_MyStats_Label_EstimatedAnnualRevenueDataTTM, money},
+        {s.TAB_MyStats_Label_EstimatedMonthlyRevenueTTM, s.TAB_MyStats_Label_EstimatedMonthlyRevenueDataTTM, money},
+        {s.TAB_MyStats_Label_ClosedTrades12MROIDollars, s.TAB_MyStats_Label_ClosedTrades12MROIDollarsData, money},
+        {s.TAB_MyStats_Label_ClosedTrades12MAvgROIPercent, s.TAB_MyStats_Label_ClosedTrades12MAvgROIPercentData, percent},
+        {s.TAB_MyStats_Label_ClosedTradesROIDollarsAll, s.TAB_MyStats_Label_ClosedTradesROIDollarsAllData, money},
+        {s.TAB_MyStats_Label_ClosedTradesAvgROIPercentAll, s.TAB_MyStats_Label_ClosedTradesAvgROIPercentAllData, percent},
+    };
+    const QColor plain = app().p_colorWhiteOnBrown;
+    auto reset = [&plain](QLabel *label) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, plain);
+        label->setPalette(pal);
+        QFont f = label->font();
+        f.setBold(false);
+        label->setFont(f);
+    };
+    for (const Pair &p : pairs) {
+        reset(p.caption);
+        p.value->setText(p.reset);
+        reset(p.value);
+    }
+    // The five sections fill in what they compute; they come with the statistics themselves.
+}
+
+// ---------------------------------------------------------------- menu row
+
+void WinMain::setMenuFaces()
+{
+    const QColor white(0xFF, 0xFF, 0xFF);
+    const int normal = p_MenuButton_Caption_FontSize_Normal_NoHover;
+    const int hover = p_MenuButton_Caption_FontSize_Normal_Hover;
+    struct Page {
+        CanvasButton *button;
+        const char *caption;
+        bool marked;
+        int shift; // Market Data's longer caption starts further right
+    };
+    const QList<Page> pages = {
+        {MenuButton_Canvas_Stocks, "Stocks", p_MenuButton_Stocks_UnderlineTF, 0},
+        {MenuButton_Canvas_Details, "Details", p_MenuButton_Details_UnderlineTF, 0},
+        {MenuButton_Canvas_MyStats, "My Stats", p_MenuButton_MyStats_UnderlineTF, 0},
+        {MenuButton_Canvas_MyTrades, "My Trades", p_MenuButton_MyTrades_UnderlineTF, 0},
+        {MenuButton_Canvas_MarketData, "Market Data", p_MenuButton_MarketData_UnderlineTF, 8},
+    };
+    for (const Page &p : pages) {
+        CanvasButton *b = p.button;
+        const bool wide = p.shift != 0;
+        const QPoint idle(p_MenuButton_Caption_X_Offset_NoBold + p.shift, p_MenuButton_Caption_Y_NoBold_Offset);
+        const QPoint hovered(p_MenuButton_Caption_X_Offset_Bold + p.shift, p_MenuButton_Caption_Y_Bold_Offset);
+        const int markedX = wide ? p_MenuButton_Caption_X_Offset_Bold + 8 : idle.x();
+        const int markedHoverX = wide ? p_MenuButton_Caption_X_Offset_Bold + 8 : hovered.x();
+        b->setCaption(QString::fromLatin1(p.caption));
+        b->setFontName(p_CanBtn_FontName);
+        b->setCornerArc(p_MenuButton_arcSize);
+        b->setFollowsFocus(false);
+        b->setFace(CanvasButton::State::Normal, {p_MenuButton_Background_Color_NoHover, white, normal, false, false, idle});
+        b->setFace(CanvasButton::State::Hover, {p_MenuButton_Background_Color_Hover, white, hover, true, false, hovered});
+        b->setFace(CanvasButton::State::Marked, {p_MenuButton_Background_Color_NoHover, white, hover, false, true,
+                                                 QPoint(markedX, idle.y())});
+        b->setFace(CanvasButton::State::MarkedHover, {p_MenuButton_Background_Color_Hover, white, hover, true, true,
+                                                      QPoint(markedHoverX, hovered.y())});
+        b->setMarked(p.marked);
+    }
+    CanvasButton *admin = MenuButton_Canvas_Admin;
+    const int w = admin->width();
+    const int h = admin->height();
+    const CanvasButton::Face idle{p_MenuButton_Background_Color_NoHover, white, normal, false, false,
+                                  QPoint(int(w / 7.0), int(h * 0.8))};
+    const CanvasButton::Face hovered{p_MenuButton_Background_Color_Hover, white, hover, true, false, QPoint(7, int(h * 0.8))};
+    admin->setCaption(QStringLiteral("Admin"));
+    admin->setFontName(p_CanBtn_FontName);
+    admin->setCornerArc(p_MenuButton_arcSize);
+    admin->setFollowsFocus(false);
+    // The Admin button never carries a page mark.
+    admin->setFace(CanvasButton::State::Normal, idle);
+    admin->setFace(CanvasButton::State::Marked, idle);
+    admin->setFace(CanvasButton::State::Hover, hovered);
+    admin->setFace(CanvasButton::State::MarkedHover, hovered);
+}
+
+void WinMain::m_MenuButtons_ResetHighlights()
+{
+    p_MenuButton_Stocks_UnderlineTF = false;
+    p_MenuButton_Details_UnderlineTF = false;
+    p_MenuButton_MyStats_UnderlineTF = false;
+    p_MenuButton_MyTrades_UnderlineTF = false;
+    p_MenuButton_MarketData_UnderlineTF = false;
+    for (CanvasButton *b : {MenuButton_Canvas_Stocks, MenuButton_Canvas_Details, MenuButton_Canvas_MyStats,
+                            MenuButton_Canvas_MyTrades, MenuButton_Canvas_MarketData}) {
+        b->setMarked(false);
+        b->update();
+    }
+}
+
+void WinMain::m_MenuButtons_Center()
+{
+    constexpr int gap = 12;
+    const QList<QWidget *> row = {MenuButton_Canvas_Stocks,     MenuButton_Canvas_Details, MenuButton_Canvas_MyStats,
+                                  MenuButton_Canvas_MyTrades,   MenuButton_Canvas_MarketData, MenuComboBox_Clients,
+                                  MenuButton_Canvas_Admin};
+    int total = gap * int(row.size() - 1);
+    for (QWidget *w : row)
+        total += w->width();
+    const int width = this->width();
+    int left = int((width - total) / 2.0);
+    for (int i = 0; i < row.size(); ++i) {
+        if (i > 0)
+            left = row[i - 1]->x() + row[i - 1]->width() + gap;
+        row[i]->move(left, row[i]->y());
+    }
+    Title_Label_Mervolin->move(int((width - Title_Label_Mervolin->width()) / 2.0), Title_Label_Mervolin->y());
+    const QWidget *stocks = MenuButton_Canvas_Stocks;
+    MenuButtons_Rectangle_Separator->setGeometry(
+        int(stocks->x() - 0.75 * stocks->width()), MenuButtons_Rectangle_Separator->y(),
+        int(stocks->width() + total + 0.3 * MenuButton_Canvas_Admin->width()), MenuButtons_Rectangle_Separator->height());
+}
+
+void WinMain::m_TAB_MarketData_ServiceButtons_ReCenter()
+{
+    constexpr int gap = 12;
+    MarketDataPage &m = *marketDataPage;
+    const QList<QWidget *> panel = {m.TAB_MarektData_ServiceFormat_Label_DataService,
+                                    m.TAB_MarketData_ServiceFormat_ComboBox_DataFormat,
+                                    m.TAB_MarketData_ServiceFormat_TextField_Key, m.TAB_MarketData_CanBtn_ServiceFormatEditKey,
+                                    m.TAB_MarketData_CanBtn_ServiceFormatCancel};
+    int widths = 0;
+    for (QWidget *w : panel)
+        widths += w->width();
+    const int width = this->width();
+    int left = int((width - widths - 60) / 2.0);
+    for (int i = 0; i < panel.size(); ++i) {
+        if (i > 0)
+            left = panel[i - 1]->x() + panel[i - 1]->width() + gap;
+        panel[i]->move(left, panel[i]->y());
+    }
+    QWidget *separator = m.TAB_MarketData_ServiceSeparator_Rectangle;
+    separator->move(int((width - separator->width() - gap) / 2.0), separator->y());
+    m.TAB_MarketData_ServiceFormat_CanBtn_Throttle->move(m.TAB_MarketData_CanBtn_LoadDownloadPrice->x() + 138,
+                                                         m.TAB_MarketData_ServiceFormat_CanBtn_Throttle->y());
+}
+
+void WinMain::markPage(CanvasButton *button, bool &mark, int page)
+{
+    m_MenuButtons_ResetHighlights();
+    mark = true;
+    button->setMarked(true);
+    setPage(page);
+}
+
+// The buttons draw their faces themselves (setMenuFaces): state lives in the hover and mark flags.
 void WinMain::MenuButton_Canvas_MarketData_Paint(QPainter &) {}
-void WinMain::MenuButton_Canvas_MarketData_MouseEnter() {}
-void WinMain::MenuButton_Canvas_MarketData_MouseExit() {}
-bool WinMain::MenuButton_Canvas_MarketData_MouseDown(int, int) { return false; }
 void WinMain::MenuButton_Canvas_MyTrades_Paint(QPainter &) {}
-void WinMain::MenuButton_Canvas_MyTrades_MouseEnter() {}
-void WinMain::MenuButton_Canvas_MyTrades_MouseExit() {}
-bool WinMain::MenuButton_Canvas_MyTrades_MouseDown(int, int) { return false; }
 void WinMain::MenuButton_Canvas_MyStats_Paint(QPainter &) {}
-void WinMain::MenuButton_Canvas_MyStats_MouseEnter() {}
-void WinMain::MenuButton_Canvas_MyStats_MouseExit() {}
-bool WinMain::MenuButton_Canvas_MyStats_MouseDown(int, int) { return false; }
 void WinMain::MenuButton_Canvas_Details_Paint(QPainter &) {}
-void WinMain::MenuButton_Canvas_Details_MouseEnter() {}
-void WinMain::MenuButton_Canvas_Details_MouseExit() {}
-bool WinMain::MenuButton_Canvas_Details_MouseDown(int, int) { return false; }
 void WinMain::MenuButton_Canvas_Stocks_Paint(QPainter &) {}
-void WinMain::MenuButton_Canvas_Stocks_MouseEnter() {}
-void WinMain::MenuButton_Canvas_Stocks_MouseExit() {}
-bool WinMain::MenuButton_Canvas_Stocks_MouseDown(int, int) { return false; }
-void WinMain::MenuComboBox_Clients_SelectionChanged(int, const QString &) {}
-bool WinMain::MenuComboBox_Clients_MouseDown(int, int) { return false; }
+void WinMain::MenuButton_Canvas_Admin_Paint(QPainter &) {}
+
+void WinMain::MenuButton_Canvas_MarketData_MouseEnter()
+{
+    p_MenuButton_MarketData_HoverTF = true;
+    MenuButton_Canvas_MarketData->setHover(true);
+}
+void WinMain::MenuButton_Canvas_MarketData_MouseExit()
+{
+    p_MenuButton_MarketData_HoverTF = false;
+    MenuButton_Canvas_MarketData->setHover(false);
+}
+void WinMain::MenuButton_Canvas_MyTrades_MouseEnter()
+{
+    p_MenuButton_MyTrades_HoverTF = true;
+    MenuButton_Canvas_MyTrades->setHover(true);
+}
+void WinMain::MenuButton_Canvas_MyTrades_MouseExit()
+{
+    p_MenuButton_MyTrades_HoverTF = false;
+    MenuButton_Canvas_MyTrades->setHover(false);
+}
+void WinMain::MenuButton_Canvas_MyStats_MouseEnter()
+{
+    p_MenuButton_MyStats_HoverTF = true;
+    MenuButton_Canvas_MyStats->setHover(true);
+}
+void WinMain::MenuButton_Canvas_MyStats_MouseExit()
+{
+    p_MenuButton_MyStats_HoverTF = false;
+    MenuButton_Canvas_MyStats->setHover(false);
+}
+void WinMain::MenuButton_Canvas_Details_MouseEnter()
+{
+    p_MenuButton_Details_HoverTF = true;
+    MenuButton_Canvas_Details->setHover(true);
+}
+void WinMain::MenuButton_Canvas_Details_MouseExit()
+{
+    p_MenuButton_Details_HoverTF = false;
+    MenuButton_Canvas_Details->setHover(false);
+}
+void WinMain::MenuButton_Canvas_Stocks_MouseEnter()
+{
+    p_MenuButton_Stocks_HoverTF = true;
+    MenuButton_Canvas_Stocks->setHover(true);
+}
+void WinMain::MenuButton_Canvas_Stocks_MouseExit()
+{
+    p_MenuButton_Stocks_HoverTF = false;
+    MenuButton_Canvas_Stocks->setHover(false);
+}
+void WinMain::MenuButton_Canvas_Admin_MouseEnter()
+{
+    p_MenuButton_Clients_HoverTF = true;
+    MenuButton_Canvas_Admin->setHover(true);
+}
+void WinMain::MenuButton_Canvas_Admin_MouseExit()
+{
+    p_MenuButton_Clients_HoverTF = false;
+    MenuButton_Canvas_Admin->setHover(false);
+}
+
+bool WinMain::MenuButton_Canvas_Stocks_MouseDown(int, int)
+{
+    // The Stocks page has no load of its own: its button reloads the grid.
+    TAB_Stocks_Timer_LoadStocks_Common->setPeriod(10);
+    TAB_Stocks_Timer_LoadStocks_Common->restart();
+    markPage(MenuButton_Canvas_Stocks, p_MenuButton_Stocks_UnderlineTF, StocksPage::PageIndex);
+    return false;
+}
+
+bool WinMain::MenuButton_Canvas_Details_MouseDown(int, int)
+{
+    markPage(MenuButton_Canvas_Details, p_MenuButton_Details_UnderlineTF, DetailsPage::PageIndex);
+    return false;
+}
+
+bool WinMain::MenuButton_Canvas_MyStats_MouseDown(int, int)
+{
+    markPage(MenuButton_Canvas_MyStats, p_MenuButton_MyStats_UnderlineTF, MyStatsPage::PageIndex);
+    return false;
+}
+
+bool WinMain::MenuButton_Canvas_MyTrades_MouseDown(int, int)
+{
+    markPage(MenuButton_Canvas_MyTrades, p_MenuButton_MyTrades_UnderlineTF, MyTradesPage::PageIndex);
+    return false;
+}
+
+bool WinMain::MenuButton_Canvas_MarketData_MouseDown(int, int)
+{
+    markPage(MenuButton_Canvas_MarketData, p_MenuButton_MarketData_UnderlineTF, MarketDataPage::PageIndex);
+    return false;
+}
+
+// The client administration window comes later; until then the press changes nothing.
+bool WinMain::MenuButton_Canvas_Admin_MouseDown(int, int)
+{
+    return false;
+}
+
+// ---------------------------------------------------------------- client selector
+
+void WinMain::m_ComboBox_Clients_Refresh()
+{
+    if (!m_opened)
+        return;
+    const ClientSwitch::Refresh r = ClientSwitch::refresh(app());
+    {
+        // Refilling the list is not a pick: the switch below runs once, for the selected client.
+        const QSignalBlocker block(MenuComboBox_Clients);
+        MenuComboBox_Clients->clear();
+        MenuComboBox_Clients->addItems(r.emails);
+        MenuComboBox_Clients->setCurrentIndex(int(r.emails.indexOf(r.selected.email)));
+    }
+    MenuComboBox_Clients_SelectionChanged(MenuComboBox_Clients->currentIndex(), r.selected.email);
+}
+
+void WinMain::MenuComboBox_Clients_SelectionChanged(int, const QString &item)
+{
+    if (!m_opened)
+        return;
+    StocksPage &s = *stocksPage;
+    s.TAB_Stocks_TextField_Symbols->setText(QString());
+    guarded([this, &item] {
+        const ClientSwitch::Result r = ClientSwitch::switchTo(app(), item);
+        if (!r.fellBack)
+            return;
+        // The picked client is gone: the list shows the clients left, the demo account now current.
+        const ClientSwitch::Refresh again = ClientSwitch::refresh(app());
+        const QSignalBlocker block(MenuComboBox_Clients);
+        MenuComboBox_Clients->clear();
+        MenuComboBox_Clients->addItems(again.emails);
+        MenuComboBox_Clients->setCurrentIndex(int(again.emails.indexOf(r.client.email)));
+    });
+    s.TAB_Stocks_CheckBox_ShowAllStocks->setChecked(false);
+    TAB_Stocks_Timer_LoadStocks_Common->setPeriod(10);
+    TAB_Stocks_Timer_LoadStocks_Common->restart();
+    const int page = winMain_PagePanel->currentIndex();
+    if (page != MarketDataPage::PageIndex)
+        loadPage(page);
+    emit clientSwitched(app().p_clientEmail);
+}
+
+bool WinMain::MenuComboBox_Clients_MouseDown(int, int)
+{
+    // The list opens with the clients as they are now; the refresh switches to the selected one again.
+    guarded([this] { m_ComboBox_Clients_Refresh(); });
+    return false;
+}
+
 // A client is chosen only from the list: every typed key stops here.
 bool WinMain::MenuComboBox_Clients_KeyDown(int, const QString &) { return true; }
-void WinMain::MenuButton_Canvas_Admin_Paint(QPainter &) {}
-void WinMain::MenuButton_Canvas_Admin_MouseEnter() {}
-void WinMain::MenuButton_Canvas_Admin_MouseExit() {}
-bool WinMain::MenuButton_Canvas_Admin_MouseDown(int, int) { return false; }
 
-void WinMain::Banner_Canvas_Paint(QPainter &) {}
-bool WinMain::Banner_Canvas_MouseDown(int, int) { return false; }
+// ---------------------------------------------------------------- banner and info label
 
-void WinMain::TAB_Stocks_Timer_UpdateColumnWidths_Action() {}
-void WinMain::TAB_Stocks_Timer_LoadStocks_Common_Action() {}
-void WinMain::TAB_Stocks_Timer_UpdateFontSize_Action() {}
+void WinMain::m_Banner_Canvas_Refresh()
+{
+    const int h = Banner_Canvas->height();
+    if (p_Banner_Canvas_Fontsize >= 35)
+        p_Banner_Canvas_textY = int(h * 0.7);
+    if (p_Banner_Canvas_Message.left(5).compare(QLatin1String("Thank"), Qt::CaseInsensitive) == 0) {
+        p_Banner_Canvas_textY = int(h * 0.3);
+        p_Banner_Canvas_Fontsize = 21;
+    }
+    Banner_Canvas->setVisible(!p_Banner_Canvas_Message.trimmed().isEmpty());
+    Banner_Canvas->repaint();
+}
+
+void WinMain::Banner_Canvas_Paint(QPainter &g)
+{
+    if (p_Banner_Canvas_Message.trimmed().isEmpty())
+        return;
+    const App *a = App::instance();
+    const QColor fill = a ? a->p_colorCanvasBackgroundOnBrown : QColor(0x0A, 0x3C, 0x14);
+    const QColor text = a ? a->p_colorWhiteOnBrown : QColor(0xD6, 0xD6, 0xD6);
+    const QString family = a ? a->p_FontName : QStringLiteral("Helvetica");
+    const int w = Banner_Canvas->width();
+    const int h = Banner_Canvas->height();
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::NoPen);
+    g.setBrush(fill);
+    g.drawRoundedRect(QRectF(0, 0, w, h), 7.5, 7.5);
+    const QFont font = FontMap::font(family, p_Banner_Canvas_Fontsize);
+    g.setFont(font);
+    g.setPen(text);
+    // Wrapped to w - 80 with the first line's baseline at textY; drawn as plain text.
+    const QFontMetrics fm(font);
+    g.drawText(QRect(35, p_Banner_Canvas_textY - fm.ascent(), w - 80, h * 4),
+               int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), p_Banner_Canvas_Message);
+}
+
+bool WinMain::Banner_Canvas_MouseDown(int, int)
+{
+    p_Banner_Canvas_Message.clear();
+    m_Banner_Canvas_Refresh();
+    return false;
+}
+
+bool WinMain::LabelInfo_MouseDown(int, int)
+{
+    m_showMessageWindow(QStringLiteral("uROIs (Unrealized Return On Investments"),
+                        QStringLiteral("uROIs (Unrealized Return On Investments)\n\nIncludes dividend payments already received."),
+                        QStringLiteral("Note"));
+    return false;
+}
+
+// ---------------------------------------------------------------- timers and threads
+
+void WinMain::TAB_Stocks_Timer_UpdateColumnWidths_Action()
+{
+    guarded([this] { stocksPage->saveColumnWidths(); });
+}
+
+void WinMain::TAB_Stocks_Timer_LoadStocks_Common_Action()
+{
+    guarded([this] { stocksPage->loadStocks(); });
+}
+
+void WinMain::TAB_Stocks_Timer_UpdateFontSize_Action()
+{
+    guarded([this] { stocksPage->saveFontSize(); });
+}
+
+void WinMain::TAB_Stocks_DataView_Timer_HighliteARow_Action()
+{
+    stocksPage->highlightRow();
+}
+
+// The Market Data and My Trades loaders and savers come with those pages; the Details ones with the
+// Details page.
 void WinMain::TAB_MarketData_Timer_UpdateFontSize_Action() {}
 void WinMain::TAB_MarketData_Timer_LoadStocks_Action() {}
 void WinMain::TAB_MarketData_Timer_UpdateColumnWidths_Action() {}
@@ -292,9 +1059,9 @@ void WinMain::TAB_Details_Ledger_Timer_LoadStocks_Action() {}
 void WinMain::TAB_MyTrades_Timer_UpdateFontSize_Action() {}
 void WinMain::TAB_MyTrades_Timer_LoadMyTrades_Action() {}
 void WinMain::TAB_MyTrades_DataView_Timer_UpdateColumnWidths_Action() {}
-void WinMain::TAB_Stocks_DataView_Timer_HighliteARow_Action() {}
 void WinMain::TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths_Action() {}
 
+// The market data jobs come with the market data services.
 void WinMain::TAB_MarketeData_METASTOCK_Load7or8Column_Thread_Run() {}
 void WinMain::TAB_MarketeData_METASTOCK_Load7or8Column_Thread_UserInterfaceUpdate(const QVariantMap &) {}
 void WinMain::TAB_MarketData_MarketStack_DownloadPrices_Run() {}

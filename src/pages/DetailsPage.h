@@ -35,6 +35,11 @@ public:
     static DataGrid::Look ledgerDesignLook();
     static DataGrid::Look dividendHistoryDesignLook();
 
+    // The page load, run each time the page is shown (also when it is showing already): the chosen
+    // symbol's info, dividend analysis and report card, and the trade form reset. The window restarts the
+    // trades grid's loader afterwards.
+    void loadPage();
+
     // Controls, in creation order.
     DrawnRectangle *Rectangle_Save_Cancel_Delete = nullptr;
     QLabel *Label_Details_Info_Save = nullptr;

@@ -1,13 +1,40 @@
 #include "pages/StocksPage.h"
 
+#include "app/App.h"
+#include "mainwindow/WinMain.h"
+#include "pages/DetailsPage.h"
+#include "pages/StocksData.h"
+#include "pages/StocksSettings.h"
+#include "pages/SymbolText.h"
+#include "platform/ActionTimer.h"
 #include "platform/CanvasButton.h"
+#include "platform/ColumnMemory.h"
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSlider>
+
+namespace
+{
+
+const QString kPlaceholderSymbol = QStringLiteral("Symbol");
+const QString kExportSymbols = QStringLiteral("Export Symbols");
+
+DataGrid::ValueType gridType(StocksCells::ValueType t)
+{
+    switch (t) {
+    case StocksCells::ValueType::WholeNumber: return DataGrid::ValueType::Integer;
+    case StocksCells::ValueType::Text: return DataGrid::ValueType::Text;
+    case StocksCells::ValueType::DecimalNumber: return DataGrid::ValueType::Number;
+    }
+    return DataGrid::ValueType::Text;
+}
+
+} // namespace
 
 QList<FormControl> StocksPage::controls()
 {
@@ -100,35 +127,368 @@ StocksPage::StocksPage(Form &form, WinMain *window) : QObject(form.page(PageInde
     FORM_ON(form, StocksPage, TAB_Stocks_Checkbox_ShowAllStocks_Background_Rectangle, MouseDown);
     FORM_ON(form, StocksPage, TAB_Stocks_CheckBox_ShowAllStocks, ValueChanged);
     FORM_ON(form, StocksPage, TAB_Stocks_CheckBox_ShowAllStocks, MouseDown);
+
+    setButtonFaces();
 }
 
-// The handlers' behaviour comes with the Stocks page's own logic; until then they only keep their
-// places and the results the form expects (false: the control goes on with its own handling).
+void StocksPage::setButtonFaces()
+{
+    // Clear and Add: the menu row's colours and sizes, each caption at its own place; a disabled Clear is a
+    // plain grey shape whose caption does not stand out.
+    const WinMain &w = *m_window;
+    const QColor white(0xFF, 0xFF, 0xFF);
+    const QColor disabled(0x80, 0x80, 0x80);
+    struct Spec {
+        CanvasButton *button;
+        const char *caption;
+        int divisor;
+        int hoverX;
+        int hoverIncrease;
+    };
+    for (const Spec &b : {Spec{TAB_Stocks_CanBtn_Clear, "Clear", 8, 3, 3}, Spec{TAB_Stocks_CanBtn_Add, "Add", 5, 8, 0}}) {
+        const int width = b.button->width();
+        const int height = b.button->height();
+        const QPoint at(int(width / double(b.divisor)), int(height * 0.75));
+        b.button->setCaption(QString::fromLatin1(b.caption));
+        b.button->setFontName(w.p_CanBtn_FontName);
+        b.button->setCornerArc(w.p_MenuButton_arcSize);
+        b.button->setFollowsFocus(false);
+        b.button->setFace(CanvasButton::State::Normal, {w.p_MenuButton_Background_Color_NoHover, white,
+                                                        w.p_MenuButton_Caption_FontSize_Normal_NoHover, false, false, at});
+        b.button->setFace(CanvasButton::State::Hover,
+                          {w.p_MenuButton_Background_Color_Hover, white,
+                           w.p_MenuButton_Caption_FontSize_Normal_Hover + b.hoverIncrease, true, false,
+                           QPoint(b.hoverX, int(height * 0.8))});
+        b.button->setFace(CanvasButton::State::Disabled,
+                          {disabled, disabled, w.p_MenuButton_Caption_FontSize_Normal_NoHover, false, false, at});
+    }
+}
 
-void StocksPage::TAB_Stocks_TextField_Symbols_TextChanged() {}
-void StocksPage::TAB_Stocks_CanBtn_Clear_Paint(QPainter &) {}
-void StocksPage::TAB_Stocks_CanBtn_Clear_MouseEnter() {}
-void StocksPage::TAB_Stocks_CanBtn_Clear_MouseExit() {}
-bool StocksPage::TAB_Stocks_CanBtn_Clear_MouseDown(int, int) { return false; }
-bool StocksPage::TAB_Stocks_Rectangle_ShowAllColumns_Background_MouseDown(int, int) { return false; }
-void StocksPage::TAB_Stocks_CheckBox_ShowAllColumns_ValueChanged() {}
-void StocksPage::TAB_Stocks_DataView_ColumnReorder(int, int) {}
-void StocksPage::TAB_Stocks_DataView_ColumnResize(int) {}
-bool StocksPage::TAB_Stocks_DataView_ColumnSorted(int) { return false; }
-bool StocksPage::TAB_Stocks_DataView_CellPressed(int, int, int, int) { return false; }
-bool StocksPage::TAB_Stocks_DataView_CellDoubleClick(int, int) { return false; }
-void StocksPage::TAB_Stocks_DataView_Opening() {}
-bool StocksPage::TAB_Stocks_DataView_ContextualMenuItemSelected(const QString &) { return true; }
-bool StocksPage::TAB_Stocks_DataView_ConstructContextualMenu(QMenu *, int, int) { return true; }
-void StocksPage::TAB_Stocks_CanBtn_Add_Paint(QPainter &) {}
-void StocksPage::TAB_Stocks_CanBtn_Add_MouseEnter() {}
-void StocksPage::TAB_Stocks_CanBtn_Add_MouseExit() {}
-bool StocksPage::TAB_Stocks_CanBtn_Add_MouseDown(int, int) { return false; }
-void StocksPage::TAB_Stocks_FontSize_Slider_ValueChanged() {}
-bool StocksPage::TAB_Stocks_Rectangle_SortByProfitPotential_Backgournd_MouseDown(int, int) { return false; }
-void StocksPage::TAB_Stocks_CheckBox_SortByProfitPotential_ValueChanged() {}
-bool StocksPage::TAB_Stocks_Checkbox_SymbolsOnly_Background_Rectangle_MouseDown(int, int) { return false; }
-void StocksPage::TAB_Stocks_CheckBox_SymbolsOnly_ValueChanged() {}
-bool StocksPage::TAB_Stocks_Checkbox_ShowAllStocks_Background_Rectangle_MouseDown(int, int) { return false; }
-void StocksPage::TAB_Stocks_CheckBox_ShowAllStocks_ValueChanged() {}
-bool StocksPage::TAB_Stocks_CheckBox_ShowAllStocks_MouseDown(int, int) { return false; }
+void StocksPage::restartLoader(int periodMs)
+{
+    ActionTimer *t = m_window->TAB_Stocks_Timer_LoadStocks_Common;
+    if (periodMs > 0)
+        t->setPeriod(periodMs);
+    t->restart();
+}
+
+void StocksPage::toggle(QCheckBox *box)
+{
+    box->setChecked(!box->isChecked());
+}
+
+// ---------------------------------------------------------------- columns, loader, timers
+
+void StocksPage::m_TAB_Stocks_DataView_SetupColumns()
+{
+    ColumnMemory *memory = m_window->stocksColumns;
+    if (!memory)
+        return;
+    const int n = memory->setUp();
+    for (int i = 0; i < n; ++i) {
+        const StocksCells::ColumnKind kind = StocksCells::columnKind(TAB_Stocks_DataView->headerAt(i));
+        TAB_Stocks_DataView->setColumnAlignment(i, kind.alignment);
+        TAB_Stocks_DataView->setColumnType(i, gridType(kind.type));
+    }
+}
+
+void StocksPage::fillGrid(DataGrid *grid, const QList<StocksRecord> &records, const StocksCells::Palette &palette)
+{
+    const StocksCells cells(grid->captions(), palette);
+    QList<QList<StocksCells::Cell>> rows;
+    rows.reserve(records.size());
+    QList<QStringList> texts;
+    texts.reserve(records.size());
+    for (int r = 0; r < records.size(); ++r) {
+        rows.append(cells.row(records.at(r), r));
+        QStringList line;
+        line.reserve(rows.last().size());
+        for (const StocksCells::Cell &c : rows.last())
+            line << c.text;
+        texts.append(std::move(line));
+    }
+    // One reset of the view for the whole load: rows first, then the few formatted cells.
+    grid->beginUpdate();
+    grid->setRows(texts);
+    for (int r = 0; r < rows.size(); ++r) {
+        const QList<StocksCells::Cell> &row = rows.at(r);
+        for (int c = 0; c < row.size(); ++c) {
+            const StocksCells::Cell &cell = row.at(c);
+            if (cell.color.isValid())
+                grid->setCellTextColor(r, c, cell.color);
+            if (cell.background.isValid())
+                grid->setCellBackground(r, c, cell.background);
+            if (cell.bold)
+                grid->setCellBold(r, c, true);
+        }
+    }
+    grid->endUpdate();
+}
+
+void StocksPage::loadStocks()
+{
+    if (!m_window->isOpen())
+        return;
+    App &a = app();
+    const StocksData::Query query{a.p_clientKey, a.p_Searchbox_Stocks, TAB_Stocks_CheckBox_SymbolsOnly->isChecked(),
+                                  TAB_Stocks_CheckBox_ShowAllStocks->isChecked(),
+                                  TAB_Stocks_CheckBox_SortByProfitPotential->isChecked()};
+    const StocksData::Load load = StocksData::load(a.p_db, query);
+    // Without the client's position totals the grid keeps what it shows.
+    if (!load.loaded)
+        return;
+    // Later restarts without a period of their own reload one second after the last one.
+    m_window->TAB_Stocks_Timer_LoadStocks_Common->setPeriod(1000);
+    fillGrid(TAB_Stocks_DataView, load.records, StocksCells::Palette(a));
+
+    // Nothing held and nothing searched: show every followed stock instead (the box's handling reloads).
+    if (StocksData::wantsShowAll(load, TAB_Stocks_TextField_Symbols->text()))
+        TAB_Stocks_CheckBox_ShowAllStocks->setChecked(true);
+
+    // The current symbol's row is selected again shortly; a symbol the grid does not show selects nothing.
+    const int row = StocksData::rowOfSymbol(load.records, a.p_currentSelectionSymbol);
+    if (row >= 0) {
+        p_TAB_Stocks_DataView_HighliteThisRow = row;
+        m_window->TAB_Stocks_DataView_Timer_HighliteARow->setPeriod(10);
+        m_window->TAB_Stocks_DataView_Timer_HighliteARow->restart();
+    }
+}
+
+void StocksPage::highlightRow()
+{
+    // A row outside the grid selects nothing.
+    TAB_Stocks_DataView->selectRow(p_TAB_Stocks_DataView_HighliteThisRow, true);
+}
+
+void StocksPage::saveFontSize()
+{
+    if (!m_window->isOpen())
+        return;
+    StocksSettings::writeFontSize(app().p_db, TAB_Stocks_FontSize_Slider->value());
+}
+
+void StocksPage::saveColumnWidths()
+{
+    if (ColumnMemory *memory = m_window->stocksColumns)
+        memory->savePendingWidths();
+}
+
+void StocksPage::m_TAB_Stocks_Add_Symbols()
+{
+    App &a = app();
+    const StocksData::AddResult added = StocksData::addSymbols(a.p_db, TAB_Stocks_TextField_Symbols->text());
+    for (const QString &message : added.messages)
+        m_window->m_showMessageBox(message);
+    m_window->m_runCalculations(false, true);
+    restartLoader();
+}
+
+// ---------------------------------------------------------------- search field and buttons
+
+void StocksPage::TAB_Stocks_TextField_Symbols_TextChanged()
+{
+    if (!m_window->isOpen())
+        return;
+    // Typing shows every followed stock; emptying the field goes back unless the user ticked the box.
+    if (!TAB_Stocks_TextField_Symbols->text().trimmed().isEmpty())
+        TAB_Stocks_CheckBox_ShowAllStocks->setChecked(true);
+    else if (p_TAB_Stocks_CheckBox_ShowAllStocks_Locked == QLatin1String("False"))
+        TAB_Stocks_CheckBox_ShowAllStocks->setChecked(false);
+    app().p_Searchbox_Stocks = SymbolText::clean(TAB_Stocks_TextField_Symbols->text());
+    restartLoader();
+}
+
+void StocksPage::TAB_Stocks_CanBtn_Clear_Paint(QPainter &) {} // the button draws its face itself
+
+void StocksPage::TAB_Stocks_CanBtn_Clear_MouseEnter()
+{
+    p_TAB_Stocks_Clear_HoverTF = true;
+    TAB_Stocks_CanBtn_Clear->setHover(true);
+}
+
+void StocksPage::TAB_Stocks_CanBtn_Clear_MouseExit()
+{
+    p_TAB_Stocks_Clear_HoverTF = false;
+    TAB_Stocks_CanBtn_Clear->setHover(false);
+}
+
+bool StocksPage::TAB_Stocks_CanBtn_Clear_MouseDown(int, int)
+{
+    if (!m_window->isOpen())
+        return false;
+    App &a = app();
+    TAB_Stocks_DataView->clearSelection();
+    TAB_Stocks_CanBtn_Clear->setEnabled(false);
+    a.p_currentSelectionCompany = QStringLiteral("Company Name");
+    a.p_currentSelectionSymbol = kPlaceholderSymbol;
+    m_window->detailsPage->TAB_Details_Label_PriceDateData->setText(QStringLiteral("Last Price Update"));
+    TAB_Stocks_TextField_Symbols->setText(QString());
+    m_window->setFocus();
+    m_window->m_runCalculations(true, true);
+    restartLoader();
+    TAB_Stocks_CanBtn_Clear->setEnabled(true);
+    return false;
+}
+
+void StocksPage::TAB_Stocks_CanBtn_Add_Paint(QPainter &) {} // the button draws its face itself
+
+void StocksPage::TAB_Stocks_CanBtn_Add_MouseEnter()
+{
+    p_TAB_Stocks_Add_HoverTF = true;
+    TAB_Stocks_CanBtn_Add->setHover(true);
+}
+
+void StocksPage::TAB_Stocks_CanBtn_Add_MouseExit()
+{
+    p_TAB_Stocks_Add_HoverTF = false;
+    TAB_Stocks_CanBtn_Add->setHover(false);
+}
+
+bool StocksPage::TAB_Stocks_CanBtn_Add_MouseDown(int, int)
+{
+    if (!m_window->isOpen())
+        return false;
+    m_TAB_Stocks_Add_Symbols();
+    restartLoader();
+    return false;
+}
+
+// ---------------------------------------------------------------- check boxes, frames and slider
+
+void StocksPage::TAB_Stocks_CheckBox_SymbolsOnly_ValueChanged()
+{
+    if (!m_window->isOpen())
+        return;
+    StocksSettings::writeFlag(app().p_db, StocksSettings::kSymbolsOnly, TAB_Stocks_CheckBox_SymbolsOnly->isChecked());
+    restartLoader(100);
+}
+
+void StocksPage::TAB_Stocks_CheckBox_ShowAllStocks_ValueChanged()
+{
+    if (!m_window->isOpen())
+        return;
+    StocksSettings::writeFlag(app().p_db, StocksSettings::kShowAllStocks, TAB_Stocks_CheckBox_ShowAllStocks->isChecked());
+    restartLoader(100);
+}
+
+void StocksPage::TAB_Stocks_CheckBox_SortByProfitPotential_ValueChanged()
+{
+    if (!m_window->isOpen())
+        return;
+    StocksSettings::writeFlag(app().p_db, StocksSettings::kSortByProfitPotential,
+                              TAB_Stocks_CheckBox_SortByProfitPotential->isChecked());
+    restartLoader();
+}
+
+void StocksPage::TAB_Stocks_CheckBox_ShowAllColumns_ValueChanged()
+{
+    // Minimum widths while ticked, the stored widths again when unticked; nothing is stored.
+    if (ColumnMemory *memory = m_window->stocksColumns)
+        memory->setShowAllColumns(TAB_Stocks_CheckBox_ShowAllColumns->isChecked());
+}
+
+bool StocksPage::TAB_Stocks_CheckBox_ShowAllStocks_MouseDown(int, int)
+{
+    // The press is about to toggle the box: remember the state the user gives it.
+    p_TAB_Stocks_CheckBox_ShowAllStocks_Locked =
+        TAB_Stocks_CheckBox_ShowAllStocks->isChecked() ? QStringLiteral("False") : QStringLiteral("True");
+    return false;
+}
+
+bool StocksPage::TAB_Stocks_Checkbox_SymbolsOnly_Background_Rectangle_MouseDown(int, int)
+{
+    toggle(TAB_Stocks_CheckBox_SymbolsOnly);
+    return false;
+}
+
+bool StocksPage::TAB_Stocks_Checkbox_ShowAllStocks_Background_Rectangle_MouseDown(int x, int y)
+{
+    TAB_Stocks_CheckBox_ShowAllStocks_MouseDown(x, y);
+    toggle(TAB_Stocks_CheckBox_ShowAllStocks);
+    return false;
+}
+
+bool StocksPage::TAB_Stocks_Rectangle_SortByProfitPotential_Backgournd_MouseDown(int, int)
+{
+    toggle(TAB_Stocks_CheckBox_SortByProfitPotential);
+    return false;
+}
+
+bool StocksPage::TAB_Stocks_Rectangle_ShowAllColumns_Background_MouseDown(int, int)
+{
+    toggle(TAB_Stocks_CheckBox_ShowAllColumns);
+    return false;
+}
+
+void StocksPage::TAB_Stocks_FontSize_Slider_ValueChanged()
+{
+    TAB_Stocks_DataView->setZoom(StocksSettings::zoomFor(TAB_Stocks_FontSize_Slider->value()));
+    m_window->TAB_Stocks_Timer_UpdateFontSize->restart();
+}
+
+// ---------------------------------------------------------------- grid events
+
+void StocksPage::TAB_Stocks_DataView_Opening()
+{
+    TAB_Stocks_DataView->applyAppLook();
+}
+
+void StocksPage::TAB_Stocks_DataView_ColumnReorder(int, int) {} // the column memory stores the new order
+
+void StocksPage::TAB_Stocks_DataView_ColumnResize(int)
+{
+    // The column memory keeps the width and stores it one second after the last change.
+    m_window->TAB_Stocks_Timer_UpdateColumnWidths->restart();
+}
+
+bool StocksPage::TAB_Stocks_DataView_ColumnSorted(int)
+{
+    return false;
+}
+
+bool StocksPage::TAB_Stocks_DataView_CellPressed(int row, int, int, int)
+{
+    if (row < 0 || !m_window->isOpen())
+        return false;
+    App &a = app();
+    const int symbol = TAB_Stocks_DataView->columnIndexByCaption(kPlaceholderSymbol);
+    if (symbol >= 0)
+        a.p_currentSelectionSymbol = TAB_Stocks_DataView->cell(row, symbol);
+    const int company = TAB_Stocks_DataView->columnIndexByCaption(QStringLiteral("Company Name"));
+    if (company >= 0)
+        a.p_currentSelectionCompany = TAB_Stocks_DataView->cell(row, company);
+    // Whether the symbol may be unfollowed is decided when the Details page loads its trades.
+    m_window->detailsPage->TAB_Details_Info_CanBtn_Delete->setEnabled(false);
+    m_window->detailsPage->TAB_Details_Info_CanBtn_Delete->update();
+    return false;
+}
+
+bool StocksPage::TAB_Stocks_DataView_CellDoubleClick(int, int)
+{
+    // The press that comes with the double click has chosen the symbol.
+    m_window->m_MenuButtons_ResetHighlights();
+    m_window->p_MenuButton_Details_UnderlineTF = true;
+    m_window->MenuButton_Canvas_Details->setMarked(true);
+    m_window->setPage(DetailsPage::PageIndex);
+    return false;
+}
+
+bool StocksPage::TAB_Stocks_DataView_ConstructContextualMenu(QMenu *menu, int, int)
+{
+    menu->addAction(kExportSymbols);
+    return true;
+}
+
+bool StocksPage::TAB_Stocks_DataView_ContextualMenuItemSelected(const QString &item)
+{
+    if (item != kExportSymbols)
+        return true;
+    int column = TAB_Stocks_DataView->columnIndexByCaption(kPlaceholderSymbol);
+    if (column < 0)
+        column = 0;
+    QStringList symbols;
+    for (int r = 0; r < TAB_Stocks_DataView->rowCount(); ++r)
+        symbols << TAB_Stocks_DataView->cell(r, column);
+    m_window->m_showMessageBox(QStringLiteral("Highlight and Copy from here \n") + symbols.join(QLatin1Char(',')));
+    return true;
+}

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "pages/StocksCells.h"
+#include "pages/StocksRecord.h"
 #include "platform/FormTable.h"
 
+#include <QList>
 #include <QObject>
 
 class CanvasButton;
@@ -49,6 +52,32 @@ public:
     DrawnRectangle *TAB_Stocks_Checkbox_ShowAllStocks_Background_Rectangle = nullptr;
     QCheckBox *TAB_Stocks_CheckBox_ShowAllStocks = nullptr;
 
+    // Window state the page's handlers keep.
+    bool p_TAB_Stocks_Clear_HoverTF = false;
+    bool p_TAB_Stocks_Add_HoverTF = false;
+    // The state the user last gave the show-all-stocks box with the mouse: emptying the search field
+    // unticks the box again only while this is "False".
+    QString p_TAB_Stocks_CheckBox_ShowAllStocks_Locked = QStringLiteral("False");
+    // The grid row the highlight timer selects; written by the loader.
+    int p_TAB_Stocks_DataView_HighliteThisRow = 0;
+
+    // The grid's columns from user_dvColumns_Stocks_Stocks in the user's order, with each caption's
+    // alignment and value type (run by the window's opening).
+    void m_TAB_Stocks_DataView_SetupColumns();
+    // Follows the symbols typed in the search field (those with market data), then recomputes the
+    // stock-level figures and restarts the loader. Each symbol without market data gets a message box.
+    void m_TAB_Stocks_Add_Symbols();
+
+    // The actions of the page's timers (the window's timers call them).
+    void loadStocks();            // fills the grid by the search and the check boxes
+    void highlightRow();          // selects p_TAB_Stocks_DataView_HighliteThisRow and scrolls to it
+    void saveFontSize();          // stores the slider's value
+    void saveColumnWidths();      // stores widths still waiting
+
+    // Writes the records into the grid in one pass: texts, then each cell's colour and weight by the rules
+    // of the grid's captions (in the user's column order). Rows are numbered from 1 in record order.
+    static void fillGrid(DataGrid *grid, const QList<StocksRecord> &records, const StocksCells::Palette &palette);
+
     // Handlers, in binding order.
     void TAB_Stocks_TextField_Symbols_TextChanged();
     void TAB_Stocks_CanBtn_Clear_Paint(QPainter &g);
@@ -79,6 +108,10 @@ public:
     bool TAB_Stocks_CheckBox_ShowAllStocks_MouseDown(int x, int y);
 
 private:
+    void setButtonFaces();
+    void restartLoader(int periodMs = -1);
+    void toggle(QCheckBox *box);
+
     Form &m_form;
     WinMain *m_window;
 };

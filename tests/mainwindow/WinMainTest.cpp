@@ -82,6 +82,7 @@ TEST(WinMain, WindowSettingsAndMinimumSize)
 
 TEST(WinMain, BuildingRunsNoHandler)
 {
+    App app;
     WinMain w;
     EXPECT_EQ(w.form().handlerCalls(), 0);
     // The bindings are live on every page and on the window: changes made now reach their handlers.
@@ -95,7 +96,8 @@ TEST(WinMain, BuildingRunsNoHandler)
     EXPECT_EQ(w.form().handlerCalls(), 4);
     w.TAB_Stocks_Timer_LoadStocks_Common->restart();
     QTRY_COMPARE(w.form().handlerCalls(), 5);
-    // The grids' Opening handlers wait for the window's opening.
+    // The grids' Opening handlers wait for the window's opening (which needs the database).
+    app.Event_Opening();
     w.Event_Opening();
     EXPECT_GE(w.form().handlerCalls(), 5 + 3);
 }
@@ -343,8 +345,9 @@ TEST(WinMain, MenuRowAndFrameControls)
     resizeTo(w, QSize(1322, 900));
     EXPECT_EQ(windowBox(w.Banner_Canvas), QRect(102, 435, 1110, 100));
     EXPECT_EQ(windowBox(w.LabelVersion), QRect(1090, 777, 100, 20));
-    EXPECT_EQ(windowBox(w.MenuButtons_Rectangle_Separator), QRect(20, 108, 1282, 1));
-    EXPECT_EQ(windowBox(w.MenuButton_Canvas_Admin), admin); // the row moves only by the window's own centring
+    // The row, its title and its separator stay centred: 50 pixels further right, the separator as wide.
+    EXPECT_EQ(windowBox(w.MenuButtons_Rectangle_Separator), QRect(119 + 50, 108, 971, 1));
+    EXPECT_EQ(windowBox(w.MenuButton_Canvas_Admin), admin.translated(50, 0));
     EXPECT_EQ(w.winMain_PagePanel->geometry(), QRect(0, 109, 1322, 791));
 }
 

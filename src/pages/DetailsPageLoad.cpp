@@ -1,0 +1,3 @@
+#include "pages/DetailsPage.h"
+
+void DetailsPage::loadPage() {}

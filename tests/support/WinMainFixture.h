@@ -1,0 +1,129 @@
+#pragma once
+
+#include "app/App.h"
+#include "app/Db.h"
+#include "app/Schema.h"
+#include "mainwindow/WinMain.h"
+#include "pages/StocksRecord.h"
+#include "support/TestSupport.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+// The program in miniature: a data folder of its own, the application's start-up on it, and the main window
+// opened as the program opens it. Notices are recorded instead of shown. open() may run again after
+// closeWindow(): a second window on the same database, as at the next start.
+class WinMainFixture
+{
+    QTemporaryDir m_data; // first: it outlives the database in it
+
+public:
+    struct Notice {
+        QString title;
+        QString text;
+        QString icon;
+    };
+
+    WinMainFixture()
+    {
+        qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
+        app.Event_Opening();
+    }
+    ~WinMainFixture() { window.reset(); }
+
+    const Db &db() const { return app.p_db; }
+
+    WinMain &open()
+    {
+        window = std::make_unique<WinMain>();
+        window->messageBoxHook = [this](const QString &text) { boxes << text; };
+        window->messageWindowHook = [this](const QString &title, const QString &text, const QString &icon) {
+            notices.append({title, text, icon});
+        };
+        beforeOpening(*window);
+        window->Event_Opening();
+        window->show();
+        return *window;
+    }
+    void closeWindow()
+    {
+        window->close();
+        window.reset();
+    }
+    // Runs between building and opening (to watch what the opening does).
+    std::function<void(WinMain &)> beforeOpening = [](WinMain &) {};
+
+    // A client with its two tables, not selected.
+    QString addClient(const QString &email)
+    {
+        const QString key = App::m_1_createClientKey(email);
+        db().exec(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'False')"), {email, key});
+        Schema::createClientTables(db(), key);
+        return key;
+    }
+    void selectOnly(const QString &email)
+    {
+        db().exec(QStringLiteral("UPDATE user_Clients SET selected = CASE WHEN email = ? THEN 'True' ELSE 'False' END"),
+                  {email});
+    }
+    QStringList selectedEmails() const
+    {
+        QStringList out;
+        Stmt s = db().prepare(QStringLiteral("SELECT email FROM user_Clients WHERE selected = 'True' ORDER BY email"));
+        while (s.step())
+            out << s.text(0);
+        return out;
+    }
+
+    void market(const QString &symbol, const QString &company, const QString &price,
+                const QString &date = QStringLiteral("2024-05-01"))
+    {
+        db().exec(QStringLiteral("INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate) VALUES (?, ?, ?, ?)"),
+                  {symbol, company, price, date});
+    }
+    // A followed stock with the given columns of common_StockData_plus_ClientData: {column, value, ...}.
+    void follow(const QString &symbol, const QStringList &columnsAndValues = {})
+    {
+        db().exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES (?)"), {symbol});
+        for (int i = 0; i + 1 < columnsAndValues.size(); i += 2)
+            db().exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET %1 = ? WHERE sd_symbol_symbol = ?")
+                          .arg(columnsAndValues.at(i)),
+                      {columnsAndValues.at(i + 1), symbol});
+    }
+    QString stock(const QString &symbol, const QString &column) const
+    {
+        return db().scalarText(
+            QStringLiteral("SELECT %1 FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol = ?").arg(column),
+            {symbol});
+    }
+    // An open trade of the client and its position row.
+    void openTrade(const QString &key, const QString &ref, const QString &symbol, const QString &shares,
+                   const QString &buyPrice)
+    {
+        const double cost = shares.toDouble() * buyPrice.toDouble();
+        db().exec(QStringLiteral("INSERT INTO %1 (tl_trade_referenceNumber, tl_trade_symbol, tl_trade_shares, "
+                                 "tl_trade_buyToOpenDate, tl_trade_buyToOpenPrice, tl_trade_amountInvested_initialCost) "
+                                 "VALUES (?, ?, ?, '2024-01-02', ?, ?)")
+                      .arg(DbNames::tradeLog(key)),
+                  {ref, symbol, shares, buyPrice, QString::number(cost)});
+        db().exec(QStringLiteral("INSERT OR IGNORE INTO %1 (sd_symbol_symbol) VALUES (?)").arg(DbNames::symbolData(key)),
+                  {symbol});
+    }
+    QString setting(const QString &name) const
+    {
+        return db().scalarText(QStringLiteral("SELECT parameterSetting FROM user_Parameters WHERE parameterName = ?"),
+                               {name});
+    }
+    void setSetting(const QString &name, const QString &value)
+    {
+        db().exec(QStringLiteral("UPDATE user_Parameters SET parameterSetting = ? WHERE parameterName = ?"), {value, name});
+    }
+
+    App app;
+    std::unique_ptr<WinMain> window;
+    QStringList boxes;      // plain message boxes, in order
+    QList<Notice> notices;  // message windows, in order
+};
