@@ -23,7 +23,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QStackedWidget>
 #include <QTimer>
 
 #include <exception>
@@ -183,11 +182,8 @@ void DetailsPage::m_resetTradeForm()
 
 void DetailsPage::m_reloadDetailsPage()
 {
-    QStackedWidget *panel = m_window->winMain_PagePanel;
-    if (panel->currentIndex() != PageIndex)
-        panel->setCurrentIndex(PageIndex); // its change event loads the page
-    else
-        m_window->winMain_PagePanel_PanelChanged(PageIndex); // the page showing raises no change: load it here
+    // Loads the page also while it is the one showing.
+    m_window->setPage(PageIndex);
 }
 
 void DetailsPage::m_showMessage(const PageMessage &message)
