@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 #include <memory>
 
 // Found by argument lookup, so it lives beside PageMessage.
@@ -109,8 +110,12 @@ protected:
         QObject::connect(w->TAB_Details_Ledger_Timer_LoadStocks, &ActionTimer::action, [this] { loadGrid(); });
         w->show();
         w->winMain_PagePanel->setCurrentIndex(DetailsPage::PageIndex);
+        // The Info section as its load leaves it: the fields hold the kept values, so nothing is unsaved.
+        d->p_TAB_Details_Info_Original_1_Resource = QStringLiteral("Motley");
+        d->p_TAB_Details_Info_Original_2_Analyst = QStringLiteral("Ann");
         d->TAB_Details_Info_TextField_Resource->setText(QStringLiteral("Motley"));
         d->TAB_Details_Info_TextField_Analyst->setText(QStringLiteral("Ann"));
+        d->p_TAB_Details_Info_CanBtn_Save_EnabledTF = false;
         d->TAB_Details_Info_Label_LastPriceData->setText(QStringLiteral("20.0000"));
         d->m_resetTradeForm();
         QCoreApplication::processEvents();
@@ -118,6 +123,9 @@ protected:
 
     void TearDown() override
     {
+        // A message no test looked at is one nobody expected.
+        for (const PageMessage &m : shownMessages())
+            ADD_FAILURE() << "unexpected message: " << m.title.toStdString() << " | " << m.text.toStdString();
         delete WinCalendar::existing();
         w.reset();
     }
@@ -257,8 +265,12 @@ protected:
         EXPECT_TRUE(d->p_TAB_Details_Ledger_LoadedReferenceNumber.isEmpty());
     }
 
+    // The messages shown since the last look, each closed at once so that no test waits on one.
+    QList<PageMessage> shownMessages() { return std::exchange(messages.shown, {}); }
+
     QTemporaryDir dir;
     App a;
+    MessageCatcher messages;
     std::unique_ptr<WinMain> w;
     DetailsPage *d = nullptr;
     DataGrid *grid = nullptr;
@@ -553,10 +565,11 @@ TEST_F(TradeForm, RefusedTradesShowWhyAndStoreNothing)
         d->TAB_Details_Ledger_SellPrice_TextField->setText(c.sellPrice);
         ASSERT_TRUE(c.button->isEnabled());
         const QString before = snapshot();
-        MessageCatcher messages;
+        shownMessages();
         press(c.button);
-        ASSERT_EQ(messages.shown.size(), 1);
-        EXPECT_EQ(messages.shown.first(), c.message);
+        const auto shown = shownMessages();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.first(), c.message);
         EXPECT_EQ(snapshot(), before);
         // The form keeps what the user typed, ready to be corrected.
         EXPECT_EQ(d->TAB_Details_Ledger_Shares_TextField->text(), "10");
@@ -572,22 +585,18 @@ TEST_F(TradeForm, APressIsRefusedWhileTheInfoHasUnsavedChangesAndIgnoredWithoutA
     w->TAB_Details_Ledger_Timer_LoadStocks->stop();
 
     d->p_TAB_Details_Info_CanBtn_Save_EnabledTF = true;
-    {
-        MessageCatcher messages;
-        pressRow(rowOf(ref));
-        ASSERT_EQ(messages.shown.size(), 1);
-        EXPECT_EQ(messages.shown.first(),
-                  (PageMessage{"Actions Required", "Save or cancel changes first.", "Caution"}));
-    }
+    pressRow(rowOf(ref));
+    const auto shown = shownMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first(), (PageMessage{"Actions Required", "Save or cancel changes first.", "Caution"}));
     EXPECT_TRUE(d->TAB_Details_Ledger_Shares_TextField->text().isEmpty());
     EXPECT_TRUE(d->p_TAB_Details_Ledger_LoadedReferenceNumber.isEmpty());
     EXPECT_TRUE(w->TAB_Details_Ledger_Timer_LoadStocks->isRunning()); // the grid refills, dropping the selection
 
     d->p_TAB_Details_Info_CanBtn_Save_EnabledTF = false;
     a.p_currentSelectionSymbol = QStringLiteral("Symbol");
-    MessageCatcher messages;
     pressRow(rowOf(ref));
-    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(shownMessages().isEmpty());
     EXPECT_TRUE(d->TAB_Details_Ledger_Shares_TextField->text().isEmpty());
 }
 
@@ -622,10 +631,10 @@ TEST_F(TradeForm, TypedDatesAreCheckedWhenTheFieldLosesTheFocus)
         field->setFocus();
         EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
         field->setText(text);
-        MessageCatcher messages;
+        shownMessages();
         note->setFocus();
         QTest::qWait(30);
-        return messages.shown;
+        return shownMessages();
     };
 
     struct Case {
@@ -663,12 +672,10 @@ TEST_F(TradeForm, TypedDatesAreCheckedWhenTheFieldLosesTheFocus)
     sellDate->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return sellDate->hasFocus(); }));
     sellDate->setText(" ");
-    {
-        MessageCatcher messages;
-        note->setFocus();
-        QTest::qWait(30);
-        EXPECT_TRUE(messages.shown.isEmpty());
-    }
+    shownMessages();
+    note->setFocus();
+    QTest::qWait(30);
+    EXPECT_TRUE(shownMessages().isEmpty());
     EXPECT_EQ(sellDate->text(), " ");
     EXPECT_TRUE(sellPrice->text().isEmpty());
     EXPECT_FALSE(sellPrice->isEnabled());
