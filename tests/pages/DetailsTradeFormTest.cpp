@@ -481,16 +481,19 @@ TEST_F(TradeForm, UpdateWritesTheLoadedTradeWhicheverRowIsSelected)
     const QString second = seed({"5", daysAgo(40), "10", "", "", ""}, 1700000100);
     EXPECT_EQ(TextConv::toDouble(positionShares()), 15);
 
+    // The Info note as the page shows it goes into the trade.
+    d->p_TAB_Details_Info_Original_4_Note = QStringLiteral("symbol note");
+    d->TAB_Details_Info_Note_TextArea->setPlainText("symbol note");
+    d->p_TAB_Details_Info_CanBtn_Save_EnabledTF = false;
     pressTrade(first);
     grid->selectRow(rowOf(second)); // a selection made after loading does not choose the trade
     d->TAB_Details_Ledger_SellDate_TextField->setText(daysAgo(5));
     d->TAB_Details_Ledger_SellPrice_TextField->setText("25");
-    d->TAB_Details_Info_Note_TextArea->setPlainText("unsaved note");
     press(d->TAB_Details_Ledger_CanBtn_TradeUpdate);
 
     EXPECT_EQ(trade(first, "tl_trade_sellToCloseDate"), daysAgo(5));
     EXPECT_EQ(TextConv::toDouble(trade(first, "tl_trade_sellToClosePrice")), 25);
-    EXPECT_EQ(trade(first, "tl_trade_symbol_note"), "unsaved note");
+    EXPECT_EQ(trade(first, "tl_trade_symbol_note"), "symbol note");
     EXPECT_EQ(TextConv::toDouble(trade(first, "tl_trade_buyToOpenPrice")), 12.5);
     EXPECT_EQ(trade(second, "tl_trade_sellToCloseDate"), "");
     // Only the other trade is open now: the totals count it alone.
