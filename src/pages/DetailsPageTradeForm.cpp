@@ -107,8 +107,8 @@ struct CaptionLook {
 
 // A rounded trade button: the disabled look while no symbol is chosen or the canvas is disabled,
 // otherwise the enabled look, with the hover caption while its flag is set.
-void paintTradeButton(QPainter &g, const QWidget *button, const QString &caption, bool hover,
-                      const CaptionLook &normal, const CaptionLook &hovered)
+void paintTradeButton(QPainter &g, const QWidget *button, const QString &caption, bool hover, const CaptionLook &normal,
+                      const CaptionLook &hovered)
 {
     const ButtonColors colors = ButtonColors::current();
     const bool enabled = symbolChosen() && button->isEnabled();
@@ -193,8 +193,8 @@ void DetailsPage::m_showMessage(const PageMessage &message)
 
 TradeEntryData::Form DetailsPage::m_tradeFormValues() const
 {
-    return {TAB_Details_Ledger_Shares_TextField->text(),     TAB_Details_Ledger_BuyDate_TextField->text(),
-            TAB_Details_Ledger_BuyPrice_TextField->text(),   TAB_Details_Ledger_SellDate_TextField->text(),
+    return {TAB_Details_Ledger_Shares_TextField->text(),    TAB_Details_Ledger_BuyDate_TextField->text(),
+            TAB_Details_Ledger_BuyPrice_TextField->text(),  TAB_Details_Ledger_SellDate_TextField->text(),
             TAB_Details_Ledger_SellPrice_TextField->text(), TAB_Details_Ledger_tl_trade_Note_TextField->text()};
 }
 
@@ -363,8 +363,8 @@ void DetailsPage::TAB_Details_Ledger_BuyPrice_TextField_TextChanged()
 bool DetailsPage::TAB_Details_Ledger_BuyPrice_TextField_KeyDown(int key, const QString &)
 {
     // The keys move on only while the buy side is filled in; otherwise the arrows move the caret.
-    if (!symbolChosen() || sharesNumber(TAB_Details_Ledger_Shares_TextField) == 0
-        || TAB_Details_Ledger_BuyDate_TextField->text().isEmpty())
+    if (!symbolChosen() || sharesNumber(TAB_Details_Ledger_Shares_TextField) == 0 ||
+        TAB_Details_Ledger_BuyDate_TextField->text().isEmpty())
         return false;
     switch (key) {
     case Qt::Key_Escape:
@@ -518,8 +518,8 @@ void DetailsPage::TAB_Details_Ledger_SellPrice_TextField_TextChanged()
         return;
     QLineEdit *sellPrice = TAB_Details_Ledger_SellPrice_TextField;
     // A sell price is taken only for an open form with a sell date.
-    if (!symbolChosen() || sharesNumber(TAB_Details_Ledger_Shares_TextField) == 0
-        || TAB_Details_Ledger_SellDate_TextField->text().trimmed().isEmpty()) {
+    if (!symbolChosen() || sharesNumber(TAB_Details_Ledger_Shares_TextField) == 0 ||
+        TAB_Details_Ledger_SellDate_TextField->text().trimmed().isEmpty()) {
         sellPrice->setText(QString());
         return;
     }
@@ -531,9 +531,8 @@ void DetailsPage::TAB_Details_Ledger_SellPrice_TextField_TextChanged()
 
 bool DetailsPage::TAB_Details_Ledger_SellPrice_TextField_MouseDown(int, int)
 {
-    if (application()
-        && (!symbolChosen() || sharesNumber(TAB_Details_Ledger_Shares_TextField) == 0
-            || TAB_Details_Ledger_SellDate_TextField->text().trimmed().isEmpty()))
+    if (application() && (!symbolChosen() || sharesNumber(TAB_Details_Ledger_Shares_TextField) == 0 ||
+                          TAB_Details_Ledger_SellDate_TextField->text().trimmed().isEmpty()))
         TAB_Details_Ledger_SellPrice_TextField->setText(QString());
     return false;
 }

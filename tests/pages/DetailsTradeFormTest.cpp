@@ -28,8 +28,8 @@
 #include <QTimer>
 
 #include <functional>
-#include <utility>
 #include <memory>
+#include <utility>
 
 // Found by argument lookup, so it lives beside PageMessage.
 void PrintTo(const PageMessage &m, std::ostream *os)
@@ -90,8 +90,9 @@ protected:
     {
         a.p_db.open(dir.filePath(QStringLiteral("trade.db")), QStringLiteral("test-key-0123456"));
         Schema::createSharedTables(a.p_db);
-        a.p_db.exec(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES ('a@example.com', ?, 'True')"),
-                    {kKey});
+        a.p_db.exec(
+            QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES ('a@example.com', ?, 'True')"),
+            {kKey});
         Schema::createClientTables(a.p_db, kKey);
         a.p_clientKey = kKey;
         a.p_db.exec(QStringLiteral("INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate) "
@@ -151,8 +152,9 @@ protected:
     QString seed(const TradeEntryData::Form &form, qint64 second)
     {
         Calc calc(a.p_db, kKey);
-        const TradeEntryData::Shown shown{QStringLiteral("ABC"), QStringLiteral("Abc Corp"), QString(), QString(),
-                                          QString(),             QString(),                   QStringLiteral("20.0000")};
+        const TradeEntryData::Shown shown{
+            QStringLiteral("ABC"),    QStringLiteral("Abc Corp"), QString(), QString(), QString(), QString(),
+            QStringLiteral("20.0000")};
         const auto r = TradeEntryData::add(a.p_db, calc, shown, form, second);
         EXPECT_EQ(r.status, TradeEntryData::Status::Done);
         return r.referenceNumber;
@@ -196,17 +198,17 @@ protected:
 
     QString trade(const QString &ref, const QString &column) const
     {
-        return a.p_db.scalarText(QStringLiteral("SELECT %1 FROM %2 WHERE tl_trade_referenceNumber = ?")
-                                     .arg(column, DbNames::tradeLog(kKey)),
-                                 {ref});
+        return a.p_db.scalarText(
+            QStringLiteral("SELECT %1 FROM %2 WHERE tl_trade_referenceNumber = ?").arg(column, DbNames::tradeLog(kKey)),
+            {ref});
     }
 
     // Every stored value of the client's trades and totals, to show that nothing changed.
     QString snapshot() const
     {
         QString out;
-        for (const QString &table : {DbNames::tradeLog(kKey), DbNames::symbolData(kKey),
-                                     QStringLiteral("common_StockData_plus_ClientData")}) {
+        for (const QString &table :
+             {DbNames::tradeLog(kKey), DbNames::symbolData(kKey), QStringLiteral("common_StockData_plus_ClientData")}) {
             Stmt s = a.p_db.prepare(QStringLiteral("SELECT * FROM ") + table);
             while (s.step())
                 for (int c = 0; c < s.columnCount(); ++c)
@@ -251,8 +253,9 @@ protected:
         EXPECT_FALSE(d->TAB_Details_Ledger_BuyDate_TextField->isEnabled());
         EXPECT_EQ(background(d->TAB_Details_Ledger_BuyDate_TextField), kGrey);
         EXPECT_EQ(d->TAB_Details_Ledger_BuyDate_TextField->text(), buyDate);
-        for (QLineEdit *f : {d->TAB_Details_Ledger_BuyPrice_TextField, d->TAB_Details_Ledger_SellDate_TextField,
-                             d->TAB_Details_Ledger_SellPrice_TextField, d->TAB_Details_Ledger_tl_trade_Note_TextField}) {
+        for (QLineEdit *f :
+             {d->TAB_Details_Ledger_BuyPrice_TextField, d->TAB_Details_Ledger_SellDate_TextField,
+              d->TAB_Details_Ledger_SellPrice_TextField, d->TAB_Details_Ledger_tl_trade_Note_TextField}) {
             EXPECT_TRUE(f->text().isEmpty()) << f->objectName().toStdString();
             EXPECT_FALSE(f->isEnabled()) << f->objectName().toStdString();
             EXPECT_EQ(background(f), kGrey) << f->objectName().toStdString();
@@ -375,8 +378,8 @@ TEST_F(TradeForm, AddStoresTheTradeWithItsFiguresAndEmptiesTheForm)
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     press(d->TAB_Details_Ledger_CanBtn_TradeAddOrDup);
     ASSERT_EQ(trades(), 1);
-    const QString ref = a.p_db.scalarText(QStringLiteral("SELECT tl_trade_referenceNumber FROM ") +
-                                          DbNames::tradeLog(kKey));
+    const QString ref =
+        a.p_db.scalarText(QStringLiteral("SELECT tl_trade_referenceNumber FROM ") + DbNames::tradeLog(kKey));
     const QString prefix = QStringLiteral("ABC_") + kKey + QLatin1Char('_');
     ASSERT_TRUE(ref.startsWith(prefix)) << ref.toStdString();
     const qint64 second = ref.mid(prefix.size()).toLongLong();
@@ -424,8 +427,7 @@ TEST_F(TradeForm, AddStoresTheTradeWithItsFiguresAndEmptiesTheForm)
 
 TEST_F(TradeForm, APressedTradeLoadsTheFormAndAddStoresACopy)
 {
-    const QString closed =
-        seed({"10", daysAgo(60), "12.5", daysAgo(10), "18", "closed one"}, 1700000000);
+    const QString closed = seed({"10", daysAgo(60), "12.5", daysAgo(10), "18", "closed one"}, 1700000000);
     const QString fraction = seed({"0.5", daysAgo(20), "30", "", "", "half"}, 1700000100);
 
     pressTrade(closed);
@@ -646,7 +648,7 @@ TEST_F(TradeForm, TypedDatesAreCheckedWhenTheFieldLosesTheFocus)
         bool refused;
     };
     const Case cases[] = {
-        {buyDate, "2024-04-31", true}, {buyDate, "2024-1-15", true}, {buyDate, "2024-02-29", false},
+        {buyDate, "2024-04-31", true},  {buyDate, "2024-1-15", true},    {buyDate, "2024-02-29", false},
         {sellDate, "2023-02-29", true}, {sellDate, "2024-12-31", false},
     };
     for (const Case &c : cases) {
@@ -762,12 +764,12 @@ TEST_F(TradeForm, KeysMoveTheFocusAlongTheForm)
         QWidget *to;
     };
     const Case cases[] = {
-        {shares, Qt::Key_Escape, shares},   {buyDate, Qt::Key_Escape, shares},  {buyDate, Qt::Key_Up, shares},
-        {buyDate, Qt::Key_Down, buyPrice},  {buyPrice, Qt::Key_Down, sellDate}, {buyPrice, Qt::Key_Up, buyDate},
+        {shares, Qt::Key_Escape, shares},   {buyDate, Qt::Key_Escape, shares},   {buyDate, Qt::Key_Up, shares},
+        {buyDate, Qt::Key_Down, buyPrice},  {buyPrice, Qt::Key_Down, sellDate},  {buyPrice, Qt::Key_Up, buyDate},
         {buyPrice, Qt::Key_Escape, shares}, {sellDate, Qt::Key_Down, sellPrice}, {sellDate, Qt::Key_Up, buyPrice},
         {sellPrice, Qt::Key_Up, sellPrice}, {sellPrice, Qt::Key_Escape, shares}, {note, Qt::Key_Down, clear},
-        {note, Qt::Key_Up, sellPrice},      {note, Qt::Key_Escape, shares},     {clear, Qt::Key_Right, add},
-        {clear, Qt::Key_Down, add},         {clear, Qt::Key_Left, note},        {clear, Qt::Key_Escape, shares},
+        {note, Qt::Key_Up, sellPrice},      {note, Qt::Key_Escape, shares},      {clear, Qt::Key_Right, add},
+        {clear, Qt::Key_Down, add},         {clear, Qt::Key_Left, note},         {clear, Qt::Key_Escape, shares},
         {c, Qt::Key_Left, sellDate},        {c, Qt::Key_Right, sellPrice},
     };
     for (const Case &k : cases) {
@@ -776,9 +778,9 @@ TEST_F(TradeForm, KeysMoveTheFocusAlongTheForm)
         ASSERT_TRUE(QTest::qWaitFor([&] { return k.from->hasFocus(); }));
         QTest::keyClick(k.from, k.key);
         EXPECT_TRUE(k.to->hasFocus()) << "focus on "
-                                      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
-                                                                            .toStdString()
-                                                                      : "nothing");
+                                      << (QApplication::focusWidget()
+                                              ? QApplication::focusWidget()->objectName().toStdString()
+                                              : "nothing");
     }
 
     // Return on "C" empties the sell date and price.
