@@ -307,10 +307,10 @@ void WinMain::Event_Opening()
     const Db &db = a.p_db;
     stocksColumns = new ColumnMemory(stocksPage->TAB_Stocks_DataView, db, GridColumnDefaults::StocksTable, this);
     stocksColumns->setOffersResetWidths(true);
-    marketDataColumns = new ColumnMemory(marketDataPage->TAB_MarketData_DataView_Market, db,
-                                         GridColumnDefaults::MarketDataTable, this);
-    myTradesColumns = new ColumnMemory(myTradesPage->TAB_MyTrades_DataView, db, GridColumnDefaults::MyTradesTable, this);
-    ledgerColumns = new ColumnMemory(detailsPage->TAB_Details_Ledger_DataView, db, GridColumnDefaults::DetailsLedgerTable, this);
+    marketDataColumns =
+        new ColumnMemory(marketDataPage->TAB_MarketData_DataView_Market, db, GridColumnDefaults::MarketDataTable, this);
+    myTradesColumns =
+        new ColumnMemory(myTradesPage->TAB_MyTrades_DataView, db, GridColumnDefaults::MyTradesTable, this);
     dividendHistoryColumns = new ColumnMemory(detailsPage->TAB_Details_Dividend_History_DataView, db,
                                               GridColumnDefaults::DetailsDividendsTable, this);
 
@@ -334,8 +334,7 @@ void WinMain::Event_Opening()
         s.TAB_Stocks_FontSize_Slider->setValue(*size);
     s.TAB_Stocks_DataView->setZoom(StocksSettings::zoomFor(s.TAB_Stocks_FontSize_Slider->value()));
     s.m_TAB_Stocks_DataView_SetupColumns();
-    restoreSlider(db, QStringLiteral("TAB_Details_DataView_FontSize"), detailsPage->TAB_Details_FontSize_Slider,
-                  detailsPage->TAB_Details_Ledger_DataView);
+    detailsPage->m_TAB_Details_Ledger_RestoreFontSize();
     s.TAB_Stocks_DataView->setSortable(true);
     applyListColours(s.TAB_Stocks_DataView);
 
@@ -414,9 +413,8 @@ void WinMain::m_TAB_Details_Dividend_History_DataView_SetupColumns()
 
 void WinMain::m_TAB_Details_Ledger_DataView_SetupColumns()
 {
-    if (ledgerColumns)
-        ledgerColumns->setUp();
-    detailsPage->TAB_Details_Ledger_DataView->setFontName(app().p_FontName);
+    // The trades grid's columns, kinds and final font are the Details page's.
+    detailsPage->m_TAB_Details_Ledger_DataView_SetupColumns();
 }
 
 // A setting that is missing gets the box's selection; then the box shows the stored one.
@@ -483,9 +481,12 @@ void WinMain::resizeEvent(QResizeEvent *event)
 
 QList<WorkerThread *> WinMain::threads() const
 {
-    return {TAB_MarketeData_METASTOCK_Load7or8Column_Thread, TAB_MarketData_MarketStack_DownloadPrices,
-            TAB_MarketData_Alphavantage_DownloadDividends,   TAB_MarketData_MarketStack_v1_DownloadDividends,
-            TAB_MarketData_Tiingo_DownloadPrices,            TAB_MarketData_Alphavantage_DownloadPrices};
+    return {TAB_MarketeData_METASTOCK_Load7or8Column_Thread,
+            TAB_MarketData_MarketStack_DownloadPrices,
+            TAB_MarketData_Alphavantage_DownloadDividends,
+            TAB_MarketData_MarketStack_v1_DownloadDividends,
+            TAB_MarketData_Tiingo_DownloadPrices,
+            TAB_MarketData_Alphavantage_DownloadPrices};
 }
 
 void WinMain::stopJobs()
@@ -512,7 +513,8 @@ void WinMain::flushPendingSaves()
         {TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths,
          &WinMain::TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths_Action},
         {TAB_MyTrades_Timer_UpdateFontSize, &WinMain::TAB_MyTrades_Timer_UpdateFontSize_Action},
-        {TAB_MyTrades_DataView_Timer_UpdateColumnWidths, &WinMain::TAB_MyTrades_DataView_Timer_UpdateColumnWidths_Action},
+        {TAB_MyTrades_DataView_Timer_UpdateColumnWidths,
+         &WinMain::TAB_MyTrades_DataView_Timer_UpdateColumnWidths_Action},
         {TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths,
          &WinMain::TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths_Action},
     };
@@ -522,7 +524,8 @@ void WinMain::flushPendingSaves()
         timer->stop();
         (this->*action)();
     }
-    for (ColumnMemory *memory : {stocksColumns, marketDataColumns, myTradesColumns, ledgerColumns, dividendHistoryColumns}) {
+    for (ColumnMemory *memory : {stocksColumns, marketDataColumns, myTradesColumns,
+                                 detailsPage->ledgerColumnMemory(), dividendHistoryColumns}) {
         if (!memory)
             continue;
         try {
@@ -656,19 +659,25 @@ void WinMain::loadMyStatsPage()
         {s.TAB_MyStats_Label_TotalSharesOwned, s.TAB_MyStats_Label_TotalSharesOwnedData, money},
         {s.TAB_MyStats_Label_AveragePricePerShare, s.TAB_MyStats_Label_AveragePricePerShareData, money},
         {s.TAB_MyStats_Label_CurrentMarketValue, s.TAB_MyStats_Label_CurrentMarketValueData, money},
-        {s.TAB_MyStats_Label_uROIDollarsExcludingDividends, s.TAB_MyStats_Label_uROIDollarsExcludingDividendsData, money},
-        {s.TAB_MyStats_Label_uROIPercentExcludingDividends, s.TAB_MyStats_Label_uROIPercentExcludingDividendsData, percent},
+        {s.TAB_MyStats_Label_uROIDollarsExcludingDividends, s.TAB_MyStats_Label_uROIDollarsExcludingDividendsData,
+         money},
+        {s.TAB_MyStats_Label_uROIPercentExcludingDividends, s.TAB_MyStats_Label_uROIPercentExcludingDividendsData,
+         percent},
         {s.TAB_MyStats_Label_DividendsReceived, s.TAB_MyStats_Label_DividendsReceivedData, money},
-        {s.TAB_MyStats_Label_uROIDollarsIncludingDividends, s.TAB_MyStats_Label_uROIDollarsIncludingDividendsData, money},
-        {s.TAB_MyStats_Label_uROIPercentIncludingDividends, s.TAB_MyStats_Label_uROIPercentIncludingDividendsData, percent},
+        {s.TAB_MyStats_Label_uROIDollarsIncludingDividends, s.TAB_MyStats_Label_uROIDollarsIncludingDividendsData,
+         money},
+        {s.TAB_MyStats_Label_uROIPercentIncludingDividends, s.TAB_MyStats_Label_uROIPercentIncludingDividendsData,
+         percent},
         {s.TAB_MyStats_Label_EstimatedAnnualRevenue, s.TAB_MyStats_Label_EstimatedAnnualRevenueData, money},
         {s.TAB_MyStats_Label_EstimatedMonthlyRevenue, s.TAB_MyStats_Label_EstimatedMonthlyRevenueData, money},
         {s.TAB_MyStats_Label_EstimatedAnnualRevenueTTM, s.TAB_MyStats_Label_EstimatedAnnualRevenueDataTTM, money},
         {s.TAB_MyStats_Label_EstimatedMonthlyRevenueTTM, s.TAB_MyStats_Label_EstimatedMonthlyRevenueDataTTM, money},
         {s.TAB_MyStats_Label_ClosedTrades12MROIDollars, s.TAB_MyStats_Label_ClosedTrades12MROIDollarsData, money},
-        {s.TAB_MyStats_Label_ClosedTrades12MAvgROIPercent, s.TAB_MyStats_Label_ClosedTrades12MAvgROIPercentData, percent},
+        {s.TAB_MyStats_Label_ClosedTrades12MAvgROIPercent, s.TAB_MyStats_Label_ClosedTrades12MAvgROIPercentData,
+         percent},
         {s.TAB_MyStats_Label_ClosedTradesROIDollarsAll, s.TAB_MyStats_Label_ClosedTradesROIDollarsAllData, money},
-        {s.TAB_MyStats_Label_ClosedTradesAvgROIPercentAll, s.TAB_MyStats_Label_ClosedTradesAvgROIPercentAllData, percent},
+        {s.TAB_MyStats_Label_ClosedTradesAvgROIPercentAll, s.TAB_MyStats_Label_ClosedTradesAvgROIPercentAllData,
+         percent},
     };
     const QColor plain = app().p_colorWhiteOnBrown;
     auto reset = [&plain](QLabel *label) {
@@ -718,12 +727,14 @@ void WinMain::setMenuFaces()
         b->setFontName(p_CanBtn_FontName);
         b->setCornerArc(p_MenuButton_arcSize);
         b->setFollowsFocus(false);
-        b->setFace(CanvasButton::State::Normal, {p_MenuButton_Background_Color_NoHover, white, normal, false, false, idle});
-        b->setFace(CanvasButton::State::Hover, {p_MenuButton_Background_Color_Hover, white, hover, true, false, hovered});
-        b->setFace(CanvasButton::State::Marked, {p_MenuButton_Background_Color_NoHover, white, hover, false, true,
-                                                 QPoint(markedX, idle.y())});
-        b->setFace(CanvasButton::State::MarkedHover, {p_MenuButton_Background_Color_Hover, white, hover, true, true,
-                                                      QPoint(markedHoverX, hovered.y())});
+        b->setFace(CanvasButton::State::Normal,
+                   {p_MenuButton_Background_Color_NoHover, white, normal, false, false, idle});
+        b->setFace(CanvasButton::State::Hover,
+                   {p_MenuButton_Background_Color_Hover, white, hover, true, false, hovered});
+        b->setFace(CanvasButton::State::Marked,
+                   {p_MenuButton_Background_Color_NoHover, white, hover, false, true, QPoint(markedX, idle.y())});
+        b->setFace(CanvasButton::State::MarkedHover,
+                   {p_MenuButton_Background_Color_Hover, white, hover, true, true, QPoint(markedHoverX, hovered.y())});
         b->setMarked(p.marked);
     }
     CanvasButton *admin = MenuButton_Canvas_Admin;
@@ -731,7 +742,8 @@ void WinMain::setMenuFaces()
     const int h = admin->height();
     const CanvasButton::Face idle{p_MenuButton_Background_Color_NoHover, white, normal, false, false,
                                   QPoint(int(w / 7.0), int(h * 0.8))};
-    const CanvasButton::Face hovered{p_MenuButton_Background_Color_Hover, white, hover, true, false, QPoint(7, int(h * 0.8))};
+    const CanvasButton::Face hovered{
+        p_MenuButton_Background_Color_Hover, white, hover, true, false, QPoint(7, int(h * 0.8))};
     admin->setCaption(QStringLiteral("Admin"));
     admin->setFontName(p_CanBtn_FontName);
     admin->setCornerArc(p_MenuButton_arcSize);
@@ -760,8 +772,8 @@ void WinMain::m_MenuButtons_ResetHighlights()
 void WinMain::m_MenuButtons_Center()
 {
     constexpr int gap = 12;
-    const QList<QWidget *> row = {MenuButton_Canvas_Stocks,     MenuButton_Canvas_Details, MenuButton_Canvas_MyStats,
-                                  MenuButton_Canvas_MyTrades,   MenuButton_Canvas_MarketData, MenuComboBox_Clients,
+    const QList<QWidget *> row = {MenuButton_Canvas_Stocks,   MenuButton_Canvas_Details,    MenuButton_Canvas_MyStats,
+                                  MenuButton_Canvas_MyTrades, MenuButton_Canvas_MarketData, MenuComboBox_Clients,
                                   MenuButton_Canvas_Admin};
     int total = gap * int(row.size() - 1);
     for (QWidget *w : row)
@@ -775,19 +787,20 @@ void WinMain::m_MenuButtons_Center()
     }
     Title_Label_Mervolin->move(int((width - Title_Label_Mervolin->width()) / 2.0), Title_Label_Mervolin->y());
     const QWidget *stocks = MenuButton_Canvas_Stocks;
-    MenuButtons_Rectangle_Separator->setGeometry(
-        int(stocks->x() - 0.75 * stocks->width()), MenuButtons_Rectangle_Separator->y(),
-        int(stocks->width() + total + 0.3 * MenuButton_Canvas_Admin->width()), MenuButtons_Rectangle_Separator->height());
+    MenuButtons_Rectangle_Separator->setGeometry(int(stocks->x() - 0.75 * stocks->width()),
+                                                 MenuButtons_Rectangle_Separator->y(),
+                                                 int(stocks->width() + total + 0.3 * MenuButton_Canvas_Admin->width()),
+                                                 MenuButtons_Rectangle_Separator->height());
 }
 
 void WinMain::m_TAB_MarketData_ServiceButtons_ReCenter()
 {
     constexpr int gap = 12;
     MarketDataPage &m = *marketDataPage;
-    const QList<QWidget *> panel = {m.TAB_MarektData_ServiceFormat_Label_DataService,
-                                    m.TAB_MarketData_ServiceFormat_ComboBox_DataFormat,
-                                    m.TAB_MarketData_ServiceFormat_TextField_Key, m.TAB_MarketData_CanBtn_ServiceFormatEditKey,
-                                    m.TAB_MarketData_CanBtn_ServiceFormatCancel};
+    const QList<QWidget *> panel = {
+        m.TAB_MarektData_ServiceFormat_Label_DataService, m.TAB_MarketData_ServiceFormat_ComboBox_DataFormat,
+        m.TAB_MarketData_ServiceFormat_TextField_Key, m.TAB_MarketData_CanBtn_ServiceFormatEditKey,
+        m.TAB_MarketData_CanBtn_ServiceFormatCancel};
     int widths = 0;
     for (QWidget *w : panel)
         widths += w->width();
@@ -971,7 +984,10 @@ bool WinMain::MenuComboBox_Clients_MouseDown(int, int)
 }
 
 // A client is chosen only from the list: every typed key stops here.
-bool WinMain::MenuComboBox_Clients_KeyDown(int, const QString &) { return true; }
+bool WinMain::MenuComboBox_Clients_KeyDown(int, const QString &)
+{
+    return true;
+}
 
 // ---------------------------------------------------------------- banner and info label
 
@@ -1020,9 +1036,10 @@ bool WinMain::Banner_Canvas_MouseDown(int, int)
 
 bool WinMain::LabelInfo_MouseDown(int, int)
 {
-    m_showMessageWindow(QStringLiteral("uROIs (Unrealized Return On Investments"),
-                        QStringLiteral("uROIs (Unrealized Return On Investments)\n\nIncludes dividend payments already received."),
-                        QStringLiteral("Note"));
+    m_showMessageWindow(
+        QStringLiteral("uROIs (Unrealized Return On Investments"),
+        QStringLiteral("uROIs (Unrealized Return On Investments)\n\nIncludes dividend payments already received."),
+        QStringLiteral("Note"));
     return false;
 }
 
@@ -1053,9 +1070,6 @@ void WinMain::TAB_Stocks_DataView_Timer_HighliteARow_Action()
 void WinMain::TAB_MarketData_Timer_UpdateFontSize_Action() {}
 void WinMain::TAB_MarketData_Timer_LoadStocks_Action() {}
 void WinMain::TAB_MarketData_Timer_UpdateColumnWidths_Action() {}
-void WinMain::TAB_Details_Ledger_Timer_UpdateFontSize_Action() {}
-void WinMain::TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths_Action() {}
-void WinMain::TAB_Details_Ledger_Timer_LoadStocks_Action() {}
 void WinMain::TAB_MyTrades_Timer_UpdateFontSize_Action() {}
 void WinMain::TAB_MyTrades_Timer_LoadMyTrades_Action() {}
 void WinMain::TAB_MyTrades_DataView_Timer_UpdateColumnWidths_Action() {}

@@ -89,11 +89,11 @@ public:
     std::function<void(const QString &text)> messageBoxHook;
     std::function<void(const QString &title, const QString &text, const QString &iconType)> messageWindowHook;
 
-    // Column memories of the five grids, made by the opening (null before it).
+    // Column memories of the grids, made by the opening (null before it); the trades grid's is the Details
+    // page's own.
     ColumnMemory *stocksColumns = nullptr;
     ColumnMemory *marketDataColumns = nullptr;
     ColumnMemory *myTradesColumns = nullptr;
-    ColumnMemory *ledgerColumns = nullptr;
     ColumnMemory *dividendHistoryColumns = nullptr;
 
     // Canvas-button look shared by every window's drawn buttons.

@@ -123,6 +123,7 @@ DetailsPage::DetailsPage(Form &form, WinMain *window) : QObject(form.page(PageIn
     TAB_Details_Ledger_SellDate_Button_Clear->setAttribute(Qt::WA_MacShowFocusRect, false);
     TAB_Details_Dividend_History_DataView->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_setupTradeForm();
+    m_setUpInfoAndLedger();
 
     FORM_ON(form, DetailsPage, TAB_Details_Info_Note_CanBtn_MaxMin, Paint);
     FORM_ON(form, DetailsPage, TAB_Details_Info_Note_CanBtn_MaxMin, MouseEnter);
@@ -222,7 +223,6 @@ DetailsPage::DetailsPage(Form &form, WinMain *window) : QObject(form.page(PageIn
     FORM_ON(form, DetailsPage, TAB_Details_Dividends_CanBtn_SetDividend, MouseExit);
     FORM_ON(form, DetailsPage, TAB_Details_Dividends_CanBtn_SetDividend, MouseDown);
     FORM_ON(form, DetailsPage, TAB_Details_FontSize_Slider, ValueChanged);
-    FORM_ON(form, DetailsPage, LabelInfo, MouseDown);
     FORM_ON(form, DetailsPage, TAB_Details_Ledger_DataView, ColumnReorder);
     FORM_ON(form, DetailsPage, TAB_Details_Ledger_DataView, ColumnResize);
     FORM_ON(form, DetailsPage, TAB_Details_Ledger_DataView, CellPressed);
@@ -241,53 +241,14 @@ DetailsPage::DetailsPage(Form &form, WinMain *window) : QObject(form.page(PageIn
     FORM_ON(form, DetailsPage, TAB_Details_Dividend_History_DataView, ContextualMenuItemSelected);
 }
 
-// The handlers' behaviour comes with the symbol info, trade entry, trades grid and dividend analysis
-// logic; until then they keep their places and the results the form expects (false: the control goes
-// on with its own handling; true from the contextual menu handlers: the menu is theirs). The focus
-// handlers of the info fields and the KeyDown handlers of Save and Delete do nothing by design and are
-// complete as they stand. The trade form's handlers are in DetailsPageTradeForm.cpp.
+// The handlers' behaviour comes with the dividend analysis logic; until then they keep their places and the
+// results the form expects (false: the control goes on with its own handling; true from the contextual menu
+// handlers: the menu is theirs). The symbol info and the trades grid live in DetailsPageInfo.cpp and
+// DetailsPageLedger.cpp, the trade form in DetailsPageTradeForm.cpp.
 
-void DetailsPage::TAB_Details_Info_Note_CanBtn_MaxMin_Paint(QPainter &) {}
-void DetailsPage::TAB_Details_Info_Note_CanBtn_MaxMin_MouseEnter() {}
-void DetailsPage::TAB_Details_Info_Note_CanBtn_MaxMin_MouseExit() {}
-bool DetailsPage::TAB_Details_Info_Note_CanBtn_MaxMin_MouseDown(int, int) { return false; }
-void DetailsPage::TAB_Details_Info_TextField_Resource_TextChanged() {}
-bool DetailsPage::TAB_Details_Info_TextField_Resource_KeyDown(int, const QString &) { return false; }
-void DetailsPage::TAB_Details_Info_TextField_Resource_FocusReceived() {}
-void DetailsPage::TAB_Details_Info_TextField_Analyst_TextChanged() {}
-bool DetailsPage::TAB_Details_Info_TextField_Analyst_KeyDown(int, const QString &) { return false; }
-void DetailsPage::TAB_Details_Info_TextField_Analyst_FocusReceived() {}
-void DetailsPage::TAB_Details_Info_TextField_TargetPrice_TextChanged() {}
-void DetailsPage::TAB_Details_Info_TextField_TargetPrice_FocusLost() {}
-void DetailsPage::TAB_Details_Info_TextField_TargetPrice_FocusReceived() {}
-bool DetailsPage::TAB_Details_Info_TextField_TargetPrice_KeyDown(int, const QString &) { return false; }
-void DetailsPage::TAB_Details_Info_Note_TextArea_TextChanged() {}
-void DetailsPage::TAB_Details_Info_CanBtn_Delete_Paint(QPainter &) {}
-bool DetailsPage::TAB_Details_Info_CanBtn_Delete_MouseDown(int, int) { return false; }
-void DetailsPage::TAB_Details_Info_CanBtn_Delete_MouseEnter() {}
-void DetailsPage::TAB_Details_Info_CanBtn_Delete_MouseExit() {}
-bool DetailsPage::TAB_Details_Info_CanBtn_Delete_KeyDown(int, const QString &) { return false; }
-void DetailsPage::TAB_Details_Info_CanBtn_Delete_FocusReceived() {}
-void DetailsPage::TAB_Details_Info_CanBtn_Delete_FocusLost() {}
-void DetailsPage::TAB_Details_Info_CanBtn_Cancel_Paint(QPainter &) {}
-bool DetailsPage::TAB_Details_Info_CanBtn_Cancel_MouseDown(int, int) { return false; }
-void DetailsPage::TAB_Details_Info_CanBtn_Cancel_MouseEnter() {}
-void DetailsPage::TAB_Details_Info_CanBtn_Cancel_MouseExit() {}
-bool DetailsPage::TAB_Details_Info_CanBtn_Cancel_KeyDown(int, const QString &) { return false; }
-void DetailsPage::TAB_Details_Info_CanBtn_Cancel_FocusReceived() {}
-void DetailsPage::TAB_Details_Info_CanBtn_Cancel_FocusLost() {}
-void DetailsPage::TAB_Details_Canvas_Symbol_Paint(QPainter &) {}
 void DetailsPage::TAB_Details_Dividend_Canvas_RectangleAnalyze_Paint(QPainter &) {}
 void DetailsPage::TAB_Details_Dividend_Canvas_ttmRate_Paint(QPainter &) {}
 void DetailsPage::TAB_Details_Dividend_Canvas_CurrentRate_Paint(QPainter &) {}
-void DetailsPage::TAB_Details_Canvas_Company_Paint(QPainter &) {}
-void DetailsPage::TAB_Details_Info_CanBtn_Save_Paint(QPainter &) {}
-bool DetailsPage::TAB_Details_Info_CanBtn_Save_MouseDown(int, int) { return false; }
-void DetailsPage::TAB_Details_Info_CanBtn_Save_MouseEnter() {}
-void DetailsPage::TAB_Details_Info_CanBtn_Save_MouseExit() {}
-bool DetailsPage::TAB_Details_Info_CanBtn_Save_KeyDown(int, const QString &) { return false; }
-void DetailsPage::TAB_Details_Info_CanBtn_Save_FocusReceived() {}
-void DetailsPage::TAB_Details_Info_CanBtn_Save_FocusLost() {}
 bool DetailsPage::TAB_Details_Label_Dividend_TrailingTwelveMonths_MouseDown(int, int) { return false; }
 void DetailsPage::TAB_Details_Dividends_CanBtn_Dividend_Set_Paint(QPainter &) {}
 void DetailsPage::TAB_Details_Dividends_CanBtn_Dividend_Set_MouseEnter() {}
@@ -302,17 +263,6 @@ void DetailsPage::TAB_Details_Dividends_CanBtn_SetDividend_Paint(QPainter &) {}
 void DetailsPage::TAB_Details_Dividends_CanBtn_SetDividend_MouseEnter() {}
 void DetailsPage::TAB_Details_Dividends_CanBtn_SetDividend_MouseExit() {}
 bool DetailsPage::TAB_Details_Dividends_CanBtn_SetDividend_MouseDown(int, int) { return false; }
-void DetailsPage::TAB_Details_FontSize_Slider_ValueChanged() {}
-bool DetailsPage::LabelInfo_MouseDown(int, int) { return false; }
-void DetailsPage::TAB_Details_Ledger_DataView_ColumnReorder(int, int) {}
-void DetailsPage::TAB_Details_Ledger_DataView_ColumnResize(int) {}
-void DetailsPage::TAB_Details_Ledger_DataView_Opening() {}
-bool DetailsPage::TAB_Details_Ledger_DataView_ConstructContextualMenu(QMenu *, int, int) { return true; }
-bool DetailsPage::TAB_Details_Ledger_DataView_ContextualMenuItemSelected(const QString &) { return true; }
-void DetailsPage::TAB_Details_Ledger_CanBtn_MaxMin_Paint(QPainter &) {}
-void DetailsPage::TAB_Details_Ledger_CanBtn_MaxMin_MouseEnter() {}
-void DetailsPage::TAB_Details_Ledger_CanBtn_MaxMin_MouseExit() {}
-bool DetailsPage::TAB_Details_Ledger_CanBtn_MaxMin_MouseDown(int, int) { return false; }
 bool DetailsPage::TAB_Details_Dividend_History_DataView_MouseDown(int, int) { return false; }
 void DetailsPage::TAB_Details_Dividend_History_DataView_Opening() {}
 void DetailsPage::TAB_Details_Dividend_History_DataView_ColumnReorder(int, int) {}

@@ -9,6 +9,7 @@
 #include <QString>
 
 class CanvasButton;
+class ColumnMemory;
 class DrawnRectangle;
 class QLabel;
 class QLineEdit;
@@ -260,7 +261,6 @@ public:
     void TAB_Details_Dividends_CanBtn_SetDividend_MouseExit();
     bool TAB_Details_Dividends_CanBtn_SetDividend_MouseDown(int x, int y);
     void TAB_Details_FontSize_Slider_ValueChanged();
-    bool LabelInfo_MouseDown(int x, int y);
     void TAB_Details_Ledger_DataView_ColumnReorder(int from, int to);
     void TAB_Details_Ledger_DataView_ColumnResize(int column);
     bool TAB_Details_Ledger_DataView_CellPressed(int row, int column, int x, int y);
@@ -278,6 +278,24 @@ public:
     bool TAB_Details_Dividend_History_DataView_ConstructContextualMenu(QMenu *menu, int x, int y);
     bool TAB_Details_Dividend_History_DataView_ContextualMenuItemSelected(const QString &item);
 
+    // --- Symbol info, note editor and the symbol's trades grid (DetailsPageInfo.cpp, DetailsPageLedger.cpp) ---
+    // The Info section of the current symbol: copies its market data into the followed stock, keeps the
+    // stored values, fills the fields and labels; with no symbol chosen empties and disables them.
+    void m_TAB_Details_01_LoadDetails_Info();
+    // Save and Cancel (and p_TAB_Details_Info_CanBtn_Save_EnabledTF) follow the captions' change marks.
+    void m_TAB_Details_Info_Buttons_CheckToEnableDisable();
+    // Stores the four Info fields of the current symbol (followed stock and the client's open trades).
+    void m_TAB_Details_Info_Save();
+    // Builds the trades grid's columns from user_dvColumns_Details_Ledger; the window's opening, once.
+    void m_TAB_Details_Ledger_DataView_SetupColumns();
+    // Puts the stored zoom (TAB_Details_DataView_FontSize) into the slider, which sets the grid's zoom.
+    void m_TAB_Details_Ledger_RestoreFontSize();
+    // The bodies of the window's timers: the trades-grid loader, storing the zoom, storing resized widths.
+    void m_TAB_Details_Ledger_LoadTrades();
+    void m_TAB_Details_Ledger_StoreFontSize();
+    void m_TAB_Details_Ledger_StoreColumnWidths();
+    ColumnMemory *ledgerColumnMemory() const { return m_ledgerColumns; }
+
     // Trade form (DetailsPageTradeForm.cpp).
     // The page load's reset of the trade form: the buy date holds today, every other field is empty,
     // only the Shares field is open, and only while a symbol is chosen.
@@ -293,8 +311,16 @@ private:
     TradeEntryData::Form m_tradeFormValues() const;
     void m_tradeStored();
     void m_refuseTypedDate(QLineEdit *field);
+    void m_setUpInfoAndLedger();
+    void m_TAB_Details_Info_ApplySymbolLooks();
+    void m_TAB_Details_Info_ApplyDeleteCaption();
+    void m_TAB_Details_Info_MarkAll();
+    void m_TAB_Details_Info_RestoreKeptValues();
+    void m_TAB_Details_Ledger_ApplyMaxMinCaption();
+    void m_showDetailsPageAgain();
+    void m_showStocksPage();
+    ColumnMemory *m_ledgerColumns = nullptr;
 
-private:
     Form &m_form;
     WinMain *m_window;
 };

@@ -145,7 +145,8 @@ void StocksPage::setButtonFaces()
         int hoverX;
         int hoverIncrease;
     };
-    for (const Spec &b : {Spec{TAB_Stocks_CanBtn_Clear, "Clear", 8, 3, 3}, Spec{TAB_Stocks_CanBtn_Add, "Add", 5, 8, 0}}) {
+    for (const Spec &b :
+         {Spec{TAB_Stocks_CanBtn_Clear, "Clear", 8, 3, 3}, Spec{TAB_Stocks_CanBtn_Add, "Add", 5, 8, 0}}) {
         const int width = b.button->width();
         const int height = b.button->height();
         const QPoint at(int(width / double(b.divisor)), int(height * 0.75));
@@ -153,12 +154,12 @@ void StocksPage::setButtonFaces()
         b.button->setFontName(w.p_CanBtn_FontName);
         b.button->setCornerArc(w.p_MenuButton_arcSize);
         b.button->setFollowsFocus(false);
-        b.button->setFace(CanvasButton::State::Normal, {w.p_MenuButton_Background_Color_NoHover, white,
-                                                        w.p_MenuButton_Caption_FontSize_Normal_NoHover, false, false, at});
-        b.button->setFace(CanvasButton::State::Hover,
-                          {w.p_MenuButton_Background_Color_Hover, white,
-                           w.p_MenuButton_Caption_FontSize_Normal_Hover + b.hoverIncrease, true, false,
-                           QPoint(b.hoverX, int(height * 0.8))});
+        b.button->setFace(CanvasButton::State::Normal,
+                          {w.p_MenuButton_Background_Color_NoHover, white,
+                           w.p_MenuButton_Caption_FontSize_Normal_NoHover, false, false, at});
+        b.button->setFace(CanvasButton::State::Hover, {w.p_MenuButton_Background_Color_Hover, white,
+                                                       w.p_MenuButton_Caption_FontSize_Normal_Hover + b.hoverIncrease,
+                                                       true, false, QPoint(b.hoverX, int(height * 0.8))});
         b.button->setFace(CanvasButton::State::Disabled,
                           {disabled, disabled, w.p_MenuButton_Caption_FontSize_Normal_NoHover, false, false, at});
     }
@@ -367,7 +368,8 @@ void StocksPage::TAB_Stocks_CheckBox_ShowAllStocks_ValueChanged()
 {
     if (!m_window->isOpen())
         return;
-    StocksSettings::writeFlag(app().p_db, StocksSettings::kShowAllStocks, TAB_Stocks_CheckBox_ShowAllStocks->isChecked());
+    StocksSettings::writeFlag(app().p_db, StocksSettings::kShowAllStocks,
+                              TAB_Stocks_CheckBox_ShowAllStocks->isChecked());
     restartLoader(100);
 }
 

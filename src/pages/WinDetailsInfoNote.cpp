@@ -1,8 +1,9 @@
 #include "pages/WinDetailsInfoNote.h"
 
 #include "app/App.h"
-#include "pages/DetailsCanvasButton.h"
 #include "platform/ActionTimer.h"
+#include "platform/CanvasButton.h"
+#include "platform/FontMap.h"
 #include "platform/TextConv.h"
 
 #include <QGuiApplication>
@@ -16,7 +17,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 const QString kFontSizeParameter = QStringLiteral("Note_TextArea_FontSize");
 // Shown where the backdrop picture is missing, close to its brown tones.
@@ -29,25 +31,26 @@ bool noSymbolChosen()
     return app().p_currentSelectionSymbol.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0;
 }
 
-DetailsCanvasButton::Look noteButtonLook(int size, QPoint at, int hoverSize, QPoint hoverAt)
+// A drawn button of the Details family: blue with a white caption, the caption bold and larger under the
+// pointer or the focus, grey when disabled. No key presses it.
+CanvasButton *noteButton(const QString &caption, int size, QPoint at, int hoverSize, QPoint hoverAt, QWidget *parent)
 {
     const App &a = app();
-    DetailsCanvasButton::Look look;
-    look.arc = 15;
-    look.size = size;
-    look.at = at;
-    look.hoverSize = hoverSize;
-    look.hoverAt = hoverAt;
-    look.fill = a.p_colorBlueOnBrown;
-    look.text = a.p_colorTextOnBlueButton;
-    look.disabledFill = a.p_colorButtonDisabledBackground;
-    look.disabledText = a.p_colorButtonDisabledForeground;
-    return look;
+    auto *b = new CanvasButton(caption, parent);
+    b->setFontName(QStringLiteral("Helvetica"));
+    b->setCornerArc(15);
+    b->setFace(CanvasButton::State::Normal, {a.p_colorBlueOnBrown, a.p_colorTextOnBlueButton, size, false, false, at});
+    b->setFace(CanvasButton::State::Hover,
+               {a.p_colorBlueOnBrown, a.p_colorTextOnBlueButton, hoverSize, true, false, hoverAt});
+    b->setFace(CanvasButton::State::Disabled,
+               {a.p_colorButtonDisabledBackground, a.p_colorButtonDisabledForeground, size, false, false, at});
+    b->setTakesFocus(true);
+    return b;
 }
 
 QFont textAreaFont(int pixelSize)
 {
-    return DetailsCanvasButton::captionFont(QStringLiteral("System"), pixelSize, false);
+    return FontMap::font(QStringLiteral("System"), pixelSize);
 }
 
 } // namespace
@@ -84,8 +87,8 @@ WinDetailsInfoNote::WinDetailsInfoNote(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("win_Details_Info_Note"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Note"));
     setModal(true);
     setSizeGripEnabled(false);
@@ -102,7 +105,8 @@ WinDetailsInfoNote::WinDetailsInfoNote(QWidget *parent) : QDialog(parent)
 
     // A one-pixel grey line that shows through the transparent slider, 13 pixels below its top.
     Note_FontSize_Slider_Background_Rectangle = new QWidget(this);
-    Note_FontSize_Slider_Background_Rectangle->setObjectName(QStringLiteral("Note_FontSize_Slider_Background_Rectangle"));
+    Note_FontSize_Slider_Background_Rectangle->setObjectName(
+        QStringLiteral("Note_FontSize_Slider_Background_Rectangle"));
     Note_FontSize_Slider_Background_Rectangle->setAutoFillBackground(true);
     {
         QPalette pal = Note_FontSize_Slider_Background_Rectangle->palette();
@@ -127,14 +131,12 @@ WinDetailsInfoNote::WinDetailsInfoNote(QWidget *parent) : QDialog(parent)
     Note_TextArea->setFont(textAreaFont(kDesignFontSize));
     anchor(Note_TextArea, QRect(20, 20, 560, 313), "LTRB");
 
-    Note_CanBtn_Save = new DetailsCanvasButton(QStringLiteral("Save"),
-                                               noteButtonLook(26, QPoint(24, 26), 30, QPoint(21, 27)), this);
+    Note_CanBtn_Save = noteButton(QStringLiteral("Save"), 26, QPoint(24, 26), 30, QPoint(21, 27), this);
     Note_CanBtn_Save->setObjectName(QStringLiteral("Note_CanBtn_Save"));
     Note_CanBtn_Save->setEnabled(false);
     anchor(Note_CanBtn_Save, QRect(187, 376, 105, 34), "LB");
 
-    Note_CanBtn_Cancel = new DetailsCanvasButton(QStringLiteral("Cancel"),
-                                                 noteButtonLook(26, QPoint(12, 26), 28, QPoint(8, 27)), this);
+    Note_CanBtn_Cancel = noteButton(QStringLiteral("Cancel"), 26, QPoint(12, 26), 28, QPoint(8, 27), this);
     Note_CanBtn_Cancel->setObjectName(QStringLiteral("Note_CanBtn_Cancel"));
     anchor(Note_CanBtn_Cancel, QRect(308, 376, 105, 34), "LB");
 
@@ -157,17 +159,13 @@ WinDetailsInfoNote::WinDetailsInfoNote(QWidget *parent) : QDialog(parent)
 
     connect(Note_FontSize_Slider, &QSlider::valueChanged, this, [this] { Note_FontSize_Slider_ValueChanged(); });
     connect(Note_Timer_UpdateFontSize, &ActionTimer::action, this, [this] { Note_Timer_UpdateFontSize_Action(); });
-    connect(Note_CanBtn_Save, &DetailsCanvasButton::pressed, this, [this] { Note_CanBtn_Save_MouseDown(); });
-    connect(Note_CanBtn_Save, &DetailsCanvasButton::mouseEntered, this, [this] { Note_CanBtn_Save_MouseEnter(); });
-    connect(Note_CanBtn_Save, &DetailsCanvasButton::mouseExited, this, [this] { Note_CanBtn_Save_MouseExit(); });
-    connect(Note_CanBtn_Save, &DetailsCanvasButton::focusReceived, this, [this] { Note_CanBtn_Save_FocusReceived(); });
-    connect(Note_CanBtn_Save, &DetailsCanvasButton::focusLost, this, [this] { Note_CanBtn_Save_FocusLost(); });
-    connect(Note_CanBtn_Cancel, &DetailsCanvasButton::pressed, this, [this] { Note_CanBtn_Cancel_MouseDown(); });
-    connect(Note_CanBtn_Cancel, &DetailsCanvasButton::mouseEntered, this, [this] { Note_CanBtn_Cancel_MouseEnter(); });
-    connect(Note_CanBtn_Cancel, &DetailsCanvasButton::mouseExited, this, [this] { Note_CanBtn_Cancel_MouseExit(); });
-    connect(Note_CanBtn_Cancel, &DetailsCanvasButton::focusReceived, this,
-            [this] { Note_CanBtn_Cancel_FocusReceived(); });
-    connect(Note_CanBtn_Cancel, &DetailsCanvasButton::focusLost, this, [this] { Note_CanBtn_Cancel_FocusLost(); });
+    // The buttons follow the mouse and the focus themselves; the window keeps its flags in step.
+    connect(Note_CanBtn_Save, &CanvasButton::pressed, this, [this] { Note_CanBtn_Save_MouseDown(); });
+    connect(Note_CanBtn_Save, &CanvasButton::hoverChanged, this,
+            [this](bool hover) { hover ? Note_CanBtn_Save_MouseEnter() : Note_CanBtn_Save_MouseExit(); });
+    connect(Note_CanBtn_Cancel, &CanvasButton::pressed, this, [this] { Note_CanBtn_Cancel_MouseDown(); });
+    connect(Note_CanBtn_Cancel, &CanvasButton::hoverChanged, this,
+            [this](bool hover) { hover ? Note_CanBtn_Cancel_MouseEnter() : Note_CanBtn_Cancel_MouseExit(); });
 
     // Opens centred on the main screen.
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -189,8 +187,8 @@ void WinDetailsInfoNote::Event_Opening()
         QStringLiteral("SELECT parameterSetting FROM user_Parameters WHERE parameterName = ?"), {kFontSizeParameter});
     if (TextConv::isNumber(stored)) {
         const double size = std::trunc(TextConv::toDouble(stored));
-        const double bounded = std::clamp(size, double(Note_FontSize_Slider->minimum()),
-                                          double(Note_FontSize_Slider->maximum()));
+        const double bounded =
+            std::clamp(size, double(Note_FontSize_Slider->minimum()), double(Note_FontSize_Slider->maximum()));
         // A value equal to the slider's raises no change, and the text area already has that size.
         Note_FontSize_Slider->setValue(int(bounded));
     }

@@ -7,7 +7,7 @@
 #include <functional>
 
 class ActionTimer;
-class DetailsCanvasButton;
+class CanvasButton;
 class QSlider;
 class QTextEdit;
 class QWidget;
@@ -68,8 +68,8 @@ public:
     // Controls, in creation order.
     QWidget *Note_FontSize_Slider_Background_Rectangle = nullptr;
     QTextEdit *Note_TextArea = nullptr;
-    DetailsCanvasButton *Note_CanBtn_Save = nullptr;
-    DetailsCanvasButton *Note_CanBtn_Cancel = nullptr;
+    CanvasButton *Note_CanBtn_Save = nullptr;
+    CanvasButton *Note_CanBtn_Cancel = nullptr;
     QSlider *Note_FontSize_Slider = nullptr;
     ActionTimer *Note_Timer_UpdateFontSize = nullptr;
 

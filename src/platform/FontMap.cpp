@@ -28,7 +28,9 @@ QFont font(const QString &name)
     if (n == QLatin1String("lucida console") || n == QLatin1String("courier new") || n == QLatin1String("courier")) {
         f.setFamily(QStringLiteral("DejaVu Sans Mono"));
         f.setStyleHint(QFont::Monospace);
-    } else if (n.startsWith(QLatin1String("helvetica")) || n == QLatin1String("arial")) {
+    } else if (n.startsWith(QLatin1String("helvetica")) || n.startsWith(QLatin1String("helvitica")) ||
+               n == QLatin1String("arial")) {
+        // "Helvitica" is how the drawn buttons' caption font is spelt: it means Helvetica too.
         f.setFamily(sansFamily());
         f.setStyleHint(QFont::SansSerif);
         if (n.contains(QLatin1String("bold"))) // "Helvetica Bold"

@@ -11,6 +11,7 @@
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
+#include "platform/FontMap.h"
 #include "platform/RadioGroup.h"
 #include "platform/TextConv.h"
 #include "platform/WorkerThread.h"
@@ -105,7 +106,7 @@ TEST(WinMainOpening, RestoresEveryPagesSettingsAndMakesTheSelectedClientCurrentO
     EXPECT_DOUBLE_EQ(s.TAB_Stocks_DataView->zoom(), 1.5);
     EXPECT_EQ(s.TAB_Stocks_DataView->captions(), captionsOf(GridColumnDefaults::StocksTable));
     EXPECT_EQ(s.TAB_Stocks_DataView->columnWidth(3), 100);
-    EXPECT_EQ(s.TAB_Stocks_DataView->columnAlignment(3) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);  // Symbol
+    EXPECT_EQ(s.TAB_Stocks_DataView->columnAlignment(3) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);    // Symbol
     EXPECT_EQ(s.TAB_Stocks_DataView->columnAlignment(5) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter); // Last Price
     EXPECT_EQ(s.TAB_Stocks_DataView->columnType(5), DataGrid::ValueType::Number);
     EXPECT_EQ(s.TAB_Stocks_DataView->fontName(), "Lucida Console");
@@ -113,7 +114,8 @@ TEST(WinMainOpening, RestoresEveryPagesSettingsAndMakesTheSelectedClientCurrentO
 
     EXPECT_TRUE(w.marketDataPage->TAB_MarketData_CheckBox_SymbolsOnly->isChecked());
     EXPECT_DOUBLE_EQ(w.marketDataPage->TAB_MarketData_DataView_Market->zoom(), 1.2);
-    EXPECT_EQ(w.marketDataPage->TAB_MarketData_DataView_Market->captions(), captionsOf(GridColumnDefaults::MarketDataTable));
+    EXPECT_EQ(w.marketDataPage->TAB_MarketData_DataView_Market->captions(),
+              captionsOf(GridColumnDefaults::MarketDataTable));
     EXPECT_EQ(w.myTradesPage->TAB_MyTrades_DataView->captions(), captionsOf(GridColumnDefaults::MyTradesTable));
     EXPECT_EQ(w.myTradesPage->TAB_MyTrades_RadioGroupOpenClosedAll->selectedIndex(), 1);
     EXPECT_DOUBLE_EQ(w.myTradesPage->TAB_MyTrades_DataView->zoom(), 1.2);
@@ -242,7 +244,8 @@ TEST(WinMainPages, SettingAPageLoadsItAlsoWhenItIsShowing)
         EXPECT_FALSE(s.TAB_MyStats_Label_CostOfMyPortfolio->font().bold());
         EXPECT_EQ(s.TAB_MyStats_Label_CostOfMyPortfolioData->palette().color(QPalette::WindowText),
                   f.app.p_colorWhiteOnBrown);
-        EXPECT_EQ(s.TAB_MyStats_Label_CostOfMyPortfolio->palette().color(QPalette::WindowText), f.app.p_colorWhiteOnBrown);
+        EXPECT_EQ(s.TAB_MyStats_Label_CostOfMyPortfolio->palette().color(QPalette::WindowText),
+                  f.app.p_colorWhiteOnBrown);
     }
     EXPECT_EQ(loads.count(), 5);
     EXPECT_EQ(loads.last().at(0).toInt(), MyStatsPage::PageIndex);
@@ -335,6 +338,11 @@ TEST(WinMainMenuRow, ButtonLooks)
     EXPECT_EQ(w.MenuButton_Canvas_MyTrades->caption(), "My Trades");
     EXPECT_EQ(w.MenuButton_Canvas_Admin->caption(), "Admin");
     EXPECT_EQ(w.MenuButton_Canvas_Stocks->fontName(), "Helvitica");
+    // The name as spelt finds the sans font the forms use, whose widths fit the captions in their buttons.
+    const QFont caption = FontMap::font(w.MenuButton_Canvas_MyTrades->fontName(), 20);
+    EXPECT_EQ(caption.family(), FontMap::sansFamily());
+    EXPECT_LE(QFontMetrics(caption).horizontalAdvance(QStringLiteral("My Trades")) + 5,
+              w.MenuButton_Canvas_MyTrades->width());
 
     // Hover follows the mouse and is kept in the window's flag.
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
@@ -351,8 +359,9 @@ TEST(WinMainFrame, MenuRowAndServicePanelStayCentredWhenTheWindowWidens)
 {
     WinMainFixture f;
     WinMain &w = f.open();
-    const QList<QWidget *> row = {w.MenuButton_Canvas_Stocks,   w.MenuButton_Canvas_Details,    w.MenuButton_Canvas_MyStats,
-                                  w.MenuButton_Canvas_MyTrades, w.MenuButton_Canvas_MarketData, w.MenuComboBox_Clients,
+    const QList<QWidget *> row = {w.MenuButton_Canvas_Stocks,     w.MenuButton_Canvas_Details,
+                                  w.MenuButton_Canvas_MyStats,    w.MenuButton_Canvas_MyTrades,
+                                  w.MenuButton_Canvas_MarketData, w.MenuComboBox_Clients,
                                   w.MenuButton_Canvas_Admin};
     const QList<int> lefts = {175, 261, 345, 445, 559, 711, 963};
     MarketDataPage &m = *w.marketDataPage;
@@ -366,9 +375,11 @@ TEST(WinMainFrame, MenuRowAndServicePanelStayCentredWhenTheWindowWidens)
         // The service panel: label, service, key, Edit, Cancel, 12 apart, centred together.
         EXPECT_EQ(windowBox(m.TAB_MarektData_ServiceFormat_Label_DataService).left(), 224 + shift);
         EXPECT_EQ(windowBox(m.TAB_MarketData_ServiceFormat_ComboBox_DataFormat).left(), 224 + 97 + 12 + shift);
-        EXPECT_EQ(windowBox(m.TAB_MarketData_CanBtn_ServiceFormatCancel).left(), 224 + 97 + 356 + 113 + 78 + 48 + shift);
+        EXPECT_EQ(windowBox(m.TAB_MarketData_CanBtn_ServiceFormatCancel).left(),
+                  224 + 97 + 356 + 113 + 78 + 48 + shift);
         EXPECT_EQ(windowBox(m.TAB_MarketData_ServiceSeparator_Rectangle).left(), 205 + shift);
-        EXPECT_EQ(m.TAB_MarketData_ServiceFormat_CanBtn_Throttle->x(), m.TAB_MarketData_CanBtn_LoadDownloadPrice->x() + 138);
+        EXPECT_EQ(m.TAB_MarketData_ServiceFormat_CanBtn_Throttle->x(),
+                  m.TAB_MarketData_CanBtn_LoadDownloadPrice->x() + 138);
     }
 }
 
@@ -463,7 +474,8 @@ TEST(WinMainClosing, StopsRunningJobsWritesPendingSavesAndEndsWithExitCodeZero)
     EXPECT_TRUE(stopped);
     EXPECT_FALSE(job->isRunning());
     EXPECT_EQ(f.setting("TAB_Stocks_DataView_FontSize"), "30");
-    EXPECT_EQ(f.db().scalarText("SELECT width FROM user_dvColumns_Stocks_Stocks WHERE headerCaption = 'Symbol'"), "321");
+    EXPECT_EQ(f.db().scalarText("SELECT width FROM user_dvColumns_Stocks_Stocks WHERE headerCaption = 'Symbol'"),
+              "321");
 }
 
 TEST(WinMainRestart, KeepsAMovedColumnAResizedColumnAndTheZoom)
@@ -480,8 +492,9 @@ TEST(WinMainRestart, KeepsAMovedColumnAResizedColumnAndTheZoom)
         w.stocksPage->TAB_Stocks_FontSize_Slider->setValue(17);
         // Saved one second after the last change.
         QTRY_COMPARE(f.setting("TAB_Stocks_DataView_FontSize"), QString("17"));
-        QTRY_COMPARE(f.db().scalarText("SELECT width FROM user_dvColumns_Stocks_Stocks WHERE headerCaption = 'Company Name'"),
-                     QString("300"));
+        QTRY_COMPARE(
+            f.db().scalarText("SELECT width FROM user_dvColumns_Stocks_Stocks WHERE headerCaption = 'Company Name'"),
+            QString("300"));
         f.closeWindow();
     }
     WinMain &again = f.open();

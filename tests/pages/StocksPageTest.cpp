@@ -1,7 +1,7 @@
+#include "pages/StocksPage.h"
 #include "app/App.h"
 #include "mainwindow/WinMain.h"
 #include "pages/DetailsPage.h"
-#include "pages/StocksPage.h"
 #include "platform/ActionTimer.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
@@ -60,12 +60,13 @@ const QString kDemoKey = App::m_1_createClientKey(App::demoAccountEmail());
 TEST(StocksPageLoader, WritesEveryCellByItsCaptionWhereverTheUserMovedTheColumn)
 {
     WinMainFixture f;
-    f.follow(QStringLiteral("BBB"), {"sd_symbol_companyName", "Bravo <b>Co</b>", "sd_symbol_discountPremium_asWord",
-                                      "Discounted", "sd_symbol_discountPremium_asPercentOverTargetPrice", "-12.5",
-                                      "sd_symbol_divi_curr_freq_asWord", "quarterly",
-                                      "sd_symbol_divi_curr_freq_Amount_inDollarsAndCents", "0.25", "sd_symbol_priceDate",
-                                      "2024-05-01"});
-    f.follow(QStringLiteral("AAA"), {"sd_symbol_lastPrice", "1234.5", "sd_symbol_discountPremium_asWord", "Overpriced"});
+    f.follow(QStringLiteral("BBB"),
+             {"sd_symbol_companyName", "Bravo <b>Co</b>", "sd_symbol_discountPremium_asWord", "Discounted",
+              "sd_symbol_discountPremium_asPercentOverTargetPrice", "-12.5", "sd_symbol_divi_curr_freq_asWord",
+              "quarterly", "sd_symbol_divi_curr_freq_Amount_inDollarsAndCents", "0.25", "sd_symbol_priceDate",
+              "2024-05-01"});
+    f.follow(QStringLiteral("AAA"),
+             {"sd_symbol_lastPrice", "1234.5", "sd_symbol_discountPremium_asWord", "Overpriced"});
     WinMain &w = f.open();
     settle(w);
     DataGrid *grid = w.stocksPage->TAB_Stocks_DataView;
@@ -73,11 +74,12 @@ TEST(StocksPageLoader, WritesEveryCellByItsCaptionWhereverTheUserMovedTheColumn)
     h->moveSection(grid->columnIndexByCaption("Price Date"), 0);
     h->moveSection(grid->columnIndexByCaption("Shares"), grid->columnCount() - 1);
     // AAA is held: ten shares that cost 100 and are worth 50 now.
-    f.db().exec("UPDATE common_StockData_plus_ClientData SET sd_symbol_shares_totpos_shares = '10', "
-                "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents = '100', "
-                "sd_symbol_shares_totpos_net_investment_inDollarsAndCents = '100', "
-                "sd_symbol_shares_totpos_uPL_cashValue = '50', sd_symbol_shares_totpos_uPL_PreDividendsDollars = '-50', "
-                "sd_symbol_shares_totpos_predicted_rev_curr_Annual = '0' WHERE sd_symbol_symbol = 'AAA'");
+    f.db().exec(
+        "UPDATE common_StockData_plus_ClientData SET sd_symbol_shares_totpos_shares = '10', "
+        "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents = '100', "
+        "sd_symbol_shares_totpos_net_investment_inDollarsAndCents = '100', "
+        "sd_symbol_shares_totpos_uPL_cashValue = '50', sd_symbol_shares_totpos_uPL_PreDividendsDollars = '-50', "
+        "sd_symbol_shares_totpos_predicted_rev_curr_Annual = '0' WHERE sd_symbol_symbol = 'AAA'");
     reload(w);
 
     ASSERT_EQ(grid->rowCount(), 2);
@@ -206,11 +208,11 @@ TEST(StocksPageControls, ProfitPotentialOrderPutsTheGreatestFirst)
     WinMainFixture f;
     // AAA: yields 8 and 2, priced 5 % over target (3); ZZZ: yields 4 and 5, 10 % under target (15).
     f.follow(QStringLiteral("AAA"), {"sd_symbol_divi_curr_freq_Annual_Yield_asPercentOverLastPrice", "8",
-                                      "sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice", "2",
-                                      "sd_symbol_discountPremium_asPercentOverTargetPrice", "5"});
+                                     "sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice", "2",
+                                     "sd_symbol_discountPremium_asPercentOverTargetPrice", "5"});
     f.follow(QStringLiteral("ZZZ"), {"sd_symbol_divi_curr_freq_Annual_Yield_asPercentOverLastPrice", "4",
-                                      "sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice", "5",
-                                      "sd_symbol_discountPremium_asPercentOverTargetPrice", "-10"});
+                                     "sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice", "5",
+                                     "sd_symbol_discountPremium_asPercentOverTargetPrice", "-10"});
     WinMain &w = f.open();
     settle(w);
     DataGrid *grid = w.stocksPage->TAB_Stocks_DataView;
@@ -379,7 +381,8 @@ TEST(StocksPageGrid, MenuListsTheShownSymbolsAndResetsWidths)
     pick = QStringLiteral("Reset Widths");
     grid->openContextMenu(inside);
     EXPECT_EQ(grid->columnWidth(symbol), 100);
-    EXPECT_EQ(f.db().scalarText("SELECT width FROM user_dvColumns_Stocks_Stocks WHERE headerCaption = 'Symbol'"), "100");
+    EXPECT_EQ(f.db().scalarText("SELECT width FROM user_dvColumns_Stocks_Stocks WHERE headerCaption = 'Symbol'"),
+              "100");
 }
 
 TEST(StocksPageGrid, ShowAllColumnsShowsTheMinimumWidthsWithoutStoringThem)
@@ -396,7 +399,8 @@ TEST(StocksPageGrid, ShowAllColumnsShowsTheMinimumWidthsWithoutStoringThem)
     EXPECT_EQ(grid->columnWidth(symbol), 100);
     s.TAB_Stocks_CheckBox_ShowAllColumns->setChecked(false);
     EXPECT_EQ(grid->columnWidth(symbol), 260);
-    EXPECT_EQ(f.db().scalarText("SELECT width FROM user_dvColumns_Stocks_Stocks WHERE headerCaption = 'Symbol'"), "260");
+    EXPECT_EQ(f.db().scalarText("SELECT width FROM user_dvColumns_Stocks_Stocks WHERE headerCaption = 'Symbol'"),
+              "260");
 }
 
 TEST(StocksPageGrid, SliderZoomsAtOnceAndIsStoredOnceASecondAfterTheLastMove)

@@ -1,5 +1,5 @@
 #include "app/App.h"
-#include "pages/DetailsCanvasButton.h"
+#include "platform/CanvasButton.h"
 #include "pages/WinDetailsInfoNote.h"
 #include "platform/ActionTimer.h"
 
@@ -252,7 +252,7 @@ TEST_F(NoteEditor, KeysNeitherPressTheButtonsNorCloseTheWindow)
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
 
-    for (DetailsCanvasButton *button : {w->Note_CanBtn_Save, w->Note_CanBtn_Cancel}) {
+    for (CanvasButton *button : {w->Note_CanBtn_Save, w->Note_CanBtn_Cancel}) {
         button->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return button->hasFocus(); }, 2000));
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape})
@@ -269,7 +269,7 @@ TEST_F(NoteEditor, FocusAndMouseDriveOneHoverFlag)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     w->Note_CanBtn_Save->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->p_TAB_Details_Info_CanBtn_Save_HoverTF; }, 2000));
-    EXPECT_TRUE(w->Note_CanBtn_Save->hover());
+    EXPECT_TRUE(w->Note_CanBtn_Save->isHover());
     // The mouse leaving takes the hover look although the focus stays.
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(w->Note_CanBtn_Save, &leave);

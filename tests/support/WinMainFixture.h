@@ -60,7 +60,8 @@ public:
     QString addClient(const QString &email)
     {
         const QString key = App::m_1_createClientKey(email);
-        db().exec(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'False')"), {email, key});
+        db().exec(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'False')"),
+                  {email, key});
         Schema::createClientTables(db(), key);
         return key;
     }
@@ -81,13 +82,15 @@ public:
     void market(const QString &symbol, const QString &company, const QString &price,
                 const QString &date = QStringLiteral("2024-05-01"))
     {
-        db().exec(QStringLiteral("INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate) VALUES (?, ?, ?, ?)"),
+        db().exec(QStringLiteral(
+                      "INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate) VALUES (?, ?, ?, ?)"),
                   {symbol, company, price, date});
     }
     // A followed stock with the given columns of common_StockData_plus_ClientData: {column, value, ...}.
     void follow(const QString &symbol, const QStringList &columnsAndValues = {})
     {
-        db().exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES (?)"), {symbol});
+        db().exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES (?)"),
+                  {symbol});
         for (int i = 0; i + 1 < columnsAndValues.size(); i += 2)
             db().exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET %1 = ? WHERE sd_symbol_symbol = ?")
                           .arg(columnsAndValues.at(i)),
@@ -104,13 +107,15 @@ public:
                    const QString &buyPrice)
     {
         const double cost = shares.toDouble() * buyPrice.toDouble();
-        db().exec(QStringLiteral("INSERT INTO %1 (tl_trade_referenceNumber, tl_trade_symbol, tl_trade_shares, "
-                                 "tl_trade_buyToOpenDate, tl_trade_buyToOpenPrice, tl_trade_amountInvested_initialCost) "
-                                 "VALUES (?, ?, ?, '2024-01-02', ?, ?)")
-                      .arg(DbNames::tradeLog(key)),
-                  {ref, symbol, shares, buyPrice, QString::number(cost)});
-        db().exec(QStringLiteral("INSERT OR IGNORE INTO %1 (sd_symbol_symbol) VALUES (?)").arg(DbNames::symbolData(key)),
-                  {symbol});
+        db().exec(
+            QStringLiteral("INSERT INTO %1 (tl_trade_referenceNumber, tl_trade_symbol, tl_trade_shares, "
+                           "tl_trade_buyToOpenDate, tl_trade_buyToOpenPrice, tl_trade_amountInvested_initialCost) "
+                           "VALUES (?, ?, ?, '2024-01-02', ?, ?)")
+                .arg(DbNames::tradeLog(key)),
+            {ref, symbol, shares, buyPrice, QString::number(cost)});
+        db().exec(
+            QStringLiteral("INSERT OR IGNORE INTO %1 (sd_symbol_symbol) VALUES (?)").arg(DbNames::symbolData(key)),
+            {symbol});
     }
     QString setting(const QString &name) const
     {
@@ -119,11 +124,12 @@ public:
     }
     void setSetting(const QString &name, const QString &value)
     {
-        db().exec(QStringLiteral("UPDATE user_Parameters SET parameterSetting = ? WHERE parameterName = ?"), {value, name});
+        db().exec(QStringLiteral("UPDATE user_Parameters SET parameterSetting = ? WHERE parameterName = ?"),
+                  {value, name});
     }
 
     App app;
     std::unique_ptr<WinMain> window;
-    QStringList boxes;      // plain message boxes, in order
-    QList<Notice> notices;  // message windows, in order
+    QStringList boxes;     // plain message boxes, in order
+    QList<Notice> notices; // message windows, in order
 };
