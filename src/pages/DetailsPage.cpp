@@ -122,6 +122,7 @@ DetailsPage::DetailsPage(Form &form, WinMain *window) : QObject(form.page(PageIn
     // These two draw no focus ring.
     TAB_Details_Ledger_SellDate_Button_Clear->setAttribute(Qt::WA_MacShowFocusRect, false);
     TAB_Details_Dividend_History_DataView->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_setupTradeForm();
     m_setUpInfoAndLedger();
 
     FORM_ON(form, DetailsPage, TAB_Details_Info_Note_CanBtn_MaxMin, Paint);
@@ -240,58 +241,14 @@ DetailsPage::DetailsPage(Form &form, WinMain *window) : QObject(form.page(PageIn
     FORM_ON(form, DetailsPage, TAB_Details_Dividend_History_DataView, ContextualMenuItemSelected);
 }
 
-// The handlers' behaviour comes with the trade entry and dividend analysis logic; until then they keep
-// their places and the results the form expects (false: the control goes on with its own handling; true
-// from the contextual menu handlers: the menu is theirs). The focus handler of the sell-date clear
-// button, the KeyDown handler of Shares and the trade note's TextChanged do nothing by design and are
-// complete as they stand. The symbol info and the trades grid live in DetailsPageInfo.cpp and
-// DetailsPageLedger.cpp.
+// The handlers' behaviour comes with the dividend analysis logic; until then they keep their places and the
+// results the form expects (false: the control goes on with its own handling; true from the contextual menu
+// handlers: the menu is theirs). The symbol info and the trades grid live in DetailsPageInfo.cpp and
+// DetailsPageLedger.cpp, the trade form in DetailsPageTradeForm.cpp.
 
 void DetailsPage::TAB_Details_Dividend_Canvas_RectangleAnalyze_Paint(QPainter &) {}
 void DetailsPage::TAB_Details_Dividend_Canvas_ttmRate_Paint(QPainter &) {}
 void DetailsPage::TAB_Details_Dividend_Canvas_CurrentRate_Paint(QPainter &) {}
-void DetailsPage::TAB_Details_Ledger_Shares_TextField_TextChanged() {}
-bool DetailsPage::TAB_Details_Ledger_Shares_TextField_KeyDown(int, const QString &) { return false; }
-bool DetailsPage::TAB_Details_Ledger_BuyDate_TextField_MouseDown(int, int) { return false; }
-void DetailsPage::TAB_Details_Ledger_BuyDate_TextField_TextChanged() {}
-bool DetailsPage::TAB_Details_Ledger_BuyDate_TextField_KeyDown(int, const QString &) { return false; }
-void DetailsPage::TAB_Details_Ledger_BuyDate_TextField_FocusLost() {}
-void DetailsPage::TAB_Details_Ledger_BuyPrice_TextField_TextChanged() {}
-bool DetailsPage::TAB_Details_Ledger_BuyPrice_TextField_KeyDown(int, const QString &) { return false; }
-bool DetailsPage::TAB_Details_Ledger_SellDate_TextField_MouseDown(int, int) { return false; }
-void DetailsPage::TAB_Details_Ledger_SellDate_TextField_TextChanged() {}
-bool DetailsPage::TAB_Details_Ledger_SellDate_TextField_KeyDown(int, const QString &) { return false; }
-void DetailsPage::TAB_Details_Ledger_SellDate_TextField_FocusLost() {}
-void DetailsPage::TAB_Details_Ledger_SellDate_TextField_FocusReceived() {}
-void DetailsPage::TAB_Details_Ledger_SellDate_Button_Clear_Paint(QPainter &) {}
-bool DetailsPage::TAB_Details_Ledger_SellDate_Button_Clear_MouseDown(int, int) { return false; }
-void DetailsPage::TAB_Details_Ledger_SellDate_Button_Clear_FocusReceived() {}
-bool DetailsPage::TAB_Details_Ledger_SellDate_Button_Clear_KeyDown(int, const QString &) { return false; }
-void DetailsPage::TAB_Details_Ledger_SellPrice_TextField_TextChanged() {}
-bool DetailsPage::TAB_Details_Ledger_SellPrice_TextField_MouseDown(int, int) { return false; }
-bool DetailsPage::TAB_Details_Ledger_SellPrice_TextField_KeyDown(int, const QString &) { return false; }
-void DetailsPage::TAB_Details_Ledger_tl_trade_Note_TextField_TextChanged() {}
-bool DetailsPage::TAB_Details_Ledger_tl_trade_Note_TextField_MouseDown(int, int) { return false; }
-bool DetailsPage::TAB_Details_Ledger_tl_trade_Note_TextField_KeyDown(int, const QString &) { return false; }
-void DetailsPage::TAB_Details_Ledger_CanBtn_TradeClear_Paint(QPainter &) {}
-bool DetailsPage::TAB_Details_Ledger_CanBtn_TradeClear_MouseDown(int, int) { return false; }
-bool DetailsPage::TAB_Details_Ledger_CanBtn_TradeClear_KeyDown(int, const QString &) { return false; }
-void DetailsPage::TAB_Details_Ledger_CanBtn_TradeClear_MouseEnter() {}
-void DetailsPage::TAB_Details_Ledger_CanBtn_TradeClear_MouseExit() {}
-void DetailsPage::TAB_Details_Ledger_CanBtn_TradeClear_FocusReceived() {}
-void DetailsPage::TAB_Details_Ledger_CanBtn_TradeClear_FocusLost() {}
-void DetailsPage::TAB_Details_Ledger_CanBtn_TradeAddOrDup_Paint(QPainter &) {}
-void DetailsPage::TAB_Details_Ledger_CanBtn_TradeAddOrDup_MouseEnter() {}
-void DetailsPage::TAB_Details_Ledger_CanBtn_TradeAddOrDup_MouseExit() {}
-bool DetailsPage::TAB_Details_Ledger_CanBtn_TradeAddOrDup_MouseDown(int, int) { return false; }
-void DetailsPage::TAB_Details_Ledger_CanBtn_TradeUpdate_Paint(QPainter &) {}
-void DetailsPage::TAB_Details_Ledger_CanBtn_TradeUpdate_MouseEnter() {}
-void DetailsPage::TAB_Details_Ledger_CanBtn_TradeUpdate_MouseExit() {}
-bool DetailsPage::TAB_Details_Ledger_CanBtn_TradeUpdate_MouseDown(int, int) { return false; }
-void DetailsPage::TAB_Details_Ledger_CanBtn_TradeDelete_Paint(QPainter &) {}
-void DetailsPage::TAB_Details_Ledger_CanBtn_TradeDelete_MouseEnter() {}
-void DetailsPage::TAB_Details_Ledger_CanBtn_TradeDelete_MouseExit() {}
-bool DetailsPage::TAB_Details_Ledger_CanBtn_TradeDelete_MouseDown(int, int) { return false; }
 bool DetailsPage::TAB_Details_Label_Dividend_TrailingTwelveMonths_MouseDown(int, int) { return false; }
 void DetailsPage::TAB_Details_Dividends_CanBtn_Dividend_Set_Paint(QPainter &) {}
 void DetailsPage::TAB_Details_Dividends_CanBtn_Dividend_Set_MouseEnter() {}
@@ -306,7 +263,6 @@ void DetailsPage::TAB_Details_Dividends_CanBtn_SetDividend_Paint(QPainter &) {}
 void DetailsPage::TAB_Details_Dividends_CanBtn_SetDividend_MouseEnter() {}
 void DetailsPage::TAB_Details_Dividends_CanBtn_SetDividend_MouseExit() {}
 bool DetailsPage::TAB_Details_Dividends_CanBtn_SetDividend_MouseDown(int, int) { return false; }
-bool DetailsPage::TAB_Details_Ledger_DataView_CellPressed(int, int, int, int) { return false; }
 bool DetailsPage::TAB_Details_Dividend_History_DataView_MouseDown(int, int) { return false; }
 void DetailsPage::TAB_Details_Dividend_History_DataView_Opening() {}
 void DetailsPage::TAB_Details_Dividend_History_DataView_ColumnReorder(int, int) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/PageMessage.h"
+#include "pages/TradeEntryData.h"
 #include "platform/DataGrid.h"
 #include "platform/FormTable.h"
 
@@ -294,7 +296,21 @@ public:
     void m_TAB_Details_Ledger_StoreColumnWidths();
     ColumnMemory *ledgerColumnMemory() const { return m_ledgerColumns; }
 
+    // Trade form (DetailsPageTradeForm.cpp).
+    // The page load's reset of the trade form: the buy date holds today, every other field is empty,
+    // only the Shares field is open, and only while a symbol is chosen.
+    void m_resetTradeForm();
+    // The trade last loaded from the trades grid into the form: Update and Delete act on it alone,
+    // whatever row is selected when they are pressed. Empty when none is loaded.
+    QString p_TAB_Details_Ledger_LoadedReferenceNumber;
+
 private:
+    void m_setupTradeForm();
+    void m_reloadDetailsPage();
+    void m_showMessage(const PageMessage &message);
+    TradeEntryData::Form m_tradeFormValues() const;
+    void m_tradeStored();
+    void m_refuseTypedDate(QLineEdit *field);
     void m_setUpInfoAndLedger();
     void m_TAB_Details_Info_ApplySymbolLooks();
     void m_TAB_Details_Info_ApplyDeleteCaption();

@@ -5,4 +5,5 @@
 void DetailsPage::loadPage()
 {
     m_TAB_Details_01_LoadDetails_Info();
+    m_resetTradeForm();
 }

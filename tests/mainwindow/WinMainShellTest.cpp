@@ -124,7 +124,9 @@ TEST(WinMainOpening, RestoresEveryPagesSettingsAndMakesTheSelectedClientCurrentO
     EXPECT_DOUBLE_EQ(w.detailsPage->TAB_Details_Ledger_DataView->zoom(), 1.2);
     EXPECT_EQ(w.detailsPage->TAB_Details_Ledger_DataView->fontName(), f.app.p_FontName);
     EXPECT_EQ(w.detailsPage->TAB_Details_Dividend_History_DataView->fontName(), "Lucida Console");
-    EXPECT_EQ(w.detailsPage->TAB_Details_Ledger_BuyDate_TextField->text(), TextConv::todaySql());
+    // Today's date is written into the buy date; with no symbol chosen yet its own rule takes it out again.
+    EXPECT_EQ(f.app.p_currentSelectionSymbol, "Symbol");
+    EXPECT_TRUE(w.detailsPage->TAB_Details_Ledger_BuyDate_TextField->text().isEmpty());
 
     // It shows nothing itself: the Stocks page, its mark, no banner; the loaders run afterwards.
     EXPECT_EQ(w.winMain_PagePanel->currentIndex(), StocksPage::PageIndex);

@@ -6,6 +6,7 @@
 #include "pages/DetailsPage.h"
 #include "pages/WinDetailsInfoNote.h"
 #include "platform/ActionTimer.h"
+#include "support/TestRows.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -99,53 +100,31 @@ protected:
 
     void marketData(const QString &symbol, const QString &company, const QString &price, const QString &date)
     {
-        db().exec(QStringLiteral("INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate) "
-                                 "VALUES (?, ?, ?, ?)"),
-                  {symbol, company, price, date});
+        TestRows::marketData(db(), symbol, company, price, date);
     }
 
     // A followed stock with the given columns: {column, value, ...}.
     void follow(const QString &symbol, const QStringList &columnsAndValues = {})
     {
-        db().exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES (?)"),
-                  {symbol});
-        for (int i = 0; i + 1 < columnsAndValues.size(); i += 2)
-            db().exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET %1 = ? WHERE sd_symbol_symbol = ?")
-                          .arg(columnsAndValues.at(i)),
-                      {columnsAndValues.at(i + 1), symbol});
+        TestRows::follow(db(), symbol, columnsAndValues);
     }
 
-    QString stock(const QString &symbol, const QString &column)
-    {
-        return db().scalarText(
-            QStringLiteral("SELECT %1 FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol = ?").arg(column),
-            {symbol});
-    }
+    QString stock(const QString &symbol, const QString &column) { return TestRows::stock(db(), symbol, column); }
 
     // A trade of a client: {column, value, ...}, the reference number among them.
     void trade(const QString &key, const QStringList &columnsAndValues)
     {
-        QStringList columns, marks, values;
-        for (int i = 0; i + 1 < columnsAndValues.size(); i += 2) {
-            columns << columnsAndValues.at(i);
-            marks << QStringLiteral("?");
-            values << columnsAndValues.at(i + 1);
-        }
-        db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(DbNames::tradeLog(key), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                  values);
+        TestRows::trade(db(), key, columnsAndValues);
     }
 
     QString tradeValue(const QString &key, const QString &ref, const QString &column)
     {
-        return db().scalarText(
-            QStringLiteral("SELECT %1 FROM %2 WHERE tl_trade_referenceNumber = ?").arg(column, DbNames::tradeLog(key)),
-            {ref});
+        return TestRows::tradeValue(db(), key, ref, column);
     }
 
     int count(const QString &table, const QString &where, const QStringList &params = {})
     {
-        return int(db().scalarNumber(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(table, where), params));
+        return TestRows::count(db(), table, where, params);
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "app/Db.h"
 #include "app/Schema.h"
+#include "support/TestRows.h"
 #include "support/TestSupport.h"
 
 #include <QString>
@@ -33,59 +34,33 @@ public:
 
     void marketData(const QString &symbol, const QString &company, const QString &price, const QString &date)
     {
-        db().exec(QStringLiteral("INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate) "
-                                 "VALUES (?, ?, ?, ?)"),
-                  {symbol, company, price, date});
+        TestRows::marketData(db(), symbol, company, price, date);
     }
 
-    void follow(const QString &symbol)
-    {
-        db().exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES (?)"),
-                  {symbol});
-    }
+    void follow(const QString &symbol) { TestRows::follow(db(), symbol); }
 
     // Sets columns of the followed stock's row: {column, value, column, value, ...}.
     void setStock(const QString &symbol, const QStringList &columnsAndValues)
     {
-        for (int i = 0; i + 1 < columnsAndValues.size(); i += 2)
-            db().exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET %1 = ? WHERE sd_symbol_symbol = ?")
-                          .arg(columnsAndValues.at(i)),
-                      {columnsAndValues.at(i + 1), symbol});
+        TestRows::setStock(db(), symbol, columnsAndValues);
     }
 
-    QString stock(const QString &symbol, const QString &column) const
-    {
-        return db().scalarText(
-            QStringLiteral("SELECT %1 FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol = ?").arg(column),
-            {symbol});
-    }
+    QString stock(const QString &symbol, const QString &column) const { return TestRows::stock(db(), symbol, column); }
 
     // A trade row with the given columns: {column, value, ...}; the reference number is required.
     void trade(const QString &key, const QStringList &columnsAndValues)
     {
-        QStringList columns, marks, values;
-        for (int i = 0; i + 1 < columnsAndValues.size(); i += 2) {
-            columns << columnsAndValues.at(i);
-            marks << QStringLiteral("?");
-            values << columnsAndValues.at(i + 1);
-        }
-        db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(DbNames::tradeLog(key), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                  values);
+        TestRows::trade(db(), key, columnsAndValues);
     }
 
     QString tradeValue(const QString &key, const QString &ref, const QString &column) const
     {
-        return db().scalarText(
-            QStringLiteral("SELECT %1 FROM %2 WHERE tl_trade_referenceNumber = ?").arg(column, DbNames::tradeLog(key)),
-            {ref});
+        return TestRows::tradeValue(db(), key, ref, column);
     }
 
     int count(const QString &table, const QString &where = QString(), const QStringList &params = {}) const
     {
-        return int(db().scalarNumber(
-            QStringLiteral("SELECT count(*) FROM %1 %2").arg(table, where.isEmpty() ? QString() : "WHERE " + where),
-            params));
+        return TestRows::count(db(), table, where, params);
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "app/Schema.h"
 #include "mainwindow/WinMain.h"
 #include "pages/StocksRecord.h"
+#include "support/TestRows.h"
 #include "support/TestSupport.h"
 
 #include <QStringList>
@@ -82,26 +83,14 @@ public:
     void market(const QString &symbol, const QString &company, const QString &price,
                 const QString &date = QStringLiteral("2024-05-01"))
     {
-        db().exec(QStringLiteral(
-                      "INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate) VALUES (?, ?, ?, ?)"),
-                  {symbol, company, price, date});
+        TestRows::marketData(db(), symbol, company, price, date);
     }
     // A followed stock with the given columns of common_StockData_plus_ClientData: {column, value, ...}.
     void follow(const QString &symbol, const QStringList &columnsAndValues = {})
     {
-        db().exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES (?)"),
-                  {symbol});
-        for (int i = 0; i + 1 < columnsAndValues.size(); i += 2)
-            db().exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET %1 = ? WHERE sd_symbol_symbol = ?")
-                          .arg(columnsAndValues.at(i)),
-                      {columnsAndValues.at(i + 1), symbol});
+        TestRows::follow(db(), symbol, columnsAndValues);
     }
-    QString stock(const QString &symbol, const QString &column) const
-    {
-        return db().scalarText(
-            QStringLiteral("SELECT %1 FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol = ?").arg(column),
-            {symbol});
-    }
+    QString stock(const QString &symbol, const QString &column) const { return TestRows::stock(db(), symbol, column); }
     // An open trade of the client and its position row.
     void openTrade(const QString &key, const QString &ref, const QString &symbol, const QString &shares,
                    const QString &buyPrice)
