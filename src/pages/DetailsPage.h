@@ -6,8 +6,12 @@
 #include "platform/FormTable.h"
 
 #include <QObject>
-#include <QString>
 
+#include <QString>
+#include <functional>
+
+class App;
+class Calc;
 class CanvasButton;
 class ColumnMemory;
 class DrawnRectangle;
@@ -310,6 +314,7 @@ private:
     void m_showMessage(const PageMessage &message);
     TradeEntryData::Form m_tradeFormValues() const;
     void m_tradeStored();
+    void m_runTradeChange(CanvasButton *button, const std::function<TradeEntryData::Result(App &, Calc &)> &change);
     void m_refuseTypedDate(QLineEdit *field);
     void m_setUpInfoAndLedger();
     void m_TAB_Details_Info_ApplySymbolLooks();

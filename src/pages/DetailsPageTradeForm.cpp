@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <functional>
 
 namespace
 {
@@ -670,25 +671,35 @@ void DetailsPage::TAB_Details_Ledger_CanBtn_TradeAddOrDup_MouseExit()
 
 bool DetailsPage::TAB_Details_Ledger_CanBtn_TradeAddOrDup_MouseDown(int, int)
 {
+    m_runTradeChange(TAB_Details_Ledger_CanBtn_TradeAddOrDup, [this](App &a, Calc &calc) {
+        // What the page shows of the symbol now, the Info fields saved or not.
+        const TradeEntryData::Shown shown{a.p_currentSelectionSymbol,
+                                          a.p_currentSelectionCompany,
+                                          TAB_Details_Info_TextField_Resource->text(),
+                                          TAB_Details_Info_TextField_Analyst->text(),
+                                          TAB_Details_Info_TextField_TargetPrice->text(),
+                                          TAB_Details_Info_Note_TextArea->toPlainText(),
+                                          TAB_Details_Info_Label_LastPriceData->text()};
+        return TradeEntryData::add(a.p_db, calc, shown, m_tradeFormValues());
+    });
+    return false;
+}
+
+// A trade change with the recalculation it brings: a refusal or failure is shown, a stored change
+// reloads the page.
+void DetailsPage::m_runTradeChange(CanvasButton *button,
+                                   const std::function<TradeEntryData::Result(App &, Calc &)> &change)
+{
     App *a = application();
-    if (!a || !TAB_Details_Ledger_CanBtn_TradeAddOrDup->isEnabled())
-        return false;
-    // What the page shows of the symbol now, the Info fields saved or not.
-    const TradeEntryData::Shown shown{a->p_currentSelectionSymbol,
-                                      a->p_currentSelectionCompany,
-                                      TAB_Details_Info_TextField_Resource->text(),
-                                      TAB_Details_Info_TextField_Analyst->text(),
-                                      TAB_Details_Info_TextField_TargetPrice->text(),
-                                      TAB_Details_Info_Note_TextArea->toPlainText(),
-                                      TAB_Details_Info_Label_LastPriceData->text()};
+    if (!a || !button->isEnabled())
+        return;
     Calc calc(a->p_db, a->p_clientKey);
     connect(&calc, &Calc::stocksLoaderRestart, m_window->TAB_Stocks_Timer_LoadStocks_Common, &ActionTimer::restart);
-    const TradeEntryData::Result r = TradeEntryData::add(a->p_db, calc, shown, m_tradeFormValues());
+    const TradeEntryData::Result r = change(*a, calc);
     if (r.message)
         m_showMessage(*r.message);
     else if (r.status == TradeEntryData::Status::Done)
         m_tradeStored();
-    return false;
 }
 
 // ---------------------------------------------------------------- Update
@@ -713,18 +724,10 @@ void DetailsPage::TAB_Details_Ledger_CanBtn_TradeUpdate_MouseExit()
 
 bool DetailsPage::TAB_Details_Ledger_CanBtn_TradeUpdate_MouseDown(int, int)
 {
-    App *a = application();
-    if (!a || !TAB_Details_Ledger_CanBtn_TradeUpdate->isEnabled())
-        return false;
-    Calc calc(a->p_db, a->p_clientKey);
-    connect(&calc, &Calc::stocksLoaderRestart, m_window->TAB_Stocks_Timer_LoadStocks_Common, &ActionTimer::restart);
-    const TradeEntryData::Result r =
-        TradeEntryData::update(a->p_db, calc, p_TAB_Details_Ledger_LoadedReferenceNumber, m_tradeFormValues(),
-                               TAB_Details_Info_Note_TextArea->toPlainText());
-    if (r.message)
-        m_showMessage(*r.message);
-    else if (r.status == TradeEntryData::Status::Done)
-        m_tradeStored();
+    m_runTradeChange(TAB_Details_Ledger_CanBtn_TradeUpdate, [this](App &a, Calc &calc) {
+        return TradeEntryData::update(a.p_db, calc, p_TAB_Details_Ledger_LoadedReferenceNumber, m_tradeFormValues(),
+                                      TAB_Details_Info_Note_TextArea->toPlainText());
+    });
     return false;
 }
 
@@ -750,16 +753,9 @@ void DetailsPage::TAB_Details_Ledger_CanBtn_TradeDelete_MouseExit()
 
 bool DetailsPage::TAB_Details_Ledger_CanBtn_TradeDelete_MouseDown(int, int)
 {
-    App *a = application();
-    if (!a || !TAB_Details_Ledger_CanBtn_TradeDelete->isEnabled())
-        return false;
-    Calc calc(a->p_db, a->p_clientKey);
-    connect(&calc, &Calc::stocksLoaderRestart, m_window->TAB_Stocks_Timer_LoadStocks_Common, &ActionTimer::restart);
-    const TradeEntryData::Result r = TradeEntryData::remove(a->p_db, calc, p_TAB_Details_Ledger_LoadedReferenceNumber);
-    if (r.message)
-        m_showMessage(*r.message);
-    else if (r.status == TradeEntryData::Status::Done)
-        m_tradeStored();
+    m_runTradeChange(TAB_Details_Ledger_CanBtn_TradeDelete, [this](App &a, Calc &calc) {
+        return TradeEntryData::remove(a.p_db, calc, p_TAB_Details_Ledger_LoadedReferenceNumber);
+    });
     return false;
 }
 
