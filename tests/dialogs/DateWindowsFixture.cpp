@@ -85,3 +85,15 @@ void DateWindowsTest::pressCell(CellField *cell)
 {
     QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(5, 5));
 }
+
+QStringList markedTexts(const QList<CellField *> &cells)
+{
+    QStringList marked;
+    for (CellField *cell : cells) {
+        if (cell->backgroundColor() == kMark && cell->textColor() == QColor(Qt::white))
+            marked << cell->text();
+        else
+            EXPECT_EQ(cell->backgroundColor(), QColor(Qt::white)) << cell->text().toStdString();
+    }
+    return marked;
+}

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QLineEdit>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -13,6 +15,11 @@
 class WinCalendar;
 class CellField;
 class DialogCanvas;
+
+// The colour of a marked (picked) date cell.
+inline const QColor kMark{0x00, 0x00, 0xAA};
+// The texts of the marked cells (white on the mark colour); every other cell must be white.
+QStringList markedTexts(const QList<CellField *> &cells);
 
 // An application object, a stand-in main window "winMain" with the trade form's two date fields
 // (nested in a page panel, as on the real form), and no date window left over between tests.

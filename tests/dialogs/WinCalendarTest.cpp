@@ -12,8 +12,6 @@
 
 namespace
 {
-const QColor kMark{0x00, 0x00, 0xAA};
-
 int markedCells(WinCalendar *calendar)
 {
     int n = 0;

@@ -10,19 +10,12 @@
 
 namespace
 {
-const QColor kMark{0x00, 0x00, 0xAA};
-
 QStringList markedMonths(WinSelectMonth *picker)
 {
-    QStringList marked;
-    for (int i = 0; i < 12; ++i) {
-        CellField *cell = picker->TextFieldMonth(i);
-        if (cell->backgroundColor() == kMark && cell->textColor() == QColor(Qt::white))
-            marked << cell->text();
-        else
-            EXPECT_EQ(cell->backgroundColor(), QColor(Qt::white)) << cell->text().toStdString();
-    }
-    return marked;
+    QList<CellField *> cells;
+    for (int i = 0; i < 12; ++i)
+        cells << picker->TextFieldMonth(i);
+    return markedTexts(cells);
 }
 } // namespace
 

@@ -9,8 +9,6 @@
 
 namespace
 {
-const QColor kMark{0x00, 0x00, 0xAA};
-
 QString decade(WinSelectYear *picker)
 {
     QStringList years;
@@ -21,15 +19,10 @@ QString decade(WinSelectYear *picker)
 
 QStringList markedYears(WinSelectYear *picker)
 {
-    QStringList marked;
-    for (int i = 0; i < 10; ++i) {
-        CellField *cell = picker->TextFieldYear(i);
-        if (cell->backgroundColor() == kMark && cell->textColor() == QColor(Qt::white))
-            marked << cell->text();
-        else
-            EXPECT_EQ(cell->backgroundColor(), QColor(Qt::white)) << cell->text().toStdString();
-    }
-    return marked;
+    QList<CellField *> cells;
+    for (int i = 0; i < 10; ++i)
+        cells << picker->TextFieldYear(i);
+    return markedTexts(cells);
 }
 } // namespace
 
