@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need.
 # Idempotent: only what is missing is installed; nothing is downloaded from anywhere else.
+# With the argument "fuzz" it also installs clang and its libFuzzer runtime, which only `make fuzz` needs.
 set -euo pipefail
 
 PACKAGES=(
@@ -13,6 +14,9 @@ PACKAGES=(
     xvfb xauth
     fonts-dejavu-core fonts-urw-base35
 )
+if [ "${1:-}" = "fuzz" ]; then
+    PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -13,12 +13,15 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
+#include <system_error>
 #include <unistd.h>
 
 App *App::s_instance = nullptr;
 
-namespace {
+namespace
+{
 
 constexpr auto kFolderName = "quorvend-mervolin";
 constexpr auto kDbFileName = "mervolin.db";
@@ -38,27 +41,47 @@ QString childFolder(QStandardPaths::StandardLocation location)
 {
     const QString base = QStandardPaths::writableLocation(location);
     if (base.isEmpty())
-        throw FatalError(QStringLiteral("The system names no folder for %1")
-                             .arg(QStandardPaths::displayName(location)));
+        throw FatalError(
+            QStringLiteral("The system names no folder for %1").arg(QStandardPaths::displayName(location)));
     const QString folder = QDir(base).filePath(QLatin1String(kFolderName));
-    if (!QDir().mkpath(folder))
-        throw FatalError(QStringLiteral("Could not create the folder %1").arg(folder));
+    std::error_code ec;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), ec);
+    if (ec)
+        throw FatalError(QStringLiteral("Could not create the folder %1: %2")
+                             .arg(folder, QString::fromLocal8Bit(ec.message().c_str())));
     return folder;
 }
 
-// A statement that fails inside a start-up step ends the start with a message naming the step.
-void runStep(const char *name, const std::function<void()> &step)
+// Why nothing can be written beside the database, in the system's words, as the journal of a change would be
+// written there; empty when a small file can be made and written.
+QString folderWriteFailure(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".mervolin-write-check")));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    const char page[4096] = {};
+    const bool written = ::write(fd, page, sizeof page) == ssize_t(sizeof page) && ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    ::unlink(path.constData());
+    return written ? QString() : QString::fromLocal8Bit(std::strerror(error ? error : ENOSPC));
+}
+
+// A statement that fails inside a start-up step ends the start with a message naming the step and the file.
+void runStep(const char *name, const QString &file, const std::function<void()> &step)
 {
     try {
         step();
     } catch (const DbError &e) {
-        throw FatalError(QStringLiteral("%1 failed: %2").arg(QLatin1String(name), e.message()));
+        throw FatalError(
+            QStringLiteral("%1 failed on the database file %2: %3").arg(QLatin1String(name), file, e.message()));
     }
 }
 
 } // namespace
 
-#define MERVOLIN_STEP(method) runStep(#method, [this] { method(); })
+#define MERVOLIN_STEP(method) runStep(#method, p_db_file, [this] { method(); })
 
 App::App()
 {
@@ -118,12 +141,13 @@ bool App::isPlainDatabaseFile(const QString &path)
 
 void App::m_00_createOrUpdateAndIntantiateDatabase()
 {
+    // The setting file first: a key the user got wrong ends the start before anything is created.
+    AppConfig::ensureDefaults();
+    p_dbKey = AppConfig::databaseKey();
+
     p_applicationFolder = childFolder(QStandardPaths::GenericDataLocation);
     p_documentsFolder = childFolder(QStandardPaths::DocumentsLocation);
     p_db_file = QDir(p_applicationFolder).filePath(QLatin1String(kDbFileName));
-
-    AppConfig::ensureDefaults();
-    p_dbKey = AppConfig::databaseKey();
 
     try {
         // A new file is created empty and encrypted; SQLCipher writes its first page with the first table.
@@ -135,9 +159,9 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     } catch (const DbError &e) {
         p_db.close();
         // Names only: the label has room for a sentence, and the README says where both files live.
-        throw FatalError(QStringLiteral("Could not open the database file %1 with the key in %2: %3")
-                             .arg(QFileInfo(p_db_file).fileName(), QFileInfo(AppConfig::filePath()).fileName(),
-                                  e.message()));
+        throw FatalError(
+            QStringLiteral("Could not open the database file %1 with the key in %2: %3")
+                .arg(QFileInfo(p_db_file).fileName(), QFileInfo(AppConfig::filePath()).fileName(), e.message()));
     }
 
     MERVOLIN_STEP(m_0_CreateTable_all_MarketData);
@@ -159,6 +183,36 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     // An encrypted file is left as it is: rewriting it at every start would only risk it.
     if (m_openedPlain)
         encryptPlainDatabase();
+    else
+        ensureDatabaseWritable();
+}
+
+void App::ensureDatabaseWritable()
+{
+    // A start on a complete database writes nothing, so a folder that became read-only or a full disk would
+    // only show at the first change, as a bare error in the middle of the window's opening. One change
+    // now, taken back, ends the start instead, naming the file and the cause.
+    QString failure;
+    try {
+        p_db.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            p_db.execScript(QStringLiteral("CREATE TABLE mervolin_write_check (x)"));
+        } catch (const DbError &e) {
+            failure = e.message();
+        }
+        // A full disk may have ended the transaction already.
+        p_db.execScript(QStringLiteral("ROLLBACK"));
+    } catch (const DbError &e) {
+        if (failure.isEmpty())
+            failure = e.message();
+    }
+    if (failure.isEmpty())
+        return;
+    // SQLite's words are vague about a folder (a read-only one is "unable to open database file"): the
+    // system's own cause, where a small file beside the database shows one.
+    const QString cause = folderWriteFailure(p_applicationFolder);
+    throw FatalError(
+        QStringLiteral("The database file %1 cannot be written: %2").arg(p_db_file, cause.isEmpty() ? failure : cause));
 }
 
 void App::encryptPlainDatabase()
@@ -204,7 +258,8 @@ void App::encryptPlainDatabase()
     try {
         p_db.open(target, p_dbKey);
     } catch (const DbError &e) {
-        throw FatalError(QStringLiteral("Could not reopen the encrypted database file %1: %2").arg(target, e.message()));
+        throw FatalError(
+            QStringLiteral("Could not reopen the encrypted database file %1: %2").arg(target, e.message()));
     }
 }
 
@@ -227,7 +282,8 @@ void App::m_0_CreateTable_all_MarketData()
 
 void App::m_0_CreateTable_common_DividendHistory()
 {
-    runCreateTableStep(Schema::commonDividendHistorySql(), QStringLiteral("Failed Alphavantage common_DividendHistory"));
+    runCreateTableStep(Schema::commonDividendHistorySql(),
+                       QStringLiteral("Failed Alphavantage common_DividendHistory"));
 }
 
 void App::m_0_CreateTable_common_StockData_plus_ClientData()
@@ -249,8 +305,10 @@ void App::m_0_CreateTable_user_Clients()
 
     const QString demo = demoAccountEmail();
     const QString demoKey = m_1_createClientKey(demo);
-    p_sql = QStringLiteral("SELECT count(*) AS count FROM user_Clients WHERE email = ?");
-    if (p_db.scalarText(p_sql, {demo}).toLongLong() == 0) {
+    // A row whose identifier differs from the demo account's only in letter case or blanks (a restored
+    // backup can hold one) has the demo account's key: it is the demo account.
+    p_sql = QStringLiteral("SELECT count(*) AS count FROM user_Clients WHERE email = ? OR key = ?");
+    if (p_db.scalarText(p_sql, {demo, demoKey}).toLongLong() == 0) {
         // Other rows keep their flags, even one that is already selected.
         p_sql = QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, ?)");
         p_db.exec(p_sql, {demo, demoKey, QStringLiteral("True")});
@@ -283,7 +341,8 @@ QString App::m_1_createClientKey(const QString &clientEmail)
 
 void App::m_0_CreateTable_user_Parameters()
 {
-    runCreateTableStep(Schema::userParametersSql(), QStringLiteral("Failed to connect m_0_CreateTable_user_Parameters"));
+    runCreateTableStep(Schema::userParametersSql(),
+                       QStringLiteral("Failed to connect m_0_CreateTable_user_Parameters"));
 }
 
 const QList<QPair<QString, QString>> &App::parameterDefaults()

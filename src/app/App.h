@@ -156,6 +156,8 @@ private:
     void runCreateTableStep(const QString &sql, const QString &failure);
     // Exports a plain database into an encrypted copy beside it, then puts the copy in its place.
     void encryptPlainDatabase();
+    // Throws FatalError when the database file cannot take a change; changes nothing.
+    void ensureDatabaseWritable();
 
     bool m_openedPlain = false;
     static App *s_instance;

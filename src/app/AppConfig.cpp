@@ -1,20 +1,27 @@
 #include "app/AppConfig.h"
 
 #include "app/App.h"
+#include "app/SettingFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
-namespace {
+#include <filesystem>
+#include <system_error>
+
+namespace
+{
 
 constexpr auto kFolder = "quorvend-mervolin";
 constexpr auto kFile = "mervolin.conf";
-constexpr auto kKeyEntry = "database/key";
+const QString kDatabaseGroup = QStringLiteral("database");
+const QString kKeyName = QStringLiteral("key");
+const QString kServicesGroup = QStringLiteral("services");
 
-struct Service
-{
+struct Service {
     const char *name;
     const char *url;
 };
@@ -26,10 +33,22 @@ const Service kServices[] = {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-QString readEntry(const QString &entry)
+// The file as it stands; an empty text when there is none. Throws FatalError when it cannot be read or
+// is not a text of settings: such a file is reported and left as it is.
+SettingFile readFile(const QString &path)
 {
-    QSettings settings(AppConfig::filePath(), QSettings::IniFormat);
-    return settings.value(entry).toString();
+    QFile f(path);
+    if (!f.exists())
+        return *SettingFile::parse(QByteArray());
+    if (!f.open(QIODevice::ReadOnly))
+        throw FatalError(QStringLiteral("The settings file %1 cannot be read: %2").arg(path, f.errorString()));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw FatalError(QStringLiteral("The settings file %1 cannot be read: %2").arg(path, f.errorString()));
+    std::optional<SettingFile> file = SettingFile::parse(bytes);
+    if (!file)
+        throw FatalError(QStringLiteral("The settings file %1 cannot be read: it is not a text file").arg(path));
+    return *file;
 }
 
 } // namespace
@@ -61,46 +80,57 @@ QString AppConfig::filePath()
 void AppConfig::ensureDefaults()
 {
     const QString path = filePath();
-    if (!QDir().mkpath(folderPath()))
-        throw FatalError(QStringLiteral("Could not create the settings folder %1").arg(folderPath()));
-    // Create the file owner-only before the key goes in; QSettings keeps the permissions of an existing file.
-    if (!QFile::exists(path)) {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly, kOwnerOnly))
-            throw FatalError(QStringLiteral("Could not create the settings file %1: %2").arg(path, f.errorString()));
-    }
-    QFile::setPermissions(path, kOwnerOnly);
+    SettingFile file = readFile(path);
 
-    QSettings settings(path, QSettings::IniFormat);
+    const std::optional<QString> key = file.value(kDatabaseGroup, kKeyName);
+    // A key written empty is a mistake to show, not a gap to fill: a default written over it would
+    // encrypt the database with a key the user never chose.
+    if (key && key->isEmpty())
+        throw FatalError(QStringLiteral("The database key in %1 is empty: write your key after \"key=\" or remove "
+                                        "that line")
+                             .arg(path));
+
     bool changed = false;
-    // An empty key cannot encrypt anything, so it counts as missing.
-    if (settings.value(QLatin1String(kKeyEntry)).toString().isEmpty()) {
-        settings.setValue(QLatin1String(kKeyEntry), defaultDatabaseKey());
+    if (!key) {
+        file.add(kDatabaseGroup, kKeyName, defaultDatabaseKey());
         changed = true;
     }
     for (const Service &s : kServices) {
-        const QString entry = QStringLiteral("services/") + QLatin1String(s.name);
-        if (!settings.contains(entry)) {
-            settings.setValue(entry, QLatin1String(s.url));
+        if (!file.value(kServicesGroup, QLatin1String(s.name))) {
+            file.add(kServicesGroup, QLatin1String(s.name), QLatin1String(s.url));
             changed = true;
         }
     }
-    if (changed) {
-        settings.sync();
-        if (settings.status() != QSettings::NoError)
-            throw FatalError(QStringLiteral("Could not write the settings file %1").arg(path));
-        QFile::setPermissions(path, kOwnerOnly);
+
+    if (!changed) {
+        // Only its owner may read the key.
+        if (QFile::permissions(path) & ~(kOwnerOnly | QFileDevice::ReadUser | QFileDevice::WriteUser))
+            QFile::setPermissions(path, kOwnerOnly);
+        return;
     }
-    if (settings.status() == QSettings::FormatError)
-        throw FatalError(QStringLiteral("The settings file %1 cannot be read").arg(path));
+
+    std::error_code ec;
+    std::filesystem::create_directories(QFile::encodeName(folderPath()).toStdString(), ec);
+    if (ec)
+        throw FatalError(QStringLiteral("Could not create the settings folder %1: %2")
+                             .arg(folderPath(), QString::fromLocal8Bit(ec.message().c_str())));
+    // Written whole beside the old file and then renamed over it: a full disk leaves the old file as it was.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw FatalError(QStringLiteral("Could not write the settings file %1: %2").arg(path, out.errorString()));
+    out.setPermissions(kOwnerOnly);
+    out.write(file.bytes());
+    if (!out.commit())
+        throw FatalError(QStringLiteral("Could not write the settings file %1: %2").arg(path, out.errorString()));
+    QFile::setPermissions(path, kOwnerOnly);
 }
 
 QString AppConfig::databaseKey()
 {
-    return readEntry(QLatin1String(kKeyEntry));
+    return readFile(filePath()).value(kDatabaseGroup, kKeyName).value_or(QString());
 }
 
 QString AppConfig::serviceBaseUrl(const QString &service)
 {
-    return readEntry(QStringLiteral("services/") + service);
+    return readFile(filePath()).value(kServicesGroup, service).value_or(QString()).trimmed();
 }

@@ -4,11 +4,26 @@
 
 #include <QRegularExpression>
 
-namespace {
+#include <cstring>
+
+namespace
+{
+
+// SQLite's message; for a file that cannot be written, with the system's own word for why (space, size).
+QString errorText(sqlite3 *db, const char *message)
+{
+    QString msg = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+    const int code = sqlite3_errcode(db) & 0xff;
+    const int sys = sqlite3_system_errno(db);
+    // (Not for a file that does not open: SQLite's last try there is a read-only one, whose error hides the first.)
+    if ((code == SQLITE_IOERR || code == SQLITE_FULL) && sys != 0)
+        msg += QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(sys)) + QLatin1Char(')');
+    return msg;
+}
 
 [[noreturn]] void raise(sqlite3 *db, const QString &context)
 {
-    QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("no database connection");
+    QString msg = db ? errorText(db, nullptr) : QStringLiteral("no database connection");
     if (!context.isEmpty())
         msg = context + QStringLiteral(": ") + msg;
     throw DbError(msg);
@@ -241,7 +256,7 @@ void Db::execScript(const QString &sql) const
         raise(nullptr, QString());
     char *err = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(m_db));
+        const QString msg = errorText(m_db, err);
         sqlite3_free(err);
         throw DbError(msg);
     }
@@ -263,7 +278,8 @@ double Db::scalarNumber(const QString &sql, const QStringList &params) const
 
 bool Db::tableExists(const QString &table) const
 {
-    return scalarNumber(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {table}) > 0;
+    return scalarNumber(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {table}) >
+           0;
 }
 
 QStringList Db::columnNames(const QString &table) const
@@ -306,7 +322,8 @@ void Transaction::commit()
 
 // ---------------------------------------------------------------- names
 
-namespace DbNames {
+namespace DbNames
+{
 
 bool isValidClientKey(const QString &key)
 {

@@ -9,7 +9,8 @@
 
 QPointer<WinMessage> WinMessage::s_instance;
 
-namespace {
+namespace
+{
 
 constexpr int kDesignWidth = 656;
 constexpr int kDesignHeight = 216;
@@ -52,8 +53,8 @@ private:
 } // namespace
 
 WinMessage::WinMessage(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("win_Message"));
@@ -73,7 +74,9 @@ WinMessage::WinMessage(QWidget *parent)
     message_Label->setPalette(pal);
     message_Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     message_Label->setWordWrap(true);
-    message_Label->setTextInteractionFlags(Qt::NoTextInteraction);
+    // A message may hold what the user needs elsewhere ("Highlight and Copy from here"): the mouse selects
+    // it and the copy key copies it.
+    message_Label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     message_Label->setTextFormat(Qt::PlainText);
 
     OK_Button = new QPushButton(QStringLiteral("OK"), this);

@@ -31,16 +31,6 @@ QString wordCondition(int words, bool symbolsOnly)
 
 } // namespace
 
-QStringList StocksData::searchWords(const QString &searchText)
-{
-    const QString s = searchText.trimmed();
-    if (s.isEmpty())
-        return {};
-    QStringList words = s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    words.removeDuplicates(); // a repeated word matches nothing more
-    return words;
-}
-
 StocksData::Load StocksData::load(const Db &db, const Query &query)
 {
     Load result;
@@ -48,7 +38,7 @@ StocksData::Load StocksData::load(const Db &db, const Query &query)
         return result;
     result.loaded = true;
 
-    const QStringList words = searchWords(query.searchText);
+    const QStringList words = SymbolText::searchWords(query.searchText);
     QStringList conditions;
     if (!words.isEmpty())
         conditions << QLatin1Char('(') + wordCondition(int(words.size()), query.symbolsOnly) + QLatin1Char(')');

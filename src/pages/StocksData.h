@@ -29,11 +29,9 @@ public:
         QList<StocksRecord> records;
     };
 
-    // The search text split on blanks; an empty or blank text gives no words.
-    static QStringList searchWords(const QString &searchText);
-
-    // The rows to show. A stock matches when any word matches: with symbolsOnly, its symbol equals the
-    // word; otherwise any of its columns contains the word (LIKE, ASCII letters in either case).
+    // The rows to show. A stock matches when any word of the search (SymbolText::searchWords: the first 50)
+    // matches: with symbolsOnly, its symbol equals the word; otherwise any of its columns contains the word
+    // (LIKE, ASCII letters in either case).
     // Profit potential = max(regular yield, TTM yield) - discount percentage, SQLite's arithmetic.
     static Load load(const Db &db, const Query &query);
 

@@ -40,4 +40,13 @@ QString cleanKeepBlanks(const QString &typed)
     return removeOthers(typed).toUpper();
 }
 
+QStringList searchWords(const QString &cleanedText)
+{
+    QStringList words = cleanedText.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    words.removeDuplicates(); // a repeated word matches nothing more
+    if (words.size() > MaxSearchWords)
+        words.resize(MaxSearchWords);
+    return words;
+}
+
 } // namespace SymbolText

@@ -19,4 +19,13 @@ QStringList symbols(const QString &typed);
 // The manual-entry field's form: the same characters removed and upper-cased, blanks kept as typed.
 QString cleanKeepBlanks(const QString &typed);
 
+// How many words of a search field count: each word adds a term to the search's statement, and SQLite
+// refuses a statement past its expression depth (about a thousand terms), so the words after these are
+// ignored. Every search field keeps to it.
+constexpr int MaxSearchWords = 50;
+
+// The words of a cleaned search text: split on blanks, each word once, at most MaxSearchWords of them in
+// the order typed. An empty or blank text gives none.
+QStringList searchWords(const QString &cleanedText);
+
 } // namespace SymbolText

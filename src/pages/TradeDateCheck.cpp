@@ -1,5 +1,7 @@
 #include "pages/TradeDateCheck.h"
 
+#include "platform/TextConv.h"
+
 #include <QStringList>
 
 #include <limits>
@@ -19,6 +21,10 @@ std::optional<PageMessage> TradeDateCheck::check(const QString &text)
         return refused;
     const int day = leadingInt(dayPart);
     if (day < 1 || day > last)
+        return refused;
+    // The calendar has no year 0 (and the mask lets nothing but digits in): a date the program cannot
+    // compute with is as incorrect as 31 April.
+    if (!TextConv::parseSqlDate(text).isValid())
         return refused;
     return std::nullopt;
 }

@@ -13,7 +13,8 @@ class TradeDateCheck
 public:
     // Nothing when the text is a date of the calendar; otherwise the "Date Error" message quoting the
     // text as typed. Tested: ten characters once trimmed, the month part exactly "01" to "12", the day
-    // part from 1 to the month's last day (29 February in a Gregorian leap year).
+    // part from 1 to the month's last day (29 February in a Gregorian leap year), and the whole a date the
+    // program can compute with (not year 0).
     static std::optional<PageMessage> check(const QString &text);
 
     // True when the text holds nothing but white space.

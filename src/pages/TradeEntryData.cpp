@@ -97,13 +97,22 @@ std::optional<PageMessage> TradeEntryData::validate(const Form &form)
                            QStringLiteral("Sell Price cannot be empty when Sell Date is set.\n"
                                           "Clear Sell Date / Sell Price fields or enter both."),
                            QStringLiteral("Caution")};
+    // A trade of no shares is no trade: empty shares stored a cost of 0 and left the form unable to load it.
+    if (!(TextConv::toDouble(form.shares.trimmed()) > 0))
+        return PageMessage{QStringLiteral("Actions Required"), QStringLiteral("Shares must be greater than 0."),
+                           QStringLiteral("Caution")};
     if (!(TextConv::toDouble(form.buyPrice.trimmed()) > 0))
         return PageMessage{QStringLiteral("Actions Required"), QStringLiteral("Buy Price must be greater than 0."),
                            QStringLiteral("Caution")};
+    // A date that does not parse is refused, so the order check below never passes for want of a date.
+    for (const QString &date : {form.buyDate, form.sellDate})
+        if (!date.trimmed().isEmpty() && !TextConv::parseSqlDate(date).isValid())
+            return PageMessage{QStringLiteral("Date Error"), QStringLiteral("This is an incorrect date ") + date,
+                               QStringLiteral("Stop")};
     if (!sellDate.isEmpty()) {
         const QDate buy = TextConv::parseSqlDate(form.buyDate);
         const QDate sell = TextConv::parseSqlDate(sellDate);
-        if (buy.isValid() && sell.isValid() && sell < buy)
+        if (buy.isValid() && sell < buy)
             return PageMessage{QStringLiteral("Date Error"), QStringLiteral("Sell Date cannot be before Buy Date."),
                                QStringLiteral("Stop")};
     }

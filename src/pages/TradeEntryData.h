@@ -53,8 +53,9 @@ public:
         QString referenceNumber;            // the trade acted on
     };
 
-    // The checks of Add and Update, in this order: a sell date needs a sell price; the buy price must be
-    // above 0; the sell date may not come before the buy date. Nothing when the form passes.
+    // The checks of Add and Update, in this order: a sell date needs a sell price; the shares and the buy
+    // price must be above 0; a date must be one the program can compute with; the sell date may not come
+    // before the buy date. Nothing when the form passes.
     static std::optional<PageMessage> validate(const Form &form);
 
     // Symbol, client key and whole seconds since 1970, joined by underscores.

@@ -41,11 +41,21 @@ int parseWidth(const QString &field)
 
 struct DataGrid::Impl {
     struct Column {
-        bool zeroWidth = false; // width 0: present, readable, takes no room
-        bool hidden = false;    // hidden by code
-        bool stretch = false;   // "*": takes the room left over
-        int hiddenWidth = DefaultColumnWidth;
+        bool zeroWidth = false;         // width 0: present, readable, takes no room
+        bool hidden = false;            // hidden by code
+        bool stretch = false;           // "*": takes the room left over
+        int width = DefaultColumnWidth; // stored width, at zoom 1; kept while hidden
     };
+
+    // On screen a stored width is scaled by the zoom where the look asks for it.
+    int shown(int storedWidth) const
+    {
+        return look.zoomScalesColumnWidths ? std::max(1, qRound(storedWidth * zoom)) : storedWidth;
+    }
+    int stored(int shownWidth) const
+    {
+        return look.zoomScalesColumnWidths ? std::max(1, qRound(shownWidth / zoom)) : shownWidth;
+    }
 
     Look look;
     DataGridModel *model = nullptr;
@@ -122,10 +132,11 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>(
     connect(h, &QHeaderView::sectionResized, this, [this](int logicalIndex, int, int newSize) {
         if (d->internal || logicalIndex < 0 || size_t(logicalIndex) >= d->columns.size())
             return;
-        const Impl::Column &c = d->columns[size_t(logicalIndex)];
+        Impl::Column &c = d->columns[size_t(logicalIndex)];
         if (c.stretch || c.zeroWidth || c.hidden)
             return; // follows the grid's width, not the user
-        emit columnResized(visual(logicalIndex), newSize);
+        c.width = d->stored(newSize);
+        emit columnResized(visual(logicalIndex), c.width);
     });
     connect(h, &QHeaderView::sectionClicked, this, [this](int logicalIndex) {
         if (!d->sortable || logicalIndex < 0)
@@ -253,8 +264,8 @@ void DataGrid::applyWidth(int logicalColumn, const QString &field)
         const int width = parseWidth(field);
         c.zeroWidth = width == 0;
         if (width > 0) {
-            c.hiddenWidth = width;
-            d->header->resizeSection(logicalColumn, width);
+            c.width = width;
+            d->header->resizeSection(logicalColumn, d->shown(width));
         }
     }
     applyVisibility(logicalColumn);
@@ -266,7 +277,7 @@ void DataGrid::applyVisibility(int logicalColumn)
     const bool hide = c.zeroWidth || c.hidden;
     if (hide != d->header->isSectionHidden(logicalColumn)) {
         if (!hide && !c.stretch)
-            d->header->resizeSection(logicalColumn, c.hiddenWidth);
+            d->header->resizeSection(logicalColumn, d->shown(c.width));
         d->header->setSectionHidden(logicalColumn, hide);
     }
 }
@@ -279,9 +290,9 @@ int DataGrid::columnWidth(int column) const
     const Impl::Column &c = d->columns[size_t(l)];
     if (c.zeroWidth)
         return 0;
-    if (c.hidden)
-        return c.hiddenWidth;
-    return d->header->sectionSize(l);
+    if (c.stretch && !c.hidden)
+        return d->stored(d->header->sectionSize(l));
+    return c.width;
 }
 
 void DataGrid::setColumnWidth(int column, int width)
@@ -322,8 +333,6 @@ void DataGrid::setColumnVisible(int column, bool visible)
     if (c.hidden == !visible)
         return;
     OwnChange own(d->internal);
-    if (!visible && !c.zeroWidth && !c.stretch)
-        c.hiddenWidth = d->header->sectionSize(l);
     c.hidden = !visible;
     applyVisibility(l);
 }
@@ -696,6 +705,12 @@ void DataGrid::applyFonts()
     }
 
     d->view->verticalHeader()->setDefaultSectionSize(std::max(1, qRound(d->rowHeight * d->zoom)));
+
+    for (int l = 0; l < int(d->columns.size()); ++l) {
+        const Impl::Column &c = d->columns[size_t(l)];
+        if (!c.stretch && !c.zeroWidth)
+            d->header->resizeSection(l, d->shown(c.width));
+    }
 }
 
 void DataGrid::setLook(const Look &look)
@@ -760,6 +775,7 @@ void DataGrid::applyAppLook()
     l.headingTextBold = a->p_piDogData_Heading_Text_Bold;
     l.paintEmptyRows = a->p_piDogData_Paint_Empty_Rows;
     l.columnsResizable = a->p_piDogData_Columns_Resizable;
+    l.zoomScalesColumnWidths = a->p_piDogData_ZoomScalesColumnWidths;
     l.horizontalScrollBar = a->p_piDogData_ScrollbarHorizontal;
     l.verticalScrollBar = a->p_piDogData_ScrollbarVertical;
     setLook(l);

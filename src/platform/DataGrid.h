@@ -59,6 +59,7 @@ public:
         bool verticalScrollBar = true;
         bool border = true;
         QColor borderColor{0x44, 0x44, 0x44};
+        bool zoomScalesColumnWidths = true; // shown width = stored width x zoom
     };
 
     explicit DataGrid(QWidget *parent = nullptr);
@@ -68,6 +69,8 @@ public:
     // Tab-separated captions and comma-separated widths (width 0 keeps the data but takes no
     // room; "*" takes the room left over; a missing or unreadable width gives 100). A tab after
     // the last caption adds no column. Columns start left-aligned, of text type, visible.
+    // Widths here, in columnWidths() and in columnResized are stored widths, as at zoom 1: where the
+    // look's zoomScalesColumnWidths asks, the screen shows them times the zoom.
     void setColumns(const QString &tabSeparatedCaptions, const QString &commaSeparatedWidths);
     int columnCount() const;
     QString headerAt(int column) const;
@@ -149,7 +152,7 @@ public:
     void setFontPixelSize(int pixels); // at zoom 1
     int fontPixelSize() const;
     void setRowHeight(int pixels); // at zoom 1
-    // Fonts and row height scale with the zoom; column widths do not.
+    // Fonts, row height and (as the look asks) column widths scale with the zoom.
     void setZoom(double zoom);
     double zoom() const;
     QFont cellFont() const;   // as drawn now
@@ -187,7 +190,7 @@ signals:
     void selectionChanged();
     // The user dragged a column from one place to another (visual indices).
     void columnMoved(int from, int to);
-    // The user changed a column's width (visual index, new width).
+    // The user changed a column's width (visual index, new stored width: as shown / zoom).
     void columnResized(int column, int width);
     void columnSorted(int column, Qt::SortOrder order);
     // Before a context menu shows: the owner adds its items (row -1 below the rows).

@@ -2,11 +2,49 @@
 
 #include "platform/DataGridModel.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
 
 DataGridDelegate::DataGridDelegate(const DataGrid::Look *look, QObject *parent)
     : QStyledItemDelegate(parent), m_look(look)
 {
+}
+
+QStringList DataGridDelegate::shownLines(const QString &text, const QFont &font, const QSize &area, bool wrap)
+{
+    const QFontMetrics metrics(font);
+    const int width = std::max(0, area.width());
+    const QString flat = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const int fitting = std::max(1, area.height() / std::max(1, metrics.height()));
+    if (!wrap || fitting == 1)
+        return {metrics.elidedText(flat, Qt::ElideRight, width)};
+
+    // Break only where words may break; a word wider than the cell is not cut in its middle.
+    QTextLayout layout(flat, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<QPair<int, int>> spans; // start and length of each line
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        spans.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+
+    QStringList lines;
+    for (int i = 0; i < spans.size() && i < fitting; ++i) {
+        // The last line that fits takes the rest of the text, which then ends with an ellipsis.
+        const bool last = i == fitting - 1;
+        QString part = last ? flat.mid(spans[i].first) : flat.mid(spans[i].first, spans[i].second);
+        while (part.endsWith(QLatin1Char(' ')))
+            part.chop(1);
+        lines << metrics.elidedText(part, Qt::ElideRight, width);
+    }
+    return lines;
 }
 
 void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -53,11 +91,18 @@ void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QRect area = option.rect.adjusted(CellPadding, 0, -CellPadding, -1);
     const Qt::Alignment alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
     const QString value = index.data(Qt::DisplayRole).toString();
-    if (m_wrap) {
-        painter->drawText(area, int(alignment | Qt::TextWordWrap), value);
-    } else {
-        const QString shown = QFontMetrics(font).elidedText(value, Qt::ElideRight, area.width());
-        painter->drawText(area, int(alignment | Qt::TextSingleLine), shown);
+    const QStringList lines = shownLines(value, font, area.size(), m_wrap);
+    const int lineHeight = QFontMetrics(font).height();
+    const int blockHeight = lineHeight * int(lines.size());
+    int top = area.top();
+    if (alignment & Qt::AlignVCenter)
+        top += (area.height() - blockHeight) / 2;
+    else if (alignment & Qt::AlignBottom)
+        top += area.height() - blockHeight;
+    const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+    for (const QString &line : lines) {
+        painter->drawText(QRect(area.left(), top, area.width(), lineHeight), int(horizontal | Qt::AlignVCenter), line);
+        top += lineHeight;
     }
 
     const QRect r = option.rect;

@@ -14,6 +14,11 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setTextWrap(bool wrap) { m_wrap = wrap; }
 
+    // The lines a cell shows of its text: text that does not fit shows from its start and ends with an
+    // ellipsis. With wrap, lines break only where words may break and only as many as the height holds;
+    // the last of them takes the rest of the text.
+    static QStringList shownLines(const QString &text, const QFont &font, const QSize &area, bool wrap);
+
     static constexpr int CellPadding = 5;
 
 private:

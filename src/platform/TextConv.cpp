@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace TextConv {
+namespace TextConv
+{
 
 QString fromDouble(double value)
 {
@@ -13,12 +14,15 @@ QString fromDouble(double value)
         return QStringLiteral("NaN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    // Shortest round trip in fixed notation: an exponent ("5e-04") would not read as a number everywhere the
+    // text goes. The longest, 5e-324, takes 327 characters.
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     return QString::fromLatin1(buf, int(res.ptr - buf));
 }
 
-namespace {
+namespace
+{
 
 // The number the trimmed text starts with (a leading '+' allowed); whole when nothing follows it.
 struct Leading {
@@ -58,10 +62,9 @@ bool isNumber(const QString &text)
 
 QString format(double value, const QString &mask)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NaN");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    // A figure that is not a number (a stored "NaN" from a division by zero) shows as nothing was there.
+    if (!std::isfinite(value))
+        value = 0.0;
 
     const bool showSign = mask.startsWith(QLatin1Char('-'));
     const QString body = showSign ? mask.mid(1) : mask;
@@ -137,16 +140,25 @@ QString nowSql()
 
 QDate parseSqlDate(const QString &text)
 {
-    const QString t = text.trimmed().left(10);
-    if (t.size() != 10 || t.at(4) != QLatin1Char('-') || t.at(7) != QLatin1Char('-'))
+    // Exactly as SQLite's date functions read it: four, two and two ASCII digits, then nothing or a time.
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() < 10 ||
+        (trimmed.size() > 10 && trimmed.at(10) != QLatin1Char(' ') && trimmed.at(10) != QLatin1Char('T')))
         return QDate();
-    bool okY = false, okM = false, okD = false;
-    const int y = t.left(4).toInt(&okY);
-    const int m = t.mid(5, 2).toInt(&okM);
-    const int d = t.mid(8, 2).toInt(&okD);
-    if (!okY || !okM || !okD)
-        return QDate();
-    return QDate(y, m, d);
+    int parts[3] = {0, 0, 0};
+    for (int i = 0, part = 0; i < 10; ++i) {
+        const QChar c = trimmed.at(i);
+        if (i == 4 || i == 7) {
+            if (c != QLatin1Char('-'))
+                return QDate();
+            ++part;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            parts[part] = parts[part] * 10 + (c.unicode() - '0');
+        } else {
+            return QDate();
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
 }
 
 } // namespace TextConv

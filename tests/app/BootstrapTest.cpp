@@ -9,14 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 
-namespace {
+namespace
+{
 
 QByteArray readAll(const QString &path)
 {
@@ -92,11 +92,27 @@ protected:
         return app;
     }
 
-    void setKey(const QString &key)
+    // The setting file as a user writes it by hand before the first start.
+    void writeConf(const QByteArray &bytes) { writeFile(confPath(), bytes); }
+    void setKey(const QString &key) { writeConf("[database]\nkey=" + key.toUtf8() + "\n"); }
+
+    // Nothing of the program's own exists: no data or documents folder, no database.
+    void expectNothingCreated()
     {
-        QDir().mkpath(QFileInfo(confPath()).absolutePath());
-        QSettings s(confPath(), QSettings::IniFormat);
-        s.setValue("database/key", key);
+        EXPECT_FALSE(QFileInfo::exists(m_home.filePath(".local/share/quorvend-mervolin")));
+        EXPECT_FALSE(QFileInfo::exists(m_home.filePath("Documents")));
+    }
+
+    // The start ends with a fatal error; its message.
+    QString failedStart()
+    {
+        try {
+            start();
+        } catch (const FatalError &e) {
+            return e.message();
+        }
+        ADD_FAILURE() << "the start went on";
+        return QString();
     }
 
     // A plain SQLite file at the database path, with a table of its own and a changed setting.
@@ -139,7 +155,7 @@ TEST_F(Bootstrap, FirstStartBuildsFoldersEncryptedDatabaseDemoAccountAndSettings
 
     // The key comes from the setting file, which only its owner may read.
     EXPECT_EQ(modeOf(confPath()), 0600);
-    const QString key = QSettings(confPath(), QSettings::IniFormat).value("database/key").toString();
+    const QString key = AppConfig::databaseKey();
     EXPECT_EQ(key, AppConfig::defaultDatabaseKey());
     EXPECT_EQ(key.size(), 16);
     EXPECT_EQ(app->p_dbKey, key);
@@ -149,15 +165,15 @@ TEST_F(Bootstrap, FirstStartBuildsFoldersEncryptedDatabaseDemoAccountAndSettings
     Db db;
     db.open(dbPath(), key);
     for (const char *table : {"all_MarketData", "common_DividendHistory", "common_StockData_plus_ClientData",
-                                 "user_Clients", "user_Parameters"})
+                              "user_Clients", "user_Parameters"})
         EXPECT_TRUE(db.tableExists(table)) << table;
 
     // The grid column tables with their default rows (the unused dividend-history one stays empty).
     qint64 total = 0;
-    for (const char *table : {"user_dvColumns_Stocks_Stocks", "user_dvColumns_MarketData_MarketData",
-                              "user_dvColumns_Details_Dividends", "user_dvColumns_Details_Ledger",
-                              "user_dvColumns_MyTrades", "user_dvColumns_winBackups", "user_dvColumns_winClients",
-                              "user_dvColumns_winFollowedStocks", "user_dvColumns_MarketData_DividendHistory"})
+    for (const char *table :
+         {"user_dvColumns_Stocks_Stocks", "user_dvColumns_MarketData_MarketData", "user_dvColumns_Details_Dividends",
+          "user_dvColumns_Details_Ledger", "user_dvColumns_MyTrades", "user_dvColumns_winBackups",
+          "user_dvColumns_winClients", "user_dvColumns_winFollowedStocks", "user_dvColumns_MarketData_DividendHistory"})
         total += qint64(db.scalarNumber(QStringLiteral("SELECT count(*) FROM ") + table));
     EXPECT_EQ(total, 124);
     EXPECT_EQ(db.scalarNumber("SELECT count(*) FROM sqlite_master WHERE type='table'"), 16);
@@ -221,8 +237,7 @@ TEST_F(Bootstrap, MissingDefaultsComeBackAloneAndUserValuesSurvive)
         db.open(dbPath(), AppConfig::defaultDatabaseKey());
         db.exec("UPDATE user_Parameters SET parameterSetting = ? WHERE parameterName = ?",
                 {"24", "TAB_Stocks_DataView_FontSize"});
-        db.exec("UPDATE user_Parameters SET parameterSetting = '' WHERE parameterName = ?",
-                {"Note_TextArea_FontSize"});
+        db.exec("UPDATE user_Parameters SET parameterSetting = '' WHERE parameterName = ?", {"Note_TextArea_FontSize"});
         db.exec("DELETE FROM user_Parameters WHERE parameterName = ?", {"TAB_MyTrades_RadioGroupOpenClosedAll"});
         // Same name in other letter case does not count as the setting.
         db.exec("DELETE FROM user_Parameters WHERE parameterName = ?", {"selectedDataService"});
@@ -258,8 +273,7 @@ TEST_F(Bootstrap, DemoAccountAndItsTablesComeBackWithoutTouchingOtherClients)
         db.exec("DELETE FROM user_Clients");
         db.exec("INSERT INTO user_Clients VALUES (?, ?, ?)", {"other@example.com", otherKey, "True"});
         db.execScript("DROP TABLE " + DbNames::symbolData(kDemoKey));
-        db.exec("INSERT INTO " + DbNames::tradeLog(kDemoKey) + " (tl_trade_referenceNumber) VALUES (?)",
-                {"AAA_x_1"});
+        db.exec("INSERT INTO " + DbNames::tradeLog(kDemoKey) + " (tl_trade_referenceNumber) VALUES (?)", {"AAA_x_1"});
     }
     auto app = start();
     Stmt s = app->p_db.prepare("SELECT email, selected FROM user_Clients ORDER BY rowid");
@@ -334,8 +348,7 @@ TEST_F(Bootstrap, EmptyFileCountsAsEncryptedAndBecomesAWorkingDatabase)
 
 TEST_F(Bootstrap, PlainOrEncryptedIsDecidedByTheFirstLine)
 {
-    const struct
-    {
+    const struct {
         QByteArray bytes;
         bool plain;
     } cases[] = {
@@ -393,19 +406,99 @@ TEST_F(Bootstrap, OwnKeySetBeforeTheFirstStartIsUsedAndKept)
 
 TEST_F(Bootstrap, SettingFileGetsMissingEntriesAndKeepsTheUsersOwn)
 {
-    QDir().mkpath(QFileInfo(confPath()).absolutePath());
-    {
-        QSettings s(confPath(), QSettings::IniFormat);
-        s.setValue("services/tiingo", "http://127.0.0.1:8080");
-        s.setValue("database/key", "");
-    }
+    const QByteArray own = "[services]\ntiingo=http://127.0.0.1:8080\n";
+    writeConf(own);
     QFile::setPermissions(confPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
     AppConfig::ensureDefaults();
     EXPECT_EQ(modeOf(confPath()), 0600);
+    EXPECT_TRUE(readAll(confPath()).startsWith(own)) << readAll(confPath()).toStdString();
     EXPECT_EQ(AppConfig::databaseKey(), AppConfig::defaultDatabaseKey());
     EXPECT_EQ(AppConfig::serviceBaseUrl("tiingo"), "http://127.0.0.1:8080");
     EXPECT_EQ(AppConfig::serviceBaseUrl("alphavantage"), "https://www.alphavantage.co");
     EXPECT_EQ(AppConfig::serviceBaseUrl("marketstack"), "https://api.marketstack.com");
+    // Complete now: the next start leaves the file as it is.
+    const QByteArray complete = readAll(confPath());
+    AppConfig::ensureDefaults();
+    EXPECT_EQ(readAll(confPath()), complete);
+}
+
+TEST_F(Bootstrap, OwnKeyWrittenByHandIsTheWholeTextAfterTheSignAndIsNeverRewritten)
+{
+    const QString keys[] = {
+        "my,secret,key",        "abc;def",  "a#b c", "back\\slash\\", "\"quoted\"", "k=v=w", "inner  two  blanks",
+        " blank at both ends ", "ünï-cødé", "x'41'",
+    };
+    for (const QString &key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        QTemporaryDir home;
+        setenv("HOME", QFile::encodeName(home.path()).constData(), 1);
+        setenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(".local/share")).constData(), 1);
+        setenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")).constData(), 1);
+        const QString conf = home.filePath(".config/quorvend-mervolin/mervolin.conf");
+        const QString db = home.filePath(".local/share/quorvend-mervolin/mervolin.db");
+        // Written by hand, with a Windows line end for good measure on one of them.
+        const QByteArray written = "[database]\nkey=" + key.toUtf8() + (key == "abc;def" ? "\r\n" : "\n");
+        writeFile(conf, written);
+
+        {
+            auto app = start();
+            EXPECT_EQ(app->p_dbKey, key);
+        }
+        Db withKey;
+        EXPECT_NO_THROW(withKey.open(db, key));
+        Db withDefault;
+        EXPECT_THROW(withDefault.open(db, AppConfig::defaultDatabaseKey()), DbError);
+        // The missing service entries come after the key's line, which keeps its bytes.
+        EXPECT_TRUE(readAll(conf).startsWith(written)) << readAll(conf).toStdString();
+        if (&key == &keys[0]) { // the next start reads the same key again
+            EXPECT_NO_THROW(start());
+        }
+    }
+}
+
+TEST_F(Bootstrap, EmptyKeyEndsTheStartNamingTheSettingFileAndCreatesNothing)
+{
+    const QByteArray written = "[database]\nkey=\n";
+    writeConf(written);
+    const QString message = failedStart();
+    EXPECT_TRUE(message.contains(confPath())) << message.toStdString();
+    EXPECT_TRUE(message.contains("empty")) << message.toStdString();
+    expectNothingCreated();
+    EXPECT_EQ(readAll(confPath()), written);
+}
+
+TEST_F(Bootstrap, SettingFileThatIsNoTextIsReportedUnreadableAndLeftUntouched)
+{
+    QByteArray garbage;
+    for (int i = 0; i < 512; ++i)
+        garbage.append(char((i * 151 + 7) % 256));
+    const QByteArray cases[] = {garbage, QByteArray("[database]\nkey=abc\0def\n", 23), "[database]\nkey=\xff\xfe\n"};
+    for (const QByteArray &bytes : cases) {
+        writeConf(bytes);
+        QFile::setPermissions(confPath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        const QString message = failedStart();
+        EXPECT_TRUE(message.contains(confPath())) << message.toStdString();
+        EXPECT_TRUE(message.contains("cannot be read")) << message.toStdString();
+        EXPECT_EQ(readAll(confPath()), bytes);
+        EXPECT_EQ(modeOf(confPath()), 0604);
+        expectNothingCreated();
+    }
+}
+
+TEST_F(Bootstrap, DemoAccountWrittenInOtherLetterCaseOrWithBlanksIsTheDemoAccount)
+{
+    start();
+    {
+        Db db;
+        db.open(dbPath(), AppConfig::defaultDatabaseKey());
+        db.exec("DELETE FROM user_Clients");
+        // As a restored backup can hold it: the identifier typed another way, so the same key.
+        db.exec("INSERT INTO user_Clients VALUES (?, ?, ?)", {" Demo@Mervolin.LOCAL", kDemoKey, "True"});
+    }
+    auto app = start();
+    EXPECT_EQ(dump(app->p_db).filter(QRegularExpression("^user_Clients: ")),
+              QStringList{"user_Clients:  Demo@Mervolin.LOCAL|" + kDemoKey + "|True"});
+    EXPECT_EQ(app->p_clientKey, kDemoKey);
 }
 
 TEST_F(Bootstrap, FailingConnectionTestNamesTheStep)
@@ -419,8 +512,7 @@ TEST_F(Bootstrap, FailingConnectionTestNamesTheStep)
     } catch (const FatalError &e) {
         EXPECT_EQ(e.message(), "Failed to connect m_0_CreateTable_all_MarketData");
     }
-    const struct
-    {
+    const struct {
         void (App::*step)();
         const char *message;
     } steps[] = {
@@ -442,8 +534,7 @@ TEST_F(Bootstrap, FailingConnectionTestNamesTheStep)
 
 TEST(ClientKey, DependsOnTheIdentifierWithoutBlanksAndCapitals)
 {
-    const struct
-    {
+    const struct {
         QString identifier;
         QString key;
     } known[] = {
@@ -470,8 +561,7 @@ TEST(ClientKey, DependsOnTheIdentifierWithoutBlanksAndCapitals)
 TEST(MonthAsWord, NamesTheMonthOfTheDate)
 {
     App app;
-    const struct
-    {
+    const struct {
         int month;
         const char *name;
     } cases[] = {{12, "December"}, {5, "May"}, {1, "January"}, {9, "September"}};

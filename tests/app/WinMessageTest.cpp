@@ -1,26 +1,38 @@
-#include "app/App.h"
-#include "app/Startup.h"
 #include "app/WinMessage.h"
+#include "app/App.h"
+#include "app/AppConfig.h"
+#include "app/Startup.h"
+#include "mainwindow/WinMain.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdlib>
+#include <functional>
+#include <linux/capability.h>
+#include <optional>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
-namespace {
+namespace
+{
 
 using Kind = WinMessage::IconKind;
 
@@ -47,8 +59,7 @@ bool isUniform(const QImage &image)
 }
 
 // What the shared window showed when it came up modally, read before pressing its OK button.
-struct Seen
-{
+struct Seen {
     bool shown = false;
     QString title, text, kind;
 };
@@ -80,14 +91,13 @@ protected:
 
 TEST_F(WinMessageTest, IconKindIgnoresLetterCase)
 {
-    const struct
-    {
+    const struct {
         const char *type;
         Kind kind;
     } cases[] = {
-        {"Caution", Kind::Caution}, {"warn", Kind::Caution},   {"WARNING", Kind::Caution}, {"Stop", Kind::Stop},
-        {"stop", Kind::Stop},       {"Halt", Kind::Stop},      {"Note", Kind::Note},       {"Information", Kind::Note},
-        {"INFO", Kind::Note},       {"Error", Kind::None},     {"", Kind::None},           {" Stop", Kind::None},
+        {"Caution", Kind::Caution}, {"warn", Kind::Caution}, {"WARNING", Kind::Caution}, {"Stop", Kind::Stop},
+        {"stop", Kind::Stop},       {"Halt", Kind::Stop},    {"Note", Kind::Note},       {"Information", Kind::Note},
+        {"INFO", Kind::Note},       {"Error", Kind::None},   {"", Kind::None},           {" Stop", Kind::None},
         {"Cautious", Kind::None},
     };
     for (const auto &c : cases)
@@ -152,6 +162,37 @@ TEST_F(WinMessageTest, ReturnClosesEscapeDoesNot)
     EXPECT_TRUE(w.isNull());
 }
 
+TEST_F(WinMessageTest, TextIsSelectedWithTheMouseAndCopiedWithTheCopyKey)
+{
+    QPointer<WinMessage> w = WinMessage::instance();
+    w->setWindowTitle("Export Symbols");
+    w->message_Label->setText("AAPL MSFT T");
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QApplication::clipboard()->clear();
+
+    // A drag over the text from its first letter to past its end, then the copy key.
+    QLabel *label = w->message_Label;
+    const QFontMetrics metrics(label->font());
+    const int y = metrics.height() / 2;
+    const QPoint end(metrics.horizontalAdvance("AAPL MSFT T") + 10, y);
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(1, y));
+    QTest::mouseMove(label, (QPoint(1, y) + end) / 2);
+    QTest::mouseMove(label, end);
+    QTest::mouseRelease(label, Qt::LeftButton, {}, end);
+    EXPECT_EQ(label->selectedText(), "AAPL MSFT T");
+    // The key goes where the keyboard focus is, as a real key press does.
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "AAPL MSFT T");
+
+    // Return still presses OK.
+    QTest::keyClick(w, Qt::Key_Return);
+    flushDeletes();
+    EXPECT_TRUE(w.isNull());
+}
+
 TEST_F(WinMessageTest, OneSharedWindowThatStartsAfreshAfterClosing)
 {
     WinMessage *w = WinMessage::instance();
@@ -196,7 +237,8 @@ TEST_F(WinMessageTest, ShowModalWaitsForOk)
 
 // ---------------------------------------------------------------- start order and fatal failures
 
-namespace {
+namespace
+{
 
 class StartupTest : public WinMessageTest
 {
@@ -216,6 +258,60 @@ QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every message window that comes up, in order; each is closed with its OK button as a user would.
+class MessageWatch : public QObject
+{
+public:
+    MessageWatch() { qApp->installEventFilter(this); }
+    ~MessageWatch() override { qApp->removeEventFilter(this); }
+    QList<Seen> seen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *w = qobject_cast<WinMessage *>(watched);
+        if (w && event->type() == QEvent::Show) {
+            seen.append({true, w->windowTitle(), w->message_Label->text(), w->p_iconType});
+            QTimer::singleShot(0, w, [w] { w->OK_Button->click(); });
+        }
+        return false;
+    }
+};
+
+// While it exists, the file modes bind this thread even when it runs as root (as CI does): the
+// capabilities that override them are set aside.
+class FileModesApply
+{
+public:
+    FileModesApply()
+    {
+        if (geteuid() != 0 || syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        m_changed = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~FileModesApply()
+    {
+        if (m_changed)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_changed = false;
+};
+
+// The program's start as main() runs it: the application's opening, then the main window's.
+bool startProgram(App &app, WinMain &window)
+{
+    return Startup::open(app, [&] {
+        window.Event_Opening();
+        window.show();
+    });
 }
 
 } // namespace
@@ -243,8 +339,14 @@ TEST_F(StartupTest, WrongKeyShowsMajorErrorAndLeavesTheFile)
     }
     const QByteArray before = readAll(dbPath());
     {
-        QSettings s(m_home.filePath(".config/quorvend-mervolin/mervolin.conf"), QSettings::IniFormat);
-        s.setValue("database/key", "not-the-key-0000");
+        // The user edits the key by hand.
+        QFile conf(m_home.filePath(".config/quorvend-mervolin/mervolin.conf"));
+        ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+        QByteArray text = conf.readAll();
+        conf.close();
+        text.replace("key=" + AppConfig::defaultDatabaseKey().toUtf8(), "key=not-the-key-0000");
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        conf.write(text);
     }
 
     App app;
@@ -269,4 +371,93 @@ TEST_F(StartupTest, DatabaseErrorInTheWindowOpeningIsShownNotThrown)
     EXPECT_FALSE(Startup::open(app, [&] { app.p_db.exec("SELECT * FROM no_such_table"); }));
     EXPECT_EQ(seen.title, "Major Error");
     EXPECT_TRUE(seen.text.contains("no_such_table")) << seen.text.toStdString();
+}
+
+TEST_F(StartupTest, DatabaseThatTakesNoChangeEndsTheStartWithOneMessageNamingFileAndCause)
+{
+    {
+        App first;
+        first.Event_Opening();
+    }
+    const QString journal = dbPath() + "-journal";
+    const QString dataFolder = QFileInfo(dbPath()).absolutePath();
+    std::optional<FileModesApply> readOnly;
+    struct rlimit unlimited;
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct {
+        const char *what;
+        std::function<void()> block, unblock;
+        const char *cause;
+    } cases[] = {
+        // A read-only data folder: the journal of a change cannot be made in it.
+        {"folder",
+         [&] {
+             readOnly.emplace();
+             QFile::setPermissions(dataFolder, QFile::ReadOwner | QFile::ExeOwner);
+         },
+         [&] {
+             QFile::setPermissions(dataFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+             readOnly.reset();
+         },
+         "Permission denied"},
+        // No file may grow (as on a full disk).
+        {"disk",
+         [&] {
+             struct rlimit none = unlimited;
+             none.rlim_cur = 0;
+             setrlimit(RLIMIT_FSIZE, &none);
+         },
+         [&] { setrlimit(RLIMIT_FSIZE, &unlimited); }, "File too large"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = readAll(dbPath());
+        MessageWatch watch;
+        bool opened = true;
+        {
+            App app;
+            WinMain window;
+            c.block();
+            opened = startProgram(app, window);
+            c.unblock();
+        }
+        EXPECT_FALSE(opened); // main() ends with exit code 1
+        ASSERT_EQ(watch.seen.size(), 1);
+        EXPECT_EQ(watch.seen[0].title, "Major Error");
+        EXPECT_EQ(watch.seen[0].kind, "Stop");
+        EXPECT_TRUE(watch.seen[0].text.contains("mervolin.db")) << watch.seen[0].text.toStdString();
+        EXPECT_TRUE(watch.seen[0].text.contains(c.cause)) << watch.seen[0].text.toStdString();
+        EXPECT_EQ(readAll(dbPath()), before);
+        EXPECT_FALSE(QFileInfo::exists(journal));
+    }
+    // Unblocked, the program starts as before.
+    MessageWatch watch;
+    App app;
+    WinMain window;
+    EXPECT_TRUE(startProgram(app, window));
+    EXPECT_TRUE(watch.seen.isEmpty());
+}
+
+TEST_F(StartupTest, SettingFileProblemsEndTheStartWithOneMessageBeforeAnythingIsCreated)
+{
+    const QString conf = m_home.filePath(".config/quorvend-mervolin/mervolin.conf");
+    const QByteArray cases[] = {"[database]\nkey=\n", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xd8", 18)};
+    for (const QByteArray &bytes : cases) {
+        QDir().mkpath(QFileInfo(conf).absolutePath());
+        QFile f(conf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+
+        MessageWatch watch;
+        App app;
+        WinMain window;
+        EXPECT_FALSE(startProgram(app, window));
+        ASSERT_EQ(watch.seen.size(), 1);
+        EXPECT_EQ(watch.seen[0].title, "Major Error");
+        EXPECT_TRUE(watch.seen[0].text.contains(conf)) << watch.seen[0].text.toStdString();
+        EXPECT_EQ(readAll(conf), bytes);
+        EXPECT_FALSE(QFileInfo::exists(m_home.filePath(".local/share/quorvend-mervolin")));
+    }
 }

@@ -465,7 +465,9 @@ TEST(WinMainClosing, StopsRunningJobsWritesPendingSavesAndEndsWithExitCodeZero)
 
     // Changed just before closing: both saves are still waiting for their second.
     DataGrid *grid = w.stocksPage->TAB_Stocks_DataView;
-    grid->header()->resizeSection(grid->header()->logicalIndex(grid->columnIndexByCaption("Symbol")), 321);
+    // 321 as stored: shown times the zoom.
+    grid->header()->resizeSection(grid->header()->logicalIndex(grid->columnIndexByCaption("Symbol")),
+                                  qRound(321 * grid->zoom()));
     w.stocksPage->TAB_Stocks_FontSize_Slider->setValue(30);
     ASSERT_NE(f.setting("TAB_Stocks_DataView_FontSize"), "30");
 

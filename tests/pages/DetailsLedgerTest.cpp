@@ -261,7 +261,7 @@ TEST_F(DetailsLedger, MovedAndResizedColumnsAndTheZoomSurviveARestart)
 
 TEST_F(DetailsLedger, ResetWidthsFromTheContextMenu)
 {
-    grid().header()->resizeSection(grid().header()->logicalIndex(column("Shares")), 300);
+    grid().header()->resizeSection(grid().header()->logicalIndex(column("Shares")), qRound(300 * grid().zoom()));
     QMenu menu;
     EXPECT_TRUE(details().TAB_Details_Ledger_DataView_ConstructContextualMenu(&menu, 0, 0));
     ASSERT_EQ(menu.actions().size(), 1);

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +190,32 @@ TEST(StocksPageControls, SearchAndCheckBoxesChooseTheRowsAndAreStored)
     EXPECT_TRUE(s.TAB_Stocks_CheckBox_ShowAllStocks->isChecked());
     settle(w);
     EXPECT_EQ(column(grid, "Symbol"), QStringList({"AAA", "BBB", "T"}));
+}
+
+TEST(StocksPageControls, ALongPastedSearchListsTheStocksOfItsFirstWords)
+{
+    WinMainFixture f;
+    f.follow(QStringLiteral("Q007"));
+    f.follow(QStringLiteral("KO"), {"sd_symbol_note", "q049 list"});
+    f.follow(QStringLiteral("Q050"));
+    f.follow(QStringLiteral("Q999"));
+    WinMain &w = f.open();
+    settle(w);
+    StocksPage &s = *w.stocksPage;
+
+    // A thousand words pasted into the search field, as from a list of symbols.
+    QStringList words;
+    for (int i = 0; i < 1000; ++i)
+        words << QStringLiteral("q%1").arg(i, 3, 10, QLatin1Char('0'));
+    QApplication::clipboard()->setText(words.join(' '));
+    s.TAB_Stocks_TextField_Symbols->setFocus();
+    QTest::keyClick(s.TAB_Stocks_TextField_Symbols, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(s.TAB_Stocks_TextField_Symbols->text(), words.join(' '));
+    settle(w);
+
+    // No error: the first fifty words search, the rest are ignored.
+    EXPECT_TRUE(f.notices.isEmpty()) << (f.notices.isEmpty() ? "" : f.notices[0].text.toStdString());
+    EXPECT_EQ(column(s.TAB_Stocks_DataView, "Symbol"), QStringList({"KO", "Q007"}));
 }
 
 TEST(StocksPageControls, NothingHeldAndNothingSearchedListsEveryFollowedStock)

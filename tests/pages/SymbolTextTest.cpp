@@ -46,4 +46,17 @@ TEST(SymbolText, ManualEntryKeepsBlanksAsTyped)
     EXPECT_EQ(SymbolText::cleanKeepBlanks(QStringLiteral("a\tb")), QStringLiteral("AB"));
 }
 
+TEST(SymbolText, SearchWordsAreEachWordOnceUpToTheMaximum)
+{
+    EXPECT_EQ(SymbolText::searchWords(QStringLiteral(" AAPL  T AAPL ")), QStringList({"AAPL", "T"}));
+    EXPECT_TRUE(SymbolText::searchWords(QStringLiteral("  ")).isEmpty());
+    QStringList many;
+    for (int i = 0; i < 1000; ++i)
+        many << QStringLiteral("W%1").arg(i % 700); // repeats count once
+    const QStringList words = SymbolText::searchWords(many.join(' '));
+    ASSERT_EQ(words.size(), SymbolText::MaxSearchWords);
+    EXPECT_EQ(words.first(), "W0");
+    EXPECT_EQ(words.last(), QStringLiteral("W%1").arg(SymbolText::MaxSearchWords - 1));
+}
+
 } // namespace

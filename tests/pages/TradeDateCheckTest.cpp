@@ -20,6 +20,8 @@ TEST(TradeDateCheck, AcceptsCalendarDatesAndRefusesTheRestWithTheTextAsTyped)
         {"2024-04-31", false}, // April has 30 days
         {"2024-00-15", false}, {"2024-13-01", false}, {"2024-01-00", false}, {"2024-1-15", false}, // nine characters
         {"2024-04-00", false}, {"20240415", false},   {"2024-4--15", false}, // ten characters, month part "4"
+        {"0000-01-01", false}, {"0000-02-29", false},                        // no year 0 to compute with
+        {"0001-01-01", true},  {"9999-12-31", true},
     };
     for (const Case &c : cases) {
         const QString text = QString::fromLatin1(c.text);

@@ -117,6 +117,12 @@ TEST(TradeEntryRules, FormChecksInTheirOrder)
                                    QStringLiteral("Buy Price must be greater than 0."), QStringLiteral("Caution")};
     const PageMessage sellBeforeBuy{QStringLiteral("Date Error"),
                                     QStringLiteral("Sell Date cannot be before Buy Date."), QStringLiteral("Stop")};
+    const PageMessage sharesZero{QStringLiteral("Actions Required"), QStringLiteral("Shares must be greater than 0."),
+                                 QStringLiteral("Caution")};
+    const auto incorrect = [](const char *date) {
+        return PageMessage{QStringLiteral("Date Error"), QStringLiteral("This is an incorrect date ") + date,
+                           QStringLiteral("Stop")};
+    };
     struct Case {
         Form form;
         std::optional<PageMessage> expected;
@@ -135,6 +141,13 @@ TEST(TradeEntryRules, FormChecksInTheirOrder)
         {Form{"10", b, "0", "2024-01-01", "9", ""}, buyPriceZero},
         {Form{"10", b, "12.5", "2024-03-09", "13", ""}, sellBeforeBuy},
         {Form{"10", b, "12.5", " 2023-12-31 ", "13", ""}, sellBeforeBuy},
+        {Form{"", b, "12.5", "", "", ""}, sharesZero},
+        {Form{"0.000", b, "12.5", "", "", ""}, sharesZero},
+        {Form{"-1", b, "0", "", "", ""}, sharesZero}, // shares before the buy price
+        {Form{"0.0005", b, "12.5", "", "", ""}, std::nullopt},
+        // Year 0 is no date: the order check must not pass for want of one.
+        {Form{"10", "2024-01-02", "12.5", "0000-01-01", "13", ""}, incorrect("0000-01-01")},
+        {Form{"10", "0000-01-01", "12.5", "", "", ""}, incorrect("0000-01-01")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TradeEntryData::validate(c.form), c.expected)

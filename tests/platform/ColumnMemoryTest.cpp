@@ -190,6 +190,33 @@ TEST_F(ColumnMemoryFixture, UntickingShowAllColumnsFirstKeepsAPendingWidth)
     EXPECT_EQ(table()["Shares"], "02|140|140");
 }
 
+TEST_F(ColumnMemoryFixture, ZoomedGridStoresAndRestoresUnzoomedWidths)
+{
+    {
+        Opened o = open(10);
+        o.grid->setZoom(1.5);
+        const auto shown = [&](const QString &caption) {
+            return o.grid->header()->sectionSize(o.grid->header()->logicalIndex(o.grid->columnIndexByCaption(caption)));
+        };
+        EXPECT_EQ(shown("Trade Note"), 225);
+        userResize(*o.grid, "Symbol", 150); // 150 on screen at zoom 1.5
+        QTRY_COMPARE_WITH_TIMEOUT(table()["Symbol"], QString("01 |100|100"), 3000);
+
+        // Show All Columns and Reset Widths work in stored widths, shown at the zoom.
+        o.memory->setShowAllColumns(true);
+        EXPECT_EQ(shown("Symbol"), 120);
+        o.memory->setShowAllColumns(false);
+        EXPECT_EQ(shown("Symbol"), 150);
+        o.memory->resetWidths();
+        EXPECT_EQ(shown("Symbol"), 120);
+        EXPECT_EQ(table()["Symbol"], "01 |80|80");
+        userResize(*o.grid, "Trade Note", 300);
+        QTRY_COMPARE_WITH_TIMEOUT(table()["Trade Note"], QString("03|200|200"), 3000);
+    }
+    Opened again = open();
+    EXPECT_EQ(again.grid->columnWidths(), "40,80,70,200,0");
+}
+
 TEST_F(ColumnMemoryFixture, WidthsOnlyListsStoreNoOrder)
 {
     Opened o = open();

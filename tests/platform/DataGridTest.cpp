@@ -1,5 +1,6 @@
 #include "platform/DataGrid.h"
 #include "app/App.h"
+#include "platform/DataGridDelegate.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -278,17 +280,29 @@ TEST_F(GridFixture, CellPressAndDoubleClickReportRowAndVisualColumn)
     EXPECT_EQ(doubled[0][1].toInt(), 0);
 }
 
-TEST_F(GridFixture, ZoomScalesFontsAndRowHeightNotWidths)
+TEST_F(GridFixture, ZoomScalesFontsRowHeightAndShownWidths)
 {
     const QString widths = grid.columnWidths();
     QSignalSpy resized(&grid, &DataGrid::columnResized);
-    grid.setZoom(1.2);
-    EXPECT_EQ(grid.cellFont().pixelSize(), qRound(13 * 1.2));
-    EXPECT_EQ(grid.headerFont().pixelSize(), qRound(13 * 1.2));
+    grid.setZoom(1.5);
+    EXPECT_EQ(grid.cellFont().pixelSize(), qRound(13 * 1.5));
+    EXPECT_EQ(grid.headerFont().pixelSize(), qRound(13 * 1.5));
     EXPECT_TRUE(grid.headerFont().bold());
-    EXPECT_EQ(grid.rowHeight(), qRound(22 * 1.2));
+    EXPECT_EQ(grid.rowHeight(), 33);
+    // Shown wider, stored as they were: the widths the grid reports stay at zoom 1.
+    EXPECT_EQ(grid.header()->sectionSize(grid.header()->logicalIndex(0)), 120);
+    EXPECT_EQ(grid.header()->sectionSize(grid.header()->logicalIndex(3)), 225);
     EXPECT_EQ(grid.columnWidths(), widths);
     EXPECT_EQ(resized.count(), 0);
+
+    // Widths set at a zoom are stored widths too; hidden and shown again, a column keeps its width.
+    grid.setColumnWidths("60,70,100,150,0");
+    EXPECT_EQ(grid.header()->sectionSize(grid.header()->logicalIndex(0)), 90);
+    grid.setColumnVisible(0, false);
+    grid.setZoom(2.0);
+    grid.setColumnVisible(0, true);
+    EXPECT_EQ(grid.header()->sectionSize(grid.header()->logicalIndex(0)), 120);
+    EXPECT_EQ(grid.columnWidths(), "60,70,100,150,0");
 
     // Bold cells stay bold at any zoom; back at 1 everything is as before.
     grid.setCellBold(0, 0, true);
@@ -298,8 +312,98 @@ TEST_F(GridFixture, ZoomScalesFontsAndRowHeightNotWidths)
     grid.setZoom(1.0);
     EXPECT_EQ(grid.cellFont().pixelSize(), 13);
     EXPECT_EQ(grid.rowHeight(), 22);
+    EXPECT_EQ(grid.header()->sectionSize(grid.header()->logicalIndex(3)), 150);
     grid.setZoom(0); // nonsense keeps the zoom
     EXPECT_DOUBLE_EQ(grid.zoom(), 1.0);
+
+    // A look that does not ask for it keeps widths as stored at any zoom.
+    DataGrid::Look look = grid.look();
+    look.zoomScalesColumnWidths = false;
+    grid.setLook(look);
+    grid.setZoom(1.5);
+    EXPECT_EQ(grid.header()->sectionSize(grid.header()->logicalIndex(3)), 150);
+    EXPECT_EQ(resized.count(), 0);
+}
+
+TEST_F(GridFixture, ColumnDraggedWiderAtAZoomReportsItsStoredWidth)
+{
+    grid.setZoom(1.5);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy resized(&grid, &DataGrid::columnResized);
+
+    // The user drags the right edge of "Symbol" (120 wide on screen) 30 pixels to the right.
+    QHeaderView *h = grid.header();
+    const int logical = h->logicalIndex(0);
+    const int edge = h->sectionViewportPosition(logical) + h->sectionSize(logical) - 1;
+    const int y = h->height() / 2;
+    QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    for (int x = edge + 5; x <= edge + 30; x += 5) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), h->viewport()->mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(h->viewport(), &move);
+    }
+    QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(edge + 30, y));
+
+    EXPECT_EQ(h->sectionSize(logical), 150);
+    ASSERT_FALSE(resized.isEmpty());
+    EXPECT_EQ(resized.last()[0].toInt(), 0);
+    EXPECT_EQ(resized.last()[1].toInt(), 100); // 150 / 1.5
+    EXPECT_EQ(grid.columnWidth(0), 100);
+}
+
+TEST(GridCellText, TextThatDoesNotFitShowsFromItsStartWithAnEllipsis)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(13);
+    const QFontMetrics m(font);
+    const int line = m.height();
+    const QString ellipsis(QChar(0x2026));
+    const auto lines = [&](const QString &text, int width, int lineCount, bool wrap) {
+        return DataGridDelegate::shownLines(text, font, QSize(width, line * lineCount + line / 2), wrap);
+    };
+
+    // A number that cannot break: its start, then the ellipsis, wrapped or not, however tall the row.
+    const QString number = "1505000.00";
+    const int narrow = m.horizontalAdvance("15050");
+    for (const bool wrap : {false, true})
+        for (const int rows : {1, 3}) {
+            const QStringList shown = lines(number, narrow, rows, wrap);
+            ASSERT_EQ(shown.size(), 1) << wrap << rows;
+            EXPECT_TRUE(shown[0].startsWith("15")) << shown[0].toStdString();
+            EXPECT_TRUE(shown[0].endsWith(ellipsis)) << shown[0].toStdString();
+        }
+    EXPECT_EQ(lines(number, m.horizontalAdvance(number) + 2, 1, true), QStringList{number});
+
+    // Words break where the row is tall enough; a row of one line shows the start with an ellipsis
+    // instead of losing the second line.
+    const QString percent = "12.34 %";
+    const int beside = m.horizontalAdvance("12.34 ");
+    EXPECT_EQ(lines(percent, beside, 2, true), (QStringList{"12.34", "%"}));
+    const QStringList oneLine = lines(percent, beside, 1, true);
+    ASSERT_EQ(oneLine.size(), 1);
+    EXPECT_TRUE(oneLine[0].startsWith("12") && oneLine[0].endsWith(ellipsis)) << oneLine[0].toStdString();
+
+    // More words than lines: the last line takes the rest and ends with the ellipsis.
+    const QString note = "bought after the dividend was announced";
+    const QStringList two = lines(note, m.horizontalAdvance("bought after") + 2, 2, true);
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(two[0], "bought after");
+    EXPECT_TRUE(two[1].startsWith("the") && two[1].endsWith(ellipsis)) << two[1].toStdString();
+}
+
+TEST_F(GridFixture, WrappedCellsAreDrawnAsTheyAreShownUnwrapped)
+{
+    // One line high: the trades grid's wrap draws a long number as the other grids do.
+    grid.setColumnWidths("45,70,100,150,0");
+    grid.setCell(0, 0, "1505000.00");
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QRect cell = grid.view()->visualRect(grid.view()->model()->index(0, grid.header()->logicalIndex(0)));
+    const QImage plain = grid.view()->viewport()->grab(cell).toImage();
+    grid.setTextWrap(true);
+    const QImage wrapped = grid.view()->viewport()->grab(cell).toImage();
+    EXPECT_EQ(wrapped, plain);
 }
 
 TEST_F(GridFixture, OnlyUserResizesAreReported)

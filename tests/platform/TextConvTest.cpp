@@ -18,12 +18,24 @@ TEST(TextConv, DoubleToTextIsShortestRoundTrip)
         {0.0, "0"},
         {-2.5, "-2.5"},
         {0.1 + 0.2, "0.30000000000000004"},
+        // Never an exponent: share counts below 0.001 and huge sums read back everywhere.
+        {0.0005, "0.0005"},
+        {-0.00012, "-0.00012"},
+        {1e21, "1000000000000000000000"},
+        {1.5e-7, "0.00000015"},
         {std::numeric_limits<double>::quiet_NaN(), "NaN"},
         {std::numeric_limits<double>::infinity(), "Infinity"},
         {-std::numeric_limits<double>::infinity(), "-Infinity"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TextConv::fromDouble(c.v), QString(c.text)) << c.text;
+    // The extremes keep every digit and still read back to the same double.
+    for (const double v : {std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
+                           -std::numeric_limits<double>::min()}) {
+        const QString text = TextConv::fromDouble(v);
+        EXPECT_FALSE(text.contains('e')) << text.toStdString();
+        EXPECT_EQ(TextConv::toDouble(text), v) << text.toStdString();
+    }
 }
 
 TEST(TextConv, TextToDouble)
@@ -67,6 +79,10 @@ TEST(TextConv, Masks)
         {5, "00", "05"},
         {12, "00", "12"},
         {123, "00", "123"},
+        // A stored figure that is not a number shows as 0 would, never as "NaN" or "Infinity".
+        {std::numeric_limits<double>::quiet_NaN(), "-0.0000", "0.0000"},
+        {std::numeric_limits<double>::infinity(), "0.00######", "0.00"},
+        {-std::numeric_limits<double>::infinity(), "-###,###,###,##0.00", "0.00"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TextConv::format(c.v, c.mask), QString(c.text)) << c.v << " " << c.mask;
@@ -81,8 +97,10 @@ TEST(TextConv, SqlDates)
         const char *text;
         bool valid;
     } cases[] = {
-        {"2024-02-29", true}, {"2023-02-29", false}, {"2024-13-01", false},
-        {"2024-1-15", false}, {"2024-01-15 10:00:00", true}, {"", false},
+        {"2024-02-29", true},   {"2023-02-29", false},         {"2024-13-01", false},
+        {"2024-1-15", false},   {"2024-01-15 10:00:00", true}, {"", false},
+        {"0000-01-01", false},  {"2024-03- 7", false},         {"9999-12-\r1", false},
+        {"2024-03-07x", false}, {" 2024-03-07 ", true},        {"+024-03-07", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TextConv::parseSqlDate(c.text).isValid(), c.valid) << c.text;

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build (make fuzz) for a bounded time, starting from its seeds in
+# tests/fixtures/fuzz/<name>/, and reports the executions run and the crashes found per target.
+# Usage: run-fuzz.sh <fuzz build folder> [seconds per target]
+# The corpus each run grows and any crashing input stay in <build>/fuzz-runs/<name>/.
+set -uo pipefail
+
+build=$1
+seconds=${2:-60}
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs="$build/fuzz-runs"
+mkdir -p "$runs"
+
+found=0
+summary=$(printf '%-16s %12s %8s\n' target executions crashes)
+for exe in "$build"/fuzz/fuzz_*; do
+    [ -f "$exe" ] && [ -x "$exe" ] || continue
+    name=${exe##*/fuzz_}
+    corpus="$runs/$name/corpus"
+    crashes="$runs/$name/crashes"
+    log="$runs/$name/log"
+    mkdir -p "$corpus" "$crashes"
+    rm -f "$crashes"/*
+    echo "== $name: ${seconds}s"
+    "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
+        -artifact_prefix="$crashes/" "$corpus" "$root/tests/fixtures/fuzz/$name" >"$log" 2>&1
+    executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
+    count=$(find "$crashes" -type f | wc -l)
+    if [ "$count" -gt 0 ]; then
+        found=1
+        grep -E 'ERROR|check failed|SUMMARY' "$log" | head -5
+        echo "   input: $(find "$crashes" -type f | head -1)"
+    fi
+    summary+=$'\n'$(printf '%-16s %12s %8s' "$name" "${executions:-?}" "$count")
+done
+echo "$summary"
+exit $found
