@@ -1,5 +1,6 @@
 #include "pages/marketdata/ServicePanelData.h"
 
+#include "app/UserParameters.h"
 #include "pages/marketdata/MarketDataGridData.h"
 
 ServicePanelData::Service ServicePanelData::service(const QString &text)
@@ -38,6 +39,33 @@ std::optional<ServicePanelData::Buttons> ServicePanelData::enabling(const QStrin
         return std::nullopt;
     const bool listed = set != Set::EntireMarket;
     return Buttons{true, true, listed, listed && s != Service::Tiingo};
+}
+
+std::optional<QString> ServicePanelData::restoreChoice(const UserParameters &params, const QString &name,
+                                                       const QString &currentText)
+{
+    if (params.insertIfMissing(name, currentText))
+        return std::nullopt;
+    return params.text(name);
+}
+
+QString ServicePanelData::storedKey(const UserParameters &params, const QString &service)
+{
+    if (service.isEmpty())
+        return QString();
+    return params.text(service).value_or(QString());
+}
+
+QString ServicePanelData::startKeyEdit(const UserParameters &params, const QString &service)
+{
+    params.insertIfMissing(service, QString());
+    return storedKey(params, service);
+}
+
+QString ServicePanelData::saveKey(const UserParameters &params, const QString &service, const QString &typed)
+{
+    params.write(service, typed.trimmed());
+    return storedKey(params, service);
 }
 
 ServicePanelData::Lefts ServicePanelData::layout(int windowWidth, int priceButtonLeft, const Widths &w)

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class UserParameters;
+
 // The Market Data page's service panel without widgets: the data services of the service box, which of
 // the page's four service buttons each service and symbol set enables, and where the panel's controls
 // stand at a window width.
@@ -37,6 +39,21 @@ public:
     // The states for a service and a symbol set (box texts); nothing where the buttons keep their states
     // (a web service with a symbol set outside the three, or a service outside the box's rows).
     static std::optional<Buttons> enabling(const QString &service, const QString &symbolSet);
+
+    // The stored choices. A box restores its choice from its setting: when the setting is missing it is
+    // inserted with the box's current text and the box keeps it (nothing comes back); otherwise the stored
+    // text comes back for the box to select.
+    static std::optional<QString> restoreChoice(const UserParameters &params, const QString &name,
+                                                const QString &currentText);
+
+    // Access keys, one row per web service named by the service box's text, holding the key trimmed. A
+    // service without a row, and no service at all, has the empty key.
+    static QString storedKey(const UserParameters &params, const QString &service);
+    // Edit pressed: the service's row is made at its first edit (with the empty key); the stored key comes back
+    // for the key field.
+    static QString startKeyEdit(const UserParameters &params, const QString &service);
+    // Save pressed: stores the typed key trimmed and gives back the key as stored.
+    static QString saveKey(const UserParameters &params, const QString &service, const QString &typed);
 
     // Left edges of the panel's controls at a window width: the label, the service box, the key field,
     // Edit/Save and Cancel in one row with 12 pixels between them, centred 6 pixels left of the window's

@@ -1,5 +1,8 @@
 #include "pages/marketdata/ServicePanelData.h"
 
+#include "app/Schema.h"
+#include "app/UserParameters.h"
+#include "support/TestRows.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +119,45 @@ TEST(ServicePanelDataTest, CaptionsFollowStateServiceAndSize)
               (Panel::CaptionFace{"Save", 20, true, 21, 19}));
     EXPECT_EQ(Panel::captionFace(B::EditKey, 78, 24, false, true, {}, "Save"),
               (Panel::CaptionFace{"Save", 18, false, 23, 19}));
+}
+
+TEST(ServicePanelDataTest, KeysPerServiceSurviveAReopen)
+{
+    TempDb t;
+    Schema::createSharedTables(t.db);
+    {
+        const UserParameters params(t.db);
+        // The first edit makes the service's row, empty.
+        EXPECT_EQ(Panel::startKeyEdit(params, "Tiingo"), QString());
+        EXPECT_EQ(TestRows::count(t.db, "user_Parameters", "parameterName = 'Tiingo'"), 1);
+        EXPECT_EQ(Panel::saveKey(params, "Tiingo", "  ti'ngo-key \t"), QStringLiteral("ti'ngo-key"));
+        Panel::startKeyEdit(params, "Alphavantage");
+        EXPECT_EQ(Panel::saveKey(params, "Alphavantage", "av-key"), QStringLiteral("av-key"));
+        // A later edit shows the stored key and makes no second row.
+        EXPECT_EQ(Panel::startKeyEdit(params, "Tiingo"), QStringLiteral("ti'ngo-key"));
+        EXPECT_EQ(TestRows::count(t.db, "user_Parameters", "parameterName = 'Tiingo'"), 1);
+    }
+    const QString path = t.db.path();
+    t.db.close();
+    t.db.open(path, QStringLiteral("test-key-0123456"));
+    const UserParameters params(t.db);
+    EXPECT_EQ(Panel::storedKey(params, "Tiingo"), QStringLiteral("ti'ngo-key"));
+    EXPECT_EQ(Panel::storedKey(params, "Alphavantage"), QStringLiteral("av-key"));
+    EXPECT_EQ(Panel::storedKey(params, "MarketStack"), QString()); // never edited
+    EXPECT_EQ(Panel::storedKey(params, QString()), QString());
+}
+
+TEST(ServicePanelDataTest, ChoicesAreInsertedOnceThenRestored)
+{
+    TempDb t;
+    Schema::createSharedTables(t.db);
+    const UserParameters params(t.db);
+    const QString name = QStringLiteral("TAB_MarketData_ComboBox_SymbolSet");
+    EXPECT_EQ(Panel::restoreChoice(params, name, "My Tracked Symbols"), std::nullopt);
+    EXPECT_EQ(params.text(name), QStringLiteral("My Tracked Symbols"));
+    params.write(name, QStringLiteral("Entire Market"));
+    EXPECT_EQ(Panel::restoreChoice(params, name, "My Tracked Symbols"), QStringLiteral("Entire Market"));
+    EXPECT_EQ(TestRows::count(t.db, "user_Parameters", "parameterName = ?", {name}), 1);
 }
 
 } // namespace
