@@ -3,7 +3,7 @@
 #include "app/Db.h"
 #include "app/GridColumnDefaults.h"
 #include "app/Schema.h"
-#include "pages/StocksData.h"
+#include "pages/SymbolText.h"
 
 #include <QHash>
 
@@ -131,7 +131,7 @@ QList<MarketDataGridData::Record> MarketDataGridData::load(const Db &db, const Q
     const SymbolSet set = symbolSet(query.symbolSet);
     if (set == SymbolSet::None)
         return {};
-    const QStringList words = StocksData::searchWords(query.searchText);
+    const QStringList words = SymbolText::searchWords(query.searchText);
     QStringList conditions;
     if (!words.isEmpty())
         conditions << searchCondition(int(words.size()), query.symbolsOnly);
