@@ -37,6 +37,14 @@ QStringList pick(const std::function<void(QFileDialog &)> &user)
     return MetaStockFilePicker::m_TAB_MarketData_METASTOCK_GatherEODFilesFromDisk7or8Column();
 }
 
+QPushButton *button(QFileDialog &dialog, const QString &caption)
+{
+    for (QPushButton *b : dialog.findChildren<QPushButton *>())
+        if (b->text() == caption)
+            return b;
+    return nullptr;
+}
+
 // Presses the files' names in the dialog's list, the later ones with the control key, then "Select Files".
 void chooseFiles(QFileDialog &dialog, const QStringList &names)
 {
@@ -58,10 +66,7 @@ void chooseFiles(QFileDialog &dialog, const QStringList &names)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, i ? Qt::ControlModifier : Qt::NoModifier,
                           list->visualRect(index).center());
     }
-    QPushButton *select = nullptr;
-    for (QPushButton *button : dialog.findChildren<QPushButton *>())
-        if (button->text() == QLatin1String("Select Files"))
-            select = button;
+    QPushButton *select = button(dialog, QStringLiteral("Select Files"));
     ASSERT_NE(select, nullptr);
     QTest::mouseClick(select, Qt::LeftButton);
 }
@@ -117,10 +122,7 @@ TEST_F(MetaStockFilePickerTest, ShowsItsCaptionsInTheDocumentsFolderAndGivesSeve
 TEST_F(MetaStockFilePickerTest, ACancelGivesNothing)
 {
     const QStringList chosen = pick([](QFileDialog &d) {
-        QPushButton *cancel = nullptr;
-        for (QPushButton *button : d.findChildren<QPushButton *>())
-            if (button->text() == QLatin1String("Cancel"))
-                cancel = button;
+        QPushButton *cancel = button(d, QStringLiteral("Cancel"));
         ASSERT_NE(cancel, nullptr);
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
