@@ -20,8 +20,6 @@ namespace
 
 QPointer<WinMarketDataManualEntry> s_instance;
 
-// Shown where the backdrop picture is missing, close to its brown tones.
-const QColor kBackdropFallback{0x5C, 0x3A, 0x21};
 
 QList<FormControl> controls()
 {
@@ -276,8 +274,5 @@ bool WinMarketDataManualEntry::ManualEntry_CanBtn_Delete_MouseDown()
 void WinMarketDataManualEntry::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), kBackdropFallback);
-    const QPixmap bg = Pictures::background6();
-    if (!bg.isNull())
-        p.drawPixmap(0, 0, bg);
+    Pictures::paintBackground6(p, rect());
 }

@@ -22,7 +22,6 @@ namespace
 
 QPointer<WinThrottle> s_instance;
 
-const QColor kBackdropFallback{0x5C, 0x3A, 0x21};
 
 QList<FormControl> controls()
 {
@@ -171,8 +170,5 @@ void WinThrottle::closeEvent(QCloseEvent *event)
 void WinThrottle::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), kBackdropFallback);
-    const QPixmap bg = Pictures::background6();
-    if (!bg.isNull())
-        p.drawPixmap(0, 0, bg);
+    Pictures::paintBackground6(p, rect());
 }
