@@ -4,7 +4,7 @@
 #include "app/Db.h"
 #include "app/Schema.h"
 #include "mainwindow/WinMain.h"
-#include "pages/StocksRecord.h"
+#include "pages/stocks/StocksRecord.h"
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
 
