@@ -40,8 +40,8 @@ void WinMain::Layout()
     setPalette(pal);
     setFont(Form::font({"System", 0}));
     setWindowTitle(QStringLiteral("Mervolin"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
     // The controls keep the distances of the design size, so the window has it before any is placed.
     resize(DesignWidth, DesignHeight);
     setMinimumSize(DesignWidth, DesignHeight);
@@ -52,10 +52,12 @@ void WinMain::Layout()
 
 QList<FormControl> WinMain::pagePanelControls()
 {
+    // clang-format off
     return {
         {.name = "winMain_PagePanel", .kind = ControlKind::PagePanel, .in = "window", .box = {0, 109, 1222, 691},
          .anchors = "LTRB", .selected = 0, .extra = {{"pages", 5}, {"transparent", true}}},
     };
+    // clang-format on
 }
 
 QList<FormControl> WinMain::menuRowControls()
@@ -63,6 +65,7 @@ QList<FormControl> WinMain::menuRowControls()
     using K = ControlKind;
     const FormFont sys{"System", 0};
     const QVariantMap opaque{{"opaque", true}};
+    // clang-format off
     return {
         {.name = "Title_Label_Mervolin", .kind = K::Label, .in = "window", .box = {420, 0, 245, 61}, .text = "Mervolin",
          .font = {"Arial", 46, "bold italic underline"}, .textColor = "#006400", .align = Qt::AlignHCenter},
@@ -87,12 +90,14 @@ QList<FormControl> WinMain::menuRowControls()
         {.name = "Label_Menu_Clients", .kind = K::Label, .in = "MenuButton_Canvas_Admin", .box = {825, 76, 61, 13},
          .state = "hidden", .text = "Admin", .font = {"System", 12}, .textColor = "#C0C0C0", .extra = opaque},
     };
+    // clang-format on
 }
 
 // The separator under the menu row, the status banner over the pages, the version label.
 QList<FormControl> WinMain::frameControls()
 {
     using K = ControlKind;
+    // clang-format off
     return {
         {.name = "MenuButtons_Rectangle_Separator", .kind = K::Rectangle, .in = "window", .box = {20, 108, 1182, 1},
          .anchors = "LTR", .fillColor = "#808080", .borderColor = "#000000"},
@@ -101,6 +106,7 @@ QList<FormControl> WinMain::frameControls()
         {.name = "LabelVersion", .kind = K::Label, .in = "window", .box = {1090, 777, 100, 20}, .text = "5.0",
          .font = {"System", 9}, .textColor = "#C0C0C0", .align = Qt::AlignRight, .extra = {{"opaque", true}}},
     };
+    // clang-format on
 }
 
 void WinMain::CreateControls()
@@ -196,7 +202,7 @@ void WinMain::Event_Opening()
     myStatsPage->opening();
 
     // An empty banner stays out of the way until a job has something to say.
-    m_Banner_Canvas_Refresh();
+    refreshBanner();
 }
 
 // ---------------------------------------------------------------- frame
@@ -275,7 +281,7 @@ void WinMain::closeEvent(QCloseEvent *event)
 
 // ---------------------------------------------------------------- notices and calculations
 
-void WinMain::m_showMessageBox(const QString &text)
+void WinMain::showMessageBox(const QString &text)
 {
     if (messageBoxHook) {
         messageBoxHook(text);
@@ -287,7 +293,7 @@ void WinMain::m_showMessageBox(const QString &text)
     box.exec();
 }
 
-void WinMain::m_showMessageWindow(const QString &title, const QString &text, const QString &iconType)
+void WinMain::showMessageWindow(const QString &title, const QString &text, const QString &iconType)
 {
     if (messageWindowHook) {
         messageWindowHook(title, text, iconType);
@@ -302,14 +308,14 @@ bool WinMain::guarded(const std::function<void()> &work)
         work();
         return true;
     } catch (const DbError &e) {
-        m_showMessageWindow(QStringLiteral("Major Error"), e.message(), QStringLiteral("Stop"));
+        showMessageWindow(QStringLiteral("Major Error"), e.message(), QStringLiteral("Stop"));
     } catch (const std::exception &e) {
-        m_showMessageWindow(QStringLiteral("Major Error"), QString::fromLocal8Bit(e.what()), QStringLiteral("Stop"));
+        showMessageWindow(QStringLiteral("Major Error"), QString::fromLocal8Bit(e.what()), QStringLiteral("Stop"));
     }
     return false;
 }
 
-bool WinMain::m_runCalculations(bool clientDrivers, bool stockLevel)
+bool WinMain::runCalculations(bool clientDrivers, bool stockLevel)
 {
     if (!m_opened)
         return false;
@@ -391,8 +397,8 @@ void WinMain::setMenuFaces()
                    {l.p_MenuButton_Background_Color_Hover, white, hover, true, false, hovered});
         b->setFace(CanvasButton::State::Marked,
                    {l.p_MenuButton_Background_Color_NoHover, white, hover, false, true, QPoint(markedX, idle.y())});
-        b->setFace(CanvasButton::State::MarkedHover,
-                   {l.p_MenuButton_Background_Color_Hover, white, hover, true, true, QPoint(markedHoverX, hovered.y())});
+        b->setFace(CanvasButton::State::MarkedHover, {l.p_MenuButton_Background_Color_Hover, white, hover, true, true,
+                                                      QPoint(markedHoverX, hovered.y())});
         b->setMarked(p.marked);
     }
     CanvasButton *admin = MenuButton_Canvas_Admin;
@@ -564,7 +570,7 @@ bool WinMain::MenuComboBox_Clients_KeyDown(int, const QString &)
 
 // ---------------------------------------------------------------- banner
 
-void WinMain::m_Banner_Canvas_Refresh()
+void WinMain::refreshBanner()
 {
     const int h = Banner_Canvas->height();
     if (p_Banner_Canvas_Fontsize >= 35)
@@ -603,7 +609,7 @@ void WinMain::Banner_Canvas_Paint(QPainter &g)
 bool WinMain::Banner_Canvas_MouseDown(int, int)
 {
     p_Banner_Canvas_Message.clear();
-    m_Banner_Canvas_Refresh();
+    refreshBanner();
     return false;
 }
 

@@ -53,10 +53,10 @@ public:
     // Everything that shows a page goes through here.
     void setPage(int index) override;
     void showPageMarked(int index) override;
-    bool m_runCalculations(bool clientDrivers, bool stockLevel) override;
+    bool runCalculations(bool clientDrivers, bool stockLevel) override;
     // The defaults show the plain message box and the message window; tests read them instead.
-    void m_showMessageBox(const QString &text) override;
-    void m_showMessageWindow(const QString &title, const QString &text, const QString &iconType) override;
+    void showMessageBox(const QString &text) override;
+    void showMessageWindow(const QString &title, const QString &text, const QString &iconType) override;
     QWidget *widget() override { return this; }
     std::function<void(const QString &text)> messageBoxHook;
     std::function<void(const QString &title, const QString &text, const QString &iconType)> messageWindowHook;
@@ -70,7 +70,7 @@ public:
 
     // The status banner: after a change of p_Banner_Canvas_Message (and its size or position), places the
     // text, shows or hides the banner and redraws it at once.
-    void m_Banner_Canvas_Refresh();
+    void refreshBanner();
 
     // Page marks: the page last chosen from the menu row.
     bool p_MenuButton_Stocks_UnderlineTF = true;

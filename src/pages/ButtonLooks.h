@@ -4,7 +4,8 @@
 #include <QString>
 
 // The looks the drawn buttons of the pages share.
-namespace ButtonLooks {
+namespace ButtonLooks
+{
 
 // The menu row's canvas-button look, shared by every window's menu-style buttons.
 struct MenuLook {

@@ -30,12 +30,12 @@ public:
 
     // Runs the per-trade then the per-symbol calculation for the current client and/or the stock-level
     // one; every per-symbol copy restarts the Stocks loader. A failure shows "Major Error" and returns false.
-    virtual bool m_runCalculations(bool clientDrivers, bool stockLevel) = 0;
+    virtual bool runCalculations(bool clientDrivers, bool stockLevel) = 0;
 
     // Notices: the plain message box, and the message window with its title and icon kind ("Caution",
     // "Stop", "Note").
-    virtual void m_showMessageBox(const QString &text) = 0;
-    virtual void m_showMessageWindow(const QString &title, const QString &text, const QString &iconType) = 0;
+    virtual void showMessageBox(const QString &text) = 0;
+    virtual void showMessageWindow(const QString &title, const QString &text, const QString &iconType) = 0;
 
     // The window the pages lie on: the parent of the windows they open. Giving it the focus leaves no
     // control of a page focused.

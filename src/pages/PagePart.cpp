@@ -1,10 +1,15 @@
 #include "pages/PagePart.h"
 
 #include "app/App.h"
+#include "app/UserParameters.h"
 #include "app/WinMessage.h"
 #include "pages/PageHost.h"
 #include "pages/PageMessage.h"
+#include "platform/ColumnMemory.h"
 #include "platform/DataGrid.h"
+#include "platform/GridZoom.h"
+
+#include <QSlider>
 
 PagePart::PagePart(Form &form, PageHost &host, QObject *parent) : QObject(parent), m_form(form), m_host(host) {}
 
@@ -14,10 +19,10 @@ bool PagePart::guarded(const std::function<void()> &work)
         work();
         return true;
     } catch (const DbError &e) {
-        m_host.m_showMessageWindow(QStringLiteral("Major Error"), e.message(), QStringLiteral("Stop"));
+        m_host.showMessageWindow(QStringLiteral("Major Error"), e.message(), QStringLiteral("Stop"));
     } catch (const std::exception &e) {
-        m_host.m_showMessageWindow(QStringLiteral("Major Error"), QString::fromLocal8Bit(e.what()),
-                                   QStringLiteral("Stop"));
+        m_host.showMessageWindow(QStringLiteral("Major Error"), QString::fromLocal8Bit(e.what()),
+                                 QStringLiteral("Stop"));
     }
     return false;
 }
@@ -39,6 +44,25 @@ void PagePart::applyListColours(DataGrid *grid)
     look.disabledHighlightColor = a.p_piDogData_List_Disabled_Highlight_Color_LightBlue;
     look.backgroundB = a.p_piDogData_List_Background_ColorB;
     grid->setLook(look);
+}
+
+void PagePart::restoreZoomSlider(const QString &parameter, QSlider *slider, DataGrid *grid)
+{
+    if (const std::optional<int> v =
+            UserParameters(app().p_db).sliderValue(parameter, slider->minimum(), slider->maximum()))
+        slider->setValue(*v);
+    grid->setZoom(GridZoom::forSlider(slider->value()));
+}
+
+void PagePart::savePendingWidths(ColumnMemory *memory)
+{
+    if (!memory)
+        return;
+    try {
+        memory->savePendingWidths();
+    } catch (const DbError &e) {
+        qWarning("Column widths not saved: %s", e.what());
+    }
 }
 
 void PagePart::showMessage(const PageMessage &message)

@@ -6,8 +6,10 @@
 
 #include <functional>
 
+class ColumnMemory;
 class DataGrid;
 class PageHost;
+class QSlider;
 struct PageMessage;
 
 // What owns controls on a page: the page itself or one of its sections. It declares its controls and timers
@@ -26,6 +28,11 @@ protected:
     static void flushTimer(ActionTimer *timer, const std::function<void()> &action);
     // The application's list colours for a page's main grid (highlight, highlighted text, second row colour).
     static void applyListColours(DataGrid *grid);
+    // A grid's zoom slider set from its setting (the slider's own handling zooms the grid when the value
+    // changes); the grid takes the zoom of the value also when the slider already held it.
+    static void restoreZoomSlider(const QString &parameter, QSlider *slider, DataGrid *grid);
+    // Widths still waiting for their save are stored now; a failure is logged, the window closes anyway.
+    static void savePendingWidths(ColumnMemory *memory);
     // The notice in the message window, modal on the main window.
     void showMessage(const PageMessage &message);
 

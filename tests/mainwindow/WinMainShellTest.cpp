@@ -16,6 +16,7 @@
 #include "platform/TextConv.h"
 #include "platform/WorkerThread.h"
 #include "support/WinMainFixture.h"
+#include "support/WidgetHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -37,25 +38,6 @@
 
 namespace
 {
-
-QRect windowBox(QWidget *w)
-{
-    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-}
-
-void resizeTo(WinMain &w, QSize size)
-{
-    w.resize(size);
-    QTRY_COMPARE(w.size(), size);
-    QCoreApplication::processEvents();
-}
-
-// The loaders armed by the opening have run.
-void settle(WinMain &w)
-{
-    QTRY_VERIFY(!w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->isRunning());
-    QTRY_VERIFY(!w.stocksPage->TAB_Stocks_DataView_Timer_HighliteARow->isRunning());
-}
 
 // A grid's default captions in their stored order.
 QStringList captionsOf(const QString &table)
@@ -410,23 +392,23 @@ TEST(WinMainBanner, ShowsTextHidesWhenEmptyAndAPressDismissesIt)
 
     w.p_Banner_Canvas_Message = QStringLiteral("Downloading AAPL 1 of 3");
     w.p_Banner_Canvas_Fontsize = 65;
-    w.m_Banner_Canvas_Refresh();
+    w.refreshBanner();
     EXPECT_TRUE(banner->isVisible());
     EXPECT_EQ(w.p_Banner_Canvas_textY, 70);
     const QImage shot = banner->grab().toImage();
     EXPECT_EQ(shot.pixelColor(3, 50), f.app.p_colorCanvasBackgroundOnBrown);
 
     w.p_Banner_Canvas_Message = QStringLiteral("   ");
-    w.m_Banner_Canvas_Refresh();
+    w.refreshBanner();
     EXPECT_FALSE(banner->isVisible());
 
     // A thank-you, in any letter case, is drawn smaller and higher, and so are the messages after it.
     w.p_Banner_Canvas_Message = QStringLiteral("thank you for waiting");
-    w.m_Banner_Canvas_Refresh();
+    w.refreshBanner();
     EXPECT_EQ(w.p_Banner_Canvas_Fontsize, 21);
     EXPECT_EQ(w.p_Banner_Canvas_textY, 30);
     w.p_Banner_Canvas_Message = QStringLiteral("Service says <b>no</b>");
-    w.m_Banner_Canvas_Refresh();
+    w.refreshBanner();
     EXPECT_EQ(w.p_Banner_Canvas_textY, 30);
     EXPECT_TRUE(banner->isVisible());
 

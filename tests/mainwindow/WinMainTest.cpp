@@ -12,6 +12,7 @@
 #include "platform/RadioGroup.h"
 #include "platform/WorkerThread.h"
 #include "support/TestSupport.h"
+#include "support/WidgetHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +26,6 @@
 #include <QTest>
 
 namespace {
-
-// Controls of a page, as the user sees them in the window: box in window coordinates.
-QRect windowBox(QWidget *w)
-{
-    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-}
-
-void resizeTo(WinMain &w, QSize size)
-{
-    w.resize(size);
-    QTRY_COMPARE(w.size(), size);
-    QCoreApplication::processEvents();
-}
 
 // The keyboard order of the named controls of one page, from its first control on.
 QStringList focusOrder(WinMain &w, QWidget *page, int count)

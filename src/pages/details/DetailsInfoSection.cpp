@@ -112,6 +112,7 @@ QList<FormControl> DetailsInfoSection::controls()
     const FormFont sys{"System", 0};
     // The header canvases draw nothing of their own: their Paint handlers draw it all.
     const QVariantMap plain{{"plain", true}};
+    // clang-format off
     return {
         {.name = "Rectangle_Save_Cancel_Delete", .kind = K::Rectangle, .box = {20, 173, 368, 266}, .fillColor = "none",
          .borderColor = "#797979", .tab = 4,
@@ -160,6 +161,7 @@ QList<FormControl> DetailsInfoSection::controls()
         {.name = "TAB_Details_Info_CanBtn_Save", .kind = K::Canvas, .box = {28, 385, 100, 34}, .state = "disabled",
          .tab = 50, .extra = {{"takesFocus", true}}},
     };
+    // clang-format on
 }
 
 DetailsInfoSection::DetailsInfoSection(Form &form, PageHost &host, DetailsPage &page)
@@ -201,7 +203,7 @@ DetailsInfoSection::DetailsInfoSection(Form &form, PageHost &host, DetailsPage &
     for (CanvasButton *b : {TAB_Details_Info_CanBtn_Save, TAB_Details_Info_CanBtn_Cancel,
                             TAB_Details_Info_CanBtn_Delete, TAB_Details_Info_Note_CanBtn_MaxMin})
         b->setLookEnabled(!noSymbolChosen());
-    m_TAB_Details_Info_ApplyDeleteCaption();
+    applyDeleteCaption();
 
     FORM_ON(form, DetailsInfoSection, TAB_Details_Info_Note_CanBtn_MaxMin, MouseDown);
     FORM_ON(form, DetailsInfoSection, TAB_Details_Info_TextField_Resource, TextChanged);
@@ -251,7 +253,7 @@ void DetailsInfoSection::holdTradeFormClosedWhileEdited()
 
 // ---------------------------------------------------------------- looks that follow the symbol
 
-void DetailsInfoSection::m_TAB_Details_Info_ApplySymbolLooks()
+void DetailsInfoSection::applySymbolLooks()
 {
     // With no symbol chosen the section's buttons show their disabled look whatever their state, and the
     // note's Max button takes no press.
@@ -261,10 +263,10 @@ void DetailsInfoSection::m_TAB_Details_Info_ApplySymbolLooks()
         b->setLookEnabled(chosen);
     TAB_Details_Info_Note_CanBtn_MaxMin->setEnabled(chosen);
     TAB_Details_Info_Note_CanBtn_MaxMin->setLookEnabled(chosen);
-    m_TAB_Details_Info_ApplyDeleteCaption();
+    applyDeleteCaption();
 }
 
-void DetailsInfoSection::m_TAB_Details_Info_ApplyDeleteCaption()
+void DetailsInfoSection::applyDeleteCaption()
 {
     const QString symbol = App::instance() ? app().p_currentSelectionSymbol : QStringLiteral("Symbol");
     struct Sizes {
@@ -302,7 +304,7 @@ void DetailsInfoSection::TAB_Details_Canvas_Company_Paint(QPainter &g)
 
 void DetailsInfoSection::m_TAB_Details_01_LoadDetails_Info()
 {
-    m_TAB_Details_Info_ApplySymbolLooks();
+    applySymbolLooks();
     // The header draws the current symbol and company at its next paint.
     TAB_Details_Canvas_Symbol->update();
     TAB_Details_Canvas_Company->update();
@@ -349,12 +351,12 @@ void DetailsInfoSection::m_TAB_Details_01_LoadDetails_Info()
     TAB_Details_Info_Note_TextArea->setPlainText(info.note);
     TAB_Details_Label_PriceDateData->setText(info.priceDateText());
     // A field given the text it already held raises no change: every mark runs here.
-    m_TAB_Details_Info_MarkAll();
+    markAll();
 }
 
 // ---------------------------------------------------------------- change marks and the enabling rule
 
-void DetailsInfoSection::m_TAB_Details_Info_MarkAll()
+void DetailsInfoSection::markAll()
 {
     TAB_Details_Info_TextField_Resource_TextChanged();
     TAB_Details_Info_TextField_Analyst_TextChanged();
@@ -504,7 +506,7 @@ bool DetailsInfoSection::TAB_Details_Info_CanBtn_Save_MouseDown(int, int)
         emit m_page.stocksSearchRequested(app().p_currentSelectionSymbol);
         m_host.widget()->setFocus(); // no control keeps the focus, so Save loses its hover look
     }
-    m_showDetailsPageAgain();
+    showDetailsPageAgain();
     return false;
 }
 
@@ -516,20 +518,20 @@ bool DetailsInfoSection::TAB_Details_Info_CanBtn_Save_KeyDown(int, const QString
 
 // ---------------------------------------------------------------- Cancel
 
-void DetailsInfoSection::m_TAB_Details_Info_RestoreKeptValues()
+void DetailsInfoSection::restoreKeptValues()
 {
     // The target price takes its kept text as read, not the formatted one.
     TAB_Details_Info_TextField_Resource->setText(p_TAB_Details_Info_Original_1_Resource);
     TAB_Details_Info_TextField_Analyst->setText(p_TAB_Details_Info_Original_2_Analyst);
     TAB_Details_Info_TextField_TargetPrice->setText(p_TAB_Details_Info_Original_3_TargetPrice);
     TAB_Details_Info_Note_TextArea->setPlainText(p_TAB_Details_Info_Original_4_Note);
-    m_TAB_Details_Info_MarkAll();
+    markAll();
 }
 
 bool DetailsInfoSection::TAB_Details_Info_CanBtn_Cancel_MouseDown(int, int)
 {
-    m_TAB_Details_Info_RestoreKeptValues();
-    m_showDetailsPageAgain();
+    restoreKeptValues();
+    showDetailsPageAgain();
     return false;
 }
 
@@ -549,7 +551,7 @@ bool DetailsInfoSection::TAB_Details_Info_CanBtn_Cancel_KeyDown(int key, const Q
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // The fields take their kept values; unlike a press, the page is not loaded again.
-        m_TAB_Details_Info_RestoreKeptValues();
+        restoreKeptValues();
         return true;
     default:
         return false;
@@ -577,7 +579,7 @@ bool DetailsInfoSection::TAB_Details_Info_CanBtn_Delete_MouseDown(int, int)
     }
     a.p_currentSelectionSymbol = QStringLiteral("Symbol");
     a.p_currentSelectionCompany = QStringLiteral("Company Name");
-    m_TAB_Details_Info_ApplySymbolLooks();
+    applySymbolLooks();
     m_host.showPageMarked(Pages::Stocks);
     emit m_page.stocksLoaderRestart();
     return false;
@@ -602,14 +604,14 @@ bool DetailsInfoSection::TAB_Details_Info_Note_CanBtn_MaxMin_MouseDown(int, int)
     steps.restartStocksLoader = [this] { emit m_page.stocksLoaderRestart(); };
     steps.setStocksSearchText = [this](const QString &symbol) { emit m_page.stocksSearchRequested(symbol); };
     // Unsaved edits of the note come along.
-    WinDetailsInfoNote::m_open(TAB_Details_Info_Note_TextArea->toPlainText(), steps, m_host.widget());
+    WinDetailsInfoNote::openWith(TAB_Details_Info_Note_TextArea->toPlainText(), steps, m_host.widget());
     return false;
 }
 
 // ---------------------------------------------------------------- pages
 
 // The Details page shown again: setting the page showing runs its whole load.
-void DetailsInfoSection::m_showDetailsPageAgain()
+void DetailsInfoSection::showDetailsPageAgain()
 {
     m_host.setPage(DetailsPage::PageIndex);
 }

@@ -88,11 +88,11 @@ public:
     bool TAB_Details_Info_CanBtn_Save_KeyDown(int key, const QString &text);
 
 private:
-    void m_TAB_Details_Info_ApplySymbolLooks();
-    void m_TAB_Details_Info_ApplyDeleteCaption();
-    void m_TAB_Details_Info_MarkAll();
-    void m_TAB_Details_Info_RestoreKeptValues();
-    void m_showDetailsPageAgain();
+    void applySymbolLooks();
+    void applyDeleteCaption();
+    void markAll();
+    void restoreKeptValues();
+    void showDetailsPageAgain();
 
     DetailsPage &m_page;
 };

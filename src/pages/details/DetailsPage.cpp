@@ -15,6 +15,7 @@ QList<FormControl> DetailsPage::panelsControls()
     const FormFont sys{"System", 0};
     // The frame canvases draw nothing of their own: their Paint handlers draw it all.
     const QVariantMap plain{{"plain", true}};
+    // clang-format off
     return {
         {.name = "TAB_Details_Dividend_Canvas_RectangleAnalyze", .kind = K::Canvas, .box = {400, 173, 405, 141},
          .extra = plain},
@@ -121,12 +122,14 @@ QList<FormControl> DetailsPage::panelsControls()
         {.name = "LabelInfo", .kind = K::Label, .box = {1161, 176, 26, 28}, .text = "?", .font = {"System", 21, "bold"},
          .textColor = "#007DD6", .align = Qt::AlignHCenter},
     };
+    // clang-format on
 }
 
 // Last: enlarged, it lies above everything it covers.
 QList<FormControl> DetailsPage::dividendHistoryControls()
 {
     using K = ControlKind;
+    // clang-format off
     return {
         {.name = "TAB_Details_Dividend_History_DataView", .kind = K::DataGrid, .box = {400, 321, 407, 117},
          .font = {"Courier New", 15}, .textColor = "#000000", .backColor = "#FFFFFF", .borderColor = "#444444",
@@ -135,6 +138,7 @@ QList<FormControl> DetailsPage::dividendHistoryControls()
                    {"widths", "75,100,100,100,100"},
                    {"takesFocus", true}}},
     };
+    // clang-format on
 }
 
 QList<FormControl> DetailsPage::controls()
@@ -200,7 +204,7 @@ void DetailsPage::opening()
     TAB_Details_Dividend_History_DataView->setFontName(gridFont);
     m_dividendHistoryColumns = new ColumnMemory(TAB_Details_Dividend_History_DataView, app().p_db,
                                                 GridColumnDefaults::DetailsDividendsTable, this);
-    tradesGrid->m_TAB_Details_Ledger_RestoreFontSize();
+    tradesGrid->restoreFontSize();
     m_TAB_Details_Dividend_History_DataView_SetupColumns();
     tradeForm->TAB_Details_Ledger_BuyDate_TextField->setText(TextConv::todaySql());
     // The trades grid's columns, kinds and final font.
@@ -210,7 +214,7 @@ void DetailsPage::opening()
 void DetailsPage::loadPage()
 {
     info->m_TAB_Details_01_LoadDetails_Info();
-    tradeForm->m_resetTradeForm();
+    tradeForm->resetTradeForm();
     tradesGrid->reloadSoon();
 }
 
@@ -219,13 +223,7 @@ void DetailsPage::flushPendingSaves()
     tradesGrid->flushPendingSaves();
     flushTimer(TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths,
                [this] { TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths_Action(); });
-    if (!m_dividendHistoryColumns)
-        return;
-    try {
-        m_dividendHistoryColumns->savePendingWidths();
-    } catch (const DbError &e) {
-        qWarning("Column widths not saved: %s", e.what());
-    }
+    savePendingWidths(m_dividendHistoryColumns);
 }
 
 void DetailsPage::symbolChosenOnStocks()
@@ -248,7 +246,7 @@ void DetailsPage::m_TAB_Details_Dividend_History_DataView_SetupColumns()
 // The "?" explains the report card.
 bool DetailsPage::LabelInfo_MouseDown(int, int)
 {
-    m_host.m_showMessageWindow(
+    m_host.showMessageWindow(
         QStringLiteral("uROIs (Unrealized Return On Investments"),
         QStringLiteral("uROIs (Unrealized Return On Investments)\n\nIncludes dividend payments already received."),
         QStringLiteral("Note"));
@@ -261,6 +259,7 @@ bool DetailsPage::LabelInfo_MouseDown(int, int)
 // results the form expects (false: the control goes on with its own handling; true from the contextual menu
 // handlers: the menu is theirs).
 
+// clang-format off
 void DetailsPage::TAB_Details_Dividend_Canvas_RectangleAnalyze_Paint(QPainter &) {}
 void DetailsPage::TAB_Details_Dividend_Canvas_ttmRate_Paint(QPainter &) {}
 void DetailsPage::TAB_Details_Dividend_Canvas_CurrentRate_Paint(QPainter &) {}
@@ -279,3 +278,4 @@ void DetailsPage::TAB_Details_Dividend_History_DataView_ColumnResize(int) {}
 bool DetailsPage::TAB_Details_Dividend_History_DataView_ConstructContextualMenu(QMenu *, int, int) { return true; }
 bool DetailsPage::TAB_Details_Dividend_History_DataView_ContextualMenuItemSelected(const QString &) { return true; }
 void DetailsPage::TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths_Action() {}
+// clang-format on

@@ -114,6 +114,7 @@ QList<FormControl> DetailsTradeForm::controls()
 {
     using K = ControlKind;
     const FormFont sys{"System", 0};
+    // clang-format off
     return {
         {.name = "TAB_Details_Ledger_Shares_Label", .kind = K::Label, .box = {20, 441, 83, 20}, .text = "Shares",
          .font = {"System", 17}, .textColor = "#D6D6D6"},
@@ -164,9 +165,11 @@ QList<FormControl> DetailsTradeForm::controls()
         {.name = "TAB_Details_Ledger_CanBtn_TradeDelete", .kind = K::Canvas, .box = {1071, 461, 75, 36},
          .state = "disabled", .tab = 75, .extra = {{"takesFocus", true}}},
     };
+    // clang-format on
 }
 
-DetailsTradeForm::DetailsTradeForm(Form &form, PageHost &host, DetailsPage &page) : PagePart(form, host, &page), m_page(page)
+DetailsTradeForm::DetailsTradeForm(Form &form, PageHost &host, DetailsPage &page)
+    : PagePart(form, host, &page), m_page(page)
 {
     createControls(form, controls(), DetailsPage::PageIndex, this);
     // This one draws no focus ring.
@@ -217,7 +220,7 @@ DetailsTradeForm::DetailsTradeForm(Form &form, PageHost &host, DetailsPage &page
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_CanBtn_TradeDelete, MouseDown);
 }
 
-void DetailsTradeForm::m_resetTradeForm()
+void DetailsTradeForm::resetTradeForm()
 {
     App *a = application();
     if (!a)
@@ -252,7 +255,7 @@ void DetailsTradeForm::m_resetTradeForm()
         b->update();
 }
 
-TradeEntryData::Form DetailsTradeForm::m_tradeFormValues() const
+TradeEntryData::Form DetailsTradeForm::tradeFormValues() const
 {
     return {TAB_Details_Ledger_Shares_TextField->text(),    TAB_Details_Ledger_BuyDate_TextField->text(),
             TAB_Details_Ledger_BuyPrice_TextField->text(),  TAB_Details_Ledger_SellDate_TextField->text(),
@@ -261,7 +264,7 @@ TradeEntryData::Form DetailsTradeForm::m_tradeFormValues() const
 
 // After a trade was added, updated or deleted: the grids and the page show the stored state and the
 // form is empty again.
-void DetailsTradeForm::m_tradeStored()
+void DetailsTradeForm::tradeStored()
 {
     m_page.tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->restart();
     emit m_page.stocksGridRepaint();
@@ -270,7 +273,7 @@ void DetailsTradeForm::m_tradeStored()
     TAB_Details_Ledger_Shares_TextField->setText(QString());
 }
 
-void DetailsTradeForm::m_refuseTypedDate(QLineEdit *field)
+void DetailsTradeForm::refuseTypedDate(QLineEdit *field)
 {
     const auto message = TradeDateCheck::check(field->text());
     if (!message)
@@ -406,7 +409,7 @@ void DetailsTradeForm::TAB_Details_Ledger_BuyDate_TextField_FocusLost()
         buyDate->setText(TextConv::todaySql());
         return;
     }
-    m_refuseTypedDate(buyDate);
+    refuseTypedDate(buyDate);
 }
 
 void DetailsTradeForm::TAB_Details_Ledger_BuyPrice_TextField_TextChanged()
@@ -513,7 +516,7 @@ void DetailsTradeForm::TAB_Details_Ledger_SellDate_TextField_FocusLost()
         setBackground(sellPrice, a->p_colorTextDisabled);
         return;
     }
-    m_refuseTypedDate(sellDate);
+    refuseTypedDate(sellDate);
 }
 
 void DetailsTradeForm::TAB_Details_Ledger_SellDate_TextField_FocusReceived()
@@ -696,7 +699,7 @@ void DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeAddOrDup_Paint(QPainter &g
 
 bool DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeAddOrDup_MouseDown(int, int)
 {
-    m_runTradeChange(TAB_Details_Ledger_CanBtn_TradeAddOrDup, [this](App &a, Calc &calc) {
+    runTradeChange(TAB_Details_Ledger_CanBtn_TradeAddOrDup, [this](App &a, Calc &calc) {
         // What the page shows of the symbol now, the Info fields saved or not.
         const TradeEntryData::Shown shown{a.p_currentSelectionSymbol,
                                           a.p_currentSelectionCompany,
@@ -705,15 +708,15 @@ bool DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeAddOrDup_MouseDown(int, in
                                           m_page.info->TAB_Details_Info_TextField_TargetPrice->text(),
                                           m_page.info->TAB_Details_Info_Note_TextArea->toPlainText(),
                                           m_page.info->TAB_Details_Info_Label_LastPriceData->text()};
-        return TradeEntryData::add(a.p_db, calc, shown, m_tradeFormValues());
+        return TradeEntryData::add(a.p_db, calc, shown, tradeFormValues());
     });
     return false;
 }
 
 // A trade change with the recalculation it brings: a refusal or failure is shown, a stored change
 // reloads the page.
-void DetailsTradeForm::m_runTradeChange(CanvasButton *button,
-                                   const std::function<TradeEntryData::Result(App &, Calc &)> &change)
+void DetailsTradeForm::runTradeChange(CanvasButton *button,
+                                      const std::function<TradeEntryData::Result(App &, Calc &)> &change)
 {
     App *a = application();
     if (!a || !button->isEnabled())
@@ -724,7 +727,7 @@ void DetailsTradeForm::m_runTradeChange(CanvasButton *button,
     if (r.message)
         showMessage(*r.message);
     else if (r.status == TradeEntryData::Status::Done)
-        m_tradeStored();
+        tradeStored();
 }
 
 // ---------------------------------------------------------------- Update
@@ -737,8 +740,8 @@ void DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeUpdate_Paint(QPainter &g)
 
 bool DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeUpdate_MouseDown(int, int)
 {
-    m_runTradeChange(TAB_Details_Ledger_CanBtn_TradeUpdate, [this](App &a, Calc &calc) {
-        return TradeEntryData::update(a.p_db, calc, p_TAB_Details_Ledger_LoadedReferenceNumber, m_tradeFormValues(),
+    runTradeChange(TAB_Details_Ledger_CanBtn_TradeUpdate, [this](App &a, Calc &calc) {
+        return TradeEntryData::update(a.p_db, calc, p_TAB_Details_Ledger_LoadedReferenceNumber, tradeFormValues(),
                                       m_page.info->TAB_Details_Info_Note_TextArea->toPlainText());
     });
     return false;
@@ -754,7 +757,7 @@ void DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeDelete_Paint(QPainter &g)
 
 bool DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeDelete_MouseDown(int, int)
 {
-    m_runTradeChange(TAB_Details_Ledger_CanBtn_TradeDelete, [this](App &a, Calc &calc) {
+    runTradeChange(TAB_Details_Ledger_CanBtn_TradeDelete, [this](App &a, Calc &calc) {
         return TradeEntryData::remove(a.p_db, calc, p_TAB_Details_Ledger_LoadedReferenceNumber);
     });
     return false;
@@ -762,7 +765,7 @@ bool DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeDelete_MouseDown(int, int)
 
 // ---------------------------------------------------------------- a pressed trade
 
-bool DetailsTradeForm::m_loadTrade(const QString &ref)
+bool DetailsTradeForm::loadTrade(const QString &ref)
 {
     App *a = application();
     std::optional<TradeEntryData::Form> trade;

@@ -55,10 +55,10 @@ public:
 
     // The page load's reset of the form: the buy date holds today, every other field is empty, only the
     // Shares field is open, and only while a symbol is chosen.
-    void m_resetTradeForm();
+    void resetTradeForm();
     // A press on a trade of the trades grid: the trade of that reference number fills the form (an open
     // one can then be updated or deleted). False when no trade was loaded.
-    bool m_loadTrade(const QString &referenceNumber);
+    bool loadTrade(const QString &referenceNumber);
 
     // Handlers, in binding order.
     void TAB_Details_Ledger_Shares_TextField_TextChanged();
@@ -95,10 +95,10 @@ public:
     bool TAB_Details_Ledger_CanBtn_TradeDelete_MouseDown(int x, int y);
 
 private:
-    TradeEntryData::Form m_tradeFormValues() const;
-    void m_tradeStored();
-    void m_runTradeChange(CanvasButton *button, const std::function<TradeEntryData::Result(App &, Calc &)> &change);
-    void m_refuseTypedDate(QLineEdit *field);
+    TradeEntryData::Form tradeFormValues() const;
+    void tradeStored();
+    void runTradeChange(CanvasButton *button, const std::function<TradeEntryData::Result(App &, Calc &)> &change);
+    void refuseTypedDate(QLineEdit *field);
 
     DetailsPage &m_page;
 };

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/UserParameters.h"
+#include "pages/ButtonLooks.h"
 #include "pages/details/DetailsInfoSection.h"
 #include "pages/details/DetailsPage.h"
 #include "pages/details/DetailsTradeForm.h"
@@ -10,7 +11,6 @@
 #include "platform/ColumnMemory.h"
 
 #include <QMenu>
-
 
 namespace
 {
@@ -31,6 +31,7 @@ bool hasDatabase()
 QList<FormControl> DetailsTradesGrid::controls()
 {
     using K = ControlKind;
+    // clang-format off
     return {
         {.name = "TAB_Details_FontSize_Slider_Background_Rectangle", .kind = K::Rectangle, .box = {20, 777, 1174, 1},
          .anchors = "LRB", .fillColor = "#5E5E5E", .borderColor = "#000000"},
@@ -44,6 +45,7 @@ QList<FormControl> DetailsTradesGrid::controls()
          .box = {1167, 489, 18, 9}, .state = "hidden", .text = "Max", .font = {"System", 9}, .textColor = "#C0C0C0",
          .extra = {{"opaque", true}}},
     };
+    // clang-format on
 }
 
 // The design look, shown until the Opening handler gives the grid the application's grid look.
@@ -88,9 +90,9 @@ DetailsTradesGrid::DetailsTradesGrid(Form &form, PageHost &host, DetailsPage &pa
     TAB_Details_Ledger_DataView->setLook(ledgerDesignLook());
     TAB_Details_Ledger_DataView->setRowHeight(22);
     TAB_Details_Ledger_CanBtn_MaxMin->setFontName(QStringLiteral("Helvetica"));
-    TAB_Details_Ledger_CanBtn_MaxMin->setCornerArc(5);
+    TAB_Details_Ledger_CanBtn_MaxMin->setCornerArc(ButtonLooks::menu().p_MenuButton_arcSize_small);
     TAB_Details_Ledger_CanBtn_MaxMin->setFollowsFocus(false);
-    m_TAB_Details_Ledger_ApplyMaxMinCaption();
+    applyMaxMinCaption();
 
     FORM_ON(form, DetailsTradesGrid, TAB_Details_FontSize_Slider, ValueChanged);
     FORM_ON(form, DetailsTradesGrid, TAB_Details_Ledger_DataView, ColumnReorder);
@@ -111,17 +113,17 @@ void DetailsTradesGrid::TAB_Details_Ledger_Timer_LoadStocks_Action()
 {
     // A restart that sets no period of its own reloads one second after it.
     TAB_Details_Ledger_Timer_LoadStocks->setPeriod(1000);
-    m_TAB_Details_Ledger_LoadTrades();
+    loadTrades();
 }
 
 void DetailsTradesGrid::TAB_Details_Ledger_Timer_UpdateFontSize_Action()
 {
-    m_TAB_Details_Ledger_StoreFontSize();
+    storeFontSize();
 }
 
 void DetailsTradesGrid::TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths_Action()
 {
-    m_TAB_Details_Ledger_StoreColumnWidths();
+    storeColumnWidths();
 }
 
 void DetailsTradesGrid::reloadSoon()
@@ -135,13 +137,7 @@ void DetailsTradesGrid::flushPendingSaves()
     flushTimer(TAB_Details_Ledger_Timer_UpdateFontSize, [this] { TAB_Details_Ledger_Timer_UpdateFontSize_Action(); });
     flushTimer(TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths,
                [this] { TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths_Action(); });
-    if (!m_ledgerColumns)
-        return;
-    try {
-        m_ledgerColumns->savePendingWidths();
-    } catch (const DbError &e) {
-        qWarning("Column widths not saved: %s", e.what());
-    }
+    savePendingWidths(m_ledgerColumns);
 }
 
 // ---------------------------------------------------------------- look and columns
@@ -177,7 +173,7 @@ void DetailsTradesGrid::m_TAB_Details_Ledger_DataView_SetupColumns()
 
 // ---------------------------------------------------------------- the loader
 
-void DetailsTradesGrid::m_TAB_Details_Ledger_LoadTrades()
+void DetailsTradesGrid::loadTrades()
 {
     DataGrid *grid = TAB_Details_Ledger_DataView;
     grid->clearRows();
@@ -228,7 +224,7 @@ void DetailsTradesGrid::TAB_Details_Ledger_DataView_ColumnResize(int)
     TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths->restart();
 }
 
-void DetailsTradesGrid::m_TAB_Details_Ledger_StoreColumnWidths()
+void DetailsTradesGrid::storeColumnWidths()
 {
     if (!m_ledgerColumns)
         return;
@@ -264,26 +260,28 @@ void DetailsTradesGrid::TAB_Details_FontSize_Slider_ValueChanged()
     TAB_Details_Ledger_Timer_UpdateFontSize->restart();
 }
 
-void DetailsTradesGrid::m_TAB_Details_Ledger_StoreFontSize()
+void DetailsTradesGrid::storeFontSize()
 {
     if (!hasDatabase())
         return;
     try {
-        UserParameters(app().p_db).writeNumber(Param::TAB_Details_DataView_FontSize, TAB_Details_FontSize_Slider->value());
+        UserParameters(app().p_db)
+            .writeNumber(Param::TAB_Details_DataView_FontSize, TAB_Details_FontSize_Slider->value());
     } catch (const DbError &e) {
         qWarning("The trades grid's zoom was not stored: %s", e.what());
     }
 }
 
-void DetailsTradesGrid::m_TAB_Details_Ledger_RestoreFontSize()
+void DetailsTradesGrid::restoreFontSize()
 {
     if (!hasDatabase())
         return;
     QSlider *slider = TAB_Details_FontSize_Slider;
     std::optional<int> value;
     try {
-        value = UserParameters(app().p_db).sliderValue(Param::TAB_Details_DataView_FontSize, slider->minimum(),
-                                                       slider->maximum(), UserParameters::Reading::WholeText);
+        value = UserParameters(app().p_db)
+                    .sliderValue(Param::TAB_Details_DataView_FontSize, slider->minimum(), slider->maximum(),
+                                 UserParameters::Reading::WholeText);
     } catch (const DbError &e) {
         qWarning("The trades grid's zoom was not read: %s", e.what());
         return;
@@ -298,16 +296,21 @@ void DetailsTradesGrid::m_TAB_Details_Ledger_RestoreFontSize()
 
 // ---------------------------------------------------------------- Max/Min
 
-void DetailsTradesGrid::m_TAB_Details_Ledger_ApplyMaxMinCaption()
+void DetailsTradesGrid::applyMaxMinCaption()
 {
     CanvasButton *b = TAB_Details_Ledger_CanBtn_MaxMin;
     const QString &caption = p_TAB_Details_Ledger_CanBtn_MaxMin_Caption;
-    const QColor noHover(0x00, 0x7A, 0xE0), hover(0x68, 0xC3, 0xFD);
-    const CanvasButton::Face normal{noHover, Qt::white, 12,
-                                    true,    false,     LedgerData::maxMinCaptionPosition(caption, false, b->height())};
+    const ButtonLooks::MenuLook &m = ButtonLooks::menu();
+    const CanvasButton::Face normal{m.p_MenuButton_Background_Color_NoHover,
+                                    Qt::white,
+                                    m.p_MenuButton_Caption_FontSize_Small_NoHover,
+                                    true,
+                                    false,
+                                    LedgerData::maxMinCaptionPosition(caption, false, b->height())};
     b->setFace(CanvasButton::State::Normal, normal);
     b->setFace(CanvasButton::State::Hover,
-               {hover, Qt::white, 14, true, false, LedgerData::maxMinCaptionPosition(caption, true, b->height())});
+               {m.p_MenuButton_Background_Color_Hover, Qt::white, m.p_MenuButton_Caption_FontSize_Small_Hover, true,
+                false, LedgerData::maxMinCaptionPosition(caption, true, b->height())});
     b->setFace(CanvasButton::State::Disabled, normal); // always enabled
     b->setCaption(caption);
 }
@@ -323,7 +326,7 @@ bool DetailsTradesGrid::TAB_Details_Ledger_CanBtn_MaxMin_MouseDown(int, int)
                                   QRect(QPoint(0, 0), page->size()));
     button->setGeometry(l.button);
     p_TAB_Details_Ledger_CanBtn_MaxMin_Caption = l.caption;
-    m_TAB_Details_Ledger_ApplyMaxMinCaption();
+    applyMaxMinCaption();
     m_page.TAB_Details_Dividend_History_DataView->setVisible(l.dividendHistoryVisible);
     grid->setGeometry(grid->x(), l.gridTop, grid->width(), l.gridHeight);
     return false;
@@ -344,7 +347,7 @@ bool DetailsTradesGrid::TAB_Details_Ledger_DataView_CellPressed(int row, int, in
     }
     // The trade is found by its reference number, wherever the user moved that column.
     const QString ref = TAB_Details_Ledger_DataView->cellByCaption(row, QStringLiteral("Reference Number"));
-    if (!m_page.tradeForm->m_loadTrade(ref))
+    if (!m_page.tradeForm->loadTrade(ref))
         return false;
     DataGrid::Look look = TAB_Details_Ledger_DataView->look();
     look.highlightColor = a->p_piDogData_List_Highlight_Color_LightBlue;

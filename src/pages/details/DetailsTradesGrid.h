@@ -41,11 +41,11 @@ public:
     // Builds the grid's columns from user_dvColumns_Details_Ledger; the window's opening, once.
     void m_TAB_Details_Ledger_DataView_SetupColumns();
     // Puts the stored zoom (TAB_Details_DataView_FontSize) into the slider, which sets the grid's zoom.
-    void m_TAB_Details_Ledger_RestoreFontSize();
+    void restoreFontSize();
     // The bodies of the timers: the loader, storing the zoom, storing resized widths.
-    void m_TAB_Details_Ledger_LoadTrades();
-    void m_TAB_Details_Ledger_StoreFontSize();
-    void m_TAB_Details_Ledger_StoreColumnWidths();
+    void loadTrades();
+    void storeFontSize();
+    void storeColumnWidths();
     ColumnMemory *ledgerColumnMemory() const { return m_ledgerColumns; }
     // Runs the loader in 10 ms (the page load).
     void reloadSoon();
@@ -66,7 +66,7 @@ public:
     void TAB_Details_Ledger_Timer_LoadStocks_Action();
 
 private:
-    void m_TAB_Details_Ledger_ApplyMaxMinCaption();
+    void applyMaxMinCaption();
 
     DetailsPage &m_page;
     ColumnMemory *m_ledgerColumns = nullptr;

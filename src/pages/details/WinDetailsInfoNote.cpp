@@ -15,7 +15,6 @@
 #include <QSlider>
 #include <QTextEdit>
 
-
 namespace
 {
 
@@ -65,7 +64,7 @@ WinDetailsInfoNote *WinDetailsInfoNote::existing()
     return s_instance;
 }
 
-void WinDetailsInfoNote::m_open(const QString &noteText, const SaveSteps &steps, QWidget *parent)
+void WinDetailsInfoNote::openWith(const QString &noteText, const SaveSteps &steps, QWidget *parent)
 {
     WinDetailsInfoNote *w = instance(parent);
     w->setSaveSteps(steps);
@@ -176,8 +175,9 @@ void WinDetailsInfoNote::Event_Opening()
     // The stored size; a text that is no number (or a missing row) keeps the design size.
     // A value equal to the slider's raises no change, and the text area already has that size.
     if (const std::optional<int> size =
-            UserParameters(app().p_db).sliderValue(Param::Note_TextArea_FontSize, Note_FontSize_Slider->minimum(),
-                                                   Note_FontSize_Slider->maximum(), UserParameters::Reading::WholeText))
+            UserParameters(app().p_db)
+                .sliderValue(Param::Note_TextArea_FontSize, Note_FontSize_Slider->minimum(),
+                             Note_FontSize_Slider->maximum(), UserParameters::Reading::WholeText))
         Note_FontSize_Slider->setValue(*size);
 
     m_centerButtons();

@@ -16,7 +16,7 @@ class QWidget;
 // whose value is remembered in user_Parameters ("Note_TextArea_FontSize"), and Save and Cancel.
 // One instance at a time; closing destroys it, so every opening starts from the design values.
 //
-// Use: the Details page's Max press calls m_open() with the text of its note field and the steps Save runs.
+// Use: the Details page's Max press calls openWith() with the text of its note field and the steps Save runs.
 // Only plain text passes in either direction.
 class WinDetailsInfoNote : public QDialog
 {
@@ -29,8 +29,7 @@ public:
     //   3. m_TAB_Details_01_LoadDetails_Info(): the Info section reloads from the stored row;
     //   4. restartStocksLoader(): TAB_Stocks_Timer_LoadStocks_Common restarts;
     //   5. setStocksSearchText(symbol): TAB_Stocks_TextField_Symbols takes the current symbol.
-    struct SaveSteps
-    {
+    struct SaveSteps {
         std::function<void(const QString &)> setInfoNoteText;
         std::function<void()> m_TAB_Details_Info_Save;
         std::function<void()> m_TAB_Details_01_LoadDetails_Info;
@@ -45,7 +44,7 @@ public:
 
     // The Max press: reaches the instance, fills the text area with noteText and shows the window modally.
     // Returns once the window has closed; whatever is stored, Save has stored.
-    static void m_open(const QString &noteText, const SaveSteps &steps, QWidget *parent = nullptr);
+    static void openWith(const QString &noteText, const SaveSteps &steps, QWidget *parent = nullptr);
 
     void setSaveSteps(const SaveSteps &steps) { m_steps = steps; }
 
@@ -84,8 +83,7 @@ private:
     explicit WinDetailsInfoNote(QWidget *parent);
     void applyAnchors();
 
-    struct Anchored
-    {
+    struct Anchored {
         QWidget *widget;
         QRect design;
         bool left, top, right, bottom;

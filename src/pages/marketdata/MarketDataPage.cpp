@@ -13,6 +13,7 @@ QList<FormControl> MarketDataPage::controls()
     const FormFont sys{"System", 0};
     const FormFont sys12{"System", 12};
     const QVariantMap opaque{{"opaque", true}};
+    // clang-format off
     return {
         {.name = "TAB_MarketData_Canvas_Clear", .kind = K::Canvas, .box = {248, 184, 63, 34}},
         {.name = "TAB_MarketData_Label_Clear", .kind = K::Label, .in = "TAB_MarketData_Canvas_Clear", .box = {263, 191, 39, 20},
@@ -77,6 +78,7 @@ QList<FormControl> MarketDataPage::controls()
         {.name = "TAB_MarektData_ServiceFormat_Label_DataService", .kind = K::Label, .box = {106, 116, 97, 20},
          .text = "Data Service", .font = sys, .textColor = "#FFFFFF", .align = Qt::AlignHCenter},
     };
+    // clang-format on
 }
 
 MarketDataPage::MarketDataPage(Form &form, PageHost &host) : Page(form, host, PageIndex)
@@ -133,13 +135,8 @@ void MarketDataPage::opening()
         TAB_MarketData_CheckBox_SymbolsOnly->setChecked(*ticked);
     applyListColours(TAB_MarketData_DataView_Market);
     m_TAB_MarketData_DataView_SetupColumns();
-    // The slider's own handling zooms the grid when the value changes; the grid takes the zoom of the
-    // value also when the slider already held it.
-    QSlider *slider = TAB_MarketData_FontSize_Slider;
-    if (const std::optional<int> v =
-            parameters.sliderValue(Param::TAB_MarketData_DataView_FontSize, slider->minimum(), slider->maximum()))
-        slider->setValue(*v);
-    TAB_MarketData_DataView_Market->setZoom(GridZoom::forSlider(slider->value()));
+    restoreZoomSlider(Param::TAB_MarketData_DataView_FontSize, TAB_MarketData_FontSize_Slider,
+                      TAB_MarketData_DataView_Market);
     if (const std::optional<QString> pause =
             parameters.text(Param::p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds))
         p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds = TextConv::toDouble(*pause);
@@ -155,13 +152,7 @@ void MarketDataPage::flushPendingSaves()
 {
     flushTimer(TAB_MarketData_Timer_UpdateFontSize, [this] { TAB_MarketData_Timer_UpdateFontSize_Action(); });
     flushTimer(TAB_MarketData_Timer_UpdateColumnWidths, [this] { TAB_MarketData_Timer_UpdateColumnWidths_Action(); });
-    if (!m_columns)
-        return;
-    try {
-        m_columns->savePendingWidths();
-    } catch (const DbError &e) {
-        qWarning("Column widths not saved: %s", e.what());
-    }
+    savePendingWidths(m_columns);
 }
 
 void MarketDataPage::m_TAB_MarketData_ServiceButtons_ReCenter()
@@ -225,6 +216,7 @@ void MarketDataPage::m_TAB_MarketData_setControlsOnOff() {}
 // The handlers' behaviour comes with the Market Data page's own logic. Those whose whole behaviour is
 // a fixed result have it already.
 
+// clang-format off
 void MarketDataPage::TAB_MarketData_Canvas_Clear_Paint(QPainter &) {}
 bool MarketDataPage::TAB_MarketData_Canvas_Clear_MouseDown(int, int) { return false; }
 bool MarketDataPage::TAB_MarketData_Rectangle_SymbolsOnly_MouseDown(int, int) { return false; }
@@ -260,3 +252,4 @@ bool MarketDataPage::TAB_MarketData_ServiceFormat_CanBtn_Throttle_MouseDown(int,
 void MarketDataPage::TAB_MarketData_Timer_UpdateFontSize_Action() {}
 void MarketDataPage::TAB_MarketData_Timer_LoadStocks_Action() {}
 void MarketDataPage::TAB_MarketData_Timer_UpdateColumnWidths_Action() {}
+// clang-format on

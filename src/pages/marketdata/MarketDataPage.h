@@ -131,5 +131,4 @@ public:
 
 private:
     ColumnMemory *m_columns = nullptr;
-
 };

@@ -8,6 +8,7 @@ QList<FormControl> MyStatsPage::controls()
     const FormFont sys{"System", 0};
     // The trailing-twelve-month figures explain themselves on two lines.
     const QVariantMap ttmTip{{"tooltip", "Trailing Twelve Month\nIncludes Special  and one time dividends."}};
+    // clang-format off
     return {
         {.name = "Label_Panel_MyStats", .kind = K::Label, .box = {629, 109, 100, 20}, .state = "hidden",
          .text = "MyStats", .font = sys, .textColor = "#FFFF00"},
@@ -100,12 +101,12 @@ QList<FormControl> MyStatsPage::controls()
          .text = "Closed Trades Avg ROI Percent", .font = {"System", 17}, .textColor = "#E3E3E3",
          .align = Qt::AlignRight},
     };
+    // clang-format on
 }
 
 MyStatsPage::MyStatsPage(Form &form, PageHost &host) : Page(form, host, PageIndex)
 {
     createControls(form, controls(), PageIndex, this);
-
 }
 
 void MyStatsPage::loadPage()
@@ -123,12 +124,10 @@ void MyStatsPage::loadPage()
         {TAB_MyStats_Label_AveragePricePerShare, TAB_MyStats_Label_AveragePricePerShareData, money},
         {TAB_MyStats_Label_CurrentMarketValue, TAB_MyStats_Label_CurrentMarketValueData, money},
         {TAB_MyStats_Label_uROIDollarsExcludingDividends, TAB_MyStats_Label_uROIDollarsExcludingDividendsData, money},
-        {TAB_MyStats_Label_uROIPercentExcludingDividends, TAB_MyStats_Label_uROIPercentExcludingDividendsData,
-         percent},
+        {TAB_MyStats_Label_uROIPercentExcludingDividends, TAB_MyStats_Label_uROIPercentExcludingDividendsData, percent},
         {TAB_MyStats_Label_DividendsReceived, TAB_MyStats_Label_DividendsReceivedData, money},
         {TAB_MyStats_Label_uROIDollarsIncludingDividends, TAB_MyStats_Label_uROIDollarsIncludingDividendsData, money},
-        {TAB_MyStats_Label_uROIPercentIncludingDividends, TAB_MyStats_Label_uROIPercentIncludingDividendsData,
-         percent},
+        {TAB_MyStats_Label_uROIPercentIncludingDividends, TAB_MyStats_Label_uROIPercentIncludingDividendsData, percent},
         {TAB_MyStats_Label_EstimatedAnnualRevenue, TAB_MyStats_Label_EstimatedAnnualRevenueData, money},
         {TAB_MyStats_Label_EstimatedMonthlyRevenue, TAB_MyStats_Label_EstimatedMonthlyRevenueData, money},
         {TAB_MyStats_Label_EstimatedAnnualRevenueTTM, TAB_MyStats_Label_EstimatedAnnualRevenueDataTTM, money},

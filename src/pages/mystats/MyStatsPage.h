@@ -62,5 +62,4 @@ public:
     FORM_CONTROL(QLabel, TAB_MyStats_Label_ClosedTradesROIDollarsAll);
     FORM_CONTROL(QLabel, TAB_MyStats_Label_ClosedTradesAvgROIPercentAllData);
     FORM_CONTROL(QLabel, TAB_MyStats_Label_ClosedTradesAvgROIPercentAll);
-
 };

@@ -11,6 +11,7 @@ QList<FormControl> MyTradesPage::controls()
 {
     using K = ControlKind;
     const FormFont sys{"System", 0};
+    // clang-format off
     return {
         {.name = "TAB_MyTrades_CanBtn_Clear", .kind = K::Canvas, .box = {343, 117, 98, 33}, .state = "disabled", .tab = 1,
          .extra = {{"takesFocus", true}, {"allowsTabs", true}}},
@@ -42,6 +43,7 @@ QList<FormControl> MyTradesPage::controls()
          .in = "TAB_MyTrades_CheckBox_ShowAllColumns_Background_Rectangle", .box = {651, 125, 141, 20}, .text = "Show All Columns",
          .font = sys, .tab = 0},
     };
+    // clang-format on
 }
 
 MyTradesPage::MyTradesPage(Form &form, PageHost &host) : Page(form, host, PageIndex)
@@ -98,13 +100,7 @@ void MyTradesPage::opening()
             TAB_MyTrades_RadioGroupOpenClosedAll->setSelectedIndex(i);
     }
     m_TAB_MyTrades_DataView_SetupColumns();
-    // The slider's own handling zooms the grid when the value changes; the grid takes the zoom of the
-    // value also when the slider already held it.
-    QSlider *slider = TAB_MyTrades_FontSize_Slider;
-    if (const std::optional<int> v =
-            parameters.sliderValue(Param::TAB_MyTrades_DataView_FontSize, slider->minimum(), slider->maximum()))
-        slider->setValue(*v);
-    TAB_MyTrades_DataView->setZoom(GridZoom::forSlider(slider->value()));
+    restoreZoomSlider(Param::TAB_MyTrades_DataView_FontSize, TAB_MyTrades_FontSize_Slider, TAB_MyTrades_DataView);
     if (const std::optional<bool> ticked = parameters.flag(Param::TAB_MyTrades_CheckBox_SymbolsOnly))
         TAB_MyTrades_CheckBox_SymbolsOnly->setChecked(*ticked);
     if (const std::optional<QString> v = parameters.text(openClosedAll)) {
@@ -132,17 +128,12 @@ void MyTradesPage::flushPendingSaves()
     flushTimer(TAB_MyTrades_Timer_UpdateFontSize, [this] { TAB_MyTrades_Timer_UpdateFontSize_Action(); });
     flushTimer(TAB_MyTrades_DataView_Timer_UpdateColumnWidths,
                [this] { TAB_MyTrades_DataView_Timer_UpdateColumnWidths_Action(); });
-    if (!m_columns)
-        return;
-    try {
-        m_columns->savePendingWidths();
-    } catch (const DbError &e) {
-        qWarning("Column widths not saved: %s", e.what());
-    }
+    savePendingWidths(m_columns);
 }
 
 // The handlers' behaviour comes with the My Trades page's own logic.
 
+// clang-format off
 void MyTradesPage::TAB_MyTrades_CanBtn_Clear_Paint(QPainter &) {}
 bool MyTradesPage::TAB_MyTrades_CanBtn_Clear_MouseDown(int, int) { return false; }
 void MyTradesPage::TAB_MyTrades_RadioGroupOpenClosedAll_SelectionChanged(int) {}
@@ -158,3 +149,4 @@ void MyTradesPage::TAB_MyTrades_CheckBox_ShowAllColumns_ValueChanged() {}
 void MyTradesPage::TAB_MyTrades_Timer_UpdateFontSize_Action() {}
 void MyTradesPage::TAB_MyTrades_Timer_LoadMyTrades_Action() {}
 void MyTradesPage::TAB_MyTrades_DataView_Timer_UpdateColumnWidths_Action() {}
+// clang-format on

@@ -75,5 +75,4 @@ public:
 
 private:
     ColumnMemory *m_columns = nullptr;
-
 };

@@ -21,9 +21,12 @@ const QString kExportSymbols = QStringLiteral("Export Symbols");
 DataGrid::ValueType gridType(StocksCells::ValueType t)
 {
     switch (t) {
-    case StocksCells::ValueType::WholeNumber: return DataGrid::ValueType::Integer;
-    case StocksCells::ValueType::Text: return DataGrid::ValueType::Text;
-    case StocksCells::ValueType::DecimalNumber: return DataGrid::ValueType::Number;
+    case StocksCells::ValueType::WholeNumber:
+        return DataGrid::ValueType::Integer;
+    case StocksCells::ValueType::Text:
+        return DataGrid::ValueType::Text;
+    case StocksCells::ValueType::DecimalNumber:
+        return DataGrid::ValueType::Number;
     }
     return DataGrid::ValueType::Text;
 }
@@ -34,6 +37,7 @@ QList<FormControl> StocksPage::controls()
 {
     using K = ControlKind;
     const FormFont sys{"System", 0};
+    // clang-format off
     return {
         {.name = "TAB_Stocks_FontSize_Slider_Background_Rectangle", .kind = K::Rectangle, .box = {20, 765, 1182, 1},
          .anchors = "LTR", .fillColor = "#5E5E5E", .borderColor = "#000000"},
@@ -70,6 +74,7 @@ QList<FormControl> StocksPage::controls()
          .in = "TAB_Stocks_Checkbox_ShowAllStocks_Background_Rectangle", .box = {575, 124, 139, 18}, .text = "Show All Stocks",
          .font = sys, .tab = 0},
     };
+    // clang-format on
 }
 
 StocksPage::StocksPage(Form &form, PageHost &host) : Page(form, host, PageIndex)
@@ -160,19 +165,13 @@ void StocksPage::opening()
     m_columns = new ColumnMemory(TAB_Stocks_DataView, app().p_db, GridColumnDefaults::StocksTable, this);
     m_columns->setOffersResetWidths(true);
     TAB_Stocks_DataView->setFontName(QStringLiteral("Lucida Console"));
-    for (const auto &[name, box] : {std::pair{Param::TAB_Stocks_CheckBox_SymbolsOnly, TAB_Stocks_CheckBox_SymbolsOnly},
-                                    std::pair{Param::TAB_Stocks_CheckBox_ShowAllStocks, TAB_Stocks_CheckBox_ShowAllStocks},
-                                    std::pair{Param::TAB_Stocks_CheckBox_SortByProfitPotential,
-                                              TAB_Stocks_CheckBox_SortByProfitPotential}})
+    for (const auto &[name, box] :
+         {std::pair{Param::TAB_Stocks_CheckBox_SymbolsOnly, TAB_Stocks_CheckBox_SymbolsOnly},
+          std::pair{Param::TAB_Stocks_CheckBox_ShowAllStocks, TAB_Stocks_CheckBox_ShowAllStocks},
+          std::pair{Param::TAB_Stocks_CheckBox_SortByProfitPotential, TAB_Stocks_CheckBox_SortByProfitPotential}})
         if (const std::optional<bool> ticked = parameters.flag(name))
             box->setChecked(*ticked);
-    // The slider's own handling zooms the grid when the value changes; the grid takes the zoom of the
-    // value also when the slider already held it.
-    QSlider *slider = TAB_Stocks_FontSize_Slider;
-    if (const std::optional<int> v =
-            parameters.sliderValue(Param::TAB_Stocks_DataView_FontSize, slider->minimum(), slider->maximum()))
-        slider->setValue(*v);
-    TAB_Stocks_DataView->setZoom(GridZoom::forSlider(slider->value()));
+    restoreZoomSlider(Param::TAB_Stocks_DataView_FontSize, TAB_Stocks_FontSize_Slider, TAB_Stocks_DataView);
     m_TAB_Stocks_DataView_SetupColumns();
     TAB_Stocks_DataView->setSortable(true);
     applyListColours(TAB_Stocks_DataView);
@@ -193,13 +192,7 @@ void StocksPage::flushPendingSaves()
 {
     flushTimer(TAB_Stocks_Timer_UpdateColumnWidths, [this] { TAB_Stocks_Timer_UpdateColumnWidths_Action(); });
     flushTimer(TAB_Stocks_Timer_UpdateFontSize, [this] { TAB_Stocks_Timer_UpdateFontSize_Action(); });
-    if (!m_columns)
-        return;
-    try {
-        m_columns->savePendingWidths();
-    } catch (const DbError &e) {
-        qWarning("Column widths not saved: %s", e.what());
-    }
+    savePendingWidths(m_columns);
 }
 
 // ---------------------------------------------------------------- columns, loader, timers
@@ -323,8 +316,8 @@ void StocksPage::m_TAB_Stocks_Add_Symbols()
     App &a = app();
     const StocksData::AddResult added = StocksData::addSymbols(a.p_db, TAB_Stocks_TextField_Symbols->text());
     for (const QString &message : added.messages)
-        m_host.m_showMessageBox(message);
-    m_host.m_runCalculations(false, true);
+        m_host.showMessageBox(message);
+    m_host.runCalculations(false, true);
     restartLoader();
 }
 
@@ -355,7 +348,7 @@ bool StocksPage::TAB_Stocks_CanBtn_Clear_MouseDown(int, int)
     emit symbolCleared();
     TAB_Stocks_TextField_Symbols->setText(QString());
     m_host.widget()->setFocus();
-    m_host.m_runCalculations(true, true);
+    m_host.runCalculations(true, true);
     restartLoader();
     TAB_Stocks_CanBtn_Clear->setEnabled(true);
     return false;
@@ -376,8 +369,8 @@ void StocksPage::TAB_Stocks_CheckBox_SymbolsOnly_ValueChanged()
 {
     if (!m_host.isOpen())
         return;
-    UserParameters(app().p_db).writeFlag(Param::TAB_Stocks_CheckBox_SymbolsOnly,
-                                         TAB_Stocks_CheckBox_SymbolsOnly->isChecked());
+    UserParameters(app().p_db)
+        .writeFlag(Param::TAB_Stocks_CheckBox_SymbolsOnly, TAB_Stocks_CheckBox_SymbolsOnly->isChecked());
     restartLoader(100);
 }
 
@@ -385,8 +378,8 @@ void StocksPage::TAB_Stocks_CheckBox_ShowAllStocks_ValueChanged()
 {
     if (!m_host.isOpen())
         return;
-    UserParameters(app().p_db).writeFlag(Param::TAB_Stocks_CheckBox_ShowAllStocks,
-                                         TAB_Stocks_CheckBox_ShowAllStocks->isChecked());
+    UserParameters(app().p_db)
+        .writeFlag(Param::TAB_Stocks_CheckBox_ShowAllStocks, TAB_Stocks_CheckBox_ShowAllStocks->isChecked());
     restartLoader(100);
 }
 
@@ -394,8 +387,9 @@ void StocksPage::TAB_Stocks_CheckBox_SortByProfitPotential_ValueChanged()
 {
     if (!m_host.isOpen())
         return;
-    UserParameters(app().p_db).writeFlag(Param::TAB_Stocks_CheckBox_SortByProfitPotential,
-                                         TAB_Stocks_CheckBox_SortByProfitPotential->isChecked());
+    UserParameters(app().p_db)
+        .writeFlag(Param::TAB_Stocks_CheckBox_SortByProfitPotential,
+                   TAB_Stocks_CheckBox_SortByProfitPotential->isChecked());
     restartLoader();
 }
 
@@ -503,6 +497,6 @@ bool StocksPage::TAB_Stocks_DataView_ContextualMenuItemSelected(const QString &i
     QStringList symbols;
     for (int r = 0; r < TAB_Stocks_DataView->rowCount(); ++r)
         symbols << TAB_Stocks_DataView->cell(r, column);
-    m_host.m_showMessageBox(QStringLiteral("Highlight and Copy from here \n") + symbols.join(QLatin1Char(',')));
+    m_host.showMessageBox(QStringLiteral("Highlight and Copy from here \n") + symbols.join(QLatin1Char(',')));
     return true;
 }

@@ -539,7 +539,7 @@ TEST(DetailsPageRun, Screenshot)
 
     WinMain w;
     w.Event_Opening();
-    w.detailsPage->tradesGrid->m_TAB_Details_Ledger_RestoreFontSize();
+    w.detailsPage->tradesGrid->restoreFontSize();
     w.detailsPage->tradesGrid->m_TAB_Details_Ledger_DataView_SetupColumns();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));

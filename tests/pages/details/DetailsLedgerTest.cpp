@@ -4,6 +4,7 @@
 
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
+#include "support/WidgetHelpers.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -18,11 +19,6 @@ const QColor kGreen(0x00, 0x80, 0x00);
 const QColor kBlack(0x00, 0x00, 0x00);
 const QColor kRed(0xFF, 0x00, 0x00);
 const QColor kClosed(0xCB, 0xCB, 0xCB);
-
-QRect windowBox(QWidget *w)
-{
-    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-}
 
 class DetailsLedger : public DetailsWindowFixture
 {

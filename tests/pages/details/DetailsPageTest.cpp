@@ -4,6 +4,7 @@
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
 #include "support/TestSupport.h"
+#include "support/WidgetHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,6 @@
 
 namespace
 {
-
-QRect windowBox(QWidget *w)
-{
-    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-}
-
-void resizeTo(WinMain &w, QSize size)
-{
-    w.resize(size);
-    QTRY_COMPARE(w.size(), size);
-    QCoreApplication::processEvents();
-}
 
 // The window with the Details page showing, as the user sees it at the design size.
 struct DetailsWindow {

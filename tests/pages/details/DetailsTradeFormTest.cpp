@@ -120,7 +120,7 @@ protected:
         d->info->TAB_Details_Info_TextField_Analyst->setText(QStringLiteral("Ann"));
         d->info->p_TAB_Details_Info_CanBtn_Save_EnabledTF = false;
         d->info->TAB_Details_Info_Label_LastPriceData->setText(QStringLiteral("20.0000"));
-        d->tradeForm->m_resetTradeForm();
+        d->tradeForm->resetTradeForm();
         QCoreApplication::processEvents();
     }
 
@@ -361,7 +361,7 @@ TEST_F(TradeForm, PricesAndDatesStayEmptyWhereTheyMust)
     EXPECT_TRUE(sellPrice->text().isEmpty());
 
     // The page load with no symbol chosen: Shares shut and white, the buy date shut and grey.
-    d->tradeForm->m_resetTradeForm();
+    d->tradeForm->resetTradeForm();
     EXPECT_FALSE(d->tradeForm->TAB_Details_Ledger_Shares_TextField->isEnabled());
     EXPECT_EQ(background(d->tradeForm->TAB_Details_Ledger_Shares_TextField), kWhite);
     EXPECT_FALSE(d->tradeForm->TAB_Details_Ledger_BuyDate_TextField->isEnabled());

@@ -52,7 +52,7 @@ protected:
     {
         m_window = std::make_unique<WinMain>();
         m_window->Event_Opening();
-        details().tradesGrid->m_TAB_Details_Ledger_RestoreFontSize();
+        details().tradesGrid->restoreFontSize();
         details().tradesGrid->m_TAB_Details_Ledger_DataView_SetupColumns();
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
@@ -91,7 +91,8 @@ protected:
     {
         m_window->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->setPeriod(10);
         m_window->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->restart();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_window->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->isRunning(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->isRunning(),
+                                 2000);
     }
 
     WinMain &window() { return *m_window; }

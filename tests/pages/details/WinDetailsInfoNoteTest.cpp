@@ -192,7 +192,7 @@ TEST_F(NoteEditor, SaveHandsTheEditedTextBackAndRunsTheStepsInOrder)
         w->Note_TextArea->setPlainText(edited);
         QTest::mouseClick(w->Note_CanBtn_Save, Qt::LeftButton);
     });
-    WinDetailsInfoNote::m_open(original, steps);
+    WinDetailsInfoNote::openWith(original, steps);
     flushDeletes();
 
     EXPECT_EQ(seen, original);
@@ -219,7 +219,7 @@ TEST_F(NoteEditor, CancelAndTheCloseButtonHandNothingBack)
             else
                 QTest::mouseClick(w->Note_CanBtn_Cancel, Qt::LeftButton);
         });
-        WinDetailsInfoNote::m_open(QStringLiteral("kept"), steps);
+        WinDetailsInfoNote::openWith(QStringLiteral("kept"), steps);
         flushDeletes();
         EXPECT_TRUE(log.isEmpty());
         EXPECT_EQ(WinDetailsInfoNote::existing(), nullptr);

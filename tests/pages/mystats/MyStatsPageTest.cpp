@@ -1,6 +1,7 @@
 #include "pages/mystats/MyStatsPage.h"
 #include "mainwindow/WinMain.h"
 #include "support/TestSupport.h"
+#include "support/WidgetHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,6 @@
 
 namespace
 {
-
-QRect windowBox(QWidget *w)
-{
-    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-}
 
 struct MyStatsWindow {
     MyStatsWindow()

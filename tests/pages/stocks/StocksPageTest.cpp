@@ -8,6 +8,7 @@
 #include "platform/DrawnRectangle.h"
 #include "platform/TextConv.h"
 #include "support/WinMainFixture.h"
+#include "support/WidgetHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +28,6 @@ namespace
 {
 
 // The opening's loads have run; afterwards a load is started by restarting the loader.
-void settle(WinMain &w)
-{
-    QTRY_VERIFY(!w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->isRunning());
-    QTRY_VERIFY(!w.stocksPage->TAB_Stocks_DataView_Timer_HighliteARow->isRunning());
-}
-
 void reload(WinMain &w)
 {
     w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->restart();
