@@ -4,7 +4,8 @@
 
 #include <QRegularExpression>
 
-namespace {
+namespace
+{
 
 [[noreturn]] void raise(sqlite3 *db, const QString &context)
 {
@@ -122,6 +123,11 @@ QString Stmt::columnName(int col) const
 bool Stmt::isNull(int col) const
 {
     return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
+}
+
+bool Stmt::isReal(int col) const
+{
+    return sqlite3_column_type(m_stmt, col) == SQLITE_FLOAT;
 }
 
 QString Stmt::text(int col) const
@@ -263,7 +269,8 @@ double Db::scalarNumber(const QString &sql, const QStringList &params) const
 
 bool Db::tableExists(const QString &table) const
 {
-    return scalarNumber(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {table}) > 0;
+    return scalarNumber(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {table}) >
+           0;
 }
 
 QStringList Db::columnNames(const QString &table) const
@@ -306,7 +313,8 @@ void Transaction::commit()
 
 // ---------------------------------------------------------------- names
 
-namespace DbNames {
+namespace DbNames
+{
 
 bool isValidClientKey(const QString &key)
 {
