@@ -2,7 +2,7 @@
 // conversion, the screen masks, the entry masks, and the trade form's checks on what was typed.
 #include "FuzzTarget.h"
 
-#include "pages/TradeEntryData.h"
+#include "pages/details/TradeEntryData.h"
 #include "platform/MaskValidator.h"
 #include "platform/TextConv.h"
 

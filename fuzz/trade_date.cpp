@@ -1,7 +1,7 @@
 // The typed trade date check: whatever reaches the buy or sell date field.
 #include "FuzzTarget.h"
 
-#include "pages/TradeDateCheck.h"
+#include "pages/details/TradeDateCheck.h"
 #include "platform/TextConv.h"
 
 #include <QString>

@@ -138,6 +138,11 @@ QString nowSql()
     return sqlDateTime(QDateTime::currentDateTime());
 }
 
+QString fileStamp(const QDateTime &dateTime)
+{
+    return dateTime.toString(QStringLiteral("yyyy-MM-dd_HH.mm.ss.zzz"));
+}
+
 QDate parseSqlDate(const QString &text)
 {
     // Exactly as SQLite's date functions read it: four, two and two ASCII digits, then nothing or a time.

@@ -29,6 +29,8 @@ QString sqlDate(const QDate &date);
 QString sqlDateTime(const QDateTime &dateTime);
 QString todaySql();
 QString nowSql();
+// The stamp of export and backup file names: "2024-01-05_13.45.10.123", milliseconds in three digits.
+QString fileStamp(const QDateTime &dateTime);
 // Parses "YYYY-MM-DD" in ASCII digits (a trailing time part is ignored); invalid QDate when it is not a real
 // date the program can compute with (year 0 included).
 QDate parseSqlDate(const QString &text);

@@ -1,15 +1,20 @@
 #pragma once
 
 #include "app/App.h"
+#include "app/AppConfig.h"
 #include "app/Db.h"
 #include "app/Schema.h"
 #include "mainwindow/WinMain.h"
-#include "pages/StocksRecord.h"
+#include "pages/stocks/StocksPage.h"
+#include "pages/stocks/StocksRecord.h"
+#include "platform/ActionTimer.h"
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
 
+#include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -117,8 +122,23 @@ public:
                   {value, name});
     }
 
+    // Points the market data services of mervolin.conf at the address, as a user behind a mirror would.
+    void pointServicesAt(const QString &baseUrl)
+    {
+        QSettings conf(AppConfig::filePath(), QSettings::IniFormat);
+        for (const char *service : {"alphavantage", "tiingo", "marketstack"})
+            conf.setValue(QStringLiteral("services/") + QLatin1String(service), baseUrl);
+    }
+
     App app;
     std::unique_ptr<WinMain> window;
     QStringList boxes;     // plain message boxes, in order
     QList<Notice> notices; // message windows, in order
 };
+
+// The loaders the opening armed have run.
+inline void settle(WinMain &w)
+{
+    QTRY_VERIFY(!w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->isRunning());
+    QTRY_VERIFY(!w.stocksPage->TAB_Stocks_DataView_Timer_HighliteARow->isRunning());
+}
