@@ -181,6 +181,11 @@ void WinMain::connectPages()
     connect(detailsPage, &DetailsPage::stocksGridRepaint, stocks, [stocks] { stocks->TAB_Stocks_DataView->update(); });
     connect(stocksPage, &StocksPage::symbolChosen, detailsPage, [this] { detailsPage->symbolChosenOnStocks(); });
     connect(stocksPage, &StocksPage::symbolCleared, detailsPage, [this] { detailsPage->symbolClearedOnStocks(); });
+    connect(marketDataPage, &MarketDataPage::stocksLoaderRestart, stocks, [stocks] { stocks->restartLoader(); });
+    connect(marketDataPage, &MarketDataPage::bannerMessageCleared, this, [this] {
+        p_Banner_Canvas_Message.clear();
+        refreshBanner();
+    });
 }
 
 // ---------------------------------------------------------------- opening

@@ -2,7 +2,9 @@
 #include "app/GridColumnDefaults.h"
 #include "mainwindow/WinMain.h"
 #include "pages/details/DetailsPage.h"
+#include "pages/marketdata/MarketDataDownloads.h"
 #include "pages/marketdata/MarketDataPage.h"
+#include "pages/marketdata/MarketDataServicePanel.h"
 #include "pages/mystats/MyStatsPage.h"
 #include "pages/mytrades/MyTradesPage.h"
 #include "pages/stocks/StocksCells.h"
@@ -101,7 +103,7 @@ TEST(WinMainOpening, RestoresEveryPagesSettingsAndMakesTheSelectedClientCurrentO
     EXPECT_EQ(w.myTradesPage->TAB_MyTrades_DataView->captions(), captionsOf(GridColumnDefaults::MyTradesTable));
     EXPECT_EQ(w.myTradesPage->TAB_MyTrades_RadioGroupOpenClosedAll->selectedIndex(), 1);
     EXPECT_DOUBLE_EQ(w.myTradesPage->TAB_MyTrades_DataView->zoom(), 1.2);
-    EXPECT_DOUBLE_EQ(w.marketDataPage->p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds, 250);
+    EXPECT_DOUBLE_EQ(w.marketDataPage->downloads->p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds(), 250);
     EXPECT_EQ(w.detailsPage->tradesGrid->TAB_Details_FontSize_Slider->value(), 12);
     EXPECT_DOUBLE_EQ(w.detailsPage->tradesGrid->TAB_Details_Ledger_DataView->zoom(), 1.2);
     EXPECT_EQ(w.detailsPage->tradesGrid->TAB_Details_Ledger_DataView->fontName(), f.app.p_FontName);
@@ -355,13 +357,13 @@ TEST(WinMainFrame, MenuRowAndServicePanelStayCentredWhenTheWindowWidens)
         EXPECT_EQ(windowBox(w.Title_Label_Mervolin).left(), 488 + shift);
         EXPECT_EQ(windowBox(w.MenuButtons_Rectangle_Separator), QRect(119 + shift, 108, 971, 1));
         // The service panel: label, service, key, Edit, Cancel, 12 apart, centred together.
-        EXPECT_EQ(windowBox(m.TAB_MarektData_ServiceFormat_Label_DataService).left(), 224 + shift);
-        EXPECT_EQ(windowBox(m.TAB_MarketData_ServiceFormat_ComboBox_DataFormat).left(), 224 + 97 + 12 + shift);
-        EXPECT_EQ(windowBox(m.TAB_MarketData_CanBtn_ServiceFormatCancel).left(),
+        EXPECT_EQ(windowBox(m.servicePanel->TAB_MarektData_ServiceFormat_Label_DataService).left(), 224 + shift);
+        EXPECT_EQ(windowBox(m.servicePanel->TAB_MarketData_ServiceFormat_ComboBox_DataFormat).left(), 224 + 97 + 12 + shift);
+        EXPECT_EQ(windowBox(m.servicePanel->TAB_MarketData_CanBtn_ServiceFormatCancel).left(),
                   224 + 97 + 356 + 113 + 78 + 48 + shift);
-        EXPECT_EQ(windowBox(m.TAB_MarketData_ServiceSeparator_Rectangle).left(), 205 + shift);
-        EXPECT_EQ(m.TAB_MarketData_ServiceFormat_CanBtn_Throttle->x(),
-                  m.TAB_MarketData_CanBtn_LoadDownloadPrice->x() + 138);
+        EXPECT_EQ(windowBox(m.servicePanel->TAB_MarketData_ServiceSeparator_Rectangle).left(), 205 + shift);
+        EXPECT_EQ(m.downloads->TAB_MarketData_ServiceFormat_CanBtn_Throttle->x(),
+                  m.downloads->TAB_MarketData_CanBtn_LoadDownloadPrice->x() + 138);
     }
 }
 
