@@ -59,10 +59,16 @@ void MarketDataDownloads::setJobs(MarketDataJobs *jobs)
     if (!m_jobs)
         return;
     m_jobs->setPauseBetweenDownloadsMs(m_pauseMs);
-    // The load empties its list when it ends; the next press starts from no file.
+    // A finished job's values show at the grid's next load; the load empties its list when it ends, so the
+    // next press starts from no file.
     connect(m_jobs, &MarketDataJobs::jobFinished, this, [this](MarketDataJob job) {
-        if (job == MarketDataJob::MetaStockImport)
+        if (job == MarketDataJob::MetaStockImport) {
             p_files.clear();
+            m_page.restartLoader(1000);
+            return;
+        }
+        m_page.restartLoader(1000);
+        emit m_page.stocksLoaderRestart();
     });
 }
 
