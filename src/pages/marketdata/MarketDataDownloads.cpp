@@ -1,21 +1,15 @@
 #include "pages/marketdata/MarketDataDownloads.h"
 
 #include "app/App.h"
-#include "app/UserParameters.h"
+#include "dialogs/MetaStockFilePicker.h"
 #include "marketdata/MarketDataJobs.h"
 #include "pages/marketdata/DownloadData.h"
 #include "pages/marketdata/MarketDataPage.h"
 #include "pages/marketdata/MarketDataServicePanel.h"
 #include "pages/marketdata/ServicePanelData.h"
-#include "pages/marketdata/ThrottleData.h"
 #include "pages/marketdata/WinMarketDataManualEntry.h"
 #include "pages/marketdata/WinThrottle.h"
 #include "platform/MessageDialog.h"
-
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 using Service = ServicePanelData::Service;
 
@@ -53,36 +47,6 @@ MarketDataDownloads::MarketDataDownloads(Form &form, PageHost &host, MarketDataP
     FORM_ON(form, MarketDataDownloads, TAB_MarketData_ServiceFormat_CanBtn_Throttle, MouseDown);
 }
 
-void MarketDataDownloads::setJobs(MarketDataJobs *jobs)
-{
-    m_jobs = jobs;
-    if (!m_jobs)
-        return;
-    m_jobs->setPauseBetweenDownloadsMs(m_pauseMs);
-    // A finished job's values show at the grid's next load; the load empties its list when it ends, so the
-    // next press starts from no file.
-    connect(m_jobs, &MarketDataJobs::jobFinished, this, [this](MarketDataJob job) {
-        if (job == MarketDataJob::MetaStockImport) {
-            p_files.clear();
-            m_page.restartLoader(1000);
-            return;
-        }
-        m_page.restartLoader(1000);
-        emit m_page.stocksLoaderRestart();
-    });
-}
-
-void MarketDataDownloads::restorePause()
-{
-    guarded([this] {
-        if (const std::optional<QString> v =
-                UserParameters(app().p_db).text(Param::p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds))
-            m_pauseMs = ThrottleData::fromSetting(*v);
-    });
-    if (m_jobs)
-        m_jobs->setPauseBetweenDownloadsMs(m_pauseMs);
-}
-
 void MarketDataDownloads::setServiceCaptions(const QString &service)
 {
     using B = ServicePanelData::Button;
@@ -90,15 +54,19 @@ void MarketDataDownloads::setServiceCaptions(const QString &service)
     MarketDataServicePanel::setMenuFaces(TAB_MarketData_CanBtn_LoadDownloadDividends, B::Dividends, true, service);
 }
 
+MarketDataJobs &MarketDataDownloads::jobs() const
+{
+    return m_host.marketDataJobs();
+}
+
 void MarketDataDownloads::clearRunningSelection()
 {
-    if (m_jobs)
-        m_jobs->clearSymbols();
+    jobs().clearSymbols();
 }
 
 bool MarketDataDownloads::busy() const
 {
-    return m_jobs && m_jobs->webJobRunning();
+    return jobs().webJobRunning();
 }
 
 QString MarketDataDownloads::selection()
@@ -118,8 +86,8 @@ void MarketDataDownloads::startWebJob(int job, bool afterStartSteps)
 {
     const QString s = m_page.p_TAB_MarketData_DataView_SymbolsSelectedAsString;
     m_page.p_TAB_MarketData_DataView_SymbolsSelectedAsArray = s.split(QLatin1Char(','));
-    if (m_jobs && !m_jobs->isRunning(MarketDataJob(job)))
-        m_jobs->start(MarketDataJob(job), m_page.p_TAB_MarketData_DataView_SymbolsSelectedAsArray, app().p_ServiceKey);
+    if (!jobs().isRunning(MarketDataJob(job)))
+        jobs().start(MarketDataJob(job), m_page.p_TAB_MarketData_DataView_SymbolsSelectedAsArray, app().p_ServiceKey);
     if (!afterStartSteps)
         return;
     m_page.restartLoader();
@@ -169,27 +137,11 @@ bool MarketDataDownloads::TAB_MarketData_CanBtn_LoadDownloadDividends_MouseDown(
 
 void MarketDataDownloads::loadFromDisk()
 {
-    // "Select Files": several files at once, from the Documents folder; only files that exist are taken.
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QFileDialog dialog(m_host.widget(), QStringLiteral("Select Files"), documents);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Select Files"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancel"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    QStringList chosen;
-    if (dialog.exec() == QDialog::Accepted) {
-        for (const QString &f : dialog.selectedFiles())
-            if (QFileInfo(f).isFile())
-                chosen << f;
-    }
-    p_files << chosen;
-    if (p_files.isEmpty() || !m_jobs)
-        return;
-    // While the load runs, the new files join its list.
-    if (!m_jobs->isRunning(MarketDataJob::MetaStockImport))
-        m_jobs->start(MarketDataJob::MetaStockImport, p_files);
-    else if (!chosen.isEmpty())
-        m_jobs->start(MarketDataJob::MetaStockImport, chosen);
+    // The load empties its list when it ends; files chosen while it runs join that list.
+    const QStringList chosen =
+        MetaStockFilePicker::m_TAB_MarketData_METASTOCK_GatherEODFilesFromDisk7or8Column(m_host.widget());
+    if (!chosen.isEmpty())
+        jobs().start(MarketDataJob::MetaStockImport, chosen);
 }
 
 void MarketDataDownloads::m_openManualEntry()
@@ -211,12 +163,8 @@ bool MarketDataDownloads::TAB_MarketData_ServiceFormat_CanBtn_Throttle_MouseDown
         return false;
     QWidget *main = m_host.widget();
     main->hide();
-    WinThrottle::open(app().p_db, {m_pauseMs,
-                                   [this](double ms) {
-                                       m_pauseMs = ms;
-                                       if (m_jobs)
-                                           m_jobs->setPauseBetweenDownloadsMs(ms);
-                                   },
+    MarketDataJobs &j = jobs();
+    WinThrottle::open(app().p_db, {j.pauseBetweenDownloadsMs(), [&j](double ms) { j.setPauseBetweenDownloadsMs(ms); },
                                    [main] { main->show(); }});
     return false;
 }

@@ -19,21 +19,12 @@ class MarketDataDownloads : public PagePart
 public:
     MarketDataDownloads(Form &form, PageHost &host, MarketDataPage &page);
 
-    void setJobs(MarketDataJobs *jobs);
-    MarketDataJobs *jobs() const { return m_jobs; }
-
-    // The pause between download requests from its setting, for the jobs (the page's opening).
-    void restorePause();
-    double p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds() const { return m_pauseMs; }
     // The price and dividend buttons' captions for the chosen service.
     void setServiceCaptions(const QString &service);
     // Clear: a running web download takes no further symbol.
     void clearRunningSelection();
     // Opens the manual entry window on the grid's topmost selected row and waits for it to close.
     void m_openManualEntry();
-
-    // The MetaStock files chosen for the load (the load empties its list when it ends).
-    QStringList p_files;
 
     FORM_CONTROL(CanvasButton, TAB_MarketData_CanBtn_LoadDownloadDividends);
     FORM_CONTROL(QLabel, TAB_MarketData_CanBtn_Label_LoadDownloadDividends);
@@ -60,7 +51,7 @@ private:
     void loadFromDisk();
     void runCalculations();
 
+    MarketDataJobs &jobs() const;
+
     MarketDataPage &m_page;
-    MarketDataJobs *m_jobs = nullptr;
-    double m_pauseMs = 1000;
 };

@@ -148,11 +148,6 @@ MarketDataPage::MarketDataPage(Form &form, PageHost &host) : Page(form, host, Pa
     FORM_ON(form, MarketDataPage, TAB_MarketData_Timer_UpdateColumnWidths, Action);
 }
 
-void MarketDataPage::setJobs(MarketDataJobs *jobs)
-{
-    downloads->setJobs(jobs);
-}
-
 // ---------------------------------------------------------------- opening, load, closing
 
 void MarketDataPage::opening()
@@ -169,7 +164,6 @@ void MarketDataPage::opening()
     m_TAB_MarketData_DataView_SetupColumns();
     restoreZoomSlider(Param::TAB_MarketData_DataView_FontSize, TAB_MarketData_FontSize_Slider,
                       TAB_MarketData_DataView_Market);
-    downloads->restorePause();
     TAB_MarketData_Timer_LoadStocks->restart();
 }
 

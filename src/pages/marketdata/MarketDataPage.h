@@ -15,7 +15,6 @@
 
 class ColumnMemory;
 class MarketDataDownloads;
-class MarketDataJobs;
 class MarketDataServicePanel;
 class QMenu;
 
@@ -37,11 +36,8 @@ public:
     MarketDataServicePanel *servicePanel = nullptr;
     MarketDataDownloads *downloads = nullptr;
 
-    // The market data jobs, owned by the main window; without them the download buttons start nothing.
-    void setJobs(MarketDataJobs *jobs);
-
     // The opening: the service panel centred, the grid's font, column memory and columns, the kept symbol
-    // set, data service, check box, slider and download pause; the loader armed.
+    // set, data service, check box and slider; the loader armed.
     void opening() override;
     // The page load: the service buttons' states.
     void loadPage() override;

@@ -4,6 +4,7 @@
 #include "pages/marketdata/MarketDataServicePanel.h"
 #include "pages/marketdata/WinMarketDataManualEntry.h"
 #include "pages/marketdata/WinThrottle.h"
+#include "pages/stocks/StocksPage.h"
 #include "support/DialogAnswerer.h"
 #include "support/LocalService.h"
 #include "support/WidgetHelpers.h"
@@ -62,13 +63,16 @@ protected:
             f.follow(s);
         f.openTrade(App::m_1_createClientKey(App::demoAccountEmail()), "AAPL_1", "AAPL", "10", "120");
     }
-    void TearDown() override { jobs.stopAll(); }
+    void TearDown() override
+    {
+        if (f.window)
+            jobs().stopAll();
+    }
 
     WinMain &openPage()
     {
         WinMain &w = f.open();
         page = w.marketDataPage;
-        page->setJobs(&jobs);
         settle(w);
         QTest::mouseClick(w.MenuButton_Canvas_MarketData, Qt::LeftButton, {}, QPoint(10, 10));
         EXPECT_EQ(w.winMain_PagePanel->currentIndex(), MarketDataPage::PageIndex);
@@ -112,8 +116,9 @@ protected:
         press(panel().TAB_MarketData_CanBtn_ServiceFormatEditKey);
     }
 
+    MarketDataJobs &jobs() { return f.window->marketDataJobs(); }
+
     WinMainFixture f;
-    MarketDataJobs jobs;
     MarketDataPage *page = nullptr;
 };
 
@@ -276,7 +281,7 @@ TEST_F(MarketDataPageTest, ConfirmationsNameCountServiceAndSymbols)
         EXPECT_EQ(cancel.texts,
                   QStringList{"Download dividends for these symbols from " + name + "? \n\nAA,AAPL,IBM,KO"});
     }
-    EXPECT_FALSE(jobs.webJobRunning());
+    EXPECT_FALSE(jobs().webJobRunning());
 
     // Chosen rows make the list, in the grid's order.
     clickRow(3);
@@ -311,50 +316,65 @@ TEST_F(MarketDataPageTest, NoSymbolsForAnEmptyList)
 TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
 {
     LocalService service(alphavantage);
-    MarketDataSettings s;
-    s.alphavantageUrl = service.baseUrl();
-    s.progressPauseMs = 0;
-    jobs.setSettings(s);
+    f.pointServicesAt(service.baseUrl());
     f.setSetting("p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds", "100");
-    openPage();
-    EXPECT_DOUBLE_EQ(jobs.pauseBetweenDownloadsMs(), 100);
+    WinMain &w = openPage();
+    EXPECT_DOUBLE_EQ(jobs().pauseBetweenDownloadsMs(), 100);
     chooseService("Alphavantage");
     typeKey(QStringLiteral("demo-key"));
     clickRow(1);
     clickRow(3, Qt::ControlModifier);
     EXPECT_EQ(page->p_TAB_MarketData_DataView_SymbolsSelectedAsString, QStringLiteral("AAPL,KO"));
 
-    QSignalSpy finished(&jobs, &MarketDataJobs::jobFinished);
+    QSignalSpy finished(&jobs(), &MarketDataJobs::jobFinished);
+    QStringList banners; // every message the banner showed
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (w.Banner_Canvas->isVisible() && (banners.isEmpty() || banners.last() != w.p_Banner_Canvas_Message))
+            banners << w.p_Banner_Canvas_Message;
+    });
+    watch.start(2);
     {
         DialogAnswerer download(QStringLiteral("Download"));
         press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
         ASSERT_EQ(download.texts.size(), 1);
+        EXPECT_TRUE(download.texts.first().startsWith("2 symbols selected. "));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000)) << finished.count();
     EXPECT_EQ(service.targets(), (QStringList{"/query?function=GLOBAL_QUOTE&symbol=AAPL&apikey=demo-key",
                                               "/query?function=GLOBAL_QUOTE&symbol=KO&apikey=demo-key"}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return cell("AAPL", "Price") == QStringLiteral("187.44"); }, 5000))
-        << QString(cell("AAPL", "Price")).toStdString();
+        << cell("AAPL", "Price").toStdString();
+    watch.stop();
+    EXPECT_TRUE(banners.contains("Loading price for AAPL")) << banners.join(" | ").toStdString();
+    EXPECT_TRUE(banners.contains("Loading price for KO")) << banners.join(" | ").toStdString();
+    EXPECT_FALSE(w.Banner_Canvas->isVisible());
     EXPECT_EQ(cell("AAPL", "Price Source"), QStringLiteral("Alphavantage"));
     EXPECT_EQ(cell("KO", "Price"), QStringLiteral("61.25"));
+    // The Stocks page shows the followed stocks' new prices.
+    DataGrid *stocks = w.stocksPage->TAB_Stocks_DataView;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int r = 0; r < stocks->rowCount(); ++r)
+                if (stocks->cellByCaption(r, "Symbol") == "AAPL")
+                    return stocks->cellByCaption(r, "Last Price") == "187.4400";
+            return false;
+        },
+        5000));
     EXPECT_EQ(cell("IBM", "Price"), QStringLiteral("185"));
 }
 
 TEST_F(MarketDataPageTest, BusyDownloadsStopThePressesButNotManualEntry)
 {
     LocalService hanging(LocalService::Reply::hanging());
-    MarketDataSettings s;
-    s.tiingoUrl = hanging.baseUrl();
-    s.progressPauseMs = 0;
-    s.timeoutMs = 3000;
-    jobs.setSettings(s);
+    f.pointServicesAt(hanging.baseUrl());
     WinMain &w = openPage();
     chooseService("Tiingo");
     {
         DialogAnswerer download(QStringLiteral("Download"));
         press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
     }
-    ASSERT_TRUE(jobs.webJobRunning());
+    ASSERT_TRUE(jobs().webJobRunning());
     chooseService("Alphavantage");
     DialogAnswerer none;
     press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
@@ -371,7 +391,7 @@ TEST_F(MarketDataPageTest, BusyDownloadsStopThePressesButNotManualEntry)
     // The manual entry window opens while a download runs.
     whenManualEntryShows([](WinMarketDataManualEntry *m) { m->close(); });
     press(buttons().TAB_MarketData_CanBtn_EnterPriceManually);
-    jobs.stopAll();
+    jobs().stopAll();
 }
 
 TEST_F(MarketDataPageTest, ManualEntryFromTheGridSavesAndDeletes)
@@ -433,7 +453,7 @@ TEST_F(MarketDataPageTest, DownloadSpeedHidesTheMainWindowWhileItIsOpen)
     t->TextField1->selectAll();
     QTest::keyClicks(t->TextField1, QStringLiteral("300"));
     QTest::keyClick(t->TextField1, Qt::Key_Return);
-    EXPECT_DOUBLE_EQ(jobs.pauseBetweenDownloadsMs(), 300);
+    EXPECT_DOUBLE_EQ(jobs().pauseBetweenDownloadsMs(), 300);
     t->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.isVisible(); }));
     EXPECT_EQ(f.setting("p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds"), QStringLiteral("300"));
