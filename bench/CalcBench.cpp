@@ -97,14 +97,15 @@ public:
                            tl +
                            " t LEFT JOIN common_StockData_plus_ClientData s ON s.sd_symbol_symbol = t.tl_trade_symbol "
                            "WHERE t.tl_trade_sellToCloseDate = ''");
-        m_update = prepare("UPDATE " + tl +
-                           " SET tl_trade_uPL_dividendsReceived = ?1, tl_trade_amountInvested_netCost = ?2, "
-                           "tl_trade_daysHeld = ?3, tl_trade_uPL_cashValue = ?4, tl_trade_uPL_PreDividendsDollars = ?5, "
-                           "tl_trade_uPL_PreDividendsPercent = ?6, tl_trade_uPL_PostDividendsDollars = ?7, "
-                           "tl_trade_uPL_PostDividendsPercent = ?8, tl_trade_predicted_rev_curr_Annual = ?9, "
-                           "tl_trade_predicted_rev_curr_Monthly = ?10, "
-                           "tl_trade_predicted_rev_ttm_Annual_inDollarsAndCents = ?11, "
-                           "tl_trade_predicted_rev_ttm_Monthly_inDollarsAndCents = ?12 WHERE rowid = ?13");
+        m_update =
+            prepare("UPDATE " + tl +
+                    " SET tl_trade_uPL_dividendsReceived = ?1, tl_trade_amountInvested_netCost = ?2, "
+                    "tl_trade_daysHeld = ?3, tl_trade_uPL_cashValue = ?4, tl_trade_uPL_PreDividendsDollars = ?5, "
+                    "tl_trade_uPL_PreDividendsPercent = ?6, tl_trade_uPL_PostDividendsDollars = ?7, "
+                    "tl_trade_uPL_PostDividendsPercent = ?8, tl_trade_predicted_rev_curr_Annual = ?9, "
+                    "tl_trade_predicted_rev_curr_Monthly = ?10, "
+                    "tl_trade_predicted_rev_ttm_Annual_inDollarsAndCents = ?11, "
+                    "tl_trade_predicted_rev_ttm_Monthly_inDollarsAndCents = ?12 WHERE rowid = ?13");
     }
     ~Floor()
     {
@@ -226,12 +227,7 @@ void BM_StockLevelDriver(benchmark::State &state)
 }
 
 BENCHMARK(BM_FullRecalculation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_OneWritePerTradeFloor)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2.0);
+BENCHMARK(BM_OneWritePerTradeFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_PerTradeDriver)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_PerSymbolDriver)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_StockLevelDriver)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);

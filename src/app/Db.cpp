@@ -4,7 +4,8 @@
 
 #include <QRegularExpression>
 
-namespace {
+namespace
+{
 
 [[noreturn]] void raise(sqlite3 *db, const QString &context)
 {
@@ -287,7 +288,8 @@ double Db::scalarNumber(const QString &sql, const QStringList &params) const
 
 bool Db::tableExists(const QString &table) const
 {
-    return scalarNumber(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {table}) > 0;
+    return scalarNumber(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {table}) >
+           0;
 }
 
 QStringList Db::columnNames(const QString &table) const
@@ -330,7 +332,8 @@ void Transaction::commit()
 
 // ---------------------------------------------------------------- names
 
-namespace DbNames {
+namespace DbNames
+{
 
 bool isValidClientKey(const QString &key)
 {

@@ -38,15 +38,15 @@ public:
     Stmt &bindAll(const QStringList &values); // binds 1..n
     void clearBindings();
 
-    bool step();      // true while a row is available
-    void reset();     // ready to step again (bindings kept)
-    int exec();       // step to the end, reset, return the number of changed rows
+    bool step();  // true while a row is available
+    void reset(); // ready to step again (bindings kept)
+    int exec();   // step to the end, reset, return the number of changed rows
 
     int columnCount() const;
     QString columnName(int col) const;
     bool isNull(int col) const;
-    QString text(int col) const;   // NULL -> ""
-    double number(int col) const;  // NULL, empty, non-numeric text -> 0
+    QString text(int col) const;  // NULL -> ""
+    double number(int col) const; // NULL, empty, non-numeric text -> 0
     // SQLite's own numeric reading of the value, as CAST(x AS REAL) and its arithmetic take it: a
     // text gives the number it starts with, NULL 0.
     double real(int col) const;
@@ -115,7 +115,8 @@ private:
     bool m_done = false;
 };
 
-namespace DbNames {
+namespace DbNames
+{
 // True for "v5_" followed by 32 lower-case hex digits.
 bool isValidClientKey(const QString &key);
 // "\"<key>_tl\"" / "\"<key>_sd\"", double-quoted; throws DbError for an invalid key.

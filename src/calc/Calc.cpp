@@ -146,8 +146,7 @@ struct FollowedStock {
 
 FollowedStock readFollowedStock(const Stmt &q)
 {
-    return {q.text(0),  q.integer(1) == 1, q.text(2), q.text(3).trimmed(), SqlValue::read(q, 4),
-            q.text(5), q.text(6)};
+    return {q.text(0), q.integer(1) == 1, q.text(2), q.text(3).trimmed(), SqlValue::read(q, 4), q.text(5), q.text(6)};
 }
 
 using Totals = std::array<SqlValue, TotalCount>;
@@ -536,8 +535,7 @@ void Calc::runClient(bool perTrade, bool perSymbol)
     // Today's local date, once for the run: open trades count the dividends before it.
     const QByteArray today = TextConv::todaySql().toUtf8();
     const Dividends dividends = readDividends(stmt(CalcSql::AllDividends));
-    std::vector<Trade> trades =
-        readTrades(stmt(perSymbol ? CalcSql::ClientTradeInputs : CalcSql::OpenTradeInputs));
+    std::vector<Trade> trades = readTrades(stmt(perSymbol ? CalcSql::ClientTradeInputs : CalcSql::OpenTradeInputs));
     const auto textOf = [this](double value) { return databaseText(value); };
 
     // Per trade, on the shared rows as they are: the price copy below comes after.
@@ -650,8 +648,7 @@ void Calc::runClient(bool perTrade, bool perSymbol)
 
 // Loads the trade's row, applies the step and writes the step's `count` figures from `figure` on.
 // Without a row nothing is written.
-template <class Step>
-void Calc::tradeStep(const QString &referenceNumber, Step step, int update, int figure, int count)
+template <class Step> void Calc::tradeStep(const QString &referenceNumber, Step step, int update, int figure, int count)
 {
     Scope scope(*this);
     Stmt &q = stmt(CalcSql::TradeInputs);

@@ -17,7 +17,7 @@ namespace
     "ELSE t.tl_trade_sellToCloseDate END) - JULIANDAY(t.tl_trade_buyToOpenDate), "                                     \
     "s.sd_symbol_lastPrice, s.sd_symbol_divi_curr_freq_Annual_inDollarsAndCents, "                                     \
     "s.sd_symbol_divi_total_ttm_inDollarsAndCents, t.tl_trade_uPL_dividendsReceived, "                                 \
-    "t.tl_trade_amountInvested_netCost, t.tl_trade_uPL_cashValue, t.tl_trade_sellToCloseDate = '' "                   \
+    "t.tl_trade_amountInvested_netCost, t.tl_trade_uPL_cashValue, t.tl_trade_sellToCloseDate = '' "                    \
     "FROM {tl} t LEFT JOIN " SHARED " s ON s.sd_symbol_symbol = t.tl_trade_symbol "
 
 // A trade's twelve figures (?1 to ?12, by row id ?13) and its copied price and date (?14, ?15).
@@ -33,8 +33,8 @@ namespace
 
 // A followed stock, its market data row (none: NULL) and the shared figures the steps read.
 #define FOLLOWED_STOCKS                                                                                                \
-    "SELECT s.sd_symbol_symbol, m.rowid IS NOT NULL, m.priceClose, m.priceDate, s.sd_symbol_lastPrice, "              \
-    "s.sd_symbol_divi_curr_freq_Annual_inDollarsAndCents, s.sd_symbol_divi_total_ttm_inDollarsAndCents "              \
+    "SELECT s.sd_symbol_symbol, m.rowid IS NOT NULL, m.priceClose, m.priceDate, s.sd_symbol_lastPrice, "               \
+    "s.sd_symbol_divi_curr_freq_Annual_inDollarsAndCents, s.sd_symbol_divi_total_ttm_inDollarsAndCents "               \
     "FROM " SHARED " s LEFT JOIN all_MarketData m ON m.symbol = s.sd_symbol_symbol "
 
 // The seventeen position totals, in the order of both tables.
@@ -44,7 +44,8 @@ namespace
     "sd_symbol_shares_totpos_avg_start_costPosition_inDollarsAndCents, "                                               \
     "sd_symbol_shares_totpos_avg_start_costPerShare_inDollarsAndCents, "                                               \
     "sd_symbol_shares_totpos_avg_net_costPosition_inDollarsAndCents, "                                                 \
-    "sd_symbol_shares_totpos_avg_net_costPerShare_inDollarsAndCents, sd_symbol_shares_totpos_predicted_rev_curr_Annual, " \
+    "sd_symbol_shares_totpos_avg_net_costPerShare_inDollarsAndCents, "                                                 \
+    "sd_symbol_shares_totpos_predicted_rev_curr_Annual, "                                                              \
     "sd_symbol_shares_totpos_predicted_rev_curr_Monthly, sd_symbol_shares_totpos_predicted_rev_ttm_Annual, "           \
     "sd_symbol_shares_totpos_predicted_rev_ttm_Monthly, sd_symbol_shares_totpos_uPL_dividendsReceived, "               \
     "sd_symbol_shares_totpos_uPL_PreDividendsDollars, sd_symbol_shares_totpos_uPL_PreDividendsPercent, "               \
@@ -53,25 +54,24 @@ namespace
 
 // The totals but the dividends received as assignments of ?1 to ?17 (?12 is the dividends received).
 #define SET_TOTALS_BUT_DIVIDENDS(A, B)                                                                                 \
-    "sd_symbol_shares_totpos_shares = " A "?1" B ", "                                                                 \
-    "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents = " A "?2" B ", "                                   \
-    "sd_symbol_shares_totpos_net_investment_inDollarsAndCents = " A "?3" B ", "                                       \
-    "sd_symbol_shares_totpos_avg_start_costPosition_inDollarsAndCents = " A "?4" B ", "                               \
-    "sd_symbol_shares_totpos_avg_start_costPerShare_inDollarsAndCents = " A "?5" B ", "                               \
-    "sd_symbol_shares_totpos_avg_net_costPosition_inDollarsAndCents = " A "?6" B ", "                                 \
-    "sd_symbol_shares_totpos_avg_net_costPerShare_inDollarsAndCents = " A "?7" B ", "                                 \
-    "sd_symbol_shares_totpos_predicted_rev_curr_Annual = " A "?8" B ", "                                              \
-    "sd_symbol_shares_totpos_predicted_rev_curr_Monthly = " A "?9" B ", "                                             \
-    "sd_symbol_shares_totpos_predicted_rev_ttm_Annual = " A "?10" B ", "                                              \
-    "sd_symbol_shares_totpos_predicted_rev_ttm_Monthly = " A "?11" B ", "                                             \
-    "sd_symbol_shares_totpos_uPL_PreDividendsDollars = " A "?13" B ", "                                               \
-    "sd_symbol_shares_totpos_uPL_PreDividendsPercent = " A "?14" B ", "                                               \
-    "sd_symbol_shares_totpos_uPL_PostDividendsDollars = " A "?15" B ", "                                              \
-    "sd_symbol_shares_totpos_uPL_PostDividendsPercent = " A "?16" B ", "                                              \
+    "sd_symbol_shares_totpos_shares = " A "?1" B ", "                                                                  \
+    "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents = " A "?2" B ", "                                    \
+    "sd_symbol_shares_totpos_net_investment_inDollarsAndCents = " A "?3" B ", "                                        \
+    "sd_symbol_shares_totpos_avg_start_costPosition_inDollarsAndCents = " A "?4" B ", "                                \
+    "sd_symbol_shares_totpos_avg_start_costPerShare_inDollarsAndCents = " A "?5" B ", "                                \
+    "sd_symbol_shares_totpos_avg_net_costPosition_inDollarsAndCents = " A "?6" B ", "                                  \
+    "sd_symbol_shares_totpos_avg_net_costPerShare_inDollarsAndCents = " A "?7" B ", "                                  \
+    "sd_symbol_shares_totpos_predicted_rev_curr_Annual = " A "?8" B ", "                                               \
+    "sd_symbol_shares_totpos_predicted_rev_curr_Monthly = " A "?9" B ", "                                              \
+    "sd_symbol_shares_totpos_predicted_rev_ttm_Annual = " A "?10" B ", "                                               \
+    "sd_symbol_shares_totpos_predicted_rev_ttm_Monthly = " A "?11" B ", "                                              \
+    "sd_symbol_shares_totpos_uPL_PreDividendsDollars = " A "?13" B ", "                                                \
+    "sd_symbol_shares_totpos_uPL_PreDividendsPercent = " A "?14" B ", "                                                \
+    "sd_symbol_shares_totpos_uPL_PostDividendsDollars = " A "?15" B ", "                                               \
+    "sd_symbol_shares_totpos_uPL_PostDividendsPercent = " A "?16" B ", "                                               \
     "sd_symbol_shares_totpos_uPL_cashValue = " A "?17" B
 
-#define SET_TOTALS(A, B)                                                                                               \
-    SET_TOTALS_BUT_DIVIDENDS(A, B) ", sd_symbol_shares_totpos_uPL_dividendsReceived = " A "?12" B
+#define SET_TOTALS(A, B) SET_TOTALS_BUT_DIVIDENDS(A, B) ", sd_symbol_shares_totpos_uPL_dividendsReceived = " A "?12" B
 
 #define SET_POSITION(column) "UPDATE {sd} SET " column " = ?1 WHERE sd_symbol_symbol = ?2"
 #define SET_TRADE(column) "UPDATE {tl} SET " column " = ?1 WHERE tl_trade_referenceNumber = ?2"
@@ -134,8 +134,7 @@ constexpr Named kStatements[] = {
     {CalcSql::TradeFiguresAndPrice, "UPDATE {tl} SET " SET_TRADE_FIGURES ", " SET_TRADE_PRICE BY_ROWID},
     {CalcSql::TradePrice, "UPDATE {tl} SET " SET_TRADE_PRICE BY_ROWID},
     {CalcSql::TradeDividends, "UPDATE {tl} SET tl_trade_uPL_dividendsReceived = ?1" BY_ROWID},
-    {CalcSql::TradePriceAndDividends,
-     "UPDATE {tl} SET tl_trade_uPL_dividendsReceived = ?1, " SET_TRADE_PRICE BY_ROWID},
+    {CalcSql::TradePriceAndDividends, "UPDATE {tl} SET tl_trade_uPL_dividendsReceived = ?1, " SET_TRADE_PRICE BY_ROWID},
     {CalcSql::T03Update, SET_TRADE("tl_trade_uPL_dividendsReceived")},
     {CalcSql::T04Update, SET_TRADE("tl_trade_amountInvested_netCost")},
     {CalcSql::T05Update, SET_TRADE("tl_trade_daysHeld")},
@@ -177,10 +176,10 @@ constexpr Named kStatements[] = {
     {CalcSql::S16Update, SET_POSITION("sd_symbol_shares_totpos_uPL_PostDividendsPercent")},
     // The copy of the totals: each bound value is written as the database writes it as text, so the
     // shared row shows what a query of the position row reads. ?19 / ?20: the copied price and date.
-    {CalcSql::SharedPriceAndTotals, "UPDATE " SHARED " SET sd_symbol_lastPrice = ?19, sd_symbol_priceDate = ?20, "
-                                    SET_TOTALS("CAST(", " AS TEXT)") " WHERE sd_symbol_symbol = ?18"},
-    {CalcSql::SharedTotals,
-     "UPDATE " SHARED " SET " SET_TOTALS("CAST(", " AS TEXT)") " WHERE sd_symbol_symbol = ?18"},
+    {CalcSql::SharedPriceAndTotals,
+     "UPDATE " SHARED " SET sd_symbol_lastPrice = ?19, sd_symbol_priceDate = ?20, " SET_TOTALS(
+         "CAST(", " AS TEXT)") " WHERE sd_symbol_symbol = ?18"},
+    {CalcSql::SharedTotals, "UPDATE " SHARED " SET " SET_TOTALS("CAST(", " AS TEXT)") " WHERE sd_symbol_symbol = ?18"},
 };
 
 static_assert(std::size(kStatements) == CalcSql::Count, "one text per statement");

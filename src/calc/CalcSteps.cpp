@@ -184,8 +184,8 @@ void symbolStep12(Position &p)
 
 void symbolStep13(Position &p)
 {
-    p.totals[PreDollars] = storeResult(SqlValue::minus(SqlValue::castReal(p.totals[TotalCashValue]),
-                                                       SqlValue::castReal(p.totals[InitialInvestment])));
+    p.totals[PreDollars] = storeResult(
+        SqlValue::minus(SqlValue::castReal(p.totals[TotalCashValue]), SqlValue::castReal(p.totals[InitialInvestment])));
 }
 
 void symbolStep14(Position &p)

@@ -117,10 +117,10 @@ struct Position {
     Sum shares;
     Sum initialCost;
     Sum netCost;
-    QString sharesText;          // sum of the shares as the database writes it ('' for none)
-    QString currAnnualText;      // the shared row's figures as text ('' without a row)
+    QString sharesText;     // sum of the shares as the database writes it ('' for none)
+    QString currAnnualText; // the shared row's figures as text ('' without a row)
     QString ttmAnnualText;
-    SqlValue lastPrice;          // the shared row's last price, after the price copy
+    SqlValue lastPrice;                      // the shared row's last price, after the price copy
     std::array<SqlValue, TotalCount> totals; // the position row as stored
 };
 

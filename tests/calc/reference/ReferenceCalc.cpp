@@ -1,4 +1,4 @@
-#include "reference/ReferenceCalc.h"
+#include "ReferenceCalc.h"
 
 #include "app/Schema.h"
 #include "platform/TextConv.h"
@@ -381,7 +381,7 @@ private:
 
 // ---------------------------------------------------------------- setup
 
-ReferenceCalc::Calc(const Db &db, const QString &clientKey, QObject *parent)
+ReferenceCalc::ReferenceCalc(const Db &db, const QString &clientKey, QObject *parent)
     : QObject(parent), m_db(db), m_clientKey(clientKey), m_stmts(2 * SlotCount)
 {
     if (DbNames::isValidClientKey(clientKey)) {
@@ -390,7 +390,7 @@ ReferenceCalc::Calc(const Db &db, const QString &clientKey, QObject *parent)
     }
 }
 
-ReferenceCalc::~Calc() = default;
+ReferenceCalc::~ReferenceCalc() = default;
 
 const QString &ReferenceCalc::tradeLog() const
 {
@@ -970,8 +970,8 @@ void ReferenceCalc::m_client_calc_referenceNumber_00_AllReferenceNumbers()
 }
 
 void ReferenceCalc::m_client_calc_referenceNumber_03_dividendsReceived(const QString &symbol, const QString &buyDate,
-                                                              const QString &sellDate, double shares,
-                                                              const QString &referenceNumber)
+                                                                       const QString &sellDate, double shares,
+                                                                       const QString &referenceNumber)
 {
     Scope scope(*this);
     const QString windowEnd = !sellDate.isEmpty() ? sellDate : !m_today.isEmpty() ? m_today : TextConv::todaySql();
@@ -1020,7 +1020,8 @@ void ReferenceCalc::m_client_calc_referenceNumber_07_uPL_PreDividendsDollars(con
     scope.commit();
 }
 
-void ReferenceCalc::m_client_calc_referenceNumber_08_uPL_PreDividendsPercentOverLastPrice(const QString &referenceNumber)
+void ReferenceCalc::m_client_calc_referenceNumber_08_uPL_PreDividendsPercentOverLastPrice(
+    const QString &referenceNumber)
 {
     Scope scope(*this);
     const auto [shares, buyPrice, sellPrice, lastPrice] = tradeNumbers(T08Select, referenceNumber, {1, 2, 3, 4});
@@ -1039,7 +1040,8 @@ void ReferenceCalc::m_client_calc_referenceNumber_09_uPL_PostDividendsDollars(co
     scope.commit();
 }
 
-void ReferenceCalc::m_client_calc_referenceNumber_10_uPL_PostDividendsPercentOverLastPrice(const QString &referenceNumber)
+void ReferenceCalc::m_client_calc_referenceNumber_10_uPL_PostDividendsPercentOverLastPrice(
+    const QString &referenceNumber)
 {
     Scope scope(*this);
     const auto [shares, dividendsReceived, initialCost, sellPrice, lastPrice] =

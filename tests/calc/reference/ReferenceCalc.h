@@ -9,19 +9,9 @@
 #include <memory>
 #include <vector>
 
-// The stored figures of the followed stocks, of a client's open trades and of its positions.
-//
-// Three drivers recompute them: m_TAB_Stocks_Calculate_00_Main (per followed stock, no client),
-// m_client_calc_referenceNumber_00_AllReferenceNumbers (per open trade of the client) and
-// m_client_calc_symbol_00_allSymbols (per symbol of the client's positions, copied into the shared
-// stock table). Each driver call runs as one transaction: a failing statement rolls the whole run
-// back and the DbError reaches the caller. A step called on its own runs in a small transaction of
-// its own; inside a caller's transaction every call nests as a savepoint.
-//
-// Every figure is stored as text bound to its statement, so column affinity keeps what the text
-// says: a number lands as a number, "NaN" and '' as text.
-//
-// The object keeps its prepared statements for reuse; destroy it before the database it was given.
+// The calculations as they ran before the client drivers worked in memory: one statement per figure.
+// Kept as they were, as the oracle of the comparison test: the drivers and single steps of Calc must
+// leave the database exactly as these do.
 class ReferenceCalc : public QObject
 {
     Q_OBJECT
