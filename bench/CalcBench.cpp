@@ -62,7 +62,8 @@ void movePrices(const Db &db, int iteration)
             {iteration % 2 ? QStringLiteral("0.01") : QStringLiteral("-0.01")});
 }
 
-void BM_FullRecalculation(benchmark::State &state)
+// Times run(book) on the book of state.range(0) open trades, with new prices before each run.
+template <class Run> void afterNewPrices(benchmark::State &state, Run run)
 {
     Book &b = book(int(state.range(0)));
     int iteration = 0;
@@ -70,11 +71,26 @@ void BM_FullRecalculation(benchmark::State &state)
         state.PauseTiming();
         movePrices(b.db, ++iteration);
         state.ResumeTiming();
-        Calc calc(b.db, b.key);
-        calc.recalculateClient();
+        run(b);
     }
     state.counters["trades_per_s"] =
         benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The client's recalculation as the program runs it: both drivers as one run.
+void BM_FullRecalculation(benchmark::State &state)
+{
+    afterNewPrices(state, [](Book &b) { Calc(b.db, b.key).recalculateClient(); });
+}
+
+// The same two drivers called one after the other: each writes the trades.
+void BM_TwoDriverCalls(benchmark::State &state)
+{
+    afterNewPrices(state, [](Book &b) {
+        Calc calc(b.db, b.key);
+        calc.m_client_calc_referenceNumber_00_AllReferenceNumbers();
+        calc.m_client_calc_symbol_00_allSymbols();
+    });
 }
 
 // ---------------------------------------------------------------- the floor
@@ -184,15 +200,7 @@ private:
 
 void BM_OneWritePerTradeFloor(benchmark::State &state)
 {
-    Book &b = book(int(state.range(0)));
-    int iteration = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        movePrices(b.db, ++iteration);
-        state.ResumeTiming();
-        Floor floor(b.db.handle(), b.key);
-        floor.run();
-    }
+    afterNewPrices(state, [](Book &b) { Floor(b.db.handle(), b.key).run(); });
 }
 
 void BM_PerTradeDriver(benchmark::State &state)
@@ -206,15 +214,7 @@ void BM_PerTradeDriver(benchmark::State &state)
 
 void BM_PerSymbolDriver(benchmark::State &state)
 {
-    Book &b = book(int(state.range(0)));
-    int iteration = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        movePrices(b.db, ++iteration);
-        state.ResumeTiming();
-        Calc calc(b.db, b.key);
-        calc.m_client_calc_symbol_00_allSymbols();
-    }
+    afterNewPrices(state, [](Book &b) { Calc(b.db, b.key).m_client_calc_symbol_00_allSymbols(); });
 }
 
 void BM_StockLevelDriver(benchmark::State &state)
@@ -228,6 +228,7 @@ void BM_StockLevelDriver(benchmark::State &state)
 
 BENCHMARK(BM_FullRecalculation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_OneWritePerTradeFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_TwoDriverCalls)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_PerTradeDriver)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_PerSymbolDriver)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_StockLevelDriver)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
@@ -247,13 +248,13 @@ public:
     void printRatios() const
     {
         std::printf("\nSize ratio (10,000 vs 1,000 open trades over 500 followed stocks, 10 dividends each):\n");
-        for (const char *name : {"BM_FullRecalculation", "BM_OneWritePerTradeFloor", "BM_PerTradeDriver",
-                                 "BM_PerSymbolDriver", "BM_StockLevelDriver"}) {
+        for (const char *name : {"BM_FullRecalculation", "BM_OneWritePerTradeFloor", "BM_TwoDriverCalls",
+                                 "BM_PerTradeDriver", "BM_PerSymbolDriver", "BM_StockLevelDriver"}) {
             const double small = seconds(name, 1000);
             const double large = seconds(name, 10000);
             if (small <= 0 || large <= 0)
                 continue;
-            std::printf("  %-22s 1,000: %9.1f ms   10,000: %9.1f ms   ratio %5.2f\n", name, small * 1e3, large * 1e3,
+            std::printf("  %-24s 1,000: %9.1f ms   10,000: %9.1f ms   ratio %5.2f\n", name, small * 1e3, large * 1e3,
                         large / small);
         }
         const double small = seconds("BM_FullRecalculation", 1000);

@@ -2,6 +2,7 @@
 // replaced (ReferenceCalc): the same book, recalculated by both the way the program does it, must
 // leave every table the same, value for value and type for type.
 
+#include "StepSequences.h"
 #include "app/Db.h"
 #include "app/Schema.h"
 #include "calc/Calc.h"
@@ -309,18 +310,8 @@ TEST_F(RecalculationComparisonTest, SingleStepsStoreWhatOneStatementPerFigureSto
             {"S06", Book::day(-50), "", 1, "NO-SUCH-TRADE"},
         };
         const auto run = [&](auto &calculator) {
-            for (const Form &f : forms) {
-                calculator.m_client_calc_referenceNumber_03_dividendsReceived(f.symbol, f.buy, f.sell, f.shares, f.ref);
-                calculator.m_client_calc_referenceNumber_04_netCost(f.ref);
-                calculator.m_client_calc_referenceNumber_05_daysHeld(f.ref);
-                calculator.m_client_calc_referenceNumber_06_uPL_CashValue(f.ref);
-                calculator.m_client_calc_referenceNumber_07_uPL_PreDividendsDollars(f.ref);
-                calculator.m_client_calc_referenceNumber_08_uPL_PreDividendsPercentOverLastPrice(f.ref);
-                calculator.m_client_calc_referenceNumber_09_uPL_PostDividendsDollars(f.ref);
-                calculator.m_client_calc_referenceNumber_10_uPL_PostDividendsPercentOverLastPrice(f.ref);
-                calculator.m_client_calc_referenceNumber_11_predicted_rev_curr_AnnualAndMonthly(f.ref);
-                calculator.m_client_calc_referenceNumber_12_predicted_rev_ttm_AnnualAndMonthly(f.ref);
-            }
+            for (const Form &f : forms)
+                runTradeFormSteps(calculator, f.symbol, f.buy, f.sell, f.shares, f.ref);
         };
         run(calc);
         run(reference);
@@ -338,29 +329,9 @@ TEST_F(RecalculationComparisonTest, SingleStepsStoreWhatOneStatementPerFigureSto
         // The per-symbol steps one by one, after new prices, for held, unheld and unfollowed symbols.
         m_newBook->movePrices();
         m_oldBook->movePrices();
-        const auto runSymbols = [&](auto &calculator) {
-            for (const char *s : {"S09", "S10", "S29", "U0", "S07", "NOBODY"}) {
-                calculator.m_client_calc_symbol_01_totpos_shares(s);
-                calculator.m_client_calc_symbol_02_totpos_initial_investment(s);
-                calculator.m_client_calc_symbol_04_totpos_avg_start_costPosition(s);
-                calculator.m_client_calc_symbol_05_totpos_avg_start_costPerShare(s);
-                calculator.m_client_calc_symbol_06_totpos_predicted_rev_curr_AnnualAndMonthly(s);
-                calculator.m_client_calc_symbol_07_totpos_predicted_rev_ttm_AnnualAndMonthly(s);
-            }
-            calculator.m_client_calc_symbol_08_totpos_allSymbols_dividendsReceived();
-            for (const char *s : {"S09", "S10", "S29", "U0", "S07", "NOBODY"}) {
-                calculator.m_client_calc_symbol_09_totpos_netInvestment(s);
-                calculator.m_client_calc_symbol_10_totpos_net_costPosition(s);
-                calculator.m_client_calc_symbol_11_totpos_net_costPerShare(s);
-                calculator.m_client_calc_symbol_12_totpos_uPL_cashValue(s);
-                calculator.m_client_calc_symbol_13_totpos_uPL_PreDividendsDollars(s);
-                calculator.m_client_calc_symbol_14_totpos_uPL_PreDividendsPercent(s);
-                calculator.m_client_calc_symbol_15_totpos_uPL_PostDividendsDollars(s);
-                calculator.m_client_calc_symbol_16_totpos_uPL_PostDividendsPercent(s);
-            }
-        };
-        runSymbols(calc);
-        runSymbols(reference);
+        const QStringList symbols = {"S09", "S10", "S29", "U0", "S07", "NOBODY"};
+        runSymbolStepsOneByOne(calc, symbols);
+        runSymbolStepsOneByOne(reference, symbols);
         check("the per-symbol single steps");
     });
 }
