@@ -36,20 +36,6 @@ QString num(double value)
     return TextConv::fromDouble(value);
 }
 
-// Payments a year of a dividend frequency word; compared without regard to case, not trimmed.
-int paymentsPerYear(const QString &word)
-{
-    static const struct {
-        const char *word;
-        int payments;
-    } table[] = {{"Weekly", 52},   {"Monthly", 12},    {"Bi-Monthly", 6},
-                 {"Quarterly", 4}, {"Semi-Annual", 2}, {"Annual", 1}};
-    for (const auto &row : table)
-        if (word.compare(QLatin1String(row.word), Qt::CaseInsensitive) == 0)
-            return row.payments;
-    return 0;
-}
-
 // Rows of (value, symbol) for storeRows: the row's two columns as they are, or the symbol in the first
 // column with its figure in the second written as the shortest number text.
 QPair<QString, QString> asGiven(Stmt &q)
@@ -470,7 +456,7 @@ void Calc::m_TAB_Stocks_Calculate_04_currFreqAmountAnnual()
 {
     Scope scope(*this);
     storeRows(stmt(CalcSql::K04Select), stmt(CalcSql::K04Update), [](Stmt &q) {
-        const double annual = TextConv::toDouble(q.text(0)) * paymentsPerYear(q.text(1));
+        const double annual = TextConv::toDouble(q.text(0)) * Calc::paymentsPerYear(q.text(1));
         return QPair<QString, QString>{num(annual), q.text(2)};
     });
     scope.commit();
@@ -885,4 +871,17 @@ void Calc::m_client_calc_symbol_17_totpos_updateCommonStockData17Columns(const Q
         scope.commit();
     }
     emit stocksLoaderRestart();
+}
+
+int Calc::paymentsPerYear(const QString &word)
+{
+    static const struct {
+        const char *word;
+        int payments;
+    } table[] = {{"Weekly", 52},   {"Monthly", 12},    {"Bi-Monthly", 6},
+                 {"Quarterly", 4}, {"Semi-Annual", 2}, {"Annual", 1}};
+    for (const auto &row : table)
+        if (word.compare(QLatin1String(row.word), Qt::CaseInsensitive) == 0)
+            return row.payments;
+    return 0;
 }
