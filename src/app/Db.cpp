@@ -132,6 +132,11 @@ bool Stmt::isNull(int col) const
     return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
 }
 
+bool Stmt::isReal(int col) const
+{
+    return sqlite3_column_type(m_stmt, col) == SQLITE_FLOAT;
+}
+
 QString Stmt::text(int col) const
 {
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));

@@ -45,6 +45,7 @@ public:
     int columnCount() const;
     QString columnName(int col) const;
     bool isNull(int col) const;
+    bool isReal(int col) const;   // a floating-point value is stored
     QString text(int col) const;  // NULL -> ""
     double number(int col) const; // NULL, empty, non-numeric text -> 0
     // SQLite's own numeric reading of the value, as CAST(x AS REAL) and its arithmetic take it: a
