@@ -565,8 +565,9 @@ void Calc::runClient(bool perTrade, bool perSymbol)
                 continue;
             Position p;
             p.totals = *position;
-            for (const Trade *t : openBySymbol.value(f.symbol))
-                addOpenTrade(p, *t);
+            if (const auto open = openBySymbol.constFind(f.symbol); open != openBySymbol.constEnd())
+                for (const Trade *t : *open)
+                    addOpenTrade(p, *t);
             p.sharesText = p.shares.any ? databaseText(p.shares.value) : QString();
             p.currAnnualText = f.currAnnualText;
             p.ttmAnnualText = f.ttmAnnualText;
