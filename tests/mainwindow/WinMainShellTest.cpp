@@ -193,11 +193,13 @@ TEST(WinMainClients, TheStartAndASwitchLoadTheStocksGridOnceWithTheRecalculatedT
     WinMain &w = f.open();
     ActionTimer *loader = w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common;
     QTRY_VERIFY(!loads.isEmpty() && !loader->isRunning());
-    EXPECT_EQ(loads, QStringList({"AAPL 10.0000"}));
+    // Every followed stock (the stored show-all box), with Ann's totals.
+    EXPECT_EQ(loads, QStringList({"AAPL 10.0000, MSFT 0.0000"}));
 
     loads.clear();
     w.MenuComboBox_Clients->setCurrentIndex(w.MenuComboBox_Clients->findText(QStringLiteral("bob@example.com")));
     QTRY_VERIFY(!loads.isEmpty() && !loader->isRunning());
+    // The switch unticks the box: Bob's holding alone, with his totals.
     EXPECT_EQ(loads, QStringList({"MSFT 4.0000"}));
 }
 
