@@ -293,10 +293,8 @@ bool WinMain::runCalculations(bool clientDrivers, bool stockLevel)
         // Each symbol's copied totals ask for a reload; the restarts merge into one run.
         connect(&calc, &Calc::stocksLoaderRestart, stocksPage->TAB_Stocks_Timer_LoadStocks_Common,
                 &ActionTimer::restart);
-        if (clientDrivers) {
-            calc.m_client_calc_referenceNumber_00_AllReferenceNumbers();
-            calc.m_client_calc_symbol_00_allSymbols();
-        }
+        if (clientDrivers)
+            calc.recalculateClient();
         if (stockLevel)
             calc.m_TAB_Stocks_Calculate_00_Main();
     });

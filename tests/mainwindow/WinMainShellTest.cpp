@@ -167,6 +167,42 @@ TEST(WinMainClients, APickSwitchesOnceAndRecomputesThePositionsForTheNewClient)
     EXPECT_EQ(w.MenuComboBox_Clients->currentText(), "bob@example.com");
 }
 
+TEST(WinMainClients, TheStartAndASwitchLoadTheStocksGridOnceWithTheRecalculatedTotals)
+{
+    WinMainFixture f;
+    const QString ann = f.addClient(QStringLiteral("ann@example.com"));
+    const QString bob = f.addClient(QStringLiteral("bob@example.com"));
+    f.selectOnly(QStringLiteral("ann@example.com"));
+    f.market(QStringLiteral("AAPL"), QStringLiteral("Apple Inc."), QStringLiteral("200"));
+    f.market(QStringLiteral("MSFT"), QStringLiteral("Microsoft"), QStringLiteral("400"));
+    f.follow(QStringLiteral("AAPL"));
+    f.follow(QStringLiteral("MSFT"));
+    f.openTrade(ann, QStringLiteral("A1"), QStringLiteral("AAPL"), QStringLiteral("10"), QStringLiteral("150"));
+    f.openTrade(bob, QStringLiteral("B1"), QStringLiteral("MSFT"), QStringLiteral("4"), QStringLiteral("300"));
+    // Each run of the Stocks loader: what the grid shows right after it.
+    QStringList loads;
+    f.beforeOpening = [&loads](WinMain &w) {
+        DataGrid *grid = w.stocksPage->TAB_Stocks_DataView;
+        QObject::connect(w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common, &ActionTimer::action, [grid, &loads] {
+            QStringList rows;
+            for (int r = 0; r < grid->rowCount(); ++r)
+                rows << grid->cellByCaption(r, "Symbol") + " " + grid->cellByCaption(r, "Shares");
+            loads << rows.join(QStringLiteral(", "));
+        });
+    };
+    WinMain &w = f.open();
+    ActionTimer *loader = w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common;
+    QTRY_VERIFY(!loads.isEmpty() && !loader->isRunning());
+    // Every followed stock (the stored show-all box), with Ann's totals.
+    EXPECT_EQ(loads, QStringList({"AAPL 10.0000, MSFT 0.0000"}));
+
+    loads.clear();
+    w.MenuComboBox_Clients->setCurrentIndex(w.MenuComboBox_Clients->findText(QStringLiteral("bob@example.com")));
+    QTRY_VERIFY(!loads.isEmpty() && !loader->isRunning());
+    // The switch unticks the box: Bob's holding alone, with his totals.
+    EXPECT_EQ(loads, QStringList({"MSFT 4.0000"}));
+}
+
 TEST(WinMainClients, PickingAClientWhoseRowIsGoneMakesTheDemoAccountCurrent)
 {
     WinMainFixture f;
