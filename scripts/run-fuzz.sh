@@ -12,7 +12,7 @@ runs="$build/fuzz-runs"
 mkdir -p "$runs"
 
 found=0
-summary=$(printf '%-16s %12s %8s\n' target executions crashes)
+summary=$(printf '%-20s %12s %10s %8s\n' target executions 'execs/s' crashes)
 for exe in "$build"/fuzz/fuzz_*; do
     [ -f "$exe" ] && [ -x "$exe" ] || continue
     name=${exe##*/fuzz_}
@@ -21,17 +21,21 @@ for exe in "$build"/fuzz/fuzz_*; do
     log="$runs/$name/log"
     mkdir -p "$corpus" "$crashes"
     rm -f "$crashes"/*
+    # Inputs as long as the longest seed (a whole client file), and at least 4 KiB.
+    longest=$(find "$root/tests/fixtures/fuzz/$name" -type f -printf '%s\n' | sort -n | tail -1)
+    maxlen=$(( ${longest:-0} > 4096 ? ${longest:-0} : 4096 ))
     echo "== $name: ${seconds}s"
-    "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 \
+    "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$maxlen" -print_final_stats=1 \
         -artifact_prefix="$crashes/" "$corpus" "$root/tests/fixtures/fuzz/$name" >"$log" 2>&1
     executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
+    rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
     count=$(find "$crashes" -type f | wc -l)
     if [ "$count" -gt 0 ]; then
         found=1
         grep -E 'ERROR|check failed|SUMMARY' "$log" | head -5
         echo "   input: $(find "$crashes" -type f | head -1)"
     fi
-    summary+=$'\n'$(printf '%-16s %12s %8s' "$name" "${executions:-?}" "$count")
+    summary+=$'\n'$(printf '%-20s %12s %10s %8s' "$name" "${executions:-?}" "${rate:-?}" "$count")
 done
 echo "$summary"
 exit $found

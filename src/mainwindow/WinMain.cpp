@@ -15,6 +15,7 @@
 #include "platform/ActionTimer.h"
 #include "platform/DataGrid.h"
 #include "platform/FontMap.h"
+#include "platform/GridEditCommands.h"
 #include "platform/Pictures.h"
 #include "platform/TextConv.h"
 
@@ -148,6 +149,8 @@ void WinMain::CreateControls()
 
     // Handlers connect only now: the design values set above ran none of them.
     m_form.finish();
+    // The grids take no focus, so the Edit keys reach them through the window.
+    new GridEditCommands(this);
 }
 
 // What one page asks of another.

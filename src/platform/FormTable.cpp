@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QFocusEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +59,20 @@ bool takesFocusByKind(ControlKind k)
     default:
         return false;
     }
+}
+
+// An underlined title shows its underline: a font taller than the label's box would draw the line below it,
+// so the size steps down until the text, centred as the label draws it, and its underline fit the box.
+QFont fittedUnderlined(QFont font, int boxHeight)
+{
+    while (font.pixelSize() > 6) {
+        const QFontMetrics m(font);
+        const int top = (boxHeight - m.height()) / 2;
+        if (top >= 0 && top + m.ascent() + m.underlinePos() + m.lineWidth() <= boxHeight)
+            break;
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    return font;
 }
 
 } // namespace
@@ -273,7 +288,9 @@ void Form::applySettings(QWidget *w, const FormControl &r)
     }
 
     // Font and alignment.
-    if (r.kind != ControlKind::PagePanel)
+    if (r.kind == ControlKind::Label && font(r.font).underline())
+        w->setFont(fittedUnderlined(font(r.font), r.box.height()));
+    else if (r.kind != ControlKind::PagePanel)
         w->setFont(font(r.font));
     Qt::Alignment align = r.align;
     if (!(align & Qt::AlignVertical_Mask))
@@ -688,12 +705,23 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
         auto *ke = static_cast<QKeyEvent *>(event);
         const bool consumed = dispatchIfBound(control, QStringLiteral("KeyDown"), {ke->key(), ke->text()}, &found);
         const bool tabKey = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab;
-        if (tabKey && m_index.contains(control->objectName())) {
-            const Entry &e = m_entries[m_index.value(control->objectName())];
-            if (e.row.extra.value(QStringLiteral("allowsTabs")).toBool())
-                return true; // the Tab key belongs to the control, the focus stays
+        if (tabKey) {
+            if (m_index.contains(control->objectName())) {
+                const Entry &e = m_entries[m_index.value(control->objectName())];
+                if (e.row.extra.value(QStringLiteral("allowsTabs")).toBool())
+                    return true; // the Tab key belongs to the control, the focus stays
+            }
+            // A control that swallows typed keys must not keep the focus: Tab and Shift+Tab move it on.
+            return false;
         }
         return consumed;
+    }
+    case QEvent::Wheel: {
+        // A list whose keys are swallowed (chosen only by opening it) takes no wheel either: one notch while
+        // scrolling past would choose another item.
+        const auto it = m_eventHandlers.constFind(control);
+        return qobject_cast<QComboBox *>(w) && it != m_eventHandlers.constEnd() &&
+               it->contains(QStringLiteral("KeyDown"));
     }
     case QEvent::Paint: {
         if (watched != control)

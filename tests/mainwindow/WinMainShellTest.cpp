@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QEnterEvent>
 #include <QHeaderView>
@@ -33,7 +34,9 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 #include <QTimer>
 
 namespace
@@ -525,4 +528,67 @@ TEST(WinMainRestart, KeepsAMovedColumnAResizedColumnAndTheZoom)
     EXPECT_EQ(grid->columnAlignment(0) & Qt::AlignHorizontal_Mask, Qt::AlignLeft); // the caption's kind moved with it
     EXPECT_EQ(again.stocksPage->TAB_Stocks_FontSize_Slider->value(), 17);
     EXPECT_DOUBLE_EQ(grid->zoom(), 1.7);
+}
+
+TEST(WinMainClients, TheSelectorTakesNoWheelNorTypedKeysAndTabMovesTheFocusOn)
+{
+    WinMainFixture f;
+    f.addClient(QStringLiteral("ann@example.com"));
+    f.addClient(QStringLiteral("bob@example.com"));
+    f.selectOnly(QStringLiteral("ann@example.com"));
+    WinMain &w = f.open();
+    settle(w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QComboBox *clients = w.MenuComboBox_Clients;
+    QSignalSpy switches(&w, &WinMain::clientSwitched);
+
+    // One notch of the wheel each way over the selector chooses nobody.
+    for (int notch : {-120, 120}) {
+        const QPoint at = clients->rect().center();
+        QWheelEvent wheel(at, clients->mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(clients, &wheel);
+    }
+    EXPECT_EQ(switches.count(), 0);
+    EXPECT_EQ(clients->currentText(), "ann@example.com");
+    EXPECT_EQ(f.selectedEmails(), QStringList({"ann@example.com"}));
+
+    // Typed keys stay swallowed; Tab and Shift+Tab leave it, each way.
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        clients->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([clients] { return clients->hasFocus(); }));
+        QTest::keyClicks(clients, "b");
+        QTest::keyClick(clients, Qt::Key_Down);
+        EXPECT_EQ(clients->currentText(), "ann@example.com");
+        QTest::keyClick(clients, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_FALSE(clients->hasFocus()) << "key " << key;
+    }
+    EXPECT_EQ(switches.count(), 0);
+}
+
+TEST(WinMainEdit, TheCopyKeyOnTheWindowCopiesTheRowPressedInTheGridShowing)
+{
+    WinMainFixture f;
+    f.market(QStringLiteral("AAPL"), QStringLiteral("Apple Inc."), QStringLiteral("200"));
+    f.market(QStringLiteral("MSFT"), QStringLiteral("Microsoft"), QStringLiteral("400"));
+    f.follow(QStringLiteral("AAPL"));
+    f.follow(QStringLiteral("MSFT"));
+    WinMain &w = f.open();
+    settle(w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    DataGrid *grid = w.stocksPage->TAB_Stocks_DataView;
+    ASSERT_EQ(grid->rowCount(), 2);
+
+    QTableView *view = grid->view();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(1, 0)).center());
+    settle(w);
+    const int row = grid->selectedRow();
+    ASSERT_GE(row, 0);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(grid->cellByCaption(row, QStringLiteral("Symbol")))) << copied.toStdString();
+    EXPECT_EQ(copied, grid->copySelectedRows(false));
 }

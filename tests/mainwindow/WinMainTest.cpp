@@ -21,6 +21,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -385,4 +387,40 @@ TEST(WinMain, BackdropShowsThroughEveryPage)
         if (!shots.isEmpty())
             img.save(QStringLiteral("%1/page%2.png").arg(shots).arg(page));
     }
+}
+
+// Every underlined title on every page shows its underline: drawn alone on black, some row of the label is lit
+// across most of the text's width, as only a line is.
+TEST(WinMain, UnderlinedTitlesShowTheirUnderline)
+{
+    WinMain w;
+    w.show();
+    QStringList titles;
+    for (int page = 0; page < 5; ++page) {
+        w.winMain_PagePanel->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        for (QLabel *label : w.findChildren<QLabel *>()) {
+            if (!label->isVisible() || !label->font().underline() || label->text().trimmed().isEmpty() ||
+                titles.contains(label->objectName()))
+                continue;
+            titles << label->objectName();
+            QImage image(label->size(), QImage::Format_RGB32);
+            image.fill(Qt::black);
+            label->render(&image);
+            const int textWidth =
+                qMin(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text()));
+            int widest = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                int lit = 0;
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    lit += c.red() + c.green() + c.blue() > 90;
+                }
+                widest = qMax(widest, lit);
+            }
+            EXPECT_GE(widest, textWidth * 9 / 10) << label->objectName().toStdString();
+        }
+    }
+    EXPECT_TRUE(titles.contains("TAB_Details_Label_OpenPositionsReportCard")) << titles.join(' ').toStdString();
+    EXPECT_TRUE(titles.contains("TAB_MyStats_Label_OpenTrades")) << titles.join(' ').toStdString();
 }

@@ -278,10 +278,14 @@ void DetailsTradeForm::refuseTypedDate(QLineEdit *field)
     const auto message = TradeDateCheck::check(field->text());
     if (!message)
         return;
+    // The focus may be leaving for a button the user pressed: that press must not go on with the
+    // replacement date as if it had been typed.
+    m_dateRefusedThisPress = true;
     showMessage(*message);
     field->setText(TextConv::todaySql());
     // The focus is still on its way to where the user sent it: take it back once it has arrived.
-    QTimer::singleShot(0, field, [field] {
+    QTimer::singleShot(0, field, [this, field] {
+        m_dateRefusedThisPress = false;
         field->setFocus();
         field->selectAll();
     });
@@ -647,7 +651,7 @@ void DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeClear_Paint(QPainter &g)
 bool DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeClear_MouseDown(int, int)
 {
     App *a = application();
-    if (!a || !TAB_Details_Ledger_CanBtn_TradeClear->isEnabled())
+    if (!a || !TAB_Details_Ledger_CanBtn_TradeClear->isEnabled() || m_dateRefusedThisPress)
         return false;
     TAB_Details_Ledger_CanBtn_TradeClear->setFocus();
     TAB_Details_Ledger_CanBtn_TradeClear->update();
@@ -719,7 +723,7 @@ void DetailsTradeForm::runTradeChange(CanvasButton *button,
                                       const std::function<TradeEntryData::Result(App &, Calc &)> &change)
 {
     App *a = application();
-    if (!a || !button->isEnabled())
+    if (!a || !button->isEnabled() || m_dateRefusedThisPress)
         return;
     Calc calc(a->p_db, a->p_clientKey);
     connect(&calc, &Calc::stocksLoaderRestart, &m_page, &DetailsPage::stocksLoaderRestart);

@@ -101,4 +101,6 @@ private:
     void refuseTypedDate(QLineEdit *field);
 
     DetailsPage &m_page;
+    // A typed date was refused as the field lost the focus: to a button press, which then does nothing.
+    bool m_dateRefusedThisPress = false;
 };

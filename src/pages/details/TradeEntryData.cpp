@@ -76,6 +76,12 @@ void syncPositionRow(const Db &db, const QString &clientKey, const QString &symb
         db.exec(QStringLiteral("INSERT OR IGNORE INTO %1 (sd_symbol_symbol) VALUES (?)").arg(symbolData), {symbol});
 }
 
+// A stored figure as the shortest text that reads back to it; empty where nothing is stored.
+QString storedNumber(const Stmt &s, int column)
+{
+    return s.isNull(column) || s.text(column).trimmed().isEmpty() ? QString() : TextConv::fromDouble(s.number(column));
+}
+
 // The stored symbol of a trade; nothing when the trade is not there.
 std::optional<QString> tradeSymbol(const Db &db, const QString &tradeLog, const QString &ref)
 {
@@ -193,9 +199,8 @@ TradeEntryData::Result TradeEntryData::add(const Db &db, Calc &calc, const Shown
 
         recalculateTrade(calc, symbol, form.buyDate.trimmed(), form.sellDate.trimmed(),
                          TextConv::toDouble(form.shares.trimmed()), ref);
-        db.exec(QStringLiteral("INSERT OR IGNORE INTO %1 (sd_symbol_symbol) VALUES (?)")
-                    .arg(DbNames::symbolData(clientKey)),
-                {symbol});
+        // A copy of a closed trade opens no position: a row without an open trade would take NaN averages.
+        syncPositionRow(db, clientKey, symbol);
         runDrivers(calc);
         tx.commit();
 
@@ -283,20 +288,17 @@ std::optional<TradeEntryData::Form> TradeEntryData::loadForm(const Db &db, const
     if (!s.step())
         return std::nullopt;
 
+    // The stored figures in full, not the grid's rounded texts: Update without a change writes them back as
+    // they were.
     Form form;
-    const double shares = s.number(0);
-    const bool fractional = TextConv::fromDouble(shares).count(QLatin1Char('.')) == 1;
-    form.shares = TextConv::format(shares, fractional ? QStringLiteral("#.########") : QStringLiteral("##########"));
-    // Below one share the grid's mask drops the leading zero; the form keeps it so it reads as typed.
-    if (form.shares.startsWith(QLatin1Char('.')))
-        form.shares.prepend(QLatin1Char('0'));
+    form.shares = storedNumber(s, 0);
     form.buyDate = s.text(1);
     if (form.buyDate.isEmpty())
         form.buyDate = TextConv::todaySql();
-    form.buyPrice = TextConv::format(s.number(2), QStringLiteral("0.00######"));
+    form.buyPrice = storedNumber(s, 2);
     form.sellDate = s.text(3);
-    const double sellPrice = s.number(4);
-    form.sellPrice = sellPrice != 0 ? TextConv::format(sellPrice, QStringLiteral("0.00######")) : QString();
+    if (!form.sellDate.trimmed().isEmpty())
+        form.sellPrice = storedNumber(s, 4);
     form.note = s.text(5);
     return form;
 }

@@ -163,7 +163,6 @@ void StocksPage::opening()
 {
     const UserParameters parameters(app().p_db);
     m_columns = new ColumnMemory(TAB_Stocks_DataView, app().p_db, GridColumnDefaults::StocksTable, this);
-    m_columns->setOffersResetWidths(true);
     TAB_Stocks_DataView->setFontName(QStringLiteral("Lucida Console"));
     for (const auto &[name, box] :
          {std::pair{Param::TAB_Stocks_CheckBox_SymbolsOnly, TAB_Stocks_CheckBox_SymbolsOnly},

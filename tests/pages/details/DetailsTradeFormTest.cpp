@@ -435,9 +435,9 @@ TEST_F(TradeForm, APressedTradeLoadsTheFormAndAddStoresACopy)
     pressTrade(closed);
     EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_Shares_TextField->text(), "10");
     EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_BuyDate_TextField->text(), daysAgo(60));
-    EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_BuyPrice_TextField->text(), "12.50");
+    EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_BuyPrice_TextField->text(), "12.5");
     EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_SellDate_TextField->text(), daysAgo(10));
-    EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_SellPrice_TextField->text(), "18.00");
+    EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_SellPrice_TextField->text(), "18");
     EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_tl_trade_Note_TextField->text(), "closed one");
     expectOpen("closed trade");
     for (QLineEdit *f : {d->tradeForm->TAB_Details_Ledger_SellDate_TextField, d->tradeForm->TAB_Details_Ledger_SellPrice_TextField}) {
@@ -826,3 +826,101 @@ TEST_F(TradeForm, ButtonsDrawTheirLooksFromTheSymbolTheirStateAndTheHoverFlag)
 }
 
 } // namespace
+
+TEST_F(TradeForm, APressThatTakesTheFocusFromARefusedDateDoesNothing)
+{
+    const QString loaded = seed({"10", daysAgo(60), "12.5", "", "", ""}, 1700000000);
+    CanvasButton *add = d->tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup;
+    CanvasButton *update = d->tradeForm->TAB_Details_Ledger_CanBtn_TradeUpdate;
+    QLineEdit *buyDate = d->tradeForm->TAB_Details_Ledger_BuyDate_TextField;
+    QLineEdit *sellDate = d->tradeForm->TAB_Details_Ledger_SellDate_TextField;
+
+    struct Case {
+        const char *name;
+        QLineEdit *field;
+        const char *date;
+        CanvasButton *button;
+    };
+    const Case cases[] = {
+        {"buy date, Add", buyDate, "2024-02-30", add},
+        {"sell date, Update", sellDate, "2024-04-31", update},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pressTrade(loaded);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        c.field->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.field->hasFocus(); }));
+        retype(c.field, QString::fromLatin1(c.date));
+        if (c.field == sellDate)
+            d->tradeForm->TAB_Details_Ledger_SellPrice_TextField->setText("14");
+        const QString before = snapshot();
+        shownMessages();
+
+        // The press takes the focus from the field: the date is refused, and the press stops there.
+        press(c.button);
+        const auto shown = shownMessages();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.first(), (PageMessage{"Date Error", QStringLiteral("This is an incorrect date ") + c.date,
+                                              "Stop"}));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(trades(), 1);
+        EXPECT_EQ(c.field->text(), today());
+
+        // The next press does what it says, with today's date.
+        QCoreApplication::processEvents();
+        press(c.button);
+        EXPECT_TRUE(shownMessages().isEmpty());
+        EXPECT_NE(snapshot(), before);
+    }
+    // The Add stored a copy bought today; the Update sold the loaded trade today.
+    EXPECT_EQ(trades(), 2);
+    EXPECT_EQ(trade(loaded, "tl_trade_sellToCloseDate"), today());
+    EXPECT_EQ(a.p_db.scalarNumber(QStringLiteral("SELECT count(*) FROM %1 WHERE tl_trade_buyToOpenDate = ?")
+                                      .arg(DbNames::tradeLog(kKey)),
+                                  {today()}),
+              1);
+}
+
+TEST_F(TradeForm, APressedTradeLoadsItsStoredFiguresSoUpdateWithoutAChangeKeepsThem)
+{
+    const QString tiny = seed({"0.0005", daysAgo(60), "12.123456789", "", "", "tiny"}, 1700000000);
+    const QString soldAtZero = seed({"3", daysAgo(50), "7.25", daysAgo(5), "0", "given away"}, 1700000100);
+
+    // The grid shows the small share count, and a press loads it in full.
+    loadGrid();
+    EXPECT_EQ(grid->cellByCaption(rowOf(tiny), QStringLiteral("Shares")), ".0005");
+    pressTrade(tiny);
+    EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_Shares_TextField->text(), "0.0005");
+    EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_BuyPrice_TextField->text(), "12.123456789");
+    EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeUpdate->isEnabled());
+    EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeDelete->isEnabled());
+
+    const QString before = snapshot();
+    press(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeUpdate);
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(TextConv::toDouble(trade(tiny, "tl_trade_buyToOpenPrice")), 12.123456789);
+
+    // A trade sold at 0 loads its sell price, not an empty field.
+    pressTrade(soldAtZero);
+    EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_SellDate_TextField->text(), daysAgo(5));
+    EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_SellPrice_TextField->text(), "0");
+}
+
+TEST_F(TradeForm, ACopyOfAClosedTradeOpensNoPositionAndStoresNoNaN)
+{
+    const QString closed = seed({"10", daysAgo(60), "12.5", daysAgo(10), "18", "closed one"}, 1700000000);
+    EXPECT_FALSE(hasPositionRow());
+
+    pressTrade(closed);
+    press(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup);
+    EXPECT_TRUE(shownMessages().isEmpty());
+    ASSERT_EQ(trades(), 2);
+    // The client holds no open ABC trade: no position, and no figure that is not a number.
+    EXPECT_FALSE(hasPositionRow());
+    const QString stored = snapshot();
+    EXPECT_FALSE(stored.contains(QStringLiteral("NaN"), Qt::CaseInsensitive)) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("inf"), Qt::CaseInsensitive)) << stored.toStdString();
+}

@@ -366,7 +366,7 @@ TEST(StocksPageGrid, APressChoosesTheStockAndADoubleClickShowsItsDetails)
     EXPECT_FALSE(w.MenuButton_Canvas_Stocks->isMarked());
 }
 
-TEST(StocksPageGrid, MenuListsTheShownSymbolsAndResetsWidths)
+TEST(StocksPageGrid, MenuListsTheShownSymbolsAndOffersNothingElse)
 {
     WinMainFixture f;
     for (const char *symbol : {"MSFT", "AAPL", "IBM"})
@@ -392,10 +392,10 @@ TEST(StocksPageGrid, MenuListsTheShownSymbolsAndResetsWidths)
 
     pick = QStringLiteral("Export Symbols");
     grid->openContextMenu(inside);
-    EXPECT_EQ(offered, QStringList({"Export Symbols", "Reset Widths"}));
+    EXPECT_EQ(offered, QStringList({"Export Symbols"}));
     EXPECT_EQ(f.boxes, QStringList({"Highlight and Copy from here \nAAPL,IBM,MSFT"}));
 
-    // A widened column goes back to its minimum width, on screen and in the table.
+    // Nothing else: no item overwrites the saved widths.
     QHeaderView *h = grid->header();
     const int symbol = grid->columnIndexByCaption("Symbol");
     h->resizeSection(h->logicalIndex(symbol), 345);
@@ -403,9 +403,8 @@ TEST(StocksPageGrid, MenuListsTheShownSymbolsAndResetsWidths)
                  QString("345"));
     pick = QStringLiteral("Reset Widths");
     grid->openContextMenu(inside);
-    EXPECT_EQ(grid->columnWidth(symbol), 100);
-    EXPECT_EQ(f.db().scalarText("SELECT width FROM user_dvColumns_Stocks_Stocks WHERE headerCaption = 'Symbol'"),
-              "100");
+    EXPECT_EQ(offered, QStringList({"Export Symbols"}));
+    EXPECT_EQ(grid->columnWidth(symbol), 345);
 }
 
 TEST(StocksPageGrid, ShowAllColumnsShowsTheMinimumWidthsWithoutStoringThem)

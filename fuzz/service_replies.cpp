@@ -1,0 +1,48 @@
+// The market data services' replies: whatever a service, a proxy in between or a broken connection sends.
+#include "FuzzTarget.h"
+
+#include "marketdata/ServiceReplies.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace
+{
+
+bool showable(const QString &text)
+{
+    for (QChar c : text)
+        if (c != QLatin1Char('\n') && (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format))
+            return false;
+    return true;
+}
+
+} // namespace
+
+MERVOLIN_FUZZ_TARGET(service_replies)
+{
+    using namespace ServiceReplies;
+    const QByteArray body(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    const AlphavantageQuote quote = readAlphavantageQuote(body);
+    if (quote.complete())
+        FUZZ_CHECK(!quote.symbol.isEmpty() && isAmount(quote.price) && !quote.date.isEmpty());
+    const TiingoPrice tiingo = readTiingoPrice(body);
+    if (tiingo.complete())
+        FUZZ_CHECK(isAmount(tiingo.close));
+    const MarketStackPrices prices = readMarketStackPrices(body);
+    if (prices.error)
+        FUZZ_CHECK(prices.records.isEmpty() && !prices.errorText.isEmpty());
+    for (const MarketStackRecord &r : prices.records)
+        if (r.complete())
+            FUZZ_CHECK(isAmount(r.close) && !r.date.contains(QLatin1Char('T')));
+    // Only whole records with a date and an amount are taken.
+    for (const AlphavantageDividend &r : readAlphavantageDividends(body).records)
+        FUZZ_CHECK(!r.exDividendDate.isEmpty() && isAmount(r.amount));
+    for (const MarketStackDividend &r : readMarketStackDividends(body))
+        FUZZ_CHECK(!r.date.isEmpty() && isAmount(r.amount));
+
+    // What the banner shows of a reply: short, and nothing that moves the text about.
+    const QString banner = bannerText(QString::fromUtf8(body));
+    FUZZ_CHECK(banner.size() <= 300 && showable(banner));
+}
