@@ -22,6 +22,13 @@ namespace
 
 const QString kResetWidths = QStringLiteral("Reset Widths");
 
+// The panel's frames (their design colour where no application object runs, as in the forms' own tests).
+QColor outlineColor()
+{
+    const App *a = App::instance();
+    return a ? a->p_colorCanvasOutlineOnBrown : QColor(0x79, 0x79, 0x79);
+}
+
 } // namespace
 
 // The frames and the figures of the panel.
@@ -316,17 +323,17 @@ void DetailsDividendPanel::dividendChanged()
 
 void DetailsDividendPanel::TAB_Details_Dividend_Canvas_RectangleAnalyze_Paint(QPainter &g)
 {
-    OutlineFrame::draw(g, TAB_Details_Dividend_Canvas_RectangleAnalyze->rect(), app().p_colorCanvasOutlineOnBrown);
+    OutlineFrame::draw(g, TAB_Details_Dividend_Canvas_RectangleAnalyze->rect(), outlineColor());
 }
 
 void DetailsDividendPanel::TAB_Details_Dividend_Canvas_ttmRate_Paint(QPainter &g)
 {
-    OutlineFrame::draw(g, TAB_Details_Dividend_Canvas_ttmRate->rect(), app().p_colorCanvasOutlineOnBrown);
+    OutlineFrame::draw(g, TAB_Details_Dividend_Canvas_ttmRate->rect(), outlineColor());
 }
 
 void DetailsDividendPanel::TAB_Details_Dividend_Canvas_CurrentRate_Paint(QPainter &g)
 {
-    OutlineFrame::draw(g, TAB_Details_Dividend_Canvas_CurrentRate->rect(), app().p_colorCanvasOutlineOnBrown);
+    OutlineFrame::draw(g, TAB_Details_Dividend_Canvas_CurrentRate->rect(), outlineColor());
 }
 
 bool DetailsDividendPanel::TAB_Details_Label_Dividend_TrailingTwelveMonths_MouseDown(int, int)
