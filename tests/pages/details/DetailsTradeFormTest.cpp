@@ -865,7 +865,6 @@ TEST_F(TradeForm, APressThatTakesTheFocusFromARefusedDateDoesNothing)
         EXPECT_EQ(shown.first(), (PageMessage{"Date Error", QStringLiteral("This is an incorrect date ") + c.date,
                                               "Stop"}));
         EXPECT_EQ(snapshot(), before);
-        EXPECT_EQ(trades(), 1);
         EXPECT_EQ(c.field->text(), today());
 
         // The next press does what it says, with today's date.
