@@ -265,7 +265,3 @@ private:
 // handler's name always follows the control.
 #define FORM_ON(form, cls, control, Event) \
     (form).on(QStringLiteral(#control), QStringLiteral(#Event), this, &cls::control##_##Event)
-
-// Looks up the member of the same name as its control.
-#define FORM_MEMBER(form, member) \
-    (member = (form).find<std::remove_pointer_t<decltype(member)>>(QStringLiteral(#member)))

@@ -144,18 +144,7 @@ WinMarketDataManualEntry::WinMarketDataManualEntry(const Db &db, QWidget *parent
     setFixedSize(556, 372);
 
     m_form = new Form(this, size());
-    m_form->create(controls());
-    FORM_MEMBER(*m_form, ManualEntry_TextField_CompanyName);
-    FORM_MEMBER(*m_form, ManualEntry_TextField_Symbol);
-    FORM_MEMBER(*m_form, ManualEntry_TextField_PriceClose);
-    FORM_MEMBER(*m_form, ManualEntry_CanBtn_Save);
-    FORM_MEMBER(*m_form, ManualEntry_CanBtn_Close);
-    FORM_MEMBER(*m_form, ManualEntry_TextField_PriceDate);
-    FORM_MEMBER(*m_form, ManualEntry_ComboBox_DividendFrequency);
-    FORM_MEMBER(*m_form, ManualEntry_TextField_DividendDate);
-    FORM_MEMBER(*m_form, ManualEntry_TextField_DividendAmount);
-    FORM_MEMBER(*m_form, ManualEntry_CanBtn_Clear);
-    FORM_MEMBER(*m_form, ManualEntry_CanBtn_Delete);
+    createControls(*m_form, controls(), -1, this);
 
     styleButton(ManualEntry_CanBtn_Save, QStringLiteral("Save"), {33, 26}, {28, 27});
     styleButton(ManualEntry_CanBtn_Clear, QStringLiteral("Clear"), {28, 26}, {22, 27});

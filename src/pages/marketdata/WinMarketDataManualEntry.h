@@ -1,14 +1,17 @@
 #pragma once
 
 #include "pages/marketdata/ManualEntryData.h"
+#include "platform/CanvasButton.h"
+#include "platform/DrawnRectangle.h"
+#include "platform/FormOwner.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 
-class CanvasButton;
 class Db;
 class Form;
-class QComboBox;
-class QLineEdit;
 
 // What the manual entry window changed, for whoever shows the Market Data grid: after a save the grid
 // reloads through its loader, after a delete it is refilled at once. One object for every opener.
@@ -27,7 +30,7 @@ signals:
 // Openers: the Market Data page (grid double click, "Manual Entry") fills it from the grid's topmost
 // selected row with openingFill(); the Details page's "Set" uses openForSymbol(), which shows the stored row
 // of a symbol. Either way showModal() tells the opener what happened, and changes() tells the Market Data grid.
-class WinMarketDataManualEntry : public QDialog
+class WinMarketDataManualEntry : public QDialog, public FormOwner
 {
     Q_OBJECT
 public:
@@ -59,18 +62,26 @@ public:
     bool ManualEntry_CanBtn_Clear_MouseDown();
     bool ManualEntry_CanBtn_Delete_MouseDown();
 
-    // Controls.
-    QLineEdit *ManualEntry_TextField_CompanyName = nullptr;
-    QLineEdit *ManualEntry_TextField_Symbol = nullptr;
-    QLineEdit *ManualEntry_TextField_PriceClose = nullptr;
-    CanvasButton *ManualEntry_CanBtn_Save = nullptr;
-    CanvasButton *ManualEntry_CanBtn_Close = nullptr;
-    QLineEdit *ManualEntry_TextField_PriceDate = nullptr;
-    QComboBox *ManualEntry_ComboBox_DividendFrequency = nullptr;
-    QLineEdit *ManualEntry_TextField_DividendDate = nullptr;
-    QLineEdit *ManualEntry_TextField_DividendAmount = nullptr;
-    CanvasButton *ManualEntry_CanBtn_Clear = nullptr;
-    CanvasButton *ManualEntry_CanBtn_Delete = nullptr;
+    // Controls, in creation order.
+    FORM_CONTROL(QLineEdit, ManualEntry_TextField_CompanyName);
+    FORM_CONTROL(QLineEdit, ManualEntry_TextField_Symbol);
+    FORM_CONTROL(QLineEdit, ManualEntry_TextField_PriceClose);
+    FORM_CONTROL(QLabel, ManualEntry_Label_Symbol);
+    FORM_CONTROL(QLabel, ManualEntry_Label_CompanyName);
+    FORM_CONTROL(QLabel, ManualEntry_Label_Price);
+    FORM_CONTROL(CanvasButton, ManualEntry_CanBtn_Save);
+    FORM_CONTROL(CanvasButton, ManualEntry_CanBtn_Close);
+    FORM_CONTROL(QLineEdit, ManualEntry_TextField_PriceDate);
+    FORM_CONTROL(QLabel, ManualEntry_Label_PriceDate);
+    FORM_CONTROL(QComboBox, ManualEntry_ComboBox_DividendFrequency);
+    FORM_CONTROL(QLabel, ManualEntry_Label_DividendFrequency);
+    FORM_CONTROL(QLineEdit, ManualEntry_TextField_DividendDate);
+    FORM_CONTROL(QLabel, ManualEntry_Label_DividendDate);
+    FORM_CONTROL(QLineEdit, ManualEntry_TextField_DividendAmount);
+    FORM_CONTROL(QLabel, ManualEntry_Label_DividendAmount);
+    FORM_CONTROL(DrawnRectangle, MannualEntry_Separator_Rectangle);
+    FORM_CONTROL(CanvasButton, ManualEntry_CanBtn_Clear);
+    FORM_CONTROL(CanvasButton, ManualEntry_CanBtn_Delete);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

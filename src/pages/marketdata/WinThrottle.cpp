@@ -94,20 +94,13 @@ WinThrottle::WinThrottle(const Db &db, const Hooks &hooks) : QWidget(nullptr), m
     setFixedSize(450, 125);
 
     m_form = new Form(this, size());
-    m_form->create(controls());
-    FORM_MEMBER(*m_form, Slider_Time_Integer);
-    FORM_MEMBER(*m_form, TextField1);
-    FORM_MEMBER(*m_form, Label1);
+    createControls(*m_form, controls(), -1, this);
     Slider_Time_Integer->setSingleStep(1);
     Slider_Time_Integer->setPageStep(20);
     Slider_Time_Integer->setTracking(true);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setWordWrap(false);
     TextField1->setAlignment(Qt::AlignCenter);
-
-    Timer_update_pauseBetweenDownloadRequests = new ActionTimer(1000, this);
-    m_form->addObject(QStringLiteral("Timer_update_pauseBetweenDownloadRequests"),
-                      Timer_update_pauseBetweenDownloadRequests);
 
     FORM_ON(*m_form, WinThrottle, Slider_Time_Integer, ValueChanged);
     FORM_ON(*m_form, WinThrottle, TextField1, KeyDown);

@@ -1,21 +1,23 @@
 #pragma once
 
+#include "platform/DrawnRectangle.h"
+#include "platform/FormOwner.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
 #include <QWidget>
 
 #include <functional>
 
-class ActionTimer;
 class Db;
 class Form;
-class QLabel;
-class QLineEdit;
-class QSlider;
 
 // The download pace window "Pause Time Between Download Requests": the pause the web download jobs make
 // after each request, 100 to 10000 milliseconds, on a slider or typed into the field (applied on Return or
 // Enter). Each change reaches the jobs at once and is stored one second after the last one. Not modal; one
 // instance at a time, built afresh at each opening; the main window stays hidden while it is open.
-class WinThrottle : public QWidget
+class WinThrottle : public QWidget, public FormOwner
 {
     Q_OBJECT
 public:
@@ -35,11 +37,12 @@ public:
     bool TextField1_KeyDown(int key, const QString &text);
     void Timer_update_pauseBetweenDownloadRequests_Action();
 
-    // Controls.
-    QSlider *Slider_Time_Integer = nullptr;
-    QLineEdit *TextField1 = nullptr;
-    QLabel *Label1 = nullptr;
-    ActionTimer *Timer_update_pauseBetweenDownloadRequests = nullptr;
+    // Controls, in creation order, and the save timer.
+    FORM_CONTROL(DrawnRectangle, Rectangle_Slider_Background);
+    FORM_CONTROL(QSlider, Slider_Time_Integer);
+    FORM_CONTROL(QLineEdit, TextField1);
+    FORM_CONTROL(QLabel, Label1);
+    FORM_TIMER(Timer_update_pauseBetweenDownloadRequests, 1000);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace
 {
 
@@ -315,7 +319,15 @@ TEST_F(MarketDataPageTest, NoSymbolsForAnEmptyList)
 
 TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
 {
-    LocalService service(alphavantage);
+    // AAPL's reply waits until the test lets it go, so that the reload the press starts has passed by then
+    // and only the job's end can show the new prices.
+    std::atomic_bool released = false;
+    LocalService service([&released](const httplib::Request &req) {
+        if (req.get_param_value("symbol") == "AAPL")
+            for (int i = 0; i < 1000 && !released; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return alphavantage(req);
+    });
     f.pointServicesAt(service.baseUrl());
     f.setSetting("p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds", "100");
     WinMain &w = openPage();
@@ -340,6 +352,13 @@ TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
         ASSERT_EQ(download.texts.size(), 1);
         EXPECT_TRUE(download.texts.first().startsWith("2 symbols selected. "));
     }
+    // The press reloads the grid a second later; the download is still on its first symbol then.
+    ASSERT_TRUE(page->TAB_MarketData_Timer_LoadStocks->isRunning());
+    waitLoaded();
+    EXPECT_EQ(cell("AAPL", "Price"), QStringLiteral("150.25"));
+    EXPECT_TRUE(w.Banner_Canvas->isVisible());
+    EXPECT_EQ(w.p_Banner_Canvas_Message, QStringLiteral("Loading price for AAPL"));
+    released = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000)) << finished.count();
     EXPECT_EQ(service.targets(), (QStringList{"/query?function=GLOBAL_QUOTE&symbol=AAPL&apikey=demo-key",
                                               "/query?function=GLOBAL_QUOTE&symbol=KO&apikey=demo-key"}));
