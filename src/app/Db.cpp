@@ -124,6 +124,12 @@ bool Stmt::isNull(int col) const
     return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
 }
 
+bool Stmt::isNumeric(int col) const
+{
+    const int type = sqlite3_column_type(m_stmt, col);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+}
+
 QString Stmt::text(int col) const
 {
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));

@@ -41,6 +41,7 @@ public:
     int columnCount() const;
     QString columnName(int col) const;
     bool isNull(int col) const;
+    bool isNumeric(int col) const; // stored as an INTEGER or a REAL
     QString text(int col) const;   // NULL -> ""
     double number(int col) const;  // NULL, empty, non-numeric text -> 0
     qint64 integer(int col) const; // same rules, truncated
