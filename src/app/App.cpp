@@ -2,6 +2,7 @@
 
 #include "app/AppConfig.h"
 #include "app/Schema.h"
+#include "app/UserParameters.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -288,38 +289,15 @@ void App::m_0_CreateTable_user_Parameters()
 
 const QList<QPair<QString, QString>> &App::parameterDefaults()
 {
-    static const QList<QPair<QString, QString>> defaults = {
-        {QStringLiteral("TAB_Stocks_DataView_FontSize"), QStringLiteral("12")},
-        {QStringLiteral("TAB_Details_DataView_FontSize"), QStringLiteral("12")},
-        {QStringLiteral("TAB_MarketData_DataView_FontSize"), QStringLiteral("12")},
-        {QStringLiteral("selectedDataService"), QString()},
-        {QStringLiteral("TAB_MarketData_CheckBox_SymbolsOnly"), QStringLiteral("False")},
-        {QStringLiteral("p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds"), QStringLiteral("1000")},
-        {QStringLiteral("TAB_MyTrades_DataView_FontSize"), QStringLiteral("12")},
-        {QStringLiteral("TAB_MyTrades_CheckBox_SymbolsOnly"), QStringLiteral("False")},
-        {QStringLiteral("TAB_MyTrades_RadioGroupOpenClosedAll"), QStringLiteral("0")},
-        {QStringLiteral("TAB_Stocks_CheckBox_ShowAllStocks"), QStringLiteral("True")},
-        {QStringLiteral("TAB_Stocks_CheckBox_SymbolsOnly"), QStringLiteral("False")},
-        {QStringLiteral("TAB_Stocks_CheckBox_SortByProfitPotential"), QStringLiteral("False")},
-        {QStringLiteral("Note_TextArea_FontSize"), QStringLiteral("17")},
-        {QStringLiteral("win_BackupFiles_DataView_FontSize"), QStringLiteral("12")},
-        {QStringLiteral("win_ClientFiles_DataView_FontSize"), QStringLiteral("12")},
-        {QStringLiteral("win_backupSingleClient_DataView_FontSize"), QStringLiteral("12")},
-        {QStringLiteral("win_FollowedStocks_DataView_FontSize"), QStringLiteral("12")},
-    };
-    return defaults;
+    return UserParameters::defaults();
 }
 
 void App::m_user_Parameters_setDefaultValues()
 {
     // A name that has a row keeps it, whatever it holds; only missing names get their default.
     Transaction transaction(p_db);
-    for (const auto &[name, setting] : parameterDefaults()) {
-        p_sql = QStringLiteral("SELECT count(*) AS count FROM user_Parameters WHERE parameterName = ?");
-        if (p_db.scalarText(p_sql, {name}).toLongLong() != 0)
-            continue;
-        p_sql = QStringLiteral("INSERT INTO user_Parameters (parameterName, parameterSetting) VALUES (?, ?)");
-        p_db.exec(p_sql, {name, setting});
-    }
+    const UserParameters parameters(p_db);
+    for (const auto &[name, setting] : parameterDefaults())
+        parameters.insertIfMissing(name, setting);
     transaction.commit();
 }

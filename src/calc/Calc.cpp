@@ -124,20 +124,6 @@ QString num(double value)
     return TextConv::fromDouble(value);
 }
 
-// Payments a year of a dividend frequency word; compared without regard to case, not trimmed.
-int paymentsPerYear(const QString &word)
-{
-    static const struct {
-        const char *word;
-        int payments;
-    } table[] = {{"Weekly", 52},   {"Monthly", 12},    {"Bi-Monthly", 6},
-                 {"Quarterly", 4}, {"Semi-Annual", 2}, {"Annual", 1}};
-    for (const auto &row : table)
-        if (word.compare(QLatin1String(row.word), Qt::CaseInsensitive) == 0)
-            return row.payments;
-    return 0;
-}
-
 // A symbol's open trades, as the tail of a query whose first parameter is the symbol.
 QString openTradesOf(const QString &tl, bool lookup)
 {
@@ -881,7 +867,7 @@ void Calc::m_TAB_Stocks_Calculate_04_currFreqAmountAnnual()
 {
     Scope scope(*this);
     storeRows(stmt(K04Select), K04Update, [](Stmt &q) {
-        const double annual = TextConv::toDouble(q.text(0)) * paymentsPerYear(q.text(1));
+        const double annual = TextConv::toDouble(q.text(0)) * Calc::paymentsPerYear(q.text(1));
         return QPair<QString, QString>{num(annual), q.text(2)};
     });
     scope.commit();
@@ -1304,4 +1290,17 @@ void Calc::m_client_calc_symbol_17_totpos_updateCommonStockData17Columns(const Q
         scope.commit();
     }
     emit stocksLoaderRestart();
+}
+
+int Calc::paymentsPerYear(const QString &word)
+{
+    static const struct {
+        const char *word;
+        int payments;
+    } table[] = {{"Weekly", 52},   {"Monthly", 12},    {"Bi-Monthly", 6},
+                 {"Quarterly", 4}, {"Semi-Annual", 2}, {"Annual", 1}};
+    for (const auto &row : table)
+        if (word.compare(QLatin1String(row.word), Qt::CaseInsensitive) == 0)
+            return row.payments;
+    return 0;
 }

@@ -33,6 +33,10 @@ public:
 
     QString clientKey() const { return m_clientKey; }
 
+    // Payments a year of a dividend frequency word ("Weekly" 52 ... "Annual" 1), letter case ignored,
+    // not trimmed; 0 for any other text.
+    static int paymentsPerYear(const QString &word);
+
     // Stock level: discount or premium, current dividend, trailing-twelve-month dividends and yields
     // of every followed stock.
     void m_TAB_Stocks_Calculate_00_Main();

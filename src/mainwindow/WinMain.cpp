@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/GridColumnDefaults.h"
+#include "app/UserParameters.h"
 #include "app/WinMessage.h"
 #include "calc/Calc.h"
 #include "pages/ClientSwitch.h"
@@ -10,13 +11,13 @@
 #include "pages/MyStatsPage.h"
 #include "pages/MyTradesPage.h"
 #include "pages/StocksPage.h"
-#include "pages/StocksSettings.h"
 #include "platform/ActionTimer.h"
 #include "platform/CanvasButton.h"
 #include "platform/ColumnMemory.h"
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
 #include "platform/FontMap.h"
+#include "platform/GridZoom.h"
 #include "platform/Pictures.h"
 #include "platform/RadioGroup.h"
 #include "platform/TextConv.h"
@@ -253,31 +254,19 @@ void WinMain::createFrameTimersAndThreads()
 namespace
 {
 
-// An integer setting as the sliders read it; nothing when the row is missing or holds no number.
-std::optional<int> readInt(const Db &db, const QString &name)
+void restoreFlag(const UserParameters &parameters, const QString &name, QCheckBox *box)
 {
-    const std::optional<QString> v = StocksSettings::read(db, name);
-    if (!v)
-        return std::nullopt;
-    const double d = TextConv::toDouble(*v);
-    if (!std::isfinite(d))
-        return std::nullopt;
-    return int(d);
-}
-
-void restoreFlag(const Db &db, const QString &name, QCheckBox *box)
-{
-    if (const std::optional<bool> v = StocksSettings::readFlag(db, name))
+    if (const std::optional<bool> v = parameters.flag(name))
         box->setChecked(*v);
 }
 
 // Sets the slider (its own handling zooms the grid when the value changes) and gives the grid the zoom
 // of the value also when the slider already held it.
-void restoreSlider(const Db &db, const QString &name, QSlider *slider, DataGrid *grid)
+void restoreSlider(const UserParameters &parameters, const QString &name, QSlider *slider, DataGrid *grid)
 {
-    if (const std::optional<int> v = readInt(db, name))
+    if (const std::optional<int> v = parameters.sliderValue(name, slider->minimum(), slider->maximum()))
         slider->setValue(*v);
-    grid->setZoom(StocksSettings::zoomFor(slider->value()));
+    grid->setZoom(GridZoom::forSlider(slider->value()));
 }
 
 // The stored word or digit of the My Trades radio group: "Open", "Closed", "All" (older settings) or 0, 1, 2.
@@ -328,12 +317,12 @@ void WinMain::Event_Opening()
     restoreOtherPages();
 
     StocksPage &s = *stocksPage;
-    restoreFlag(db, StocksSettings::kSymbolsOnly, s.TAB_Stocks_CheckBox_SymbolsOnly);
-    restoreFlag(db, StocksSettings::kShowAllStocks, s.TAB_Stocks_CheckBox_ShowAllStocks);
-    restoreFlag(db, StocksSettings::kSortByProfitPotential, s.TAB_Stocks_CheckBox_SortByProfitPotential);
-    if (const std::optional<int> size = StocksSettings::readFontSize(db))
-        s.TAB_Stocks_FontSize_Slider->setValue(*size);
-    s.TAB_Stocks_DataView->setZoom(StocksSettings::zoomFor(s.TAB_Stocks_FontSize_Slider->value()));
+    const UserParameters parameters(db);
+    restoreFlag(parameters, Param::TAB_Stocks_CheckBox_SymbolsOnly, s.TAB_Stocks_CheckBox_SymbolsOnly);
+    restoreFlag(parameters, Param::TAB_Stocks_CheckBox_ShowAllStocks, s.TAB_Stocks_CheckBox_ShowAllStocks);
+    restoreFlag(parameters, Param::TAB_Stocks_CheckBox_SortByProfitPotential,
+                s.TAB_Stocks_CheckBox_SortByProfitPotential);
+    restoreSlider(parameters, Param::TAB_Stocks_DataView_FontSize, s.TAB_Stocks_FontSize_Slider, s.TAB_Stocks_DataView);
     s.m_TAB_Stocks_DataView_SetupColumns();
     detailsPage->m_TAB_Details_Ledger_RestoreFontSize();
     s.TAB_Stocks_DataView->setSortable(true);
@@ -349,33 +338,33 @@ void WinMain::Event_Opening()
 
 void WinMain::restoreOtherPages()
 {
-    const Db &db = app().p_db;
+    const UserParameters parameters(app().p_db);
     MarketDataPage &m = *marketDataPage;
     m_TAB_MarketData_Combobox_SymbolSetGet();
     m_TAB_MarketData_ComboBox_DataServiceGet();
-    restoreFlag(db, QStringLiteral("TAB_MarketData_CheckBox_SymbolsOnly"), m.TAB_MarketData_CheckBox_SymbolsOnly);
+    restoreFlag(parameters, Param::TAB_MarketData_CheckBox_SymbolsOnly, m.TAB_MarketData_CheckBox_SymbolsOnly);
     applyListColours(m.TAB_MarketData_DataView_Market);
     m_TAB_MarketData_DataView_SetupColumns();
-    restoreSlider(db, QStringLiteral("TAB_MarketData_DataView_FontSize"), m.TAB_MarketData_FontSize_Slider,
+    restoreSlider(parameters, Param::TAB_MarketData_DataView_FontSize, m.TAB_MarketData_FontSize_Slider,
                   m.TAB_MarketData_DataView_Market);
     if (const std::optional<QString> pause =
-            StocksSettings::read(db, QStringLiteral("p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds")))
+            parameters.text(Param::p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds))
         p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds = TextConv::toDouble(*pause);
     TAB_MarketData_Timer_LoadStocks->restart();
 
     MyTradesPage &t = *myTradesPage;
-    const QString openClosedAll = QStringLiteral("TAB_MyTrades_RadioGroupOpenClosedAll");
+    const QString &openClosedAll = Param::TAB_MyTrades_RadioGroupOpenClosedAll;
     // The older settings name the button; the group's own handling stores its digit.
-    if (const std::optional<QString> v = StocksSettings::read(db, openClosedAll)) {
+    if (const std::optional<QString> v = parameters.text(openClosedAll)) {
         const int i = openClosedAllIndex(*v, true);
         if (i >= 0)
             t.TAB_MyTrades_RadioGroupOpenClosedAll->setSelectedIndex(i);
     }
     m_TAB_MyTrades_DataView_SetupColumns();
-    restoreSlider(db, QStringLiteral("TAB_MyTrades_DataView_FontSize"), t.TAB_MyTrades_FontSize_Slider,
+    restoreSlider(parameters, Param::TAB_MyTrades_DataView_FontSize, t.TAB_MyTrades_FontSize_Slider,
                   t.TAB_MyTrades_DataView);
-    restoreFlag(db, QStringLiteral("TAB_MyTrades_CheckBox_SymbolsOnly"), t.TAB_MyTrades_CheckBox_SymbolsOnly);
-    if (const std::optional<QString> v = StocksSettings::read(db, openClosedAll)) {
+    restoreFlag(parameters, Param::TAB_MyTrades_CheckBox_SymbolsOnly, t.TAB_MyTrades_CheckBox_SymbolsOnly);
+    if (const std::optional<QString> v = parameters.text(openClosedAll)) {
         const int i = openClosedAllIndex(*v, false);
         if (i >= 0 && i <= 2)
             t.TAB_MyTrades_RadioGroupOpenClosedAll->setSelectedIndex(i);
@@ -421,10 +410,10 @@ void WinMain::m_TAB_Details_Ledger_DataView_SetupColumns()
 // A setting that is missing gets the box's selection; then the box shows the stored one.
 static void restoreComboBox(const Db &db, const QString &name, QComboBox *box)
 {
-    std::optional<QString> v = StocksSettings::read(db, name);
+    const UserParameters parameters(db);
+    std::optional<QString> v = parameters.text(name);
     if (!v) {
-        db.exec(QStringLiteral("INSERT INTO user_Parameters (parameterName, parameterSetting) VALUES (?, ?)"),
-                {name, box->currentText()});
+        parameters.insertIfMissing(name, box->currentText());
         v = box->currentText();
     }
     const int i = box->findText(*v, Qt::MatchFixedString);
@@ -434,13 +423,13 @@ static void restoreComboBox(const Db &db, const QString &name, QComboBox *box)
 
 void WinMain::m_TAB_MarketData_Combobox_SymbolSetGet()
 {
-    restoreComboBox(app().p_db, QStringLiteral("TAB_MarketData_ComboBox_SymbolSet"),
+    restoreComboBox(app().p_db, Param::TAB_MarketData_ComboBox_SymbolSet,
                     marketDataPage->TAB_MarketData_ComboBox_SymbolSet);
 }
 
 void WinMain::m_TAB_MarketData_ComboBox_DataServiceGet()
 {
-    restoreComboBox(app().p_db, QStringLiteral("selectedDataService"),
+    restoreComboBox(app().p_db, Param::selectedDataService,
                     marketDataPage->TAB_MarketData_ServiceFormat_ComboBox_DataFormat);
 }
 

@@ -3,6 +3,7 @@
 #include "pages/DetailsPage.h"
 
 #include "app/App.h"
+#include "app/UserParameters.h"
 #include "mainwindow/WinMain.h"
 #include "pages/LedgerData.h"
 #include "pages/SymbolInfoData.h"
@@ -10,19 +11,15 @@
 #include "platform/CanvasButton.h"
 #include "platform/ColumnMemory.h"
 #include "platform/DataGrid.h"
-#include "platform/TextConv.h"
 
 #include <QMenu>
 #include <QSlider>
 
-#include <algorithm>
-#include <cmath>
 
 namespace
 {
 
 const QString kLedgerColumnsTable = QStringLiteral("user_dvColumns_Details_Ledger");
-const QString kFontSizeParameter = QStringLiteral("TAB_Details_DataView_FontSize");
 const QString kResetWidths = QStringLiteral("Reset Widths");
 
 bool hasDatabase()
@@ -157,8 +154,7 @@ void DetailsPage::m_TAB_Details_Ledger_StoreFontSize()
     if (!hasDatabase())
         return;
     try {
-        app().p_db.exec(QStringLiteral("UPDATE user_Parameters SET parameterSetting = ? WHERE parameterName = ?"),
-                        {QString::number(TAB_Details_FontSize_Slider->value()), kFontSizeParameter});
+        UserParameters(app().p_db).writeNumber(Param::TAB_Details_DataView_FontSize, TAB_Details_FontSize_Slider->value());
     } catch (const DbError &e) {
         qWarning("The trades grid's zoom was not stored: %s", e.what());
     }
@@ -168,24 +164,21 @@ void DetailsPage::m_TAB_Details_Ledger_RestoreFontSize()
 {
     if (!hasDatabase())
         return;
-    QString stored;
+    QSlider *slider = TAB_Details_FontSize_Slider;
+    std::optional<int> value;
     try {
-        stored = app().p_db.scalarText(
-            QStringLiteral("SELECT parameterSetting FROM user_Parameters WHERE parameterName = ?"),
-            {kFontSizeParameter});
+        value = UserParameters(app().p_db).sliderValue(Param::TAB_Details_DataView_FontSize, slider->minimum(),
+                                                       slider->maximum(), UserParameters::Reading::WholeText);
     } catch (const DbError &e) {
         qWarning("The trades grid's zoom was not read: %s", e.what());
         return;
     }
-    if (!TextConv::isNumber(stored))
+    if (!value)
         return;
-    QSlider *slider = TAB_Details_FontSize_Slider;
-    const int value =
-        int(std::clamp(std::trunc(TextConv::toDouble(stored)), double(slider->minimum()), double(slider->maximum())));
-    if (value == slider->value())
+    if (*value == slider->value())
         TAB_Details_FontSize_Slider_ValueChanged(); // the slider raises no change for the value it holds
     else
-        slider->setValue(value);
+        slider->setValue(*value);
 }
 
 // ---------------------------------------------------------------- Max/Min

@@ -1,13 +1,14 @@
 #include "pages/StocksPage.h"
 
 #include "app/App.h"
+#include "app/UserParameters.h"
 #include "mainwindow/WinMain.h"
 #include "pages/DetailsPage.h"
 #include "pages/StocksData.h"
-#include "pages/StocksSettings.h"
 #include "pages/SymbolText.h"
 #include "platform/ActionTimer.h"
 #include "platform/CanvasButton.h"
+#include "platform/GridZoom.h"
 #include "platform/ColumnMemory.h"
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
@@ -265,7 +266,7 @@ void StocksPage::saveFontSize()
 {
     if (!m_window->isOpen())
         return;
-    StocksSettings::writeFontSize(app().p_db, TAB_Stocks_FontSize_Slider->value());
+    UserParameters(app().p_db).writeNumber(Param::TAB_Stocks_DataView_FontSize, TAB_Stocks_FontSize_Slider->value());
 }
 
 void StocksPage::saveColumnWidths()
@@ -360,7 +361,8 @@ void StocksPage::TAB_Stocks_CheckBox_SymbolsOnly_ValueChanged()
 {
     if (!m_window->isOpen())
         return;
-    StocksSettings::writeFlag(app().p_db, StocksSettings::kSymbolsOnly, TAB_Stocks_CheckBox_SymbolsOnly->isChecked());
+    UserParameters(app().p_db).writeFlag(Param::TAB_Stocks_CheckBox_SymbolsOnly,
+                                         TAB_Stocks_CheckBox_SymbolsOnly->isChecked());
     restartLoader(100);
 }
 
@@ -368,8 +370,8 @@ void StocksPage::TAB_Stocks_CheckBox_ShowAllStocks_ValueChanged()
 {
     if (!m_window->isOpen())
         return;
-    StocksSettings::writeFlag(app().p_db, StocksSettings::kShowAllStocks,
-                              TAB_Stocks_CheckBox_ShowAllStocks->isChecked());
+    UserParameters(app().p_db).writeFlag(Param::TAB_Stocks_CheckBox_ShowAllStocks,
+                                         TAB_Stocks_CheckBox_ShowAllStocks->isChecked());
     restartLoader(100);
 }
 
@@ -377,8 +379,8 @@ void StocksPage::TAB_Stocks_CheckBox_SortByProfitPotential_ValueChanged()
 {
     if (!m_window->isOpen())
         return;
-    StocksSettings::writeFlag(app().p_db, StocksSettings::kSortByProfitPotential,
-                              TAB_Stocks_CheckBox_SortByProfitPotential->isChecked());
+    UserParameters(app().p_db).writeFlag(Param::TAB_Stocks_CheckBox_SortByProfitPotential,
+                                         TAB_Stocks_CheckBox_SortByProfitPotential->isChecked());
     restartLoader();
 }
 
@@ -424,7 +426,7 @@ bool StocksPage::TAB_Stocks_Rectangle_ShowAllColumns_Background_MouseDown(int, i
 
 void StocksPage::TAB_Stocks_FontSize_Slider_ValueChanged()
 {
-    TAB_Stocks_DataView->setZoom(StocksSettings::zoomFor(TAB_Stocks_FontSize_Slider->value()));
+    TAB_Stocks_DataView->setZoom(GridZoom::forSlider(TAB_Stocks_FontSize_Slider->value()));
     m_window->TAB_Stocks_Timer_UpdateFontSize->restart();
 }
 

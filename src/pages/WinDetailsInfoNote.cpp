@@ -1,11 +1,11 @@
 #include "pages/WinDetailsInfoNote.h"
 
 #include "app/App.h"
+#include "app/UserParameters.h"
 #include "platform/ActionTimer.h"
 #include "platform/CanvasButton.h"
 #include "platform/FontMap.h"
 #include "platform/Pictures.h"
-#include "platform/TextConv.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -15,13 +15,10 @@
 #include <QSlider>
 #include <QTextEdit>
 
-#include <algorithm>
-#include <cmath>
 
 namespace
 {
 
-const QString kFontSizeParameter = QStringLiteral("Note_TextArea_FontSize");
 // Shown where the backdrop picture is missing, close to its brown tones.
 const QColor kBackdropFallback{0x5C, 0x3A, 0x21};
 
@@ -181,15 +178,11 @@ void WinDetailsInfoNote::Event_Opening()
     Note_CanBtn_Cancel->update();
 
     // The stored size; a text that is no number (or a missing row) keeps the design size.
-    const QString stored = app().p_db.scalarText(
-        QStringLiteral("SELECT parameterSetting FROM user_Parameters WHERE parameterName = ?"), {kFontSizeParameter});
-    if (TextConv::isNumber(stored)) {
-        const double size = std::trunc(TextConv::toDouble(stored));
-        const double bounded =
-            std::clamp(size, double(Note_FontSize_Slider->minimum()), double(Note_FontSize_Slider->maximum()));
-        // A value equal to the slider's raises no change, and the text area already has that size.
-        Note_FontSize_Slider->setValue(int(bounded));
-    }
+    // A value equal to the slider's raises no change, and the text area already has that size.
+    if (const std::optional<int> size =
+            UserParameters(app().p_db).sliderValue(Param::Note_TextArea_FontSize, Note_FontSize_Slider->minimum(),
+                                                   Note_FontSize_Slider->maximum(), UserParameters::Reading::WholeText))
+        Note_FontSize_Slider->setValue(*size);
 
     m_centerButtons();
 }
@@ -210,8 +203,7 @@ void WinDetailsInfoNote::Note_FontSize_Slider_ValueChanged()
 void WinDetailsInfoNote::Note_Timer_UpdateFontSize_Action()
 {
     // Only updates: without the row nothing is stored.
-    app().p_db.exec(QStringLiteral("UPDATE user_Parameters SET parameterSetting = ? WHERE parameterName = ?"),
-                    {QString::number(Note_FontSize_Slider->value()), kFontSizeParameter});
+    UserParameters(app().p_db).writeNumber(Param::Note_TextArea_FontSize, Note_FontSize_Slider->value());
 }
 
 bool WinDetailsInfoNote::Note_CanBtn_Save_MouseDown()

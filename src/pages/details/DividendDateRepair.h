@@ -1,0 +1,16 @@
+#pragma once
+
+class Db;
+
+// Some downloads store dividend dates as eight digits (YYYYMMDD). The repair rewrites them, in every row of
+// common_DividendHistory of every symbol, as SQL dates (YYYY-MM-DD) so that they sort and compare as text
+// with the others. Only values of exactly eight digits are touched: empty texts, NULLs, SQL dates and
+// date-times and any other eight-character text stay as they are.
+namespace DividendDateRepair
+{
+
+// Rewrites the five date columns (ex-dividend, declaration, record, payment, refresh date), one statement
+// each, in one transaction. Returns the number of values rewritten. Throws DbError (nothing is changed).
+int run(const Db &db);
+
+} // namespace DividendDateRepair
