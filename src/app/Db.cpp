@@ -4,7 +4,8 @@
 
 #include <QRegularExpression>
 
-namespace {
+namespace
+{
 
 [[noreturn]] void raise(sqlite3 *db, const QString &context)
 {
@@ -124,10 +125,9 @@ bool Stmt::isNull(int col) const
     return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
 }
 
-bool Stmt::isNumeric(int col) const
+bool Stmt::isReal(int col) const
 {
-    const int type = sqlite3_column_type(m_stmt, col);
-    return type == SQLITE_INTEGER || type == SQLITE_FLOAT;
+    return sqlite3_column_type(m_stmt, col) == SQLITE_FLOAT;
 }
 
 QString Stmt::text(int col) const
@@ -269,7 +269,8 @@ double Db::scalarNumber(const QString &sql, const QStringList &params) const
 
 bool Db::tableExists(const QString &table) const
 {
-    return scalarNumber(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {table}) > 0;
+    return scalarNumber(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {table}) >
+           0;
 }
 
 QStringList Db::columnNames(const QString &table) const
@@ -312,7 +313,8 @@ void Transaction::commit()
 
 // ---------------------------------------------------------------- names
 
-namespace DbNames {
+namespace DbNames
+{
 
 bool isValidClientKey(const QString &key)
 {

@@ -34,14 +34,14 @@ public:
     Stmt &bindAll(const QStringList &values); // binds 1..n
     void clearBindings();
 
-    bool step();      // true while a row is available
-    void reset();     // ready to step again (bindings kept)
-    int exec();       // step to the end, reset, return the number of changed rows
+    bool step();  // true while a row is available
+    void reset(); // ready to step again (bindings kept)
+    int exec();   // step to the end, reset, return the number of changed rows
 
     int columnCount() const;
     QString columnName(int col) const;
     bool isNull(int col) const;
-    bool isNumeric(int col) const; // stored as an INTEGER or a REAL
+    bool isReal(int col) const;    // a floating-point value is stored
     QString text(int col) const;   // NULL -> ""
     double number(int col) const;  // NULL, empty, non-numeric text -> 0
     qint64 integer(int col) const; // same rules, truncated
@@ -104,7 +104,8 @@ private:
     bool m_done = false;
 };
 
-namespace DbNames {
+namespace DbNames
+{
 // True for "v5_" followed by 32 lower-case hex digits.
 bool isValidClientKey(const QString &key);
 // "\"<key>_tl\"" / "\"<key>_sd\"", double-quoted; throws DbError for an invalid key.

@@ -1,5 +1,6 @@
 #include "platform/Pictures.h"
 
+#include <QPainter>
 #include <QString>
 
 // The resources are compiled into the widget library; naming them here links them into every program
@@ -29,6 +30,14 @@ QPixmap background6()
 {
     static QPixmap picture;
     return held(picture, QStringLiteral(":/background6"));
+}
+
+void paintBackground6(QPainter &painter, const QRect &area)
+{
+    painter.fillRect(area, QColor(0x5C, 0x3A, 0x21));
+    const QPixmap bg = background6();
+    if (!bg.isNull())
+        painter.drawPixmap(0, 0, bg);
 }
 
 QPixmap background6_2048x1152()

@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace TextConv {
+namespace TextConv
+{
 
 QString fromDouble(double value)
 {
@@ -19,7 +20,8 @@ QString fromDouble(double value)
     return QString::fromLatin1(buf, int(res.ptr - buf));
 }
 
-namespace {
+namespace
+{
 
 // The number the trimmed text starts with (a leading '+' allowed); whole when nothing follows it.
 struct Leading {
@@ -146,6 +148,11 @@ QString todaySql()
 QString nowSql()
 {
     return sqlDateTime(QDateTime::currentDateTime());
+}
+
+QString fileStamp(const QDateTime &dateTime)
+{
+    return dateTime.toString(QStringLiteral("yyyy-MM-dd_HH.mm.ss.zzz"));
 }
 
 QDate parseSqlDate(const QString &text)

@@ -5,7 +5,8 @@
 #include <QString>
 
 // Number and date texts as the program stores and shows them (C locale, local time).
-namespace TextConv {
+namespace TextConv
+{
 
 // Shortest text that reads back to the same double: "0.96", "16.666666666666668", "120",
 // "NaN", "Infinity", "-Infinity".
@@ -32,6 +33,8 @@ QString sqlDate(const QDate &date);
 QString sqlDateTime(const QDateTime &dateTime);
 QString todaySql();
 QString nowSql();
+// The stamp of export and backup file names: "2024-01-05_13.45.10.123", milliseconds in three digits.
+QString fileStamp(const QDateTime &dateTime);
 // Parses "YYYY-MM-DD" (a trailing time part is ignored); invalid QDate when it is not a real date.
 QDate parseSqlDate(const QString &text);
 

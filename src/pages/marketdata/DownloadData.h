@@ -17,6 +17,12 @@ public:
     // The number of symbols a selection names: its fields between commas ("" counts one).
     static int symbolCount(const QString &selection);
 
+    // The text "Export Symbols" shows for copying: every listed symbol joined by ",".
+    static QString exportText(const QStringList &symbols)
+    {
+        return QStringLiteral("Highlight and Copy from here \n") + selection(symbols);
+    }
+
     // The plain message shown when a price download would have no symbol.
     static inline const QString kNoSymbols = QStringLiteral("No Symbols");
     // True when the trimmed selection is empty.

@@ -141,7 +141,7 @@ int MyTradesData::load(const Db &db, const Query &query, const std::function<voi
     while (s.step()) {
         for (int c = 0; c < MyTradesTrade::ColumnCount; ++c) {
             const auto col = MyTradesTrade::Column(c);
-            if (s.isNumeric(c))
+            if (s.isReal(c))
                 t.setNumber(col, s.number(c));
             else
                 t.setText(col, s.text(c));

@@ -65,6 +65,8 @@ TEST(DownloadDataTest, SelectionTexts)
     EXPECT_EQ(DownloadData::symbolCount(QStringLiteral("A,B,,C")), 4);
     EXPECT_TRUE(DownloadData::noSymbols(QStringLiteral("  ")));
     EXPECT_FALSE(DownloadData::noSymbols(QStringLiteral(",")));
+    EXPECT_EQ(DownloadData::exportText({"AAPL", "KO"}), QStringLiteral("Highlight and Copy from here \nAAPL,KO"));
+    EXPECT_EQ(DownloadData::exportText({}), QStringLiteral("Highlight and Copy from here \n"));
 }
 
 } // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class App;
+class Db;
+
+// Database backup files: byte copies of the database file in the documents folder, named
+// "mervolin.db_YYYY-MM-DD_HH.MM.SS.fff.backup" after the local time of the backup.
+namespace DatabaseBackup
+{
+
+// "mervolin.db_2024-01-05_13.45.10.123.backup": milliseconds always three digits.
+QString fileName(const QDateTime &when);
+
+struct Result {
+    QString path;  // the backup written
+    QString error; // empty on success; nothing is left in the folder on failure
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Copies the database file while `db` (the program's main connection to it) holds BEGIN IMMEDIATE, so no
+// writer can change it meanwhile, into a temporary file of `folder`, synced, then named after `when`.
+// An existing backup is never replaced: the next free millisecond names the file. Fails when the lock
+// cannot be had (a writer holds it past the busy timeout), the file cannot be read or the folder
+// written. `whileLocked`, for tests, runs once the lock is held and before the copy.
+Result write(const Db &db, const QString &databaseFile, const QString &folder,
+             const QDateTime &when = QDateTime::currentDateTime(), const std::function<void()> &whileLocked = {});
+
+// The silent backup taken before an import or a restore: the program's database, now, into its
+// documents folder, without any dialog. The caller reports a failure and does not go on.
+Result m_silentBackup(const App &app);
+
+} // namespace DatabaseBackup

@@ -1,0 +1,160 @@
+#include "clients/ClientExportText.h"
+
+#include "app/Db.h"
+#include "clients/ClientFileCodec.h"
+#include "platform/TextConv.h"
+
+namespace ClientExportText
+{
+
+namespace
+{
+
+// True when every character has a two-digit form and none is a separator.
+bool carriable(const QString &value)
+{
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value.at(i).unicode();
+        if (c == UnitSeparator || c == GroupSeparator || !ClientFileCodec::canCarry(c))
+            return false;
+    }
+    return true;
+}
+
+// The stored value as text. A REAL in its shortest form that reads back to the same number, written as
+// the database writes whole numbers ("10.0"): the database's own fifteen digits could lose the last ones.
+QString valueText(const Stmt &s, int col)
+{
+    if (!s.isReal(col))
+        return s.text(col);
+    QString text = TextConv::fromDouble(s.number(col));
+    bool whole = true;
+    for (QChar c : text)
+        whole = whole && (c.isDigit() || c == QLatin1Char('-'));
+    if (whole)
+        text += QStringLiteral(".0");
+    return text;
+}
+
+// Appends the value in single quotes, inner quotes doubled.
+void appendQuoted(QString &out, QStringView value)
+{
+    out += QLatin1Char('\'');
+    qsizetype from = 0;
+    for (qsizetype q; (q = value.indexOf(QLatin1Char('\''), from)) >= 0; from = q + 1) {
+        out += value.sliced(from, q + 1 - from);
+        out += QLatin1Char('\'');
+    }
+    out += value.sliced(from);
+    out += QLatin1Char('\'');
+}
+
+QString refusal(const QString &email, const QString &field)
+{
+    return QStringLiteral("%1 was not exported: %2 holds a character that a client file cannot carry.")
+        .arg(email, field);
+}
+
+} // namespace
+
+QString record(const QString &keyword, const QString &value)
+{
+    return keyword + QChar(UnitSeparator) + value + QChar(GroupSeparator) + QLatin1Char('\n');
+}
+
+QString insertStatement(const QString &clientKey, const QString &suffix, const QStringList &columns,
+                        const QStringList &values)
+{
+    QString out = insertHead(clientKey, suffix, columns);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        appendQuoted(out, values.at(i));
+    }
+    return out + QStringLiteral(");");
+}
+
+QString insertHead(const QString &clientKey, const QString &suffix, const QStringList &columns)
+{
+    return QStringLiteral(" INSERT OR IGNORE INTO ") + clientKey + suffix + QStringLiteral("  (") +
+           columns.join(QLatin1Char(',')) + QStringLiteral(")VALUES( ");
+}
+
+QString definitionStatement(const QString &storedSql)
+{
+    QString s = storedSql + QLatin1Char(';');
+    s.replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS "));
+    return s;
+}
+
+Result build(const Db &db, const QString &email)
+{
+    Result out;
+    out.email = email;
+    if (!carriable(email)) {
+        out.refusal = refusal(email, QStringLiteral("the e-mail"));
+        return out;
+    }
+    out.key = db.scalarText(QStringLiteral("SELECT key FROM user_Clients WHERE email = ?"), {email});
+    if (!DbNames::isValidClientKey(out.key)) {
+        out.refusal = QStringLiteral("%1 was not exported: it has no client account with a valid key.").arg(email);
+        return out;
+    }
+
+    struct Table {
+        QString suffix;
+        QString ddl;
+        QStringList columns;
+    };
+    Table tables[] = {{QStringLiteral("_sd"), {}, {}}, {QStringLiteral("_tl"), {}, {}}};
+    for (Table &t : tables) {
+        const QString name = out.key + t.suffix;
+        const QString stored =
+            db.scalarText(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {name});
+        if (stored.isEmpty()) {
+            out.refusal = QStringLiteral("%1 was not exported: its table %2 is missing.").arg(email, name);
+            return out;
+        }
+        t.ddl = definitionStatement(stored);
+        t.columns = db.columnNames(name);
+        if (!carriable(t.ddl)) {
+            out.refusal = refusal(email, QStringLiteral("the definition of %1").arg(name));
+            return out;
+        }
+    }
+
+    QString text = record(QStringLiteral("clientEmail"), email) + record(QStringLiteral("clientKey"), out.key) +
+                   record(QStringLiteral("ddl_sd"), tables[0].ddl) + record(QStringLiteral("ddl_tl"), tables[1].ddl);
+    for (const Table &t : tables) {
+        const QString table = out.key + t.suffix;
+        QStringList selected;
+        for (const QString &c : t.columns)
+            selected << DbNames::quoted(c);
+        const QString head = QStringLiteral("insert") + QChar(UnitSeparator) + insertHead(out.key, t.suffix, t.columns);
+        const qsizetype rows =
+            qsizetype(db.scalarNumber(QStringLiteral("SELECT count(*) FROM %1").arg(DbNames::quoted(table))));
+        text.reserve(text.size() + rows * (head.size() + 40 * t.columns.size()));
+        Stmt s = db.prepare(
+            QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QLatin1Char(',')), DbNames::quoted(table)));
+        while (s.step()) {
+            text += head;
+            for (int c = 0; c < t.columns.size(); ++c) {
+                const QString value = valueText(s, c);
+                if (!carriable(value)) {
+                    out.refusal = refusal(email, QStringLiteral("%1 of %2").arg(t.columns.at(c), table));
+                    return out;
+                }
+                if (c > 0)
+                    text += QLatin1Char(',');
+                appendQuoted(text, value);
+            }
+            text += QStringLiteral(");");
+            text += QChar(GroupSeparator);
+            text += QLatin1Char('\n');
+        }
+    }
+    out.text = std::move(text);
+    return out;
+}
+
+} // namespace ClientExportText

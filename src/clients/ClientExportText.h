@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Db;
+
+// The plain text of one client's export file: records of a keyword, the unit separator (31), a value,
+// the group separator (29) and a line feed, in the order clientEmail, clientKey, ddl_sd, ddl_tl, then
+// one insert record per row of "<key>_sd" and then of "<key>_tl", rows in the order the database gives.
+namespace ClientExportText
+{
+
+constexpr char16_t UnitSeparator = 31;
+constexpr char16_t GroupSeparator = 29;
+
+// One record with its separators and line feed.
+QString record(const QString &keyword, const QString &value);
+// " INSERT OR IGNORE INTO <key><suffix>  (<columns>)VALUES( '<v>','<v>');": the table unquoted, every
+// value in single quotes with inner quotes doubled. `suffix` is "_sd" or "_tl".
+QString insertStatement(const QString &clientKey, const QString &suffix, const QStringList &columns,
+                        const QStringList &values);
+// The statement up to its values: " INSERT OR IGNORE INTO <key><suffix>  (<columns>)VALUES( ".
+QString insertHead(const QString &clientKey, const QString &suffix, const QStringList &columns);
+// The stored definition of a table made runnable again: ";" appended and "CREATE TABLE " turned into
+// "CREATE TABLE IF NOT EXISTS ".
+QString definitionStatement(const QString &storedSql);
+
+struct Result {
+    QString email;
+    QString key;
+    QString text;
+    QString refusal; // empty when the text was built; else why the client cannot be exported
+    bool ok() const { return refusal.isEmpty(); }
+};
+
+// Reads the client's key, both tables' definitions, columns and rows. A client whose data holds a
+// character the file cannot carry (one without a two-digit form, or a separator) is refused with a
+// text naming the client and the field; so is a client without its row or its tables.
+// Throws DbError when the database fails.
+Result build(const Db &db, const QString &email);
+
+} // namespace ClientExportText

@@ -1,0 +1,183 @@
+#include "clients/ClientFileReader.h"
+
+#include "app/App.h"
+#include "app/Db.h"
+#include "app/Schema.h"
+#include "clients/ClientExportText.h"
+#include "clients/ClientFileCodec.h"
+
+#include <optional>
+
+namespace ClientFileReader
+{
+
+namespace
+{
+
+constexpr qsizetype kMaxEmail = 255;
+
+bool isBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || u == u'\n' || u == u'\r';
+}
+
+QStringView trimmed(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && isBlank(s.at(b)))
+        ++b;
+    while (e > b && isBlank(s.at(e - 1)))
+        --e;
+    return s.sliced(b, e - b);
+}
+
+// The values of "'a','b''c',''" up to the closing ");" at the very end; nothing when the shape differs.
+std::optional<QStringList> quotedValues(QStringView s, qsizetype count)
+{
+    QStringList values;
+    values.reserve(count);
+    qsizetype i = 0;
+    while (true) {
+        if (i >= s.size() || s.at(i) != QLatin1Char('\''))
+            return std::nullopt;
+        ++i;
+        QString value;
+        while (true) {
+            const qsizetype q = s.indexOf(QLatin1Char('\''), i);
+            if (q < 0)
+                return std::nullopt;
+            value += s.sliced(i, q - i);
+            if (q + 1 < s.size() && s.at(q + 1) == QLatin1Char('\'')) {
+                value += QLatin1Char('\'');
+                i = q + 2;
+                continue;
+            }
+            i = q + 1;
+            break;
+        }
+        values << value;
+        if (values.size() > count)
+            return std::nullopt;
+        if (i < s.size() && s.at(i) == QLatin1Char(',')) {
+            ++i;
+            continue;
+        }
+        if (s.sliced(i) == QLatin1String(");") && values.size() == count)
+            return values;
+        return std::nullopt;
+    }
+}
+
+struct Records {
+    std::optional<QString> email, key, ddlSd, ddlTl;
+    QList<QStringView> inserts;
+};
+
+Result refuse(const QString &why)
+{
+    Result r;
+    r.refusal = why;
+    return r;
+}
+
+} // namespace
+
+Result parse(const QString &plainText)
+{
+    Records records;
+    QString repeated;
+    const QStringView all(plainText);
+    for (QStringView rec : all.split(QChar(ClientExportText::GroupSeparator))) {
+        const qsizetype us = rec.indexOf(QChar(ClientExportText::UnitSeparator));
+        const QStringView keyword = trimmed(us < 0 ? rec : rec.first(us));
+        QStringView value;
+        if (us >= 0) {
+            value = rec.sliced(us + 1);
+            const qsizetype second = value.indexOf(QChar(ClientExportText::UnitSeparator));
+            if (second >= 0)
+                value = value.first(second);
+            value = trimmed(value);
+        }
+        auto once = [&](std::optional<QString> &slot) {
+            if (slot)
+                repeated = keyword.toString();
+            slot = value.toString();
+        };
+        if (keyword.compare(QLatin1String("clientEmail"), Qt::CaseInsensitive) == 0)
+            once(records.email);
+        else if (keyword.compare(QLatin1String("clientKey"), Qt::CaseInsensitive) == 0)
+            once(records.key);
+        else if (keyword.compare(QLatin1String("ddl_sd"), Qt::CaseInsensitive) == 0)
+            once(records.ddlSd);
+        else if (keyword.compare(QLatin1String("ddl_tl"), Qt::CaseInsensitive) == 0)
+            once(records.ddlTl);
+        else if (keyword.compare(QLatin1String("insert"), Qt::CaseInsensitive) == 0)
+            records.inserts << value;
+        if (!repeated.isEmpty())
+            return refuse(QStringLiteral("it holds more than one %1 record").arg(repeated));
+    }
+
+    if (!records.email || records.email->isEmpty())
+        return refuse(QStringLiteral("it names no e-mail"));
+    if (!records.key || records.key->isEmpty())
+        return refuse(QStringLiteral("it names no client key"));
+    Result out;
+    Client &c = out.client;
+    c.email = *records.email;
+    c.key = *records.key;
+    if (c.email.size() > kMaxEmail)
+        return refuse(QStringLiteral("its e-mail is longer than %1 characters").arg(kMaxEmail));
+    if (!DbNames::isValidClientKey(c.key))
+        return refuse(QStringLiteral("its client key is not a client key"));
+    const QString demoKey = App::m_1_createClientKey(App::demoAccountEmail());
+    if (c.key == demoKey || c.email.compare(App::demoAccountEmail(), Qt::CaseInsensitive) == 0)
+        return refuse(QStringLiteral("it is the demo account's file"));
+    if (App::m_1_createClientKey(c.email) != c.key)
+        return refuse(QStringLiteral("its client key is not the key of its e-mail"));
+    if (!records.ddlSd || *records.ddlSd != Schema::symbolDataSql(c.key) + QLatin1Char(';'))
+        return refuse(QStringLiteral("its definition of the position totals table is not this program's own"));
+    if (!records.ddlTl || *records.ddlTl != Schema::tradeLogSql(c.key) + QLatin1Char(';'))
+        return refuse(QStringLiteral("its definition of the trade log table is not this program's own"));
+
+    struct Shape {
+        QString head;
+        qsizetype columns;
+        QList<QStringList> *rows;
+    };
+    auto head = [&](const QString &suffix, const QStringList &columns) {
+        return QStringLiteral("INSERT OR IGNORE INTO ") + c.key + suffix + QStringLiteral("  (") +
+               columns.join(QLatin1Char(',')) + QStringLiteral(")VALUES( ");
+    };
+    const QStringList sdColumns = Schema::symbolDataColumns();
+    const QStringList tlColumns = Schema::tradeLogColumns();
+    const Shape shapes[] = {{head(QStringLiteral("_sd"), sdColumns), sdColumns.size(), &c.positionRows},
+                            {head(QStringLiteral("_tl"), tlColumns), tlColumns.size(), &c.tradeRows}};
+    for (qsizetype n = 0; n < records.inserts.size(); ++n) {
+        const QStringView statement = records.inserts.at(n);
+        bool matched = false;
+        for (const Shape &shape : shapes) {
+            if (!statement.startsWith(shape.head))
+                continue;
+            const auto values = quotedValues(statement.sliced(shape.head.size()), shape.columns);
+            if (!values)
+                break;
+            *shape.rows << *values;
+            matched = true;
+            break;
+        }
+        if (!matched)
+            return refuse(QStringLiteral("its row statement %1 is not one this program writes").arg(n + 1));
+    }
+    return out;
+}
+
+Result read(QByteArrayView file, const std::function<void(qint64, qint64)> &progress)
+{
+    const ClientFileCodec::Decoded decoded = ClientFileCodec::decode(file, progress);
+    if (!decoded.ok())
+        return refuse(decoded.refusal);
+    return parse(decoded.text);
+}
+
+} // namespace ClientFileReader

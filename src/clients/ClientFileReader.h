@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Reading a client export file without running anything from it: the bytes are decoded and the records
+// checked against what this program's writer produces; a file that differs in any way is refused with
+// the reason. Pure functions: bytes or text in, a parsed client or a refusal out.
+namespace ClientFileReader
+{
+
+struct Client {
+    QString email;
+    QString key;
+    QList<QStringList> positionRows; // "<key>_sd", values in the schema's column order
+    QList<QStringList> tradeRows;    // "<key>_tl"
+};
+
+struct Result {
+    Client client;
+    QString refusal; // empty when the file was read
+    bool ok() const { return refusal.isEmpty(); }
+};
+
+// The plain text of a file, records as the export writes them. Checks: exactly one non-empty e-mail
+// (not the demo account, at most 255 characters) and one key, the key "v5_" and 32 hex digits and the
+// key of that e-mail; exactly one definition of each table, each this program's own for that key; every
+// insert exactly the writer's statement for one of the two tables with all its columns. Records with
+// another keyword, and the empty one after the last separator, are passed over.
+Result parse(const QString &plainText);
+
+// Decodes (see ClientFileCodec::decode) and parses.
+Result read(QByteArrayView file, const std::function<void(qint64, qint64)> &progress = {});
+
+} // namespace ClientFileReader

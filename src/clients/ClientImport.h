@@ -1,0 +1,24 @@
+#pragma once
+
+#include "clients/ClientFileReader.h"
+
+#include <QString>
+
+class Db;
+
+// Puts a read client file into the database, in one transaction, with this program's own statements and
+// bound values only.
+namespace ClientImport
+{
+
+enum class Mode {
+    Merge,           // an existing client keeps its account and rows and gains only the rows it lacks
+    DeleteThenImport // the client's tables and account are replaced by the file's
+};
+
+// Refuses (returning why, changing nothing) a file whose e-mail has an account under another key or
+// whose key belongs to another e-mail. A new account is not the selected client; a replaced account
+// keeps its selected flag. Throws DbError when the database fails (the transaction is rolled back).
+QString apply(const Db &db, const ClientFileReader::Client &client, Mode mode);
+
+} // namespace ClientImport

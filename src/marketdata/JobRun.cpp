@@ -1,0 +1,163 @@
+#include "marketdata/JobRun.h"
+
+#include "marketdata/ServiceReplies.h"
+#include "platform/WorkerThread.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+using namespace MarketDataUpdate;
+
+bool JobList::at(int i, QString *item) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (i < 0 || i >= m_items.size())
+        return false;
+    *item = m_items.at(i);
+    return true;
+}
+
+void JobList::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_items.clear();
+}
+
+bool JobList::append(const QStringList &items)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_closed)
+        return false;
+    m_items << items;
+    return true;
+}
+
+void JobList::close()
+{
+    QMutexLocker lock(&m_mutex);
+    m_closed = true;
+    m_items.clear();
+}
+
+JobRun::JobRun(WorkerThread &thread, const MarketDataSettings &settings, std::shared_ptr<MarketDataShared> shared,
+               const QString &accessKey)
+    : m_thread(thread), m_settings(settings), m_shared(std::move(shared)), m_accessKey(accessKey)
+{
+    m_http.setTimeoutMs(settings.timeoutMs);
+    m_http.setMaxReplyBytes(settings.maxReplyBytes);
+    m_http.setCancelCheck([this] { return m_thread.isInterruptionRequested(); });
+}
+
+void JobRun::banner(const QString &message, int fontSize, int textY)
+{
+    QVariantMap pairs{{BannerRefresh, true}, {BannerMessage, message}};
+    if (fontSize >= 0)
+        pairs.insert(BannerFontsize, fontSize);
+    if (textY >= 0)
+        pairs.insert(BannerTextY, textY);
+    post(pairs);
+}
+
+void JobRun::post(const QVariantMap &pairs)
+{
+    m_thread.postUpdate(pairs);
+}
+
+void JobRun::checkStop() const
+{
+    if (m_thread.isInterruptionRequested())
+        throw JobStopped();
+}
+
+void JobRun::sleepMs(double ms)
+{
+    checkStop();
+    const QDeadlineTimer deadline{qint64(ms)};
+    while (!deadline.hasExpired()) {
+        QThread::msleep(qMin<qint64>(10, qMax<qint64>(1, deadline.remainingTime())));
+        checkStop();
+    }
+}
+
+HttpReply JobRun::request(const QString &url)
+{
+    checkStop();
+    try {
+        return m_http.get(url);
+    } catch (const HttpError &e) {
+        if (e.kind() == HttpError::Kind::Cancelled)
+            throw JobStopped();
+        throw;
+    }
+}
+
+void JobRun::failStatus(long status)
+{
+    throw JobFailure(QStringLiteral("the service answered with HTTP status %1").arg(status));
+}
+
+QString JobRun::shown(const QString &serviceText) const
+{
+    QString text = serviceText;
+    if (m_accessKey.size() >= 4)
+        text.replace(m_accessKey, QStringLiteral("****"));
+    return ServiceReplies::bannerText(text);
+}
+
+void JobRun::setCurrentBatch(const QStringList &batch)
+{
+    setCurrent(batch.value(0));
+    if (batch.size() > 1)
+        m_current += QStringLiteral(" and %1 more").arg(batch.size() - 1);
+}
+
+void JobRun::forEachSymbol(const JobList &symbols, const QString &progressText, bool pauseAfterProgress,
+                           const std::function<void(const QString &)> &pass)
+{
+    QString symbol;
+    for (int i = 0; symbols.at(i, &symbol); ++i) {
+        checkStop();
+        setCurrent(symbol);
+        banner(progressText + symbol, 65);
+        if (pauseAfterProgress)
+            progressPause();
+        pass(symbol);
+    }
+}
+
+QString JobRun::base(const QString &url)
+{
+    QString b = url.trimmed();
+    while (b.endsWith(QLatin1Char('/')))
+        b.chop(1);
+    return b;
+}
+
+void JobRun::guard(const QString &who, bool priceJob, const std::function<void()> &body)
+{
+    QString reason;
+    try {
+        m_db.open(m_settings.databasePath, m_settings.databaseKey);
+        body();
+        return;
+    } catch (const JobStopped &) {
+        return;
+    } catch (const JobFailure &e) {
+        reason = QString::fromUtf8(e.what());
+    } catch (const HttpError &e) {
+        reason = e.text();
+    } catch (const DbError &e) {
+        reason = QStringLiteral("the database refused the data (%1)").arg(e.message());
+    } catch (const std::exception &e) {
+        reason = QString::fromUtf8(e.what());
+    } catch (...) {
+        reason = QStringLiteral("an unexpected error");
+    }
+    // The failure's text stays on the banner; small enough to fit it.
+    const QString text = m_current.isEmpty() ? QStringLiteral("%1 stopped: %2.").arg(who, reason)
+                                             : QStringLiteral("%1 stopped at %2: %3.").arg(who, m_current, reason);
+    banner(shown(text), 22, 45);
+    post({{ReloadGrids, true}});
+    if (priceJob)
+        post({{Recalculate, true}});
+}

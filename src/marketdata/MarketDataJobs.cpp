@@ -1,0 +1,172 @@
+#include "marketdata/MarketDataJobs.h"
+
+#include "app/App.h"
+#include "app/AppConfig.h"
+#include "marketdata/JobRun.h"
+#include "marketdata/MarketDataRuns.h"
+#include "platform/WorkerThread.h"
+
+namespace
+{
+
+// Posted by a run as its last word; the jobs object keeps it to itself.
+const QString kJobDone = QStringLiteral("MarketDataJobDone");
+
+const char *threadName(MarketDataJob job)
+{
+    switch (job) {
+    case MarketDataJob::AlphavantagePrices:
+        return "TAB_MarketData_Alphavantage_DownloadPrices";
+    case MarketDataJob::TiingoPrices:
+        return "TAB_MarketData_Tiingo_DownloadPrices";
+    case MarketDataJob::MarketStackPrices:
+        return "TAB_MarketData_MarketStack_DownloadPrices";
+    case MarketDataJob::AlphavantageDividends:
+        return "TAB_MarketData_Alphavantage_DownloadDividends";
+    case MarketDataJob::MarketStackDividends:
+        return "TAB_MarketData_MarketStack_v1_DownloadDividends";
+    case MarketDataJob::MetaStockImport:
+        break;
+    }
+    return "TAB_MarketeData_METASTOCK_Load7or8Column_Thread";
+}
+
+} // namespace
+
+MarketDataJobs::MarketDataJobs(QObject *parent) : QObject(parent), m_shared(std::make_shared<MarketDataShared>())
+{
+    for (int i = 0; i < kJobs; ++i) {
+        const auto job = MarketDataJob(i);
+        m_threads[i] = new WorkerThread(QString::fromLatin1(threadName(job)), this);
+        connect(m_threads[i], &WorkerThread::userInterfaceUpdate, this,
+                [this, job](const QVariantMap &pairs) { onThreadUpdate(job, pairs); });
+    }
+}
+
+MarketDataJobs::~MarketDataJobs()
+{
+    stopAll();
+}
+
+bool MarketDataJobs::isRunning(MarketDataJob job) const
+{
+    return m_running[index(job)];
+}
+
+bool MarketDataJobs::webJobRunning() const
+{
+    for (int i = 0; i < kJobs; ++i)
+        if (isWebJob(MarketDataJob(i)) && m_running[i])
+            return true;
+    return false;
+}
+
+void MarketDataJobs::setPauseBetweenDownloadsMs(double ms)
+{
+    m_shared->pauseMs.store(ms);
+}
+
+double MarketDataJobs::pauseBetweenDownloadsMs() const
+{
+    return m_shared->pauseMs.load();
+}
+
+MarketDataSettings MarketDataJobs::resolvedSettings() const
+{
+    MarketDataSettings s = m_settings;
+    if (s.databasePath.isEmpty() && App::instance()) {
+        s.databasePath = app().p_db_file;
+        s.databaseKey = app().p_dbKey;
+    }
+    const auto url = [](QString &value, const char *service) {
+        if (value.isEmpty())
+            value = AppConfig::serviceBaseUrl(QLatin1String(service));
+    };
+    url(s.alphavantageUrl, "alphavantage");
+    url(s.tiingoUrl, "tiingo");
+    url(s.marketstackUrl, "marketstack");
+    return s;
+}
+
+bool MarketDataJobs::start(MarketDataJob job, const QStringList &symbolsOrFiles, const QString &accessKey)
+{
+    const int i = index(job);
+    if (m_running[i]) {
+        if (!isWebJob(job) && m_lists[i])
+            m_lists[i]->append(symbolsOrFiles);
+        return false;
+    }
+    if (isWebJob(job) && webJobRunning())
+        return false;
+
+    auto list = std::make_shared<JobList>(symbolsOrFiles);
+    m_lists[i] = list;
+    const MarketDataSettings settings = resolvedSettings();
+    const quint64 generation = ++m_generation[i];
+    std::shared_ptr<MarketDataShared> shared = m_shared;
+    m_threads[i]->setJob([job, list, settings, shared, accessKey, symbolsOrFiles, generation](WorkerThread &t) {
+        {
+            JobRun run(t, settings, shared, accessKey);
+            switch (job) {
+            case MarketDataJob::AlphavantagePrices:
+                MarketDataRuns::alphavantagePrices(run, *list);
+                break;
+            case MarketDataJob::TiingoPrices:
+                MarketDataRuns::tiingoPrices(run, *list);
+                break;
+            case MarketDataJob::MarketStackPrices:
+                MarketDataRuns::marketStackPrices(run, *list);
+                break;
+            case MarketDataJob::AlphavantageDividends:
+                MarketDataRuns::alphavantageDividends(run, *list, symbolsOrFiles);
+                break;
+            case MarketDataJob::MarketStackDividends:
+                MarketDataRuns::marketStackDividends(run, *list, symbolsOrFiles);
+                break;
+            case MarketDataJob::MetaStockImport:
+                MarketDataRuns::metaStockImport(run, *list);
+                break;
+            }
+        }
+        t.postUpdate({{kJobDone, generation}});
+    });
+    m_running[i] = true;
+    m_threads[i]->start();
+    return true;
+}
+
+void MarketDataJobs::clearSymbols()
+{
+    for (int i = 0; i < kJobs; ++i)
+        if (isWebJob(MarketDataJob(i)) && m_running[i] && m_lists[i])
+            m_lists[i]->clear();
+}
+
+void MarketDataJobs::stopAll()
+{
+    for (WorkerThread *t : m_threads)
+        t->requestInterruption();
+    for (int i = 0; i < kJobs; ++i) {
+        m_threads[i]->wait();
+        // A done word still on its way belongs to a run that is over.
+        ++m_generation[i];
+        m_running[i] = false;
+    }
+}
+
+void MarketDataJobs::onThreadUpdate(MarketDataJob job, const QVariantMap &pairs)
+{
+    const int i = index(job);
+    const auto done = pairs.constFind(kJobDone);
+    if (done == pairs.constEnd()) {
+        emit userInterfaceUpdate(job, pairs);
+        return;
+    }
+    if (done->toULongLong() != m_generation[i])
+        return;
+    // The run has returned; only the thread's own ending is left.
+    m_threads[i]->wait();
+    m_running[i] = false;
+    m_lists[i].reset();
+    emit jobFinished(job);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "marketdata/MetaStockReader.h"
+#include "marketdata/ServiceReplies.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class Db;
+class JobList;
+class JobRun;
+
+// The six jobs' runs on their worker threads.
+namespace MarketDataRuns
+{
+
+void alphavantagePrices(JobRun &run, JobList &symbols);
+void tiingoPrices(JobRun &run, JobList &symbols);
+void marketStackPrices(JobRun &run, JobList &symbols);
+void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &jobSymbols);
+void marketStackDividends(JobRun &run, JobList &symbols, const QStringList &jobSymbols);
+void metaStockImport(JobRun &run, JobList &files);
+
+// Stores the records of one MarketStack price reply in one transaction: the price of each record with a
+// numeric close and a date, and its dividend above zero. Every row gets the run's refresh stamp.
+void storeMarketStackPrices(const Db &db, const QList<ServiceReplies::MarketStackRecord> &records,
+                            const QString &refreshStamp);
+
+// Upserts the stored lines of one MetaStock file in one transaction (INSERT OR IGNORE, then UPDATE). The
+// callback sees each line before its statements; it may throw to give the file up.
+void storeMetaStockLines(const Db &db, const QList<MetaStockReader::Line> &lines,
+                         const std::function<void(const MetaStockReader::Line &)> &beforeEach = {});
+
+} // namespace MarketDataRuns

@@ -1,0 +1,99 @@
+// The MetaStock ASCII import: each file is read whole, refused when it is an intraday file, and stored in
+// one transaction, so a file is imported whole or not at all.
+#include "marketdata/JobRun.h"
+#include "marketdata/MarketDataRuns.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+
+using namespace MarketDataUpdate;
+using MetaStockReader::Line;
+
+namespace
+{
+
+constexpr int kProgressSize = 65;
+constexpr qint64 kPostIntervalMs = 33; // about 30 banner posts a second
+
+// Null when the file cannot be opened or read.
+std::optional<QByteArray> readWhole(const QString &path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+namespace MarketDataRuns
+{
+
+void storeMetaStockLines(const Db &db, const QList<Line> &lines, const std::function<void(const Line &)> &beforeEach)
+{
+    Transaction tx(db, true);
+    Stmt insert8 = db.prepare(QStringLiteral(
+        "INSERT OR IGNORE INTO all_MarketData (symbol, companyName, priceClose, priceDate) VALUES (?, ?, ?, ?)"));
+    Stmt update8 = db.prepare(
+        QStringLiteral("UPDATE all_MarketData SET companyName = ?, priceClose = ?, priceDate = ? WHERE symbol = ?"));
+    Stmt insert7 = db.prepare(
+        QStringLiteral("INSERT OR IGNORE INTO all_MarketData (symbol, priceClose, priceDate) VALUES (?, ?, ?)"));
+    Stmt update7 =
+        db.prepare(QStringLiteral("UPDATE all_MarketData SET priceClose = ?, priceDate = ? WHERE symbol = ?"));
+    for (const Line &line : lines) {
+        if (beforeEach)
+            beforeEach(line);
+        if (line.form == Line::Form::EightFields) {
+            insert8.bindAll({line.symbol, line.companyName, line.close, line.date}).exec();
+            update8.bindAll({line.companyName, line.close, line.date, line.symbol}).exec();
+        } else if (line.form == Line::Form::SevenFields) {
+            insert7.bindAll({line.symbol, line.close, line.date}).exec();
+            update7.bindAll({line.close, line.date, line.symbol}).exec();
+        }
+    }
+    tx.commit();
+}
+
+void metaStockImport(JobRun &run, JobList &files)
+{
+    run.post({{BannerRefresh, QStringLiteral("null")}});
+    run.guard(QStringLiteral("The MetaStock import"), false, [&] {
+        QString path;
+        for (int i = 0; files.at(i, &path); ++i) {
+            run.checkStop();
+            run.setCurrent(QFileInfo(path).fileName());
+            const std::optional<QByteArray> bytes = readWhole(path);
+            if (!bytes) {
+                // What earlier files stored stays; the window says so and the program ends.
+                files.close();
+                run.post({{FileError, true}});
+                return;
+            }
+            const MetaStockReader::File file = MetaStockReader::readFile(*bytes);
+            if (file.intraday) {
+                run.post({{IntradayFile, true}});
+                break;
+            }
+            QElapsedTimer sincePost;
+            storeMetaStockLines(run.db(), file.lines, [&](const Line &line) {
+                run.checkStop();
+                if (!sincePost.isValid() || sincePost.elapsed() >= kPostIntervalMs) {
+                    run.banner(QStringLiteral("Loading ") + line.symbol, kProgressSize);
+                    sincePost.start();
+                }
+            });
+        }
+        files.close();
+        run.banner(QString());
+        run.post({{RestartMarketDataLoader, true}});
+    });
+    files.close();
+}
+
+} // namespace MarketDataRuns

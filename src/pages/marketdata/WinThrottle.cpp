@@ -1,0 +1,174 @@
+#include "pages/marketdata/WinThrottle.h"
+
+#include "app/UserParameters.h"
+#include "pages/marketdata/ThrottleData.h"
+#include "platform/ActionTimer.h"
+#include "platform/FormTable.h"
+#include "platform/Pictures.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QSlider>
+
+#include <cmath>
+
+namespace
+{
+
+QPointer<WinThrottle> s_instance;
+
+
+QList<FormControl> controls()
+{
+    using K = ControlKind;
+    return {
+        {.name = "Rectangle_Slider_Background",
+         .kind = K::Rectangle,
+         .in = "window",
+         .box = {20, 87, 325, 1},
+         .anchors = "LTR",
+         .fillColor = "#919191",
+         .borderColor = "#919191",
+         .extra = {{"borderThickness", 0}}},
+        {.name = "Slider_Time_Integer",
+         .kind = K::Slider,
+         .in = "window",
+         .box = {20, 74, 325, 30},
+         .anchors = "LTR",
+         .tab = 0,
+         .minimum = ThrottleData::kMinimum,
+         .maximum = ThrottleData::kMaximum,
+         .value = ThrottleData::kDefault,
+         .extra = {{"transparent", true}}},
+        {.name = "TextField1",
+         .kind = K::TextField,
+         .in = "window",
+         .box = {357, 74, 73, 29},
+         .anchors = "TR",
+         .font = {"System", 16, "bold"},
+         .textColor = "#000000",
+         .backColor = "#FFFFFF",
+         .tab = 1,
+         .align = Qt::AlignHCenter},
+        {.name = "Label1",
+         .kind = K::Label,
+         .in = "window",
+         .box = {20, 20, 325, 42},
+         .anchors = "LTR",
+         .font = {"System", 16},
+         .textColor = "#FFFFFF",
+         .align = Qt::AlignHCenter},
+    };
+}
+
+} // namespace
+
+WinThrottle *WinThrottle::open(const Db &db, const Hooks &hooks)
+{
+    if (!s_instance) {
+        s_instance = new WinThrottle(db, hooks);
+        s_instance->Event_Opening();
+    }
+    s_instance->show();
+    s_instance->raise();
+    s_instance->activateWindow();
+    return s_instance;
+}
+
+WinThrottle *WinThrottle::existing()
+{
+    return s_instance;
+}
+
+WinThrottle::WinThrottle(const Db &db, const Hooks &hooks) : QWidget(nullptr), m_db(db), m_hooks(hooks)
+{
+    setObjectName(QStringLiteral("win_throttle"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Pause Time Between Download Requests"));
+    setFixedSize(450, 125);
+
+    m_form = new Form(this, size());
+    m_form->create(controls());
+    FORM_MEMBER(*m_form, Slider_Time_Integer);
+    FORM_MEMBER(*m_form, TextField1);
+    FORM_MEMBER(*m_form, Label1);
+    Slider_Time_Integer->setSingleStep(1);
+    Slider_Time_Integer->setPageStep(20);
+    Slider_Time_Integer->setTracking(true);
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setWordWrap(false);
+    TextField1->setAlignment(Qt::AlignCenter);
+
+    Timer_update_pauseBetweenDownloadRequests = new ActionTimer(1000, this);
+    m_form->addObject(QStringLiteral("Timer_update_pauseBetweenDownloadRequests"),
+                      Timer_update_pauseBetweenDownloadRequests);
+
+    FORM_ON(*m_form, WinThrottle, Slider_Time_Integer, ValueChanged);
+    FORM_ON(*m_form, WinThrottle, TextField1, KeyDown);
+    FORM_ON(*m_form, WinThrottle, Timer_update_pauseBetweenDownloadRequests, Action);
+    m_form->finish();
+
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void WinThrottle::Event_Opening()
+{
+    // The field and the label show the pause also when it equals the slider's design value, which raises
+    // no change of its own.
+    const QSignalBlocker quiet(Slider_Time_Integer);
+    Slider_Time_Integer->setValue(int(std::trunc(m_hooks.pauseMs)));
+    Slider_Time_Integer_ValueChanged();
+}
+
+void WinThrottle::Slider_Time_Integer_ValueChanged()
+{
+    const int ms = Slider_Time_Integer->value();
+    TextField1->setText(QString::number(ms));
+    Label1->setText(ThrottleData::label(ms));
+    if (m_hooks.setPause)
+        m_hooks.setPause(ms);
+    Timer_update_pauseBetweenDownloadRequests->restart();
+}
+
+bool WinThrottle::TextField1_KeyDown(int key, const QString &)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    // A number is held within the range; text that is no number leaves the slider as it is.
+    if (const std::optional<int> ms = ThrottleData::typedValue(TextField1->text()))
+        Slider_Time_Integer->setValue(*ms);
+    TextField1->setText(QString::number(Slider_Time_Integer->value()));
+    return false;
+}
+
+void WinThrottle::Timer_update_pauseBetweenDownloadRequests_Action()
+{
+    UserParameters(m_db).writeNumber(Param::p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds,
+                                     Slider_Time_Integer->value());
+}
+
+void WinThrottle::closeEvent(QCloseEvent *event)
+{
+    // A change made just before closing is stored now rather than lost.
+    if (Timer_update_pauseBetweenDownloadRequests->isRunning()) {
+        Timer_update_pauseBetweenDownloadRequests->stop();
+        Timer_update_pauseBetweenDownloadRequests_Action();
+    }
+    event->accept();
+    if (m_hooks.closed)
+        m_hooks.closed();
+}
+
+void WinThrottle::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    Pictures::paintBackground6(p, rect());
+}

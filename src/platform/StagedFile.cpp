@@ -1,0 +1,93 @@
+#include "platform/StagedFile.h"
+
+#include <QDir>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+StagedFile::~StagedFile()
+{
+    discard();
+}
+
+void StagedFile::discard()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    if (m_published.isEmpty() && !m_tempPath.isEmpty())
+        QFile::remove(m_tempPath);
+}
+
+bool StagedFile::open(const QString &folder)
+{
+    m_folder = folder;
+    QByteArray pattern = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".mervolin-staged-XXXXXX")));
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        m_error = QStringLiteral("Cannot write in %1: %2").arg(folder, systemError());
+        return false;
+    }
+    m_tempPath = QFile::decodeName(pattern);
+    if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        m_error = m_file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool StagedFile::write(const char *data, qint64 size)
+{
+    if (m_file.write(data, size) != size) {
+        m_error = m_file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool StagedFile::publish(const QString &name)
+{
+    m_exists = false;
+    if (!m_file.isOpen()) {
+        m_error = QStringLiteral("The file is not open");
+        return false;
+    }
+    if (!m_file.flush() || ::fsync(m_file.handle()) != 0) {
+        m_error = QStringLiteral("Cannot write %1: %2").arg(name, m_file.errorString());
+        return false;
+    }
+    const QString target = QDir(m_folder).filePath(name);
+    // link() refuses an existing name, where rename() would replace it.
+    if (::link(QFile::encodeName(m_tempPath).constData(), QFile::encodeName(target).constData()) != 0) {
+        m_exists = errno == EEXIST;
+        m_error = QStringLiteral("Cannot create %1: %2").arg(name, systemError());
+        return false;
+    }
+    m_file.close();
+    QFile::remove(m_tempPath);
+    m_published = target;
+    syncFolder(m_folder);
+    return true;
+}

@@ -1,0 +1,400 @@
+#include "ClientsFixture.h"
+
+#include "clients/ClientExportText.h"
+#include "clients/ClientFileCodec.h"
+#include "clients/ClientFileName.h"
+#include "clients/ClientImport.h"
+#include "clients/ClientJobs.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+using ClientImport::Mode;
+namespace Keys = ClientJobs::Keys;
+
+namespace
+{
+
+const QString kAnn = QStringLiteral("ann@example.com");
+const QString kBob = QStringLiteral("bob@example.com");
+const QString kNote = QStringLiteral("it's a \"good\" one\nline two\ttabbed: 50%\r\n'';--");
+const QDateTime kStarted(QDate(2024, 1, 5), QTime(13, 45, 10, 0));
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class ClientTransfer : public ClientsFixture
+{
+protected:
+    // The client's file, written by the export-all job.
+    QString exportClient(const QString &email)
+    {
+        ReportLog log;
+        ClientJobs::exportAll(db(), {email}, docs, kStarted, log.sink());
+        EXPECT_EQ(log.keys().last(), Keys::MessageBox);
+        return ClientFileName::fileName(email, ClientFileName::stamp(kStarted));
+    }
+
+    ReportLog import(const QStringList &names, Mode mode)
+    {
+        ReportLog log;
+        ClientJobs::importFiles(db(), names, docs, mode, log.sink());
+        return log;
+    }
+
+    void writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(QDir(docs).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    void forget(const QString &email, const QString &key)
+    {
+        db().exec(QStringLiteral("DELETE FROM user_Clients WHERE email = ?"), {email});
+        db().execScript(QStringLiteral("DROP TABLE %1").arg(DbNames::tradeLog(key)));
+        db().execScript(QStringLiteral("DROP TABLE %1").arg(DbNames::symbolData(key)));
+    }
+
+    // Ann with two positions and three trades, one note full of quotes, breaks and tabs.
+    QString addAnn()
+    {
+        const QString key = addClient(kAnn);
+        addPosition(key, QStringLiteral("AAPL"), QStringLiteral("16.666666666666668"));
+        addPosition(key, QStringLiteral("MSFT"), QStringLiteral("3"));
+        addTrade(key, QStringLiteral("AAPL_1"), kNote);
+        addTrade(key, QStringLiteral("AAPL_2"), QStringLiteral("caf\u00E9 \u00BD"), QStringLiteral("0.1"));
+        addTrade(key, QStringLiteral("MSFT_3"));
+        return key;
+    }
+};
+
+TEST_F(ClientTransfer, TheExportTextIsTheWritersRecordsInOrder)
+{
+    const QString email = QStringLiteral("o'brien@example.com");
+    const QString key = addClient(email);
+    addPosition(key, QStringLiteral("AAPL"), QStringLiteral("10"));
+    addPosition(key, QStringLiteral("MSFT"), QStringLiteral("2.5"));
+    addTrade(key, QStringLiteral("AAPL_1"), QStringLiteral("o'clock"));
+    addTrade(key, QStringLiteral("AAPL_2"));
+    addTrade(key, QStringLiteral("MSFT_3"));
+
+    const ClientExportText::Result r = ClientExportText::build(db(), email);
+    ASSERT_TRUE(r.ok()) << r.refusal.toStdString();
+    QStringList records = r.text.split(QChar(29));
+    ASSERT_EQ(records.size(), 10); // nine records and the line feed after the last separator
+    EXPECT_EQ(records.takeLast(), QStringLiteral("\n"));
+    QStringList keywords;
+    for (const QString &rec : records) {
+        EXPECT_EQ(rec.count(QChar(31)), 1);
+        keywords << rec.section(QChar(31), 0, 0).trimmed();
+    }
+    EXPECT_EQ(keywords, QStringList({"clientEmail", "clientKey", "ddl_sd", "ddl_tl", "insert", "insert", "insert",
+                                     "insert", "insert"}));
+    EXPECT_EQ(records.at(0), QStringLiteral("clientEmail\x1fo'brien@example.com"));
+    EXPECT_EQ(records.at(1), QStringLiteral("\nclientKey\x1f") + key);
+    // The stored definitions, made runnable on a database that has the table already.
+    EXPECT_EQ(records.at(2), QStringLiteral("\nddl_sd\x1f") + Schema::symbolDataSql(key) + QLatin1Char(';'));
+    EXPECT_EQ(records.at(3), QStringLiteral("\nddl_tl\x1f") + Schema::tradeLogSql(key) + QLatin1Char(';'));
+    EXPECT_TRUE(
+        records.at(2).contains(QStringLiteral("CREATE TABLE IF NOT EXISTS '") + key + QStringLiteral("_sd' (")));
+    EXPECT_EQ(records.at(4),
+              QStringLiteral("\ninsert\x1f INSERT OR IGNORE INTO ") + key + QStringLiteral("_sd  (") +
+                  Schema::symbolDataColumns().join(QLatin1Char(',')) +
+                  QStringLiteral(")VALUES( 'AAPL','10.0','','','','','','','','','','','','','','','','');"));
+    EXPECT_TRUE(records.at(6).contains(QStringLiteral(",'o''clock',")));
+    EXPECT_TRUE(records.at(8).contains(QStringLiteral("'MSFT_3');")));
+}
+
+TEST_F(ClientTransfer, ExportThenImportBringsTheClientBackUnchanged)
+{
+    const QString key = addAnn();
+    db().exec(QStringLiteral("UPDATE %1 SET tl_trade_companyName = NULL WHERE tl_trade_referenceNumber = 'MSFT_3'")
+                  .arg(DbNames::tradeLog(key)));
+    const QStringList sd = dump(key + QStringLiteral("_sd"));
+    QStringList tl = dump(key + QStringLiteral("_tl"));
+    const QString name = exportClient(kAnn);
+    forget(kAnn, key);
+
+    const ReportLog log = import({name}, Mode::Merge);
+    EXPECT_TRUE(log.values(Keys::Refused).isEmpty()) << log.values(Keys::Refused).value(0).toString().toStdString();
+    EXPECT_EQ(dump(key + QStringLiteral("_sd")), sd);
+    // A NULL comes back as empty text; everything else as it was, numbers to the last digit.
+    tl.replaceInStrings(QStringLiteral("null:NULL"), QStringLiteral("text:"));
+    EXPECT_EQ(dump(key + QStringLiteral("_tl")), tl);
+    EXPECT_EQ(TestRows::tradeValue(db(), key, QStringLiteral("AAPL_1"), QStringLiteral("tl_trade_note")), kNote);
+    EXPECT_TRUE(clients().contains(kAnn + QLatin1Char('|') + key + QStringLiteral("|False")));
+}
+
+TEST_F(ClientTransfer, DeleteThenImportLeavesExactlyTheFilesRows)
+{
+    const QString key = addAnn();
+    const QStringList exported = snapshot({key});
+    const QString name = exportClient(kAnn);
+    // Changes made after the export: a new trade, a changed one, a position gone.
+    addTrade(key, QStringLiteral("NEW_9"));
+    db().exec(QStringLiteral("UPDATE %1 SET tl_trade_shares = 99 WHERE tl_trade_referenceNumber = 'AAPL_2'")
+                  .arg(DbNames::tradeLog(key)));
+    db().exec(QStringLiteral("DELETE FROM %1 WHERE sd_symbol_symbol = 'MSFT'").arg(DbNames::symbolData(key)));
+
+    import({name}, Mode::DeleteThenImport);
+    EXPECT_EQ(snapshot({key}), exported);
+}
+
+TEST_F(ClientTransfer, MergeAddsOnlyMissingRowsAndTwiceChangesNothing)
+{
+    const QString key = addAnn();
+    const QString name = exportClient(kAnn);
+    db().exec(QStringLiteral("UPDATE %1 SET tl_trade_shares = 99 WHERE tl_trade_referenceNumber = 'AAPL_2'")
+                  .arg(DbNames::tradeLog(key)));
+    db().exec(QStringLiteral("DELETE FROM %1 WHERE tl_trade_referenceNumber = 'MSFT_3'").arg(DbNames::tradeLog(key)));
+
+    import({name}, Mode::Merge);
+    const QStringList once = snapshot({key});
+    EXPECT_EQ(TestRows::tradeValue(db(), key, QStringLiteral("AAPL_2"), QStringLiteral("tl_trade_shares")),
+              QStringLiteral("99.0"));
+    EXPECT_EQ(TestRows::count(db(), DbNames::tradeLog(key)), 3);
+    import({name}, Mode::Merge);
+    EXPECT_EQ(snapshot({key}), once);
+}
+
+TEST_F(ClientTransfer, ImportsLeaveTheCurrentClientAsItWas)
+{
+    const QString key = addAnn();
+    const QString name = exportClient(kAnn);
+    const QString demoKey = App::m_1_createClientKey(App::demoAccountEmail());
+    forget(kAnn, key);
+
+    // A new account comes in unselected: the demo account stays the one selected client.
+    import({name}, Mode::Merge);
+    EXPECT_EQ(clients(), QStringList({kAnn + "|" + key + "|False", App::demoAccountEmail() + "|" + demoKey + "|True"}));
+
+    // Replacing the current client keeps it current.
+    db().exec(QStringLiteral("UPDATE user_Clients SET selected = CASE WHEN email = ? THEN 'True' ELSE 'False' END"),
+              {kAnn});
+    import({name}, Mode::DeleteThenImport);
+    EXPECT_EQ(clients(), QStringList({kAnn + "|" + key + "|True", App::demoAccountEmail() + "|" + demoKey + "|False"}));
+}
+
+TEST_F(ClientTransfer, TamperedFilesAreRefusedNamingTheFileAndChangeNothing)
+{
+    const QString key = addAnn();
+    const QString good = exportClient(kAnn);
+    const QString plain = ClientFileCodec::decode(readAll(QDir(docs).filePath(good))).text;
+    // An account already in the database under Ann's e-mail spelt otherwise, and one under a stranger's key.
+    addClient(QStringLiteral("zed@example.com"));
+
+    auto encoded = [](const QString &text) { return *ClientFileCodec::encode(text); };
+    const QString otherKey = App::m_1_createClientKey(kBob);
+    const std::pair<const char *, QByteArray> files[] = {
+        {"odd", readAll(QDir(docs).filePath(good)) + "1\n"},
+        {"not hex", QByteArray(readAll(QDir(docs).filePath(good))).replace(0, 1, "x")},
+        {"out of range", "F0" + readAll(QDir(docs).filePath(good))},
+        {"no e-mail", encoded(QString(plain).replace(kAnn, QString()))},
+        {"second key", encoded(plain + ClientExportText::record(QStringLiteral("clientKey"), key))},
+        {"foreign key", encoded(QString(plain).replace(QStringLiteral("clientKey\x1f") + key,
+                                                       QStringLiteral("clientKey\x1f") + otherKey))},
+        {"foreign ddl",
+         encoded(QString(plain).replace(QStringLiteral("tl_trade_note TEXT"), QStringLiteral("tl_trade_note BLOB")))},
+        {"foreign insert", encoded(QString(plain).replace(QStringLiteral("'MSFT_3');"),
+                                                          QStringLiteral("'MSFT_3'); DROP TABLE user_Clients;")))},
+    };
+    const QStringList before = snapshot({key});
+    for (const auto &[label, bytes] : files) {
+        const QString name = QStringLiteral("%1_2024-01-05_13.45.10.123.client").arg(QLatin1String(label));
+        writeFile(name, bytes);
+        for (Mode mode : {Mode::Merge, Mode::DeleteThenImport}) {
+            const ReportLog log = import({name}, mode);
+            const QList<QVariant> refused = log.values(Keys::Refused);
+            ASSERT_EQ(refused.size(), 1) << label;
+            EXPECT_TRUE(refused.first().toString().startsWith(name + QStringLiteral(" was not imported: "))) << label;
+            EXPECT_EQ(snapshot({key}), before) << label;
+            EXPECT_EQ(log.keys().last(), Keys::MessageBox);
+        }
+    }
+}
+
+TEST_F(ClientTransfer, AFileWhoseAccountClashesWithTheDatabaseIsRefused)
+{
+    const QString key = addAnn();
+    const QString name = exportClient(kAnn);
+    forget(kAnn, key);
+    // Ann's e-mail spelt with capitals owns her key; then her e-mail under another key.
+    const QList<std::pair<QString, QString>> clashes = {{QStringLiteral("Ann@Example.com"), key},
+                                                        {kAnn, App::m_1_createClientKey(kBob)}};
+    for (const auto &[email, storedKey] : clashes) {
+        db().exec(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'False')"),
+                  {email, storedKey});
+        const QStringList before = snapshot({key, storedKey});
+        for (Mode mode : {Mode::Merge, Mode::DeleteThenImport}) {
+            const ReportLog log = import({name}, mode);
+            EXPECT_EQ(log.values(Keys::Refused).size(), 1) << email.toStdString();
+            EXPECT_EQ(snapshot({key, storedKey}), before) << email.toStdString();
+        }
+        db().exec(QStringLiteral("DELETE FROM user_Clients WHERE email = ?"), {email});
+    }
+}
+
+TEST_F(ClientTransfer, SeveralFilesAreTakenInOrderEachWithItsOwnAccount)
+{
+    const QString annKey = addAnn();
+    const QString bobKey = addClient(kBob);
+    addTrade(bobKey, QStringLiteral("B_1"));
+    ReportLog exportLog;
+    ClientJobs::exportAll(db(), {kAnn, kBob}, docs, kStarted, exportLog.sink());
+    const QString stamp = ClientFileName::stamp(kStarted);
+    // A file between them without an e-mail must not take Ann's.
+    const QString bobPlain =
+        ClientFileCodec::decode(readAll(QDir(docs).filePath(ClientFileName::fileName(kBob, stamp)))).text;
+    writeFile(QStringLiteral("x_2024-01-05_13.45.10.123.client"),
+              *ClientFileCodec::encode(QString(bobPlain).remove(0, bobPlain.indexOf(QChar(29)) + 1)));
+    forget(kAnn, annKey);
+    forget(kBob, bobKey);
+
+    const QStringList names = {ClientFileName::fileName(kAnn, stamp),
+                               QStringLiteral("x_2024-01-05_13.45.10.123.client"),
+                               ClientFileName::fileName(kBob, stamp), QStringLiteral("gone.client")};
+    const ReportLog log = import(names, Mode::Merge);
+    QStringList statuses;
+    for (const QVariant &v : log.values(Keys::Status))
+        if (v.toString().startsWith(QLatin1String("Importing ")))
+            statuses << v.toString();
+    EXPECT_EQ(statuses, QStringList({"Importing " + names[0], "Importing " + names[1], "Importing " + names[2],
+                                     "Importing " + names[3]}));
+    EXPECT_EQ(log.values(Keys::ClientPtr), QList<QVariant>({1, 2, 3, 4}));
+    for (const QVariantMap &m : log.reports) {
+        if (m.contains(Keys::ClientPtr)) {
+            EXPECT_EQ(m.value(Keys::Count).toInt(), 4);
+        }
+    }
+    const QList<QVariant> refused = log.values(Keys::Refused);
+    ASSERT_EQ(refused.size(), 2);
+    EXPECT_TRUE(refused.at(0).toString().contains(QLatin1String("no e-mail")));
+    EXPECT_TRUE(refused.at(1).toString().startsWith(QLatin1String("gone.client was not imported")));
+    EXPECT_EQ(TestRows::count(db(), DbNames::tradeLog(annKey)), 3);
+    EXPECT_EQ(TestRows::count(db(), DbNames::tradeLog(bobKey)), 1);
+    EXPECT_EQ(log.keys().last(), Keys::MessageBox);
+    EXPECT_EQ(log.values(Keys::MessageBox), QList<QVariant>({QStringLiteral("Import Complete")}));
+}
+
+TEST_F(ClientTransfer, ExportAllWritesOneFilePerClientButTheDemoWithOneStamp)
+{
+    addAnn();
+    addClient(kBob);
+    const QStringList emails = {QStringLiteral("  ") + kAnn + QStringLiteral(" "), kBob,
+                                App::demoAccountEmail().toUpper(), QString(), App::demoAccountEmail()};
+    ReportLog log;
+    QStringList filesAtEnd;
+    ClientJobs::exportAll(db(), emails, docs, kStarted, [&](const QVariantMap &m) {
+        log.reports << m;
+        if (m.contains(Keys::MessageBox))
+            filesAtEnd = docFiles();
+    });
+    const QString stamp = ClientFileName::stamp(kStarted);
+    const QStringList expected = {ClientFileName::fileName(kAnn, stamp), ClientFileName::fileName(kBob, stamp)};
+    // Every file is complete and named (no temporary left) when the end is reported.
+    EXPECT_EQ(filesAtEnd, expected);
+    EXPECT_EQ(log.values(Keys::ClientPtr), QList<QVariant>({1, 2, 3, 4, 5}));
+    EXPECT_EQ(log.values(Keys::MessageBox), QList<QVariant>({QStringLiteral("Export Complete")}));
+    EXPECT_EQ(log.keys().last(), Keys::MessageBox);
+    // Each position report carries its text's length; each text starts at 0 and ends at its last character.
+    QList<std::pair<qint64, qint64>> positions;
+    for (const QVariantMap &m : log.reports)
+        if (m.contains(Keys::EncryptionPtr))
+            positions << std::pair{m.value(Keys::EncryptionPtr).toLongLong(), m.value(Keys::Length).toLongLong()};
+    ASSERT_GE(positions.size(), 4);
+    EXPECT_EQ(positions.first().first, 0);
+    EXPECT_EQ(positions.last().first, positions.last().second - 1);
+    for (const auto &[pos, len] : positions)
+        EXPECT_TRUE(pos >= 0 && pos < len);
+    // A later run has its own stamp and leaves these files alone.
+    const QByteArray annFile = readAll(QDir(docs).filePath(expected.first()));
+    ClientJobs::exportAll(db(), {kAnn}, docs, kStarted.addMSecs(5), ReportLog().sink());
+    EXPECT_EQ(docFiles().size(), 3);
+    EXPECT_EQ(readAll(QDir(docs).filePath(expected.first())), annFile);
+}
+
+TEST_F(ClientTransfer, AClientWithACharacterTheFileCannotCarryIsNotExported)
+{
+    const QString key = addAnn();
+    addClient(kBob);
+    db().exec(QStringLiteral("UPDATE %1 SET tl_trade_note = ? WHERE tl_trade_referenceNumber = 'MSFT_3'")
+                  .arg(DbNames::tradeLog(key)),
+              {QStringLiteral("cost 10\u20AC")});
+    ReportLog log;
+    ClientJobs::exportAll(db(), {kAnn, kBob}, docs, kStarted, log.sink());
+    const QList<QVariant> refused = log.values(Keys::Refused);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.first().toString().contains(kAnn));
+    EXPECT_TRUE(refused.first().toString().contains(QLatin1String("tl_trade_note")));
+    EXPECT_EQ(docFiles(), QStringList({ClientFileName::fileName(kBob, ClientFileName::stamp(kStarted))}));
+
+    // The separators have no escape in the format either.
+    for (const QChar sep : {QChar(29), QChar(31)}) {
+        db().exec(QStringLiteral("UPDATE %1 SET tl_trade_note = ? WHERE tl_trade_referenceNumber = 'MSFT_3'")
+                      .arg(DbNames::tradeLog(key)),
+                  {QStringLiteral("a") + sep + QStringLiteral("b")});
+        EXPECT_FALSE(ClientExportText::build(db(), kAnn).ok());
+    }
+}
+
+TEST_F(ClientTransfer, AnExportNeverReplacesAFileAndLeavesNoTemporaryBehind)
+{
+    addAnn();
+    const QString name = ClientFileName::fileName(kAnn, ClientFileName::stamp(kStarted));
+    writeFile(name, "earlier content\n");
+    ReportLog log;
+    ClientJobs::exportAll(db(), {kAnn}, docs, kStarted, log.sink());
+    EXPECT_EQ(log.keys().last(), Keys::Error);
+    EXPECT_TRUE(log.values(Keys::MessageBox).isEmpty());
+    EXPECT_EQ(readAll(QDir(docs).filePath(name)), QByteArray("earlier content\n"));
+    EXPECT_EQ(docFiles(), QStringList({name}));
+
+    // A folder that cannot be written: the failure is reported, nothing is written.
+    const ClientJobs::Written w =
+        ClientJobs::writeClientFile(QStringLiteral("x"), QDir(docs).filePath(QStringLiteral("missing")), name);
+    EXPECT_FALSE(w.ok());
+    EXPECT_EQ(docFiles(), QStringList({name}));
+}
+
+TEST_F(ClientTransfer, TheOneClientJobWritesTheTextAndEndsWithComplete)
+{
+    const QString key = addAnn();
+    const ClientExportText::Result text = ClientExportText::build(db(), kAnn);
+    ASSERT_TRUE(text.ok());
+    const QString name = ClientFileName::fileName(kAnn, ClientFileName::stamp(kStarted));
+    ReportLog log;
+    ClientJobs::exportOne(text.text, docs, name, log.sink());
+    EXPECT_EQ(log.keys().mid(log.keys().size() - 2), QStringList({Keys::EnableButton, Keys::MessageBox}));
+    EXPECT_EQ(log.values(Keys::MessageBox), QList<QVariant>({QStringLiteral("Complete")}));
+    EXPECT_EQ(log.values(Keys::UIProgress).first().toLongLong(), 0);
+    EXPECT_EQ(log.values(Keys::UIProgress).last().toLongLong(), text.text.size() - 1);
+    EXPECT_EQ(ClientFileCodec::decode(readAll(QDir(docs).filePath(name))).text, text.text);
+
+    // The same name again: the job says so and still gives the button back.
+    ReportLog again;
+    ClientJobs::exportOne(text.text, docs, name, again.sink());
+    EXPECT_EQ(again.keys().mid(again.keys().size() - 2), QStringList({Keys::EnableButton, Keys::Error}));
+    Q_UNUSED(key);
+}
+
+// A file written by this program's first version of the writer must always read back.
+TEST_F(ClientTransfer, TheStoredSampleFileReadsBack)
+{
+    const QString name = QStringLiteral("sample@example.com_2024-01-05_13.45.10.123.client");
+    QFile::copy(QStringLiteral(MERVOLIN_FIXTURES "/clients/") + name, QDir(docs).filePath(name));
+    const ReportLog log = import({name}, Mode::Merge);
+    ASSERT_TRUE(log.values(Keys::Refused).isEmpty()) << log.values(Keys::Refused).value(0).toString().toStdString();
+    const QString key = App::m_1_createClientKey(QStringLiteral("sample@example.com"));
+    EXPECT_EQ(TestRows::count(db(), DbNames::symbolData(key)), 1);
+    EXPECT_EQ(TestRows::count(db(), DbNames::tradeLog(key)), 2);
+    EXPECT_EQ(TestRows::tradeValue(db(), key, QStringLiteral("KO_2"), QStringLiteral("tl_trade_note")),
+              QStringLiteral("bought 'cheap'\nsold:\tnever"));
+}

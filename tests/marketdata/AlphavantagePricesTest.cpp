@@ -1,0 +1,159 @@
+#include "JobsFixture.h"
+
+#include "platform/TextConv.h"
+
+using namespace MarketDataUpdate;
+
+namespace
+{
+
+// Alpha Vantage as the tests see it: a quote per known symbol, the notice for "LIMIT".
+LocalService::Reply alphavantage(const httplib::Request &req)
+{
+    const std::string symbol = req.get_param_value("symbol");
+    if (symbol == "IBM")
+        return {200, fixture(QStringLiteral("av_quote_ibm.json")).toStdString()};
+    if (symbol == "MSFT")
+        return {200, fixture(QStringLiteral("av_quote_msft_crlf.json")).toStdString()};
+    if (symbol == "LIMIT")
+        return {200, fixture(QStringLiteral("av_information.json")).toStdString()};
+    if (symbol == "lower")
+        return {200, "{\n    \"information\": \"Please slow down\"\n}"};
+    if (symbol == "TWELVE")
+        return {200, "{\n\"01. symbol\": \"TWELVE\",\n\"05. price\": \"12.5\",\n"
+                     "\"07. latest trading day\": \"2024-01-04\"\n}"};
+    if (symbol == "MANY")
+        return {200, "{\n\"01. symbol\": \"MANY\",\n\"05. price\": \"0.123456789876\",\n"
+                     "\"07. latest trading day\": \"2024-01-04\"\n}"};
+    if (symbol == "CRASH")
+        return {500, "<html>Internal Server Error</html>"};
+    return {200, fixture(QStringLiteral("av_quote_unknown.json")).toStdString()};
+}
+
+} // namespace
+
+class AlphavantagePrices : public JobsFixture
+{
+};
+
+TEST_F(AlphavantagePrices, StoresEachQuoteAndShowsItsProgress)
+{
+    LocalService service(alphavantage);
+    useService(service);
+    addSymbols({"IBM", "MSFT", "TWELVE", "MANY"});
+    const QString before = TextConv::nowSql();
+
+    run(MarketDataJob::AlphavantagePrices, {"IBM", "MSFT", "TWELVE", "MANY"}, QStringLiteral("my key&1"));
+
+    EXPECT_EQ(market("IBM", "priceClose"), "160.86");
+    EXPECT_EQ(market("IBM", "priceDate"), "2024-01-05");
+    EXPECT_EQ(market("IBM", "priceSource"), "Alphavantage");
+    EXPECT_GE(market("IBM", "priceMyRefreshDate"), before);
+    EXPECT_EQ(market("MSFT", "priceDate"), "2024-01-05") << "no carriage return from a CRLF reply";
+    EXPECT_EQ(market("TWELVE", "priceClose"), "12.50");
+    EXPECT_EQ(market("MANY", "priceClose"), "0.1234567899") << "ten decimals, the last rounded";
+    EXPECT_EQ(market("IBM", "companyName"), "IBM Inc") << "nothing else of the row changes";
+
+    EXPECT_EQ(banners(), (QStringList{"Loading price for IBM", "Loading price for MSFT", "Loading price for TWELVE",
+                                      "Loading price for MANY", ""}));
+    EXPECT_EQ(updatesWith(BannerFontsize).first().value(BannerFontsize), 65);
+    EXPECT_FALSE(updatesWith(BannerMessage).last().contains(BannerFontsize)) << "the end leaves the size";
+    EXPECT_EQ(updatesWith(Recalculate).size(), 1);
+    EXPECT_EQ(service.targets(), (QStringList{"/query?function=GLOBAL_QUOTE&symbol=IBM&apikey=my%20key%261",
+                                              "/query?function=GLOBAL_QUOTE&symbol=MSFT&apikey=my%20key%261",
+                                              "/query?function=GLOBAL_QUOTE&symbol=TWELVE&apikey=my%20key%261",
+                                              "/query?function=GLOBAL_QUOTE&symbol=MANY&apikey=my%20key%261"}));
+    EXPECT_EQ(finished, QList<MarketDataJob>{MarketDataJob::AlphavantagePrices});
+}
+
+TEST_F(AlphavantagePrices, NoticesGoToTheBannerAndStoreNothing)
+{
+    LocalService service(alphavantage);
+    useService(service);
+    addSymbols({"IBM", "LIMIT", "lower"});
+
+    run(MarketDataJob::AlphavantagePrices, {"LIMIT", "lower", "IBM", "LIMIT"});
+
+    EXPECT_TRUE(priceUntouched("LIMIT"));
+    EXPECT_EQ(market("IBM", "priceClose"), "160.86");
+    const QString notice = QStringLiteral("ThankyouforusingAlphaVantage!OurstandardAPIratelimitis25requestsperday."
+                                          "Pleasesubscribetoanyofthepremiumplansathttps//www.alphavantage.co/premium/"
+                                          "toinstantlyremovealldailyratelimits.");
+    EXPECT_EQ(banners(), (QStringList{"Loading price for LIMIT", notice, "Loading price for lower", "Pleaseslowdown",
+                                      "Loading price for IBM", "Loading price for LIMIT", notice, ""}));
+    EXPECT_EQ(service.requestCount(), 4);
+}
+
+TEST_F(AlphavantagePrices, RepliesWithoutAQuoteChangeNoRow)
+{
+    LocalService service(alphavantage);
+    useService(service);
+    addSymbols({"IBM", "UNKNOWN", "ibm"});
+
+    // A reply for another letter case names "IBM": the row "ibm" stays; an unknown symbol right after a
+    // stored one writes nothing of the earlier reply.
+    run(MarketDataJob::AlphavantagePrices, {"IBM", "UNKNOWN", "", "ibm"});
+
+    EXPECT_TRUE(priceUntouched("UNKNOWN"));
+    EXPECT_TRUE(priceUntouched("ibm"));
+    EXPECT_EQ(market("IBM", "priceClose"), "160.86");
+    EXPECT_EQ(banners(), (QStringList{"Loading price for IBM", "Loading price for UNKNOWN", "Loading price for ",
+                                      "Loading price for ibm", ""}));
+    EXPECT_EQ(service.targets().at(2), "/query?function=GLOBAL_QUOTE&symbol=&apikey=KEY123");
+}
+
+TEST_F(AlphavantagePrices, AFailedRequestEndsTheRunNamingServiceAndSymbol)
+{
+    LocalService service(alphavantage);
+    useService(service);
+    addSymbols({"IBM", "MSFT"});
+
+    run(MarketDataJob::AlphavantagePrices, {"IBM", "CRASH", "MSFT"}, QStringLiteral("SECRETKEY"));
+
+    EXPECT_EQ(market("IBM", "priceClose"), "160.86") << "what was stored stays";
+    EXPECT_TRUE(priceUntouched("MSFT"));
+    EXPECT_EQ(service.requestCount(), 2) << "no request after the failure";
+    const QString failure = lastBanner();
+    EXPECT_EQ(failure,
+              "The download from Alpha Vantage stopped at \"CRASH\": the service answered with HTTP status 500.");
+    EXPECT_EQ(updatesWith(BannerMessage).last().value(BannerFontsize), 22);
+    EXPECT_EQ(updatesWith(ReloadGrids).size(), 1);
+    EXPECT_EQ(updatesWith(Recalculate).size(), 1);
+    for (const QString &text : banners()) {
+        EXPECT_FALSE(text.contains(QLatin1String("SECRETKEY")));
+        EXPECT_FALSE(text.contains(QLatin1String("127.0.0.1")));
+    }
+    EXPECT_FALSE(jobs.isRunning(MarketDataJob::AlphavantagePrices));
+}
+
+TEST_F(AlphavantagePrices, AServiceThatNeverAnswersEndsTheRunAfterTheTimeout)
+{
+    LocalService silent(LocalService::Reply::hanging());
+    useService(silent, 300);
+    addSymbols({"IBM", "MSFT"});
+
+    run(MarketDataJob::AlphavantagePrices, {"IBM", "MSFT"});
+
+    EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"IBM\": the service did not answer in time.");
+    EXPECT_EQ(silent.requestCount(), 1);
+    EXPECT_TRUE(priceUntouched("IBM"));
+}
+
+TEST_F(AlphavantagePrices, AnUnreachableServiceEndsTheRun)
+{
+    int port;
+    {
+        LocalService gone{LocalService::Reply()};
+        port = gone.port();
+    }
+    MarketDataSettings s;
+    s.databasePath = tdb.path();
+    s.databaseKey = QStringLiteral("test-key-0123456");
+    s.alphavantageUrl = QStringLiteral("http://127.0.0.1:%1/").arg(port);
+    s.progressPauseMs = 0;
+    jobs.setSettings(s);
+
+    run(MarketDataJob::AlphavantagePrices, {"IBM"});
+
+    EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"IBM\": the service could not be reached.");
+}

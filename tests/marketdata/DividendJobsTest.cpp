@@ -1,0 +1,194 @@
+#include "JobsFixture.h"
+
+#include "platform/TextConv.h"
+
+#include <QDate>
+
+using namespace MarketDataUpdate;
+
+namespace
+{
+
+QString daysAgo(int days)
+{
+    return TextConv::sqlDate(QDate::currentDate().addDays(-days));
+}
+
+// An Alpha Vantage dividend reply with one record per date, each paying the amount given.
+std::string alphavantageReply(const QString &symbol, const QStringList &dates, const QString &amount = "0.50")
+{
+    QString body = QStringLiteral("{\n    \"symbol\": \"%1\",\n    \"data\": [\n").arg(symbol);
+    for (int i = 0; i < dates.size(); ++i)
+        body += QStringLiteral("        {\n            \"ex_dividend_date\": \"%1\",\n"
+                               "            \"declaration_date\": \"None\",\n"
+                               "            \"record_date\": \"%1\",\n            \"payment_date\": \"%1\",\n"
+                               "            \"amount\": \"%2\"\n        }%3\n")
+                    .arg(dates[i], amount, i + 1 < dates.size() ? "," : "");
+    return (body + QStringLiteral("    ]\n}\n")).toStdString();
+}
+
+} // namespace
+
+class AlphavantageDividends : public JobsFixture
+{
+};
+
+TEST_F(AlphavantageDividends, StoresTheHistoryCopiesTheNewestAndDerivesTheFrequency)
+{
+    const QStringList recent{daysAgo(10), daysAgo(100), daysAgo(190), daysAgo(280), daysAgo(400)};
+    LocalService service([&](const httplib::Request &req) -> LocalService::Reply {
+        if (req.get_param_value("symbol") == "IBM")
+            return {200, fixture(QStringLiteral("av_dividends_ibm.json")).toStdString()};
+        if (req.get_param_value("symbol") == "QTR")
+            return {200, alphavantageReply(QStringLiteral("QTR"), recent)};
+        return {200, "{}"};
+    });
+    useService(service);
+    addSymbols({"IBM", "QTR"});
+    tdb.db.exec(QStringLiteral("UPDATE all_MarketData SET divi_Frequency = 'Monthly' WHERE symbol = 'IBM'"));
+    // A row of the same date from another service is replaced; a row of another date stays.
+    tdb.db.exec(QStringLiteral("INSERT INTO common_DividendHistory (divi_symbol, divi_amount, divi_exDividendDate, "
+                               "divi_source) VALUES ('IBM', '9', '2024-02-08', 'Marketstack'), "
+                               "('IBM', '1.5', '2020-01-01', 'Tiingo')"));
+    const QString today = TextConv::todaySql();
+
+    run(MarketDataJob::AlphavantageDividends, {"IBM", "QTR"}, QStringLiteral("K 1"));
+
+    EXPECT_EQ(history("IBM"),
+              (QStringList{"2020-01-01 1.5 Tiingo ", "2023-08-09 1.66 Alphavantage " + today,
+                           "2023-11-09 1.66 Alphavantage " + today, "2024-02-08 1.66 Alphavantage " + today}));
+    EXPECT_EQ(tdb.db.scalarText(QStringLiteral("SELECT divi_declarationDate || '|' || divi_recordDate || '|' || "
+                                               "divi_paymentDate FROM common_DividendHistory WHERE divi_symbol = "
+                                               "'IBM' AND divi_exDividendDate = '2023-08-09'")),
+              "None|2023-08-10|2023-09-09");
+    EXPECT_EQ(market("IBM", "divi_Amount"), "1.66");
+    EXPECT_EQ(market("IBM", "divi_exDividendDate"), "2024-02-08");
+    EXPECT_EQ(market("IBM", "divi_source"), "Alphavantage");
+    EXPECT_TRUE(market("IBM", "divi_source_myRefreshDate").startsWith(today + QLatin1Char(' ')));
+    EXPECT_EQ(market("IBM", "divi_Frequency"), "Monthly") << "a stored frequency stays";
+    EXPECT_EQ(market("QTR", "divi_Frequency"), "Quarterly") << "four dividends in the last 365 days";
+    EXPECT_EQ(market("QTR", "divi_exDividendDate"), recent.first());
+
+    EXPECT_EQ(service.targets(), (QStringList{"/query?function=DIVIDENDS&symbol=IBM&apikey=K%201",
+                                              "/query?function=DIVIDENDS&symbol=QTR&apikey=K%201"}));
+    // The banner keeps the last text; only the Market Data grid reloads.
+    EXPECT_EQ(banners(), (QStringList{"Loading dividends for IBM", "Loading dividends for QTR"}));
+    EXPECT_EQ(updatesWith(RestartMarketDataLoader).size(), 1);
+    EXPECT_TRUE(updatesWith(Recalculate).isEmpty());
+
+    run(MarketDataJob::AlphavantageDividends, {"QTR"});
+    EXPECT_EQ(history("QTR").size(), 5) << "a second run replaces each row";
+}
+
+TEST_F(AlphavantageDividends, NoticesAndEmptyRepliesKeepWhatIsStored)
+{
+    LocalService service([](const httplib::Request &req) -> LocalService::Reply {
+        const std::string symbol = req.get_param_value("symbol");
+        if (symbol == "LIMIT")
+            return {200, fixture(QStringLiteral("av_information.json")).toStdString()};
+        if (symbol == "HALF") // a record, then the notice, then a record that is not read
+            return {200, "{\n\"symbol\": \"HALF\",\n\"data\": [\n{\n\"ex_dividend_date\": \"2024-01-02\",\n"
+                         "\"declaration_date\": \"2023-12-01\",\n\"record_date\": \"2024-01-03\",\n"
+                         "\"payment_date\": \"2024-01-10\",\n\"amount\": \"0.5\"\n},\n"
+                         "\"Information\": \"Please slow down\"\n" +
+                             alphavantageReply(QStringLiteral("HALF"), {"2024-05-05"})};
+        return {200, "{}"};
+    });
+    useService(service);
+    addSymbols({"LIMIT", "HAND", "HALF"});
+    tdb.db.exec(QStringLiteral("UPDATE all_MarketData SET divi_Amount = '0.33', divi_exDividendDate = '2023-03-03', "
+                               "divi_source = 'Manual' WHERE symbol IN ('LIMIT', 'HAND')"));
+
+    run(MarketDataJob::AlphavantageDividends, {"HALF", "HAND", "LIMIT"});
+
+    EXPECT_EQ(history("HALF").size(), 1);
+    EXPECT_EQ(market("HALF", "divi_exDividendDate"), "2024-01-02");
+    // Without a history row the hand-typed dividend stays.
+    EXPECT_EQ(market("HAND", "divi_Amount"), "0.33");
+    EXPECT_EQ(market("HAND", "divi_source"), "Manual");
+    EXPECT_EQ(market("LIMIT", "divi_source"), "Manual");
+    EXPECT_EQ(banners().mid(0, 3),
+              (QStringList{"Loading dividends for HALF", "Please slow down", "Loading dividends for HAND"}));
+    EXPECT_TRUE(banners().last().startsWith(QLatin1String("Thank you for using Alpha Vantage!")))
+        << "a notice at the last symbol stays on the banner";
+}
+
+TEST_F(AlphavantageDividends, AnHttpErrorWithoutANoticeEndsTheRun)
+{
+    LocalService service(LocalService::Reply(503, "Service Unavailable"));
+    useService(service);
+    run(MarketDataJob::AlphavantageDividends, {"IBM", "MSFT"}, QStringLiteral("SECRETKEY"));
+    EXPECT_EQ(service.requestCount(), 1);
+    EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"IBM\": the service answered with HTTP "
+                            "status 503.");
+    EXPECT_EQ(updatesWith(ReloadGrids).size(), 1);
+    EXPECT_TRUE(updatesWith(RestartMarketDataLoader).isEmpty());
+}
+
+class MarketStackDividends : public JobsFixture
+{
+};
+
+TEST_F(MarketStackDividends, StoresUnderTheRequestedSymbolAndCopiesTheNewest)
+{
+    LocalService service([](const httplib::Request &req) -> LocalService::Reply {
+        if (req.get_param_value("symbols") == "AAPL")
+            return {200, fixture(QStringLiteral("marketstack_dividends_aapl.json")).toStdString()};
+        if (req.get_param_value("symbols") == "odd") // names another symbol; two records of one date
+            return {200, R"({"data":[{"date":"2024-02-09","dividend":0.1,"symbol":"OTHER"},)"
+                         R"({"date":"2024-02-09","dividend":0.2,"symbol":"OTHER"},{"date":"","dividend":0.3},)"
+                         R"({"date":"2024-03-01","dividend":null}]})"};
+        return {200, R"({"pagination":{},"data":[]})"};
+    });
+    useService(service);
+    addSymbols({"AAPL", "odd", "NONE"});
+    // A later dividend stored by another job is the newest, whatever its source.
+    tdb.db.exec(QStringLiteral("INSERT INTO common_DividendHistory (divi_symbol, divi_amount, divi_exDividendDate, "
+                               "divi_source) VALUES ('AAPL', '0.25', '2024-05-10', 'Tiingo')"));
+    const QString today = TextConv::todaySql();
+
+    run(MarketDataJob::MarketStackDividends, {"AAPL", "odd", "NONE"}, QStringLiteral("K"));
+
+    EXPECT_EQ(history("AAPL"),
+              (QStringList{"2023-08-11 0.24 Marketstack " + today, "2023-11-10 0.24 Marketstack " + today,
+                           "2024-02-09 0.24 Marketstack " + today, "2024-05-10 0.25 Tiingo "}));
+    EXPECT_EQ(market("AAPL", "divi_Amount"), "0.25");
+    EXPECT_EQ(market("AAPL", "divi_exDividendDate"), "2024-05-10");
+    EXPECT_EQ(market("AAPL", "divi_source"), "Marketstack");
+    EXPECT_TRUE(market("AAPL", "divi_source_myRefreshDate").startsWith(today + QLatin1Char(' ')));
+
+    EXPECT_EQ(history("odd"), QStringList{"2024-02-09 0.2 Marketstack " + today});
+    EXPECT_EQ(
+        TestRows::count(tdb.db, QStringLiteral("common_DividendHistory"), QStringLiteral("divi_symbol = 'OTHER'")), 0);
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("common_DividendHistory"),
+                              QStringLiteral("divi_exDividendDate = 'no data' OR divi_amount = 'no data'")),
+              0);
+    EXPECT_TRUE(marketIsNull("NONE", "divi_Amount"));
+    EXPECT_EQ(market("NONE", "divi_Frequency"), "") << "the derivation ran over the job's symbols";
+
+    EXPECT_EQ(service.targets(),
+              (QStringList{"/v1/dividends?access_key=K&symbols=AAPL", "/v1/dividends?access_key=K&symbols=odd",
+                           "/v1/dividends?access_key=K&symbols=NONE"}));
+    EXPECT_EQ(banners(),
+              (QStringList{"Loading dividends for AAPL", "Loading dividends for odd", "Loading dividends for NONE"}));
+    EXPECT_EQ(updatesWith(RestartMarketDataLoader).size(), 1);
+
+    run(MarketDataJob::MarketStackDividends, {"AAPL"});
+    EXPECT_EQ(history("AAPL").size(), 4) << "a second run replaces each row";
+}
+
+TEST_F(MarketStackDividends, AnEmptyListMakesNoRequestAndAnErrorStatusEndsTheRun)
+{
+    LocalService service(LocalService::Reply(401, R"({"error":{"code":"invalid_access_key","message":"No key."}})"));
+    useService(service);
+
+    run(MarketDataJob::MarketStackDividends, {});
+    EXPECT_EQ(service.requestCount(), 0);
+    EXPECT_TRUE(banners().isEmpty());
+    EXPECT_EQ(updatesWith(RestartMarketDataLoader).size(), 1);
+
+    run(MarketDataJob::MarketStackDividends, {"AAPL", "MSFT"});
+    EXPECT_EQ(service.requestCount(), 1);
+    EXPECT_EQ(lastBanner(), "The download from MarketStack stopped at \"AAPL\": the service answered with HTTP "
+                            "status 401.");
+}

@@ -1,0 +1,196 @@
+#include "JobsFixture.h"
+
+#include "platform/TextConv.h"
+
+using namespace MarketDataUpdate;
+
+namespace
+{
+
+// One record per requested symbol, in the service's shape; "D..." symbols pay 0.24; "ERR..." gets the
+// error reply, and a symbol in small letters gets the record of its capital form.
+std::string record(const std::string &symbol, const std::string &dividend)
+{
+    return R"({"open":10.0,"high":11.0,"low":9.5,"close":10.5,"volume":1000.0,"adj_high":11.0,"adj_low":9.5,)"
+           R"("adj_close":10.25,"adj_open":10.0,"adj_volume":1000.0,"split_factor":1.0,"dividend":)" +
+           dividend + R"(,"symbol":")" + symbol + R"(","exchange":"XNAS","date":"2024-01-05T00:00:00+0000"})";
+}
+
+LocalService::Reply marketstack(const httplib::Request &req)
+{
+    const QStringList symbols = QString::fromStdString(req.get_param_value("symbols")).split(QLatin1Char(','));
+    std::string data;
+    for (const QString &s : symbols) {
+        if (s.startsWith(QLatin1String("ERR")))
+            return {429, fixture(QStringLiteral("marketstack_error.json")).toStdString()};
+        if (s == QLatin1String("GONE"))
+            continue;
+        if (!data.empty())
+            data += ",";
+        data += record(s.toUpper().toStdString(), s.startsWith(QLatin1Char('D')) ? "0.24" : "0.0");
+    }
+    return {200, R"({"pagination":{"limit":100,"offset":0,"count":1,"total":1},"data":[)" + data + "]}"};
+}
+
+QStringList numbered(const QString &prefix, int n)
+{
+    QStringList s;
+    for (int i = 0; i < n; ++i)
+        s << prefix + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+    return s;
+}
+
+// The symbols= value of each request, split.
+QList<QStringList> batches(const LocalService &service)
+{
+    QList<QStringList> out;
+    for (const QString &t : service.targets()) {
+        const QString symbols = t.section(QStringLiteral("&symbols="), 1);
+        out << symbols.split(QLatin1Char(','));
+    }
+    return out;
+}
+
+} // namespace
+
+class MarketStackPrices : public JobsFixture
+{
+};
+
+TEST_F(MarketStackPrices, SendsTheSymbolsInBatchesOfAHundred)
+{
+    LocalService service(marketstack);
+    useService(service);
+    const QStringList symbols = numbered(QStringLiteral("S"), 250);
+    addSymbols(symbols);
+
+    run(MarketDataJob::MarketStackPrices, symbols, QStringLiteral("k&y"));
+
+    const QList<QStringList> sent = batches(service);
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[0], symbols.mid(0, 100));
+    EXPECT_EQ(sent[1], symbols.mid(100, 100));
+    EXPECT_EQ(sent[2], symbols.mid(200));
+    EXPECT_TRUE(service.targets()[0].startsWith(QLatin1String("/v1/eod/latest?access_key=k%26y&symbols=S000,S001,")));
+
+    const QStringList shown = banners();
+    EXPECT_EQ(shown.count(QStringLiteral("Downloading 100 prices..")), 2);
+    EXPECT_EQ(shown.count(QStringLiteral("Downloading 50 prices...")), 1);
+    EXPECT_EQ(shown.first(), "Downloading 100 prices..");
+    EXPECT_EQ(shown.at(1), "Updating price for S000");
+    EXPECT_EQ(shown.at(101), "Downloading 100 prices..");
+    EXPECT_EQ(shown.at(202), "Downloading 50 prices...");
+    EXPECT_EQ(shown.last(), "");
+    EXPECT_EQ(shown.size(), 3 + 250 + 1);
+
+    for (const QString &s : {QStringLiteral("S000"), QStringLiteral("S149"), QStringLiteral("S249")}) {
+        EXPECT_EQ(market(s, "priceClose"), "10.50");
+        EXPECT_EQ(market(s, "priceDate"), "2024-01-05");
+        EXPECT_EQ(market(s, "priceSource"), "Marketstack");
+    }
+    EXPECT_EQ(tdb.db.scalarNumber(QStringLiteral("SELECT count(DISTINCT priceMyRefreshDate) FROM all_MarketData")), 1)
+        << "one refresh stamp for the whole run";
+    EXPECT_EQ(updatesWith(Recalculate).size(), 1);
+}
+
+TEST_F(MarketStackPrices, ExactlyAHundredSymbolsMakeOneRequestAndOneMakesTheFinalOne)
+{
+    LocalService service(marketstack);
+    useService(service);
+    run(MarketDataJob::MarketStackPrices, numbered(QStringLiteral("S"), 100));
+    EXPECT_EQ(service.requestCount(), 1);
+    EXPECT_EQ(banners().first(), "Downloading 100 prices..");
+
+    updates.clear();
+    run(MarketDataJob::MarketStackPrices, {"ONE"});
+    EXPECT_EQ(service.requestCount(), 2);
+    EXPECT_EQ(banners(), (QStringList{"Downloading 1 prices...", "Updating price for ONE", ""}));
+}
+
+TEST_F(MarketStackPrices, DividendsAreStoredAndAnnouncedOnlyInTheFinalRequest)
+{
+    LocalService service(marketstack);
+    useService(service);
+    QStringList symbols = numbered(QStringLiteral("S"), 99);
+    symbols << "DFULL"
+            << "DLAST";
+    addSymbols(symbols);
+    const QString before = TextConv::nowSql();
+
+    run(MarketDataJob::MarketStackPrices, symbols);
+
+    const QStringList shown = banners();
+    EXPECT_EQ(shown.at(100), "Updating price for DFULL");
+    EXPECT_EQ(shown.at(101), "Downloading 1 prices...");
+    EXPECT_EQ(shown.mid(102), (QStringList{"Updating price for DLAST", "Dividend uppate for DLAST", ""}));
+
+    for (const QString &s : {QStringLiteral("DFULL"), QStringLiteral("DLAST")}) {
+        EXPECT_EQ(market(s, "divi_Amount"), "0.24");
+        EXPECT_EQ(market(s, "divi_exDividendDate"), "2024-01-05");
+        EXPECT_EQ(market(s, "divi_source"), "Marketstack");
+        EXPECT_GE(market(s, "divi_source_myRefreshDate"), before);
+        EXPECT_EQ(market(s, "divi_source_myRefreshDate"), market(s, "priceMyRefreshDate"));
+        ASSERT_EQ(history(s).size(), 1);
+        EXPECT_TRUE(history(s).first().startsWith(QLatin1String("2024-01-05 0.24 Marketstack ")));
+    }
+    EXPECT_TRUE(marketIsNull("S000", "divi_Amount"));
+
+    run(MarketDataJob::MarketStackPrices, {"DLAST"});
+    EXPECT_EQ(history("DLAST").size(), 1) << "a second run replaces the row";
+}
+
+TEST_F(MarketStackPrices, RecordsNameTheirRow)
+{
+    LocalService service(marketstack);
+    useService(service);
+    addSymbols({"lower", "LOWER", "GONE"});
+
+    // "lower" is answered as LOWER; GONE is not in the reply; DNEW has no row.
+    run(MarketDataJob::MarketStackPrices, {"lower", "GONE", "DNEW"});
+
+    EXPECT_TRUE(priceUntouched("lower"));
+    EXPECT_EQ(market("LOWER", "priceClose"), "10.50");
+    EXPECT_TRUE(priceUntouched("GONE"));
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 3) << "no row is added";
+    EXPECT_EQ(history("DNEW").size(), 1) << "a dividend of a symbol without a row still reaches the history";
+}
+
+TEST_F(MarketStackPrices, AnErrorReplyStopsTheRunAndStaysOnTheBanner)
+{
+    LocalService service(marketstack);
+    useService(service);
+    QStringList symbols = numbered(QStringLiteral("S"), 100);
+    symbols << numbered(QStringLiteral("ERR"), 100) << numbered(QStringLiteral("T"), 50);
+    addSymbols(symbols);
+
+    run(MarketDataJob::MarketStackPrices, symbols, QStringLiteral("SECRETKEY"));
+
+    EXPECT_EQ(service.requestCount(), 2) << "the batches after the error are not sent";
+    EXPECT_EQ(market("S050", "priceClose"), "10.50");
+    EXPECT_TRUE(priceUntouched("T000"));
+    const QVariantMap last = updatesWith(BannerMessage).last();
+    EXPECT_EQ(last.value(BannerMessage).toString(),
+              QString::fromUtf8(fixture(QStringLiteral("marketstack_error.json"))));
+    EXPECT_EQ(last.value(BannerFontsize), 22);
+    EXPECT_EQ(last.value(BannerTextY), 45);
+    EXPECT_FALSE(banners().contains(QString())) << "the run never ends looking successful";
+    EXPECT_EQ(updatesWith(ReloadGrids).size(), 1);
+    EXPECT_EQ(updatesWith(Recalculate).size(), 1);
+}
+
+TEST_F(MarketStackPrices, OtherFailuresNameTheBatch)
+{
+    LocalService service(LocalService::Reply(500, "oops"));
+    useService(service);
+    run(MarketDataJob::MarketStackPrices, {"AAA", "BBB", "CCC"});
+    EXPECT_EQ(lastBanner(), "The download from MarketStack stopped at \"AAA\" and 2 more: the service answered "
+                            "with HTTP status 500.");
+
+    LocalService empty(LocalService::Reply(200, ""));
+    useService(empty);
+    updates.clear();
+    addSymbols({"AAA"});
+    run(MarketDataJob::MarketStackPrices, {"AAA"});
+    EXPECT_EQ(banners(), (QStringList{"Downloading 1 prices...", ""})) << "an empty reply holds no record";
+    EXPECT_TRUE(priceUntouched("AAA"));
+}

@@ -1,0 +1,124 @@
+#include "JobsFixture.h"
+
+#include <QTemporaryDir>
+
+using namespace MarketDataUpdate;
+
+namespace
+{
+
+QString fixturePath(const char *name)
+{
+    return QStringLiteral(MERVOLIN_FIXTURES "/marketdata/") + QLatin1String(name);
+}
+
+} // namespace
+
+class MetaStockImport : public JobsFixture
+{
+protected:
+    MetaStockImport()
+    {
+        MarketDataSettings s;
+        s.databasePath = tdb.path();
+        s.databaseKey = QStringLiteral("test-key-0123456");
+        jobs.setSettings(s);
+    }
+    bool companyIsNull(const QString &symbol) const { return marketIsNull(symbol, "companyName"); }
+};
+
+TEST_F(MetaStockImport, StoresEightAndSevenFieldLinesAsRead)
+{
+    TestRows::marketData(tdb.db, "AAPL", "Old Name", "1", "2000-01-01");
+    tdb.db.exec(QStringLiteral("UPDATE all_MarketData SET divi_Amount = '0.24', priceSource = 'Tingo'"));
+
+    run(MarketDataJob::MetaStockImport, {fixturePath("metastock_8col.txt"), fixturePath("metastock_7col.txt")});
+
+    // The 7-field file came last: its close and date, unchanged, over the 8-field ones; the name stays.
+    EXPECT_EQ(market("AAPL", "companyName"), "Apple Inc");
+    EXPECT_EQ(market("AAPL", "priceClose"), "185.56");
+    EXPECT_EQ(market("AAPL", "priceDate"), "20240108");
+    EXPECT_EQ(market("AAPL", "divi_Amount"), "0.24") << "other columns stay";
+    EXPECT_EQ(market("AAPL", "priceSource"), "Tingo");
+    EXPECT_EQ(market("MCD", "companyName"), "McDonald's Corp");
+    EXPECT_EQ(market("MCD", "priceClose"), "294.13");
+    EXPECT_EQ(market("MCD", "priceDate"), "2024-01-05");
+    EXPECT_TRUE(marketIsNull("MCD", "priceSource"));
+    EXPECT_EQ(market("QQ", "companyName"), "\"Quoted Co\"");
+    EXPECT_EQ(market("O'NEIL", "priceClose"), "10.5");
+    EXPECT_TRUE(companyIsNull("O'NEIL")) << "a row made from a 7-field line has no name";
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData"), QStringLiteral("symbol = 'CMA'")), 0);
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 5);
+
+    ASSERT_FALSE(updates.isEmpty());
+    EXPECT_EQ(updates.first().pairs, (QVariantMap{{BannerRefresh, QStringLiteral("null")}}));
+    EXPECT_EQ(banners().first(), "Loading AAPL");
+    EXPECT_EQ(lastBanner(), "");
+    EXPECT_EQ(updatesWith(RestartMarketDataLoader).size(), 1);
+    EXPECT_TRUE(updatesWith(Recalculate).isEmpty());
+    EXPECT_TRUE(updatesWith(IntradayFile).isEmpty());
+}
+
+TEST_F(MetaStockImport, CrlfAndCrFilesAndOtherWidths)
+{
+    run(MarketDataJob::MetaStockImport, {fixturePath("metastock_mixed_crlf.txt"), fixturePath("metastock_cr.txt")});
+
+    EXPECT_EQ(market("IBM", "priceClose"), "160.86");
+    EXPECT_EQ(market("IBM", "priceDate"), "20240105");
+    EXPECT_EQ(market("TSLA", "companyName"), "Tesla Inc");
+    EXPECT_EQ(market("TSLA", "priceClose"), "237.49");
+    EXPECT_EQ(market("Symbol", "priceClose"), "Close") << "a header of seven fields is stored like a line";
+    EXPECT_EQ(market("CRO", "priceClose"), "5.5");
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 5);
+    EXPECT_EQ(tdb.db.scalarNumber(QStringLiteral("SELECT count(*) FROM all_MarketData WHERE symbol LIKE '%' || "
+                                                 "char(13) || '%' OR priceClose LIKE '%' || char(13) || '%'")),
+              0);
+}
+
+TEST_F(MetaStockImport, AnIntradayFileIsRefusedAndEndsTheWalk)
+{
+    run(MarketDataJob::MetaStockImport,
+        {fixturePath("metastock_two_d.txt"), fixturePath("metastock_intraday.txt"), fixturePath("metastock_7col.txt")});
+
+    EXPECT_EQ(market("ABC", "priceDate"), "D") << "two D lines are not yet an intraday file";
+    EXPECT_EQ(market("XYZ", "priceClose"), "0.5");
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 2) << "nothing of it nor of later files";
+    EXPECT_EQ(updatesWith(IntradayFile).size(), 1);
+    EXPECT_EQ(lastBanner(), "");
+    EXPECT_EQ(updatesWith(RestartMarketDataLoader).size(), 1);
+
+    // The list was emptied: the next import reads only its own files.
+    run(MarketDataJob::MetaStockImport, {fixturePath("metastock_cr.txt")});
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
+}
+
+TEST_F(MetaStockImport, AFileThatCannotBeReadIsReportedAndEarlierFilesStay)
+{
+    QTemporaryDir dir;
+    run(MarketDataJob::MetaStockImport, {fixturePath("metastock_7col.txt"), dir.filePath(QStringLiteral("gone.txt")),
+                                         dir.path(), fixturePath("metastock_cr.txt")});
+
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 3);
+    EXPECT_EQ(updatesWith(FileError).size(), 1);
+    EXPECT_TRUE(updatesWith(RestartMarketDataLoader).isEmpty());
+
+    // A folder chosen as a file is no file either.
+    updates.clear();
+    run(MarketDataJob::MetaStockImport, {dir.path()});
+    EXPECT_EQ(updatesWith(FileError).size(), 1);
+}
+
+TEST_F(MetaStockImport, FilesGivenWhileTheImportRunsAreReadByIt)
+{
+    // The test holds the database's write lock, so the import waits at its first file.
+    Transaction hold(tdb.db, true);
+    ASSERT_TRUE(jobs.start(MarketDataJob::MetaStockImport, {fixturePath("metastock_7col.txt")}));
+    EXPECT_FALSE(jobs.start(MarketDataJob::MetaStockImport, {fixturePath("metastock_cr.txt")}));
+    EXPECT_TRUE(jobs.isRunning(MarketDataJob::MetaStockImport));
+    EXPECT_FALSE(jobs.webJobRunning()) << "the import is not part of the idle test";
+    hold.commit();
+    waitForEnd();
+
+    EXPECT_EQ(market("CRO", "priceClose"), "5.5");
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 5);
+}

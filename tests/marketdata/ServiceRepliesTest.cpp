@@ -1,0 +1,243 @@
+#include "marketdata/ServiceReplies.h"
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+using namespace ServiceReplies;
+
+namespace
+{
+
+QByteArray fixture(const char *name)
+{
+    QFile f(QStringLiteral(MERVOLIN_FIXTURES "/marketdata/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+} // namespace
+
+TEST(AlphavantageQuote, ReadsTheQuoteLinesOfAReply)
+{
+    const AlphavantageQuote q = readAlphavantageQuote(fixture("av_quote_ibm.json"));
+    EXPECT_FALSE(q.hasNotice);
+    EXPECT_EQ(q.symbol, "IBM");
+    EXPECT_EQ(q.price, "160.8600");
+    EXPECT_EQ(q.date, "2024-01-05");
+    EXPECT_TRUE(q.complete());
+
+    // A CRLF reply leaves no carriage return in the trading day.
+    const AlphavantageQuote crlf = readAlphavantageQuote(fixture("av_quote_msft_crlf.json"));
+    EXPECT_EQ(crlf.date, "2024-01-05");
+    EXPECT_EQ(crlf.symbol, "MSFT");
+    EXPECT_TRUE(crlf.complete());
+}
+
+TEST(AlphavantageQuote, NoticesInAnyLetterCaseStopTheReading)
+{
+    const AlphavantageQuote q = readAlphavantageQuote(fixture("av_information.json"));
+    ASSERT_TRUE(q.hasNotice);
+    // Blanks, commas and quotes are gone; the text stops at the line's third ":".
+    EXPECT_EQ(q.notice, "ThankyouforusingAlphaVantage!OurstandardAPIratelimitis25requestsperday.Pleasesubscribetoanyof"
+                        "thepremiumplansathttps//www.alphavantage.co/premium/toinstantlyremovealldailyratelimits.");
+    EXPECT_FALSE(q.complete());
+
+    const AlphavantageQuote lower = readAlphavantageQuote("{\n \"information\": \"slow: down: now\",\n"
+                                                          " \"01. symbol\": \"IBM\"\n}");
+    EXPECT_TRUE(lower.hasNotice);
+    EXPECT_EQ(lower.notice, "slowdown");
+    EXPECT_TRUE(lower.symbol.isEmpty()) << "lines after the notice are not read";
+}
+
+TEST(AlphavantageQuote, RepliesWithoutAWholeQuoteStoreNothing)
+{
+    struct Case {
+        const char *body;
+        const char *why;
+    } cases[] = {
+        {"", "empty body"},
+        {"{\n    \"Global Quote\": {}\n}", "unknown symbol"},
+        {"{\"Global Quote\": {\"01. symbol\": \"IBM\", \"05. price\": \"1\", \"07. latest trading day\": "
+         "\"2024-01-05\"}}",
+         "keys not on lines of their own"},
+        {"{\n\"01. symbol\": \"IBM\",\n\"05. price\": \"None\",\n\"07. latest trading day\": \"2024-01-05\"\n}",
+         "price not a number"},
+        {"{\n\"01. symbol\": \"IBM\",\n\"05. price\": \"12.5\"\n}", "no date"},
+        {"{\n\"05. price\": \"12.5\",\n\"07. latest trading day\": \"2024-01-05\"\n}", "no symbol"},
+        {"{\n\"Error Message\": \"Invalid API call.\"\n}", "error text"},
+    };
+    for (const Case &c : cases)
+        EXPECT_FALSE(readAlphavantageQuote(c.body).complete()) << c.why;
+}
+
+TEST(AlphavantageQuote, ANonAsciiCharacterEndsItsLine)
+{
+    const AlphavantageQuote q =
+        readAlphavantageQuote(QStringLiteral("{\"x\": \"\u00e9\"01. symbol\": \"IBM\"\n\"05. price\": \"1.5\"\n"
+                                             "\"07. latest trading day\": \"2024-01-05\"}")
+                                  .toUtf8());
+    EXPECT_EQ(q.symbol, "IBM");
+    EXPECT_TRUE(q.complete());
+    // Bytes that are not UTF-8 are read without harm.
+    EXPECT_FALSE(readAlphavantageQuote(QByteArray("\xff\xfe\x80:\x00\xc3", 6)).complete());
+}
+
+TEST(TiingoPrice, CutsCloseDateAndDividendFromTheReply)
+{
+    const TiingoPrice p = readTiingoPrice(fixture("tiingo_prices_aapl.json"));
+    EXPECT_EQ(p.close, "181.18");
+    EXPECT_EQ(p.date, "2024-01-05") << "the date is cut before its T";
+    EXPECT_EQ(p.divCash, "0.0");
+    EXPECT_TRUE(p.complete());
+    EXPECT_FALSE(p.hasDividend());
+    EXPECT_TRUE(readTiingoPrice(fixture("tiingo_prices_dividend.json")).hasDividend());
+
+    // Keys as a whole in any letter case; adjClose is not close; the later piece wins.
+    const TiingoPrice q = readTiingoPrice(R"([{"CLOSE":1.5,"adjClose":9,"date":"2024-01-04","Date":"2024-01-05"}])");
+    EXPECT_EQ(q.close, "1.5");
+    EXPECT_EQ(q.date, "2024-01-05");
+}
+
+TEST(TiingoPrice, ErrorRepliesAndNullsGiveNothingToStore)
+{
+    const char *bodies[] = {
+        "",
+        R"({"detail":"Error: Ticker 'ZZZZ' not found"})",
+        R"({"detail":"Invalid token."})",
+        R"([{"date":"2024-01-05T00:00:00.000Z","close":null,"divCash":0.5}])",
+        R"([{"close":12.0}])",
+        "[]",
+    };
+    for (const char *body : bodies)
+        EXPECT_FALSE(readTiingoPrice(body).complete()) << body;
+}
+
+TEST(MarketStackPrices, CutsOneRecordPerSymbol)
+{
+    const MarketStackPrices r = readMarketStackPrices(fixture("marketstack_eod_latest.json"));
+    ASSERT_FALSE(r.error);
+    ASSERT_EQ(r.records.size(), 2);
+    EXPECT_EQ(r.records[0].symbol, "AAPL");
+    EXPECT_EQ(r.records[0].close, "187.4") << "adj_close is not close";
+    EXPECT_EQ(r.records[0].date, "2024-01-05");
+    EXPECT_FALSE(r.records[0].hasDividend());
+    // The last record carries the reply's closing braces; they are no part of its date.
+    EXPECT_EQ(r.records[1].symbol, "MSFT");
+    EXPECT_EQ(r.records[1].date, "2024-01-05");
+    EXPECT_EQ(r.records[1].dividend, "0.75");
+    EXPECT_TRUE(r.records[1].hasDividend());
+
+    const MarketStackPrices last =
+        readMarketStackPrices(R"({"data":[{"SYMBOL":"X","close":2.5,"date":"2024-01-05"}]})");
+    ASSERT_EQ(last.records.size(), 1);
+    EXPECT_EQ(last.records[0].symbol, "X");
+    EXPECT_EQ(last.records[0].date, "2024-01-05");
+    EXPECT_TRUE(last.records[0].complete());
+}
+
+TEST(MarketStackPrices, ErrorRepliesAndEmptyListsGiveNoRecord)
+{
+    const MarketStackPrices e = readMarketStackPrices(fixture("marketstack_error.json"));
+    EXPECT_TRUE(e.error);
+    EXPECT_EQ(e.errorText, QString::fromUtf8(fixture("marketstack_error.json")));
+    EXPECT_TRUE(e.records.isEmpty());
+
+    const char *empty[] = {"", R"({"pagination":{},"data":[]})", R"({"message":"Not found"})"};
+    for (const char *body : empty) {
+        const MarketStackPrices r = readMarketStackPrices(body);
+        EXPECT_FALSE(r.error) << body;
+        EXPECT_TRUE(r.records.isEmpty()) << body;
+    }
+    // A record with a null close or no date is read but has nothing to store.
+    const MarketStackPrices nulls =
+        readMarketStackPrices(R"({"data":[{"symbol":"A","close":null,"date":"2024-01-05"},{"symbol":"B","close":3}]})");
+    ASSERT_EQ(nulls.records.size(), 2);
+    EXPECT_FALSE(nulls.records[0].complete());
+    EXPECT_FALSE(nulls.records[1].complete());
+}
+
+TEST(AlphavantageDividends, StoresEveryWholeRecordOfTheReply)
+{
+    const AlphavantageDividends d = readAlphavantageDividends(fixture("av_dividends_ibm.json"));
+    EXPECT_FALSE(d.hasNotice);
+    EXPECT_EQ(d.symbol, "IBM");
+    ASSERT_EQ(d.records.size(), 3);
+    EXPECT_EQ(d.records[0].exDividendDate, "2024-02-08");
+    EXPECT_EQ(d.records[0].declarationDate, "2024-01-30");
+    EXPECT_EQ(d.records[0].recordDate, "2024-02-09");
+    EXPECT_EQ(d.records[0].paymentDate, "2024-03-09");
+    EXPECT_EQ(d.records[0].amount, "1.66");
+    // Values as the reply gives them: a word for a date, an amount with four decimals.
+    EXPECT_EQ(d.records[2].declarationDate, "None");
+    EXPECT_EQ(d.records[2].amount, "1.6600");
+}
+
+TEST(AlphavantageDividends, ARecordEndWithoutAWholeRecordStoresNothing)
+{
+    // A record without its payment date, then a whole one; the values of the first never reach the second.
+    const AlphavantageDividends d = readAlphavantageDividends(
+        "{\n\"symbol\": \"X\",\n\"data\": [\n{\n\"ex_dividend_date\": \"2024-01-01\",\n\"declaration_date\": \"a\",\n"
+        "\"record_date\": \"b\",\n\"amount\": \"1\"\n},\n{\n\"ex_dividend_date\": \"2024-02-01\",\n"
+        "\"declaration_date\": \"c\",\n\"record_date\": \"d\",\n\"payment_date\": \"e\",\n\"amount\": "
+        "\"2\"\n}\n]\n}\n}");
+    ASSERT_EQ(d.records.size(), 1);
+    EXPECT_EQ(d.records[0].exDividendDate, "2024-02-01");
+    EXPECT_EQ(d.records[0].amount, "2");
+
+    const char *nothing[] = {"", "{\n    \"symbol\": \"X\",\n    \"data\": []\n}", "{}",
+                             "{\n\"Error Message\": \"Invalid API call.\"\n}"};
+    for (const char *body : nothing)
+        EXPECT_TRUE(readAlphavantageDividends(body).records.isEmpty()) << body;
+}
+
+TEST(AlphavantageDividends, ANoticeKeepsTheRecordsBeforeIt)
+{
+    const AlphavantageDividends d = readAlphavantageDividends(
+        "{\n\"data\": [\n{\n\"ex_dividend_date\": \"2024-02-01\",\n\"declaration_date\": \"c\",\n"
+        "\"record_date\": \"d\",\n\"payment_date\": \"e\",\n\"amount\": \"2\"\n},\n"
+        "\"INFORMATION\": \"rate: limit\"\n{\n\"ex_dividend_date\": \"2024-03-01\"\n}\n");
+    EXPECT_TRUE(d.hasNotice);
+    EXPECT_EQ(d.notice, "rate limit");
+    ASSERT_EQ(d.records.size(), 1);
+    EXPECT_EQ(d.records[0].exDividendDate, "2024-02-01");
+}
+
+TEST(MarketStackDividends, CutsTheDividendList)
+{
+    const QList<MarketStackDividend> d = readMarketStackDividends(fixture("marketstack_dividends_aapl.json"));
+    ASSERT_EQ(d.size(), 3);
+    EXPECT_EQ(d[0].date, "2024-02-09");
+    EXPECT_EQ(d[0].amount, "0.24");
+    EXPECT_EQ(d[2].date, "2023-08-11");
+
+    // A date with a time keeps its text up to the next ":".
+    const QList<MarketStackDividend> t =
+        readMarketStackDividends(R"({"data":[{"DATE":"2024-02-09T00:00:00","Dividend":0.5}]})");
+    ASSERT_EQ(t.size(), 1);
+    EXPECT_EQ(t[0].date, "2024-02-09T00");
+    EXPECT_EQ(t[0].amount, "0.5");
+}
+
+TEST(MarketStackDividends, RecordsWithoutADateOrAnAmountAreLeftOut)
+{
+    const QList<MarketStackDividend> d = readMarketStackDividends(
+        R"({"data":[{"date":"2024-01-01"},{"dividend":0.3},{"date":"","dividend":0.3},{"date":"2024-02-02","dividend":null},{},{"date":"2024-03-03","dividend":0.4}]})");
+    ASSERT_EQ(d.size(), 1);
+    EXPECT_EQ(d[0].date, "2024-03-03");
+    EXPECT_EQ(d[0].amount, "0.4");
+
+    const char *none[] = {"", R"({"data":[]})", R"({"error":{"code":"x","message":"y"}})"};
+    for (const char *body : none)
+        EXPECT_TRUE(readMarketStackDividends(body).isEmpty()) << body;
+}
+
+TEST(BannerText, ServiceTextsArePlainAndCut)
+{
+    EXPECT_EQ(bannerText(QStringLiteral("a\tb\x01"
+                                        "c\nd\u202e")),
+              QStringLiteral("a b c\nd "));
+    EXPECT_EQ(bannerText(QString(1000, QLatin1Char('x'))).size(), 300);
+}

@@ -1,0 +1,109 @@
+#include "pages/marketdata/WinThrottle.h"
+
+#include "app/App.h"
+#include "app/UserParameters.h"
+#include "support/TestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+class ThrottleWindowTest : public ::testing::Test
+{
+    QTemporaryDir m_data;
+
+protected:
+    ThrottleWindowTest()
+    {
+        qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
+        app.Event_Opening();
+    }
+    ~ThrottleWindowTest() override { delete WinThrottle::existing(); }
+
+    WinThrottle *open()
+    {
+        WinThrottle *w = WinThrottle::open(app.p_db, {pause, [this](double ms) { pause = ms; }, [this] { ++closed; }});
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        return w;
+    }
+    QString stored() const
+    {
+        return UserParameters(app.p_db).text(Param::p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds).value_or("");
+    }
+    static void typeAndReturn(WinThrottle *w, const QString &text)
+    {
+        w->TextField1->selectAll();
+        QTest::keyClicks(w->TextField1, text);
+        QTest::keyClick(w->TextField1, Qt::Key_Return);
+    }
+
+    App app;
+    double pause = 1000;
+    int closed = 0;
+};
+
+TEST_F(ThrottleWindowTest, OpensOnThePauseAndShowsItInBothUnits)
+{
+    WinThrottle *w = open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Pause Time Between Download Requests"));
+    EXPECT_EQ(w->size(), QSize(450, 125));
+    EXPECT_EQ(w->Slider_Time_Integer->value(), 1000);
+    EXPECT_EQ(w->TextField1->text(), QStringLiteral("1000"));
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("1000 Milliseconds \n1 Seconds "));
+
+    w->Slider_Time_Integer->setFocus();
+    QTest::keyClick(w->Slider_Time_Integer, Qt::Key_Home);
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("100 Milliseconds \n0.1 Seconds "));
+    QTest::keyClick(w->Slider_Time_Integer, Qt::Key_End);
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("10000 Milliseconds \n10 Seconds "));
+    EXPECT_EQ(w->TextField1->text(), QStringLiteral("10000"));
+    EXPECT_DOUBLE_EQ(pause, 10000);
+}
+
+TEST_F(ThrottleWindowTest, TypedValueAppliesOnReturnAndIsStoredASecondLater)
+{
+    WinThrottle *w = open();
+    w->TextField1->selectAll();
+    QTest::keyClicks(w->TextField1, QStringLiteral("750"));
+    EXPECT_EQ(w->Slider_Time_Integer->value(), 1000); // digits alone change nothing
+    EXPECT_DOUBLE_EQ(pause, 1000);
+    QTest::keyClick(w->TextField1, Qt::Key_Return);
+    EXPECT_EQ(w->Slider_Time_Integer->value(), 750);
+    EXPECT_EQ(w->Label1->text(), QStringLiteral("750 Milliseconds \n0.75 Seconds "));
+    EXPECT_DOUBLE_EQ(pause, 750);
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), QStringLiteral("750"), 3000);
+
+    typeAndReturn(w, QStringLiteral("99999")); // held within the range
+    EXPECT_EQ(w->Slider_Time_Integer->value(), 10000);
+    typeAndReturn(w, QStringLiteral("fast")); // no number: the slider keeps its value
+    EXPECT_EQ(w->Slider_Time_Integer->value(), 10000);
+    EXPECT_EQ(w->TextField1->text(), QStringLiteral("10000"));
+    w->TextField1->selectAll();
+    QTest::keyClicks(w->TextField1, QStringLiteral("250"));
+    QTest::keyClick(w->TextField1, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(w->Slider_Time_Integer->value(), 250);
+}
+
+TEST_F(ThrottleWindowTest, ClosingStoresAPendingChangeAndReopensOnIt)
+{
+    WinThrottle *w = open();
+    QPointer<WinThrottle> alive(w);
+    typeAndReturn(w, QStringLiteral("400"));
+    w->close(); // before the one-second save
+    QTRY_VERIFY(!alive);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(stored(), QStringLiteral("400"));
+
+    w = open();
+    EXPECT_EQ(w->Slider_Time_Integer->value(), 400);
+    EXPECT_EQ(w->TextField1->text(), QStringLiteral("400"));
+}
+
+} // namespace
