@@ -226,7 +226,7 @@ void DetailsPage::flushPendingSaves()
     savePendingWidths(m_dividendHistoryColumns);
 }
 
-void DetailsPage::symbolChosenOnStocks()
+void DetailsPage::symbolChosenElsewhere()
 {
     info->TAB_Details_Info_CanBtn_Delete->setEnabled(false);
     info->TAB_Details_Info_CanBtn_Delete->update();
