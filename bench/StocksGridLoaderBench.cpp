@@ -1,18 +1,14 @@
 // The Stocks page's loader filling the real grid of the main window with 2,000 followed stocks:
 // the query, the cell rules and the grid's rows, colours and weights, as one timer run does it.
 #include "BenchData.h"
+#include "WindowBenchMain.h"
 
 #include "app/App.h"
 #include "mainwindow/WinMain.h"
 #include "pages/stocks/StocksPage.h"
 #include "platform/DataGrid.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
-#include <cstdlib>
 
 namespace
 {
@@ -49,19 +45,5 @@ BENCHMARK(BM_StocksLoader_FillsTheGrid)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // A private data folder and an offscreen screen: the benchmark touches nothing of the user's.
-    QTemporaryDir home;
-    const QByteArray h = home.path().toUtf8();
-    setenv("HOME", h.constData(), 1);
-    setenv("XDG_CONFIG_HOME", (h + "/.config").constData(), 1);
-    setenv("XDG_DATA_HOME", (h + "/.local/share").constData(), 1);
-    if (!getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication qapp(argc, argv);
-    Program p;
-    program = &p;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv, program);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/mytrades/MyTradesData.h"
+#include "platform/GridCell.h"
 
 #include <QColor>
 #include <QList>
@@ -16,13 +17,8 @@ class App;
 class MyTradesCells
 {
 public:
-    // An invalid colour leaves the grid's own; bold false leaves the normal weight.
-    struct Cell {
-        QString text;
-        QColor color;
-        QColor background;
-        bool bold = false;
-    };
+    // An invalid colour leaves the grid's own; bold false the normal weight.
+    using Cell = GridCell;
 
     struct Palette {
         explicit Palette(const App &app);

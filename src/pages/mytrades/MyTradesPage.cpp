@@ -12,7 +12,6 @@
 #include "platform/TextConv.h"
 
 #include <algorithm>
-#include <utility>
 
 QList<FormControl> MyTradesPage::controls()
 {
@@ -172,33 +171,10 @@ void MyTradesPage::loadMyTrades()
     // Every row is made before the grid changes: a failing statement leaves the grid as it was.
     DataGrid *grid = TAB_MyTrades_DataView;
     const MyTradesCells cells(grid->captions(), MyTradesCells::Palette(a));
-    QList<QStringList> texts;
-    QList<QList<MyTradesCells::Cell>> looks;
-    const int found = MyTradesData::load(a.p_db, query, [&](const MyTradesTrade &trade) {
-        QList<MyTradesCells::Cell> row = cells.row(trade, int(texts.size()));
-        QStringList line;
-        line.reserve(row.size());
-        for (MyTradesCells::Cell &c : row)
-            line << std::exchange(c.text, QString());
-        texts.append(std::move(line));
-        looks.append(std::move(row));
-    });
-
-    grid->beginUpdate();
-    grid->setRows(texts);
-    for (int r = 0; r < looks.size(); ++r) {
-        const QList<MyTradesCells::Cell> &row = looks.at(r);
-        for (int c = 0; c < row.size(); ++c) {
-            const MyTradesCells::Cell &cell = row.at(c);
-            if (cell.background.isValid())
-                grid->setCellBackground(r, c, cell.background);
-            if (cell.color.isValid())
-                grid->setCellTextColor(r, c, cell.color);
-            if (cell.bold)
-                grid->setCellBold(r, c, true);
-        }
-    }
-    grid->endUpdate();
+    QList<QList<GridCell>> rows;
+    const int found = MyTradesData::load(
+        a.p_db, query, [&](const MyTradesTrade &trade) { rows.append(cells.row(trade, int(rows.size()))); });
+    grid->setCells(rows);
 
     // Nothing to show and nothing searched: all the client's trades instead (the group's handling stores
     // the choice and reloads).

@@ -1,4 +1,5 @@
 #include "pages/mystats/MyStatsData.h"
+#include "ShownLabel.h"
 #include "support/Portfolio.h"
 #include "support/TestSupport.h"
 
@@ -17,19 +18,6 @@ const QColor kSuccess(0x00, 0xC0, 0x00);
 const QColor kWarning(0xFF, 0xFF, 0x00);
 const QColor kWhite(0xD6, 0xD6, 0xD6);
 const MyStatsData::Palette kPalette(kBlue, kSuccess, kWarning, kWhite);
-
-// A label as the page shows it after the changes: its text, colour and weight.
-struct Shown {
-    QString text;
-    QColor color;
-    bool bold = false;
-    bool operator==(const Shown &) const = default;
-};
-
-void PrintTo(const Shown &s, std::ostream *os)
-{
-    *os << '"' << s.text.toStdString() << "\" " << s.color.name().toStdString() << (s.bold ? " bold" : "");
-}
 
 QString name(const char *shortName)
 {

@@ -1,3 +1,4 @@
+#include "ShownLabel.h"
 #include "pages/mystats/MyStatsPage.h"
 #include "support/Portfolio.h"
 #include "support/WinMainFixture.h"
@@ -12,18 +13,6 @@ namespace
 {
 
 const QString kDemoKey = App::m_1_createClientKey(App::demoAccountEmail());
-
-struct Shown {
-    QString text;
-    QColor color;
-    bool bold = false;
-    bool operator==(const Shown &) const = default;
-};
-
-void PrintTo(const Shown &s, std::ostream *os)
-{
-    *os << '"' << s.text.toStdString() << "\" " << s.color.name().toStdString() << (s.bold ? " bold" : "");
-}
 
 Shown shown(const QLabel *l)
 {
