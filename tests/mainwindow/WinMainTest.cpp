@@ -1,7 +1,10 @@
-#include "app/App.h"
 #include "mainwindow/WinMain.h"
+#include "app/App.h"
+#include "marketdata/MarketDataJobs.h"
 #include "pages/details/DetailsPage.h"
+#include "pages/marketdata/MarketDataDownloads.h"
 #include "pages/marketdata/MarketDataPage.h"
+#include "pages/marketdata/MarketDataServicePanel.h"
 #include "pages/mystats/MyStatsPage.h"
 #include "pages/mytrades/MyTradesPage.h"
 #include "pages/stocks/StocksPage.h"
@@ -10,7 +13,6 @@
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
 #include "platform/RadioGroup.h"
-#include "platform/WorkerThread.h"
 #include "support/TestSupport.h"
 #include "support/WidgetHelpers.h"
 
@@ -25,7 +27,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // The keyboard order of the named controls of one page, from its first control on.
 QStringList focusOrder(WinMain &w, QWidget *page, int count)
@@ -78,7 +81,7 @@ TEST(WinMain, BuildingRunsNoHandler)
     EXPECT_EQ(w.form().handlerCalls(), 1);
     w.myTradesPage->TAB_MyTrades_RadioGroupOpenClosedAll->setSelectedIndex(2);
     EXPECT_EQ(w.form().handlerCalls(), 2);
-    w.marketDataPage->TAB_MarketData_ServiceFormat_ComboBox_DataFormat->setCurrentIndex(3);
+    w.marketDataPage->servicePanel->TAB_MarketData_ServiceFormat_ComboBox_DataFormat->setCurrentIndex(3);
     EXPECT_EQ(w.form().handlerCalls(), 3);
     w.winMain_PagePanel->setCurrentIndex(4);
     EXPECT_EQ(w.form().handlerCalls(), 4);
@@ -96,7 +99,8 @@ TEST(WinMain, BuildingLeavesTheSettingsUntouched)
     app.Event_Opening(); // a real database with its default settings
     auto settings = [&app] {
         QStringList rows;
-        Stmt st = app.p_db.prepare("SELECT parameterName, parameterSetting FROM user_Parameters ORDER BY parameterName");
+        Stmt st =
+            app.p_db.prepare("SELECT parameterName, parameterSetting FROM user_Parameters ORDER BY parameterName");
         while (st.step())
             rows << st.text(0) + "=" + st.text(1);
         return rows;
@@ -140,14 +144,10 @@ TEST(WinMain, TimersIdleAndThreadsNotRunningAfterBuilding)
         EXPECT_EQ(timer->period(), t.period) << t.name;
         EXPECT_FALSE(timer->isRunning()) << t.name;
     }
-    for (const char *name : {"TAB_MarketData_Alphavantage_DownloadPrices", "TAB_MarketData_Tiingo_DownloadPrices",
-                             "TAB_MarketData_MarketStack_DownloadPrices", "TAB_MarketData_Alphavantage_DownloadDividends",
-                             "TAB_MarketData_MarketStack_v1_DownloadDividends",
-                             "TAB_MarketeData_METASTOCK_Load7or8Column_Thread"}) {
-        auto *thread = w.form().find<WorkerThread>(QString::fromLatin1(name));
-        EXPECT_FALSE(thread->isRunning()) << name;
-        EXPECT_TRUE(thread->hasJob()) << name; // its Run handler is bound
-    }
+    for (MarketDataJob job :
+         {MarketDataJob::AlphavantagePrices, MarketDataJob::TiingoPrices, MarketDataJob::MarketStackPrices,
+          MarketDataJob::AlphavantageDividends, MarketDataJob::MarketStackDividends, MarketDataJob::MetaStockImport})
+        EXPECT_FALSE(w.marketDataJobs().isRunning(job)) << int(job);
 }
 
 TEST(WinMain, EveryTableControlLiesOnItsPageUnderItsName)
@@ -263,38 +263,38 @@ TEST(WinMain, MarketDataPageAtDesignSizeAndAfterResize)
     w.show();
     w.winMain_PagePanel->setCurrentIndex(MarketDataPage::PageIndex);
     MarketDataPage &m = *w.marketDataPage;
-    auto *service = m.TAB_MarketData_ServiceFormat_ComboBox_DataFormat;
+    auto *service = m.servicePanel->TAB_MarketData_ServiceFormat_ComboBox_DataFormat;
     EXPECT_EQ(service->count(), 5);
     EXPECT_EQ(service->currentIndex(), 0);
     EXPECT_EQ(service->itemText(0), "");
     EXPECT_EQ(service->itemText(4), "EODData MetaStock ASCII Format (Load From Disk)");
     EXPECT_EQ(m.TAB_MarketData_ComboBox_SymbolSet->currentText(), "My Tracked Symbols");
-    auto *key = m.TAB_MarketData_ServiceFormat_TextField_Key;
+    auto *key = m.servicePanel->TAB_MarketData_ServiceFormat_TextField_Key;
     EXPECT_FALSE(key->isEnabled());
     EXPECT_EQ(key->echoMode(), QLineEdit::Password);
     EXPECT_EQ(key->placeholderText(), "Key ...");
-    EXPECT_FALSE(m.TAB_MarketData_CanBtn_ServiceFormatEditKey->isEnabled());
-    EXPECT_FALSE(m.TAB_MarketData_CanBtn_ServiceFormatCancel->isEnabled());
-    EXPECT_TRUE(m.TAB_MarketData_CanBtn_LoadDownloadPrice->isEnabled());
-    EXPECT_TRUE(m.TAB_MarketData_CanBtn_LoadDownloadDividends->isEnabled());
-    EXPECT_EQ(m.p_TAB_MarketData_CanBtn_ServiceFormatEditKey_Caption, "Edit");
+    EXPECT_FALSE(m.servicePanel->TAB_MarketData_CanBtn_ServiceFormatEditKey->isEnabled());
+    EXPECT_FALSE(m.servicePanel->TAB_MarketData_CanBtn_ServiceFormatCancel->isEnabled());
+    EXPECT_TRUE(m.downloads->TAB_MarketData_CanBtn_LoadDownloadPrice->isEnabled());
+    EXPECT_TRUE(m.downloads->TAB_MarketData_CanBtn_LoadDownloadDividends->isEnabled());
+    EXPECT_EQ(m.servicePanel->p_TAB_MarketData_CanBtn_ServiceFormatEditKey_Caption, "Edit");
     EXPECT_EQ(m.TAB_MarketData_DataView_Market->columnCount(), 8);
     EXPECT_EQ(m.TAB_MarketData_DataView_Market->columnIndexByCaption("Dividend Frequency"), 5);
     EXPECT_EQ(m.TAB_MarketData_FontSize_Slider->maximum(), 72);
     EXPECT_EQ(m.TAB_MarketData_FontSize_Slider->value(), 12);
     EXPECT_EQ(m.Label1->text(), "Show");
-    EXPECT_EQ(m.TAB_MarektData_ServiceFormat_Label_DataService->text(), "Data Service");
-    for (QLabel *hidden : {m.TAB_MarketData_Label_Clear, m.TAB_MarketData_CanBtn_ServiceFormatEditKey_Label,
-                           m.Label_Details_MarketData, m.TAB_MarketData_CanBtn_Label_LoadDownloadDividends,
-                           m.TAB_MarketData_CanBtn_Label_LoadDownloadPrices, m.TAB_MarketData_CanBtn_Label_EnterPriceManually,
-                           m.TAB_MarketData_CanBtn_ServiceFormatCancel_Label, m.TAB_MarketData_ServiceFormat_CanBtn_Throttle_Label})
+    EXPECT_EQ(m.servicePanel->TAB_MarektData_ServiceFormat_Label_DataService->text(), "Data Service");
+    for (QLabel *hidden : {m.TAB_MarketData_Label_Clear, m.servicePanel->TAB_MarketData_CanBtn_ServiceFormatEditKey_Label,
+                           m.Label_Details_MarketData, m.downloads->TAB_MarketData_CanBtn_Label_LoadDownloadDividends,
+                           m.downloads->TAB_MarketData_CanBtn_Label_LoadDownloadPrices, m.downloads->TAB_MarketData_CanBtn_Label_EnterPriceManually,
+                           m.servicePanel->TAB_MarketData_CanBtn_ServiceFormatCancel_Label, m.downloads->TAB_MarketData_ServiceFormat_CanBtn_Throttle_Label})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 
     resizeTo(w, QSize(1400, 900));
     // The action buttons keep their distance to the right edge; the search row stays.
-    EXPECT_EQ(windowBox(m.TAB_MarketData_CanBtn_LoadDownloadDividends), QRect(937 + 178, 184, 265, 34));
-    EXPECT_EQ(windowBox(m.TAB_MarketData_CanBtn_LoadDownloadPrice), QRect(714 + 178, 184, 211, 34));
-    EXPECT_EQ(windowBox(m.TAB_MarketData_CanBtn_EnterPriceManually), QRect(565 + 178, 184, 137, 34));
+    EXPECT_EQ(windowBox(m.downloads->TAB_MarketData_CanBtn_LoadDownloadDividends), QRect(937 + 178, 184, 265, 34));
+    EXPECT_EQ(windowBox(m.downloads->TAB_MarketData_CanBtn_LoadDownloadPrice), QRect(714 + 178, 184, 211, 34));
+    EXPECT_EQ(windowBox(m.downloads->TAB_MarketData_CanBtn_EnterPriceManually), QRect(565 + 178, 184, 137, 34));
     EXPECT_EQ(windowBox(m.TAB_MarketData_DataView_Market), QRect(20, 222, 1360, 638));
     EXPECT_EQ(windowBox(m.TAB_MarketData_FontSize_Slider), QRect(20, 864, 1360, 30));
     EXPECT_EQ(windowBox(m.TAB_MarketData_FontSize_Slider_BackGround_Rectangle), QRect(21, 877, 1360, 1));
@@ -317,8 +317,8 @@ TEST(WinMain, MenuRowAndFrameControls)
     for (CanvasButton *b : {w.MenuButton_Canvas_Stocks, w.MenuButton_Canvas_Details, w.MenuButton_Canvas_MyStats,
                             w.MenuButton_Canvas_MyTrades, w.MenuButton_Canvas_MarketData, w.MenuButton_Canvas_Admin})
         EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->objectName().toStdString();
-    for (QLabel *hidden : {w.Label_MarketData, w.Label_MyTrades, w.Label_MyStats, w.Label_details, w.Label_stocks,
-                           w.Label_Menu_Clients})
+    for (QLabel *hidden :
+         {w.Label_MarketData, w.Label_MyTrades, w.Label_MyStats, w.Label_details, w.Label_stocks, w.Label_Menu_Clients})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
     EXPECT_EQ(w.LabelVersion->text(), "5.0");
     EXPECT_EQ(w.LabelVersion->font().pixelSize(), 9);
@@ -344,14 +344,14 @@ TEST(WinMain, MyTradesAndMarketDataKeyboardOrder)
     WinMain w;
     w.show();
     EXPECT_EQ(focusOrder(w, w.form().page(MyTradesPage::PageIndex), 6),
-              QStringList({"TAB_MyTrades_TextField_Symbols", "TAB_MyTrades_CanBtn_Clear", "TAB_MyTrades_CheckBox_SymbolsOnly",
-                           "TAB_MyTrades_CheckBox_ShowAllColumns", "TAB_MyTrades_RadioGroupOpenClosedAll",
-                           "TAB_MyTrades_FontSize_Slider"}));
+              QStringList({"TAB_MyTrades_TextField_Symbols", "TAB_MyTrades_CanBtn_Clear",
+                           "TAB_MyTrades_CheckBox_SymbolsOnly", "TAB_MyTrades_CheckBox_ShowAllColumns",
+                           "TAB_MyTrades_RadioGroupOpenClosedAll", "TAB_MyTrades_FontSize_Slider"}));
     EXPECT_EQ(focusOrder(w, w.form().page(MarketDataPage::PageIndex), 7),
-              QStringList({"TAB_MarketData_ServiceFormat_ComboBox_DataFormat", "TAB_MarketData_ServiceFormat_TextField_Key",
-                           "TAB_MarketData_CheckBox_SymbolsOnly", "TAB_MarketData_ComboBox_SymbolSet",
-                           "TAB_MarketData_TextField_Symbols", "TAB_MarketData_CheckBox_ShowAllColumns",
-                           "TAB_MarketData_FontSize_Slider"}));
+              QStringList({"TAB_MarketData_ServiceFormat_ComboBox_DataFormat",
+                           "TAB_MarketData_ServiceFormat_TextField_Key", "TAB_MarketData_CheckBox_SymbolsOnly",
+                           "TAB_MarketData_ComboBox_SymbolSet", "TAB_MarketData_TextField_Symbols",
+                           "TAB_MarketData_CheckBox_ShowAllColumns", "TAB_MarketData_FontSize_Slider"}));
 }
 
 TEST(WinMain, TabStaysOnTheMyTradesClearButton)

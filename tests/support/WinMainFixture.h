@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/App.h"
+#include "app/AppConfig.h"
 #include "app/Db.h"
 #include "app/Schema.h"
 #include "mainwindow/WinMain.h"
@@ -10,8 +11,11 @@
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
 
+#include <QSettings>
 #include <QStringList>
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <functional>
@@ -56,6 +60,10 @@ public:
     {
         window->close();
         window.reset();
+        // Closing asks the program to quit, which would end every later modal window's loop at once; the
+        // next start begins without that request, as a new process would.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
     }
     // Runs between building and opening (to watch what the opening does).
     std::function<void(WinMain &)> beforeOpening = [](WinMain &) {};
@@ -118,6 +126,14 @@ public:
     {
         db().exec(QStringLiteral("UPDATE user_Parameters SET parameterSetting = ? WHERE parameterName = ?"),
                   {value, name});
+    }
+
+    // Points the market data services of mervolin.conf at the address, as a user behind a mirror would.
+    void pointServicesAt(const QString &baseUrl)
+    {
+        QSettings conf(AppConfig::filePath(), QSettings::IniFormat);
+        for (const char *service : {"alphavantage", "tiingo", "marketstack"})
+            conf.setValue(QStringLiteral("services/") + QLatin1String(service), baseUrl);
     }
 
     App app;
