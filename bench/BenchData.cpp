@@ -173,4 +173,36 @@ void followStocks(const Db &db, int count)
     tx.commit();
 }
 
+void fillTradeFigures(const Db &db, const QString &clientKey)
+{
+    db.exec(QStringLiteral(
+                "UPDATE %1 SET tl_trade_resource = 'Newsletter ' || (rowid % 7), "
+                "tl_trade_analyst = 'Analyst ' || (rowid % 11), tl_trade_targetPrice = tl_trade_lastPrice * 1.1, "
+                "tl_trade_symbol_note = 'a note', "
+                "tl_trade_discountPremium_asWord = CASE rowid % 3 WHEN 0 THEN 'Discounted' WHEN 1 THEN 'Overpriced' "
+                "ELSE 'No Discount' END, "
+                "tl_trade_discountPremium_asPercentOverTargetPrice = (rowid % 41) - 20.5, "
+                "tl_trade_divi_curr_freq_asWord = CASE rowid % 4 WHEN 0 THEN '' ELSE 'Quarterly' END, "
+                "tl_trade_divi_curr_freq_Amount_inDollarsAndCents = CASE rowid % 4 WHEN 0 THEN '' ELSE 0.24 END, "
+                "tl_trade_divi_curr_freq_Annual_inDollarsAndCents = CASE rowid % 4 WHEN 0 THEN '' ELSE 0.96 END, "
+                "tl_trade_divi_curr_freq_Annual_Yield_asPercentOverLastPrice = (rowid % 9) * 0.7, "
+                "tl_trade_divi_ttm_Annual_inDollarsAndCents = 0.9, "
+                "tl_trade_divi_ttm_Yield_Annual_asPercentOverLastPrice = (rowid % 5) * 0.6, "
+                "tl_trade_uPL_dividendsReceived = (rowid % 50) * 0.5, "
+                "tl_trade_amountInvested_netCost = tl_trade_amountInvested_initialCost - (rowid % 50) * 0.5, "
+                "tl_trade_uPL_cashValue = tl_trade_shares * tl_trade_lastPrice, "
+                "tl_trade_predicted_rev_curr_Annual = tl_trade_shares * 0.96, "
+                "tl_trade_predicted_rev_curr_Monthly = tl_trade_shares * 0.08, "
+                "tl_trade_predicted_rev_ttm_Annual_inDollarsAndCents = tl_trade_shares * 0.9, "
+                "tl_trade_predicted_rev_ttm_Monthly_inDollarsAndCents = tl_trade_shares * 0.075, "
+                "tl_trade_uPL_PreDividendsDollars = tl_trade_shares * tl_trade_lastPrice - "
+                "tl_trade_amountInvested_initialCost, "
+                "tl_trade_uPL_PreDividendsPercent = (rowid % 61) - 30.25, "
+                "tl_trade_uPL_PostDividendsDollars = tl_trade_shares * tl_trade_lastPrice - "
+                "tl_trade_amountInvested_netCost, "
+                "tl_trade_uPL_PostDividendsPercent = (rowid % 61) - 28.75, tl_trade_daysHeld = rowid % 800, "
+                "tl_trade_note = 'trade ' || rowid")
+                .arg(DbNames::tradeLog(clientKey)));
+}
+
 } // namespace BenchData

@@ -31,4 +31,8 @@ Result generate(const Db &db, const Scale &scale);
 // transaction; every third one is held and has its position totals. The tables must exist.
 void followStocks(const Db &db, int count);
 
+// Gives every trade of the client the figures the calculations would store beside what generate() writes
+// (notes, words, dividends, returns, days held), in one statement. The trade log must exist.
+void fillTradeFigures(const Db &db, const QString &clientKey);
+
 } // namespace BenchData

@@ -248,6 +248,9 @@ void Db::open(const QString &path, const QString &key)
         sqlite3_close(db);
         throw DbError(msg);
     }
+    // Up to 32 MB of pages stay in memory, decrypted: a large client's trade log is read from the file once,
+    // not again at every reload of a page.
+    sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     m_db = db;
     m_path = path;
 }

@@ -236,6 +236,16 @@ QStringList tradeLogColumns()
     return names({kTradeLog});
 }
 
+QStringList tradeLogRealColumns()
+{
+    QStringList out;
+    for (const Column &c : kTradeLog) {
+        if (qstrcmp(c.decl, kRealDefault) == 0)
+            out << QString::fromLatin1(c.name);
+    }
+    return out;
+}
+
 QStringList symbolDataColumns()
 {
     return names({kSymbolDataHead, kPositionTotals});

@@ -30,6 +30,7 @@ QStringList commonStockDataColumns();
 QStringList userClientsColumns();
 QStringList userParametersColumns();
 QStringList tradeLogColumns();   // 36
+QStringList tradeLogRealColumns(); // the 24 of them declared REAL
 QStringList symbolDataColumns(); // 18
 // The seventeen sd_symbol_shares_totpos_* columns shared by "<key>_sd" and common_StockData_plus_ClientData.
 QStringList positionTotalColumns();

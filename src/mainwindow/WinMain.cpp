@@ -161,7 +161,8 @@ void WinMain::connectPages()
     connect(detailsPage, &DetailsPage::stocksSearchRequested, stocks,
             [stocks](const QString &symbol) { stocks->TAB_Stocks_TextField_Symbols->setText(symbol); });
     connect(detailsPage, &DetailsPage::stocksGridRepaint, stocks, [stocks] { stocks->TAB_Stocks_DataView->update(); });
-    connect(stocksPage, &StocksPage::symbolChosen, detailsPage, [this] { detailsPage->symbolChosenOnStocks(); });
+    connect(stocksPage, &StocksPage::symbolChosen, detailsPage, [this] { detailsPage->symbolChosenElsewhere(); });
+    connect(myTradesPage, &MyTradesPage::symbolChosen, detailsPage, [this] { detailsPage->symbolChosenElsewhere(); });
     connect(stocksPage, &StocksPage::symbolCleared, detailsPage, [this] { detailsPage->symbolClearedOnStocks(); });
     connect(marketDataPage, &MarketDataPage::stocksLoaderRestart, stocks, [stocks] { stocks->restartLoader(); });
     connect(marketDataPage, &MarketDataPage::bannerMessageCleared, this, [this] {
@@ -463,6 +464,9 @@ bool WinMain::MenuButton_Canvas_Details_MouseDown(int, int)
 bool WinMain::MenuButton_Canvas_MyStats_MouseDown(int, int)
 {
     showPageMarked(MyStatsPage::PageIndex);
+    // The button runs the sections once more itself; over unchanged data they leave every label as it is.
+    if (m_opened)
+        myStatsPage->runSections();
     return false;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QPoint>
 #include <QString>
+
+class CanvasButton;
 
 // The looks the drawn buttons of the pages share.
 namespace ButtonLooks
@@ -34,5 +37,9 @@ struct BlueColors {
     QColor disabledCaption{0x80, 0x80, 0x80};
 };
 BlueColors blue();
+
+// A blue button's faces: the caption plain in `size` at `at` (start of its baseline), bold in `hoverSize` at
+// `hoverAt` under the pointer or with the focus, grey at the plain place when disabled.
+void setBlueFaces(CanvasButton *button, int cornerArc, int size, QPoint at, int hoverSize, QPoint hoverAt);
 
 } // namespace ButtonLooks

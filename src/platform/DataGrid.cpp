@@ -409,6 +409,15 @@ void DataGrid::setRows(const QList<QStringList> &rows)
     d->model->setRows(mapped);
 }
 
+void DataGrid::setCells(const QList<QList<GridCell>> &rows)
+{
+    d->header->setSortIndicator(-1, Qt::AscendingOrder);
+    std::vector<int> logicalOf(static_cast<size_t>(columnCount()));
+    for (int v = 0; v < columnCount(); ++v)
+        logicalOf[size_t(v)] = logical(v);
+    d->model->setCells(rows, logicalOf);
+}
+
 void DataGrid::setRowCount(int count)
 {
     d->model->setRowCount(count);

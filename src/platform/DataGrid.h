@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/GridCell.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -101,7 +103,10 @@ public:
     // Cells in column order (visual); returns the new row's index.
     int addRow(const QStringList &cells = {});
     void setRows(const QList<QStringList> &rows); // replaces every row at once
-    void setRowCount(int count);                  // adds empty rows or drops the last ones
+    // Replaces every row at once with these cells (texts, colours, backgrounds, weights), each row's cells
+    // in the user's column order.
+    void setCells(const QList<QList<GridCell>> &rows);
+    void setRowCount(int count); // adds empty rows or drops the last ones
     void removeRow(int row);
     void clearRows();
     // Many single changes in a row: views repaint once at endUpdate (the selection is cleared).

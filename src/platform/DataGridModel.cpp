@@ -180,6 +180,32 @@ void DataGridModel::setRows(const QList<QStringList> &rows)
     endBatch();
 }
 
+void DataGridModel::setCells(const QList<QList<GridCell>> &rows, const std::vector<int> &logicalOfVisual)
+{
+    beginBatch();
+    // The old rows go first, so that the new ones take their place in memory.
+    m_rows.clear();
+    m_rows.reserve(rows.size());
+    const qsizetype n = m_captions.size();
+    for (const QList<GridCell> &cells : rows) {
+        Row row;
+        row.cells.resize(n);
+        const qsizetype count = std::min({cells.size(), n, qsizetype(logicalOfVisual.size())});
+        for (qsizetype v = 0; v < count; ++v) {
+            const GridCell &c = cells[v];
+            const int l = logicalOfVisual[size_t(v)];
+            row.cells[l] = c.text;
+            if (!c.color.isValid() && !c.background.isValid() && !c.bold)
+                continue;
+            if (row.formats.empty())
+                row.formats.resize(size_t(n));
+            row.formats[size_t(l)] = {c.color, c.background, c.bold};
+        }
+        m_rows.append(std::move(row));
+    }
+    endBatch();
+}
+
 void DataGridModel::setRowCount(int count)
 {
     count = std::max(0, count);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/GridCell.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QStringList>
@@ -47,6 +49,9 @@ public:
 
     int appendRow(const QStringList &cells);
     void setRows(const QList<QStringList> &rows);
+    // Every row at once with its formats; row cells stand in the grid's visual order, and column v of a row
+    // goes to the logical column logicalOfVisual[v].
+    void setCells(const QList<QList<GridCell>> &rows, const std::vector<int> &logicalOfVisual);
     void setRowCount(int count);
     void removeRow(int row);
     void clear();

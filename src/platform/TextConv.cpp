@@ -1,5 +1,6 @@
 #include "platform/TextConv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -54,6 +55,11 @@ double toDouble(const QString &text)
     return leadingNumber(text).value;
 }
 
+double finiteOrZero(double value)
+{
+    return std::isfinite(value) ? value : 0.0;
+}
+
 bool isNumber(const QString &text)
 {
     const Leading n = leadingNumber(text);
@@ -66,56 +72,63 @@ QString format(double value, const QString &mask)
     if (!std::isfinite(value))
         value = 0.0;
 
+    // The pattern: a leading "-" for the sign, then "0"s (always shown) and "#"s (shown when needed) before
+    // and after the point, "," anywhere before it for thousands groups. Grids format many cells, so this
+    // works on plain character buffers.
     const bool showSign = mask.startsWith(QLatin1Char('-'));
-    const QString body = showSign ? mask.mid(1) : mask;
-    const int dot = body.indexOf(QLatin1Char('.'));
-    const QString intPart = dot < 0 ? body : body.left(dot);
-    const QString fracPart = dot < 0 ? QString() : body.mid(dot + 1);
-
-    const int minInt = int(intPart.count(QLatin1Char('0')));
-    const bool group = intPart.contains(QLatin1Char(','));
-    const int maxFrac = int(fracPart.count(QLatin1Char('0')) + fracPart.count(QLatin1Char('#')));
-    const int minFrac = int(fracPart.count(QLatin1Char('0')));
-
-    const bool negative = std::signbit(value);
-    char buf[400];
-    const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, maxFrac);
-    std::string digits(buf, res.ptr);
-
-    std::string whole = digits;
-    std::string frac;
-    const auto p = digits.find('.');
-    if (p != std::string::npos) {
-        whole = digits.substr(0, p);
-        frac = digits.substr(p + 1);
-    }
-    while (int(frac.size()) > minFrac && !frac.empty() && frac.back() == '0')
-        frac.pop_back();
-    // Leading zeros of the whole part are dropped down to the pattern's minimum.
-    while (whole.size() > 1 && whole.front() == '0')
-        whole.erase(whole.begin());
-    if (whole == "0" && minInt == 0)
-        whole.clear();
-    while (int(whole.size()) < minInt)
-        whole.insert(whole.begin(), '0');
-    if (group && whole.size() > 3) {
-        std::string g;
-        const int n = int(whole.size());
-        for (int i = 0; i < n; ++i) {
-            if (i > 0 && (n - i) % 3 == 0)
-                g.push_back(',');
-            g.push_back(whole[i]);
+    int minInt = 0, minFrac = 0, maxFrac = 0;
+    bool group = false, inFraction = false;
+    for (const QChar ch : mask) {
+        const char c = ch.toLatin1();
+        if (c == '.')
+            inFraction = true;
+        else if (c == ',' && !inFraction)
+            group = true;
+        else if (c == '0' && !inFraction)
+            ++minInt;
+        else if ((c == '0' || c == '#') && inFraction) {
+            minFrac += c == '0';
+            ++maxFrac;
         }
-        whole = g;
     }
 
-    std::string out = whole;
-    if (!frac.empty())
-        out += "." + frac;
-    const bool allZero = out.find_first_of("123456789") == std::string::npos;
-    if (negative && showSign && !allZero)
-        out.insert(out.begin(), '-');
-    return QString::fromLatin1(out.c_str());
+    char digits[400];
+    const auto res = std::to_chars(digits, digits + sizeof digits, std::fabs(value), std::chars_format::fixed, maxFrac);
+    const char *whole = digits;
+    const char *end = res.ptr;
+    const char *point = std::find(whole, end, '.');
+    // Trailing zeros of the fraction go down to the pattern's minimum; leading zeros of the whole part
+    // down to its minimum.
+    const char *fracEnd = end;
+    if (point != end) {
+        while (fracEnd - (point + 1) > minFrac && fracEnd[-1] == '0')
+            --fracEnd;
+    }
+    while (point - whole > 1 && *whole == '0')
+        ++whole;
+    int wholeLen = int(point - whole);
+    if (wholeLen == 1 && *whole == '0' && minInt == 0)
+        wholeLen = 0;
+    const int pad = std::max(0, minInt - wholeLen);
+
+    char out[460];
+    int n = 0;
+    const bool negative = std::signbit(value);
+    out[n++] = '-'; // dropped below unless a non-zero value wants its sign
+    const int total = pad + wholeLen;
+    for (int i = 0; i < total; ++i) {
+        if (group && i > 0 && (total - i) % 3 == 0)
+            out[n++] = ',';
+        out[n++] = i < pad ? '0' : whole[i - pad];
+    }
+    if (point != end && fracEnd > point + 1) {
+        out[n++] = '.';
+        for (const char *f = point + 1; f < fracEnd; ++f)
+            out[n++] = *f;
+    }
+    const bool allZero = std::find_if(out + 1, out + n, [](char c) { return c >= '1' && c <= '9'; }) == out + n;
+    const int first = negative && showSign && !allZero ? 0 : 1;
+    return QString::fromLatin1(out + first, n - first);
 }
 
 QString sqlDate(const QDate &date)

@@ -15,6 +15,10 @@ QString fromDouble(double value);
 // Reads the leading number of a text ("12.5", " 3", "1e3", "7abc" -> 7); empty or no number -> 0.
 double toDouble(const QString &text);
 
+// The value, or 0 for not-a-number and the infinities (a stored "NaN" or "Infinity" shows as 0 where a
+// figure is formatted for a page).
+double finiteOrZero(double value);
+
 // True when the whole trimmed text is a number.
 bool isNumber(const QString &text);
 

@@ -143,6 +143,32 @@ TEST_F(GridFixture, ReloadingRowsKeepsTheUsersOrderAndWidths)
     EXPECT_EQ(grid.cellByCaption(1, "Symbol"), "Y");
 }
 
+TEST_F(GridFixture, CellsWithTheirLooksReplaceEveryRowInTheUsersOrder)
+{
+    grid.setCellBold(0, 0, true);
+    grid.header()->moveSection(3, 0); // Note first
+    const QColor red(0xFF, 0, 0), grey(0xCB, 0xCB, 0xCB), none;
+    auto cell = [](const char *text, QColor color = {}, QColor background = {}, bool bold = false) {
+        return GridCell{QString::fromLatin1(text), color, background, bold};
+    };
+    // Cells in the order the user sees: Note, Symbol, Shares, Buy Date, Reference Number.
+    grid.setCells({
+        {cell("n1", red, none, true), cell("KO"), cell("3"), cell("2024-02-01"), cell("r1")},
+        {cell("n2"), cell("T", none, grey), cell("4", none, grey, true)},
+    });
+    ASSERT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.cellByCaption(0, "Symbol"), "KO");
+    EXPECT_EQ(grid.cellByCaption(0, "Note"), "n1");
+    EXPECT_EQ(grid.cellTextColor(0, 0), red);
+    EXPECT_TRUE(grid.cellBold(0, 0));
+    EXPECT_FALSE(grid.cellBold(0, 1));                // the earlier rows' looks are gone
+    EXPECT_EQ(grid.cellByCaption(1, "Buy Date"), ""); // a short row leaves the rest empty
+    EXPECT_EQ(grid.cellBackground(1, grid.columnIndexByCaption("Symbol")), grey);
+    EXPECT_FALSE(grid.cellTextColor(1, grid.columnIndexByCaption("Symbol")).isValid());
+    EXPECT_TRUE(grid.cellBold(1, grid.columnIndexByCaption("Shares")));
+    EXPECT_FALSE(grid.cellBackground(1, 0).isValid());
+}
+
 TEST_F(GridFixture, HeaderPressSortsByValueTypeAndFormatsTravelWithTheirRows)
 {
     // Colour and bold on the "9" row, a background on the "2.5" row.

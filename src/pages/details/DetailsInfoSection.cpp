@@ -53,12 +53,7 @@ QColor warningColor()
 // The blue family: plain caption, bold and larger with hover, grey when disabled (at the plain place).
 void setFamilyFaces(CanvasButton *b, int size, QPoint at, int hoverSize, QPoint hoverAt)
 {
-    const ButtonColors c = buttonColors();
-    b->setFontName(kCanBtnFontName);
-    b->setCornerArc(15);
-    b->setFace(CanvasButton::State::Normal, {c.fill, c.caption, size, false, false, at});
-    b->setFace(CanvasButton::State::Hover, {c.fill, c.caption, hoverSize, true, false, hoverAt});
-    b->setFace(CanvasButton::State::Disabled, {c.disabledFill, c.disabledCaption, size, false, false, at});
+    ButtonLooks::setBlueFaces(b, 15, size, at, hoverSize, hoverAt);
 }
 
 void setFieldState(QWidget *field, bool enabled, const QColor &background)

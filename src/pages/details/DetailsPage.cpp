@@ -79,7 +79,7 @@ void DetailsPage::flushPendingSaves()
     dividends->flushPendingSaves();
 }
 
-void DetailsPage::symbolChosenOnStocks()
+void DetailsPage::symbolChosenElsewhere()
 {
     info->TAB_Details_Info_CanBtn_Delete->setEnabled(false);
     info->TAB_Details_Info_CanBtn_Delete->update();

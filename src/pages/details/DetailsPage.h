@@ -42,9 +42,9 @@ public:
     void loadPage() override;
     void flushPendingSaves() override;
 
-    // A press on a Stocks row chose another symbol: whether it may be unfollowed is decided when the page
-    // loads its trades. Clear on the Stocks page chose none.
-    void symbolChosenOnStocks();
+    // A press on a Stocks or My Trades row chose another symbol: whether it may be unfollowed is decided
+    // when the page loads its trades. Clear on the Stocks page chose none.
+    void symbolChosenElsewhere();
     void symbolClearedOnStocks();
 
     // Sections.

@@ -1,5 +1,7 @@
 #include "pages/mystats/MyStatsPage.h"
 
+#include "pages/mystats/MyStatsData.h"
+
 #include "app/App.h"
 
 QList<FormControl> MyStatsPage::controls()
@@ -111,45 +113,47 @@ MyStatsPage::MyStatsPage(Form &form, PageHost &host) : Page(form, host, PageInde
 
 void MyStatsPage::loadPage()
 {
-    const QString money = QStringLiteral("0.00");
-    const QString percent = QStringLiteral("0.00 %");
-    struct Pair {
-        QLabel *caption;
-        QLabel *value;
-        const QString &reset;
+    // Figures left from another client or an earlier visit go back to zero in the plain look first.
+    apply(MyStatsData::entryState(MyStatsData::Palette(app())));
+    runSections();
+}
+
+void MyStatsPage::runSections()
+{
+    // A section whose query fails shows the error and ends the run: the later sections keep their state.
+    App &a = app();
+    const MyStatsData::Palette palette(a);
+    const QString &key = a.p_clientKey;
+    const QList<std::function<MyStatsData::Changes()>> sections = {
+        [&] { return MyStatsData::openTrades(a.p_db, key, palette); },
+        [&] { return MyStatsData::returns(a.p_db, key, palette); },
+        [&] { return MyStatsData::estimatedRevenues(a.p_db, key, palette); },
+        [&] { return MyStatsData::closedTradesPast12Months(a.p_db, key, QDate::currentDate(), palette); },
+        [&] { return MyStatsData::closedTradesAll(a.p_db, key, palette); },
     };
-    const QList<Pair> pairs = {
-        {TAB_MyStats_Label_CostOfMyPortfolio, TAB_MyStats_Label_CostOfMyPortfolioData, money},
-        {TAB_MyStats_Label_TotalSharesOwned, TAB_MyStats_Label_TotalSharesOwnedData, money},
-        {TAB_MyStats_Label_AveragePricePerShare, TAB_MyStats_Label_AveragePricePerShareData, money},
-        {TAB_MyStats_Label_CurrentMarketValue, TAB_MyStats_Label_CurrentMarketValueData, money},
-        {TAB_MyStats_Label_uROIDollarsExcludingDividends, TAB_MyStats_Label_uROIDollarsExcludingDividendsData, money},
-        {TAB_MyStats_Label_uROIPercentExcludingDividends, TAB_MyStats_Label_uROIPercentExcludingDividendsData, percent},
-        {TAB_MyStats_Label_DividendsReceived, TAB_MyStats_Label_DividendsReceivedData, money},
-        {TAB_MyStats_Label_uROIDollarsIncludingDividends, TAB_MyStats_Label_uROIDollarsIncludingDividendsData, money},
-        {TAB_MyStats_Label_uROIPercentIncludingDividends, TAB_MyStats_Label_uROIPercentIncludingDividendsData, percent},
-        {TAB_MyStats_Label_EstimatedAnnualRevenue, TAB_MyStats_Label_EstimatedAnnualRevenueData, money},
-        {TAB_MyStats_Label_EstimatedMonthlyRevenue, TAB_MyStats_Label_EstimatedMonthlyRevenueData, money},
-        {TAB_MyStats_Label_EstimatedAnnualRevenueTTM, TAB_MyStats_Label_EstimatedAnnualRevenueDataTTM, money},
-        {TAB_MyStats_Label_EstimatedMonthlyRevenueTTM, TAB_MyStats_Label_EstimatedMonthlyRevenueDataTTM, money},
-        {TAB_MyStats_Label_ClosedTrades12MROIDollars, TAB_MyStats_Label_ClosedTrades12MROIDollarsData, money},
-        {TAB_MyStats_Label_ClosedTrades12MAvgROIPercent, TAB_MyStats_Label_ClosedTrades12MAvgROIPercentData, percent},
-        {TAB_MyStats_Label_ClosedTradesROIDollarsAll, TAB_MyStats_Label_ClosedTradesROIDollarsAllData, money},
-        {TAB_MyStats_Label_ClosedTradesAvgROIPercentAll, TAB_MyStats_Label_ClosedTradesAvgROIPercentAllData, percent},
-    };
-    const QColor plain = app().p_colorWhiteOnBrown;
-    auto reset = [&plain](QLabel *label) {
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, plain);
-        label->setPalette(pal);
-        QFont f = label->font();
-        f.setBold(false);
-        label->setFont(f);
-    };
-    for (const Pair &p : pairs) {
-        reset(p.caption);
-        p.value->setText(p.reset);
-        reset(p.value);
+    for (const auto &section : sections) {
+        if (!guarded([&] { apply(section()); }))
+            return;
     }
-    // The five sections fill in what they compute; they come with the statistics themselves.
+}
+
+void MyStatsPage::apply(const MyStatsData::Changes &changes)
+{
+    for (const MyStatsData::LabelChange &c : changes) {
+        auto *label = qobject_cast<QLabel *>(m_form.object(c.label));
+        if (!label)
+            continue;
+        if (c.text)
+            label->setText(*c.text);
+        if (c.color.isValid()) {
+            QPalette pal = label->palette();
+            pal.setColor(QPalette::WindowText, c.color);
+            label->setPalette(pal);
+        }
+        if (c.bold) {
+            QFont f = label->font();
+            f.setBold(*c.bold);
+            label->setFont(f);
+        }
+    }
 }

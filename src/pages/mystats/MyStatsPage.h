@@ -2,6 +2,7 @@
 
 #include "pages/PageHost.h"
 #include "pages/PagePart.h"
+#include "pages/mystats/MyStatsData.h"
 
 #include <QLabel>
 
@@ -20,6 +21,9 @@ public:
     // The page load: every caption and figure back to its plain look and zero; the five sections fill in
     // what they compute.
     void loadPage() override;
+    // The five sections over the current client's trade log, in page order, without the reset (the My Stats
+    // menu button runs them once more after showing the page).
+    void runSections();
 
     // Controls, in creation order.
     FORM_CONTROL(QLabel, Label_Panel_MyStats);
@@ -62,4 +66,8 @@ public:
     FORM_CONTROL(QLabel, TAB_MyStats_Label_ClosedTradesROIDollarsAll);
     FORM_CONTROL(QLabel, TAB_MyStats_Label_ClosedTradesAvgROIPercentAllData);
     FORM_CONTROL(QLabel, TAB_MyStats_Label_ClosedTradesAvgROIPercentAll);
+
+private:
+    // Each change's text, colour and bold on the label of its name.
+    void apply(const QList<MyStatsData::LabelChange> &changes);
 };

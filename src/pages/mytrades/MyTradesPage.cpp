@@ -3,9 +3,15 @@
 #include "app/App.h"
 #include "app/GridColumnDefaults.h"
 #include "app/UserParameters.h"
+#include "pages/ButtonLooks.h"
+#include "pages/mytrades/MyTradesCells.h"
+#include "pages/mytrades/MyTradesData.h"
+#include "pages/stocks/SymbolText.h"
 #include "platform/ColumnMemory.h"
 #include "platform/GridZoom.h"
 #include "platform/TextConv.h"
+
+#include <algorithm>
 
 QList<FormControl> MyTradesPage::controls()
 {
@@ -65,6 +71,11 @@ MyTradesPage::MyTradesPage(Form &form, PageHost &host) : Page(form, host, PageIn
     FORM_ON(form, MyTradesPage, TAB_MyTrades_Timer_UpdateFontSize, Action);
     FORM_ON(form, MyTradesPage, TAB_MyTrades_Timer_LoadMyTrades, Action);
     FORM_ON(form, MyTradesPage, TAB_MyTrades_DataView_Timer_UpdateColumnWidths, Action);
+
+    // Clear: blue, its caption bold and larger under the pointer or with the keyboard focus, grey while the
+    // search field is empty.
+    TAB_MyTrades_CanBtn_Clear->setCaption(QStringLiteral("Clear"));
+    ButtonLooks::setBlueFaces(TAB_MyTrades_CanBtn_Clear, 16, 23, {22, 25}, 27, {17, 26});
 }
 
 namespace
@@ -119,8 +130,16 @@ void MyTradesPage::loadPage()
 
 void MyTradesPage::m_TAB_MyTrades_DataView_SetupColumns()
 {
-    if (m_columns)
-        m_columns->setUp();
+    if (!m_columns)
+        return;
+    const int n = m_columns->setUp();
+    // Alignment and sort type follow the caption, wherever the user moved the column.
+    for (int i = 0; i < n; ++i) {
+        const MyTradesCells::ColumnKind kind = MyTradesCells::columnKind(TAB_MyTrades_DataView->headerAt(i));
+        TAB_MyTrades_DataView->setColumnAlignment(i, kind.alignment);
+        TAB_MyTrades_DataView->setColumnType(
+            i, kind.type == MyTradesCells::ValueType::Text ? DataGrid::ValueType::Text : DataGrid::ValueType::Number);
+    }
 }
 
 void MyTradesPage::flushPendingSaves()
@@ -131,22 +150,151 @@ void MyTradesPage::flushPendingSaves()
     savePendingWidths(m_columns);
 }
 
-// The handlers' behaviour comes with the My Trades page's own logic.
+void MyTradesPage::restartLoader(int periodMs)
+{
+    if (periodMs > 0)
+        TAB_MyTrades_Timer_LoadMyTrades->setPeriod(periodMs);
+    TAB_MyTrades_Timer_LoadMyTrades->restart();
+}
 
-// clang-format off
-void MyTradesPage::TAB_MyTrades_CanBtn_Clear_Paint(QPainter &) {}
-bool MyTradesPage::TAB_MyTrades_CanBtn_Clear_MouseDown(int, int) { return false; }
-void MyTradesPage::TAB_MyTrades_RadioGroupOpenClosedAll_SelectionChanged(int) {}
-void MyTradesPage::TAB_MyTrades_TextField_Symbols_TextChanged() {}
-void MyTradesPage::TAB_MyTrades_DataView_Opening() {}
-void MyTradesPage::TAB_MyTrades_DataView_ColumnResize(int) {}
-void MyTradesPage::TAB_MyTrades_DataView_ColumnReorder(int, int) {}
-bool MyTradesPage::TAB_MyTrades_DataView_CellDoubleClick(int, int) { return false; }
-bool MyTradesPage::TAB_MyTrades_DataView_CellPressed(int, int, int, int) { return false; }
-void MyTradesPage::TAB_MyTrades_FontSize_Slider_ValueChanged() {}
-void MyTradesPage::TAB_MyTrades_CheckBox_SymbolsOnly_ValueChanged() {}
-void MyTradesPage::TAB_MyTrades_CheckBox_ShowAllColumns_ValueChanged() {}
-void MyTradesPage::TAB_MyTrades_Timer_UpdateFontSize_Action() {}
-void MyTradesPage::TAB_MyTrades_Timer_LoadMyTrades_Action() {}
-void MyTradesPage::TAB_MyTrades_DataView_Timer_UpdateColumnWidths_Action() {}
-// clang-format on
+void MyTradesPage::loadMyTrades()
+{
+    if (!m_host.isOpen())
+        return;
+    // Later restarts without a period of their own (typing) reload one second after the last one.
+    TAB_MyTrades_Timer_LoadMyTrades->setPeriod(1000);
+    App &a = app();
+    const auto filter = MyTradesData::Filter(std::clamp(TAB_MyTrades_RadioGroupOpenClosedAll->selectedIndex(), 0, 2));
+    const MyTradesData::Query query{a.p_clientKey, a.p_Searchbox_MyTrades,
+                                    TAB_MyTrades_CheckBox_SymbolsOnly->isChecked(), filter};
+
+    // Every row is made before the grid changes: a failing statement leaves the grid as it was.
+    DataGrid *grid = TAB_MyTrades_DataView;
+    const MyTradesCells cells(grid->captions(), MyTradesCells::Palette(a));
+    QList<QList<GridCell>> rows;
+    const int found = MyTradesData::load(
+        a.p_db, query, [&](const MyTradesTrade &trade) { rows.append(cells.row(trade, int(rows.size()))); });
+    grid->setCells(rows);
+
+    // Nothing to show and nothing searched: all the client's trades instead (the group's handling stores
+    // the choice and reloads).
+    if (MyTradesData::wantsAll(found, filter, TAB_MyTrades_TextField_Symbols->text()))
+        TAB_MyTrades_RadioGroupOpenClosedAll->setSelectedIndex(int(MyTradesData::Filter::All));
+}
+
+void MyTradesPage::TAB_MyTrades_Timer_LoadMyTrades_Action()
+{
+    guarded([this] { loadMyTrades(); });
+}
+
+// ---------------------------------------------------------------- filters
+
+void MyTradesPage::TAB_MyTrades_RadioGroupOpenClosedAll_SelectionChanged(int index)
+{
+    if (!m_host.isOpen())
+        return;
+    guarded([index] {
+        UserParameters(app().p_db).write(Param::TAB_MyTrades_RadioGroupOpenClosedAll, QString::number(index));
+    });
+    restartLoader(10);
+}
+
+void MyTradesPage::TAB_MyTrades_TextField_Symbols_TextChanged()
+{
+    const QString typed = TAB_MyTrades_TextField_Symbols->text();
+    TAB_MyTrades_CanBtn_Clear->setEnabled(!typed.trimmed().isEmpty());
+    if (!m_host.isOpen())
+        return;
+    // The field keeps the text as typed; the loader reads the cleaned words.
+    app().p_Searchbox_MyTrades = SymbolText::clean(typed);
+    restartLoader();
+}
+
+void MyTradesPage::TAB_MyTrades_CheckBox_SymbolsOnly_ValueChanged()
+{
+    if (!m_host.isOpen())
+        return;
+    guarded([this] {
+        UserParameters(app().p_db)
+            .writeFlag(Param::TAB_MyTrades_CheckBox_SymbolsOnly, TAB_MyTrades_CheckBox_SymbolsOnly->isChecked());
+    });
+    restartLoader(100);
+}
+
+void MyTradesPage::TAB_MyTrades_CanBtn_Clear_Paint(QPainter &) {} // the button draws its faces itself
+
+bool MyTradesPage::TAB_MyTrades_CanBtn_Clear_MouseDown(int, int)
+{
+    // The emptied field's own handling disables the button and reloads, now 10 ms later.
+    TAB_MyTrades_Timer_LoadMyTrades->setPeriod(10);
+    TAB_MyTrades_TextField_Symbols->setText(QString());
+    return false;
+}
+
+// ---------------------------------------------------------------- grid
+
+void MyTradesPage::TAB_MyTrades_DataView_Opening()
+{
+    TAB_MyTrades_DataView->applyAppLook();
+}
+
+void MyTradesPage::TAB_MyTrades_DataView_ColumnReorder(int, int) {} // the column memory stores the new order
+
+void MyTradesPage::TAB_MyTrades_DataView_ColumnResize(int)
+{
+    // The column memory keeps the width; it is stored one second after the last change.
+    TAB_MyTrades_DataView_Timer_UpdateColumnWidths->restart();
+}
+
+void MyTradesPage::TAB_MyTrades_DataView_Timer_UpdateColumnWidths_Action()
+{
+    if (m_columns)
+        guarded([this] { m_columns->savePendingWidths(); });
+}
+
+void MyTradesPage::TAB_MyTrades_CheckBox_ShowAllColumns_ValueChanged()
+{
+    // Minimum widths while ticked, the stored widths again when unticked; nothing is stored.
+    if (m_columns)
+        guarded([this] { m_columns->setShowAllColumns(TAB_MyTrades_CheckBox_ShowAllColumns->isChecked()); });
+}
+
+void MyTradesPage::TAB_MyTrades_FontSize_Slider_ValueChanged()
+{
+    TAB_MyTrades_DataView->setZoom(GridZoom::forSlider(TAB_MyTrades_FontSize_Slider->value()));
+    TAB_MyTrades_Timer_UpdateFontSize->restart();
+}
+
+void MyTradesPage::TAB_MyTrades_Timer_UpdateFontSize_Action()
+{
+    if (!m_host.isOpen())
+        return;
+    guarded([this] {
+        UserParameters(app().p_db)
+            .writeNumber(Param::TAB_MyTrades_DataView_FontSize, TAB_MyTrades_FontSize_Slider->value());
+    });
+}
+
+bool MyTradesPage::TAB_MyTrades_DataView_CellPressed(int row, int, int, int)
+{
+    // The whole row counts, whichever cell was pressed: its symbol and company become the current ones.
+    DataGrid *grid = TAB_MyTrades_DataView;
+    if (row < 0 || grid->columnCount() == 0)
+        return false;
+    App &a = app();
+    const int symbol = grid->columnIndexByCaption(QStringLiteral("Symbol"));
+    if (symbol >= 0)
+        a.p_currentSelectionSymbol = grid->cell(row, symbol);
+    const int company = grid->columnIndexByCaption(QStringLiteral("Company Name"));
+    if (company >= 0)
+        a.p_currentSelectionCompany = grid->cell(row, company);
+    emit symbolChosen();
+    return false;
+}
+
+bool MyTradesPage::TAB_MyTrades_DataView_CellDoubleClick(int, int)
+{
+    // The press that comes with the double click has chosen the symbol.
+    m_host.showPageMarked(Pages::Details);
+    return false;
+}

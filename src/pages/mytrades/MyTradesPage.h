@@ -56,6 +56,11 @@ public:
     FORM_TIMER(TAB_MyTrades_Timer_LoadMyTrades, 1000);
     FORM_TIMER(TAB_MyTrades_DataView_Timer_UpdateColumnWidths, 1000);
 
+    // Restarts the grid's loader; with a period, for that run only (the loader goes back to 1000 ms).
+    void restartLoader(int periodMs = -1);
+    // The loader: the current client's trades by the radio group, the search words and the symbols-only box.
+    void loadMyTrades();
+
     // Handlers, in binding order.
     void TAB_MyTrades_CanBtn_Clear_Paint(QPainter &g);
     bool TAB_MyTrades_CanBtn_Clear_MouseDown(int x, int y);
@@ -72,6 +77,10 @@ public:
     void TAB_MyTrades_Timer_UpdateFontSize_Action();
     void TAB_MyTrades_Timer_LoadMyTrades_Action();
     void TAB_MyTrades_DataView_Timer_UpdateColumnWidths_Action();
+
+signals:
+    // A press on a row chose its symbol (App.p_currentSelectionSymbol).
+    void symbolChosen();
 
 private:
     ColumnMemory *m_columns = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/stocks/StocksRecord.h"
+#include "platform/GridCell.h"
 
 #include <QColor>
 #include <QList>
@@ -15,13 +16,8 @@ class App;
 class StocksCells
 {
 public:
-    // An invalid colour means "leave the grid's default"; bold false means "normal weight".
-    struct Cell {
-        QString text;
-        QColor color;
-        QColor background;
-        bool bold = false;
-    };
+    // An invalid colour leaves the grid's own; bold false the normal weight.
+    using Cell = GridCell;
 
     // The four text colours of the rules, taken from the application's palette.
     struct Palette {

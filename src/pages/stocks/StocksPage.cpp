@@ -234,32 +234,9 @@ void StocksPage::fillGrid(DataGrid *grid, const QList<StocksRecord> &records, co
     const StocksCells cells(grid->captions(), palette);
     QList<QList<StocksCells::Cell>> rows;
     rows.reserve(records.size());
-    QList<QStringList> texts;
-    texts.reserve(records.size());
-    for (int r = 0; r < records.size(); ++r) {
+    for (int r = 0; r < records.size(); ++r)
         rows.append(cells.row(records.at(r), r));
-        QStringList line;
-        line.reserve(rows.last().size());
-        for (const StocksCells::Cell &c : rows.last())
-            line << c.text;
-        texts.append(std::move(line));
-    }
-    // One reset of the view for the whole load: rows first, then the few formatted cells.
-    grid->beginUpdate();
-    grid->setRows(texts);
-    for (int r = 0; r < rows.size(); ++r) {
-        const QList<StocksCells::Cell> &row = rows.at(r);
-        for (int c = 0; c < row.size(); ++c) {
-            const StocksCells::Cell &cell = row.at(c);
-            if (cell.color.isValid())
-                grid->setCellTextColor(r, c, cell.color);
-            if (cell.background.isValid())
-                grid->setCellBackground(r, c, cell.background);
-            if (cell.bold)
-                grid->setCellBold(r, c, true);
-        }
-    }
-    grid->endUpdate();
+    grid->setCells(rows);
 }
 
 void StocksPage::loadStocks()

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class App;
+class Db;
+
+// The My Stats page's figures: five sections, each one summing query over the current client's trade
+// log, turned into what the page's labels show. No widgets: a section returns the label changes and the
+// page applies them, so a failing query changes no label.
+class MyStatsData
+{
+public:
+    // A change of one label, by its name; what is not set stays as it is.
+    struct LabelChange {
+        QString label;
+        std::optional<QString> text;
+        QColor color; // invalid: unchanged
+        std::optional<bool> bold;
+
+        bool operator==(const LabelChange &) const = default;
+    };
+    using Changes = QList<LabelChange>;
+
+    struct Palette {
+        explicit Palette(const App &app);
+        Palette(const QColor &blue, const QColor &success, const QColor &warning, const QColor &white);
+        QColor blueOnBrown;    // section 1's cost, shares and average price
+        QColor successOnBrown; // a gain, an income, a market value above the cost
+        QColor warningOnBrown; // a loss, a market value below the cost
+        QColor whiteOnBrown;   // the entry state
+    };
+
+    // A caption label and the value label beside it.
+    struct FigureRow {
+        QString caption;
+        QString value;
+        QString resetText; // "0.00", or "0.00 %" for the four percentages
+    };
+    // The seventeen rows from the top of the page to the bottom.
+    static const QList<FigureRow> &figureRows();
+    // The five section headings.
+    static const QStringList &headings();
+
+    // On arrival at the page: every caption and value label in the entry colour, not bold, every value
+    // label showing its reset text. The headings are not touched.
+    static Changes entryState(const Palette &palette);
+
+    // The sections, in page order. Each throws DbError when its query fails (an invalid client key, a
+    // client without a trade log table). Sections 1 to 3 sum the open trades, 4 the trades sold after
+    // the day 365 days before today (the local date), 5 every closed trade.
+    static Changes openTrades(const Db &db, const QString &clientKey, const Palette &palette);
+    static Changes returns(const Db &db, const QString &clientKey, const Palette &palette);
+    static Changes estimatedRevenues(const Db &db, const QString &clientKey, const Palette &palette);
+    static Changes closedTradesPast12Months(const Db &db, const QString &clientKey, const QDate &today,
+                                            const Palette &palette);
+    static Changes closedTradesAll(const Db &db, const QString &clientKey, const Palette &palette);
+};

@@ -1,0 +1,165 @@
+#include "pages/mytrades/MyTradesData.h"
+
+#include "app/Db.h"
+#include "app/Schema.h"
+#include "platform/TextConv.h"
+
+#include <QRegularExpression>
+
+namespace
+{
+
+const QString kOpen = QStringLiteral("tl_trade_sellToCloseDate = ''");
+const QString kClosed = QStringLiteral("tl_trade_sellToCloseDate <> ''");
+// Shares compare as a number: '' and text that is no number count as 0.
+const QString kHoldsShares = QStringLiteral("CAST(tl_trade_shares AS REAL) > 0");
+
+// Every column a word may occur in: all but the reference number.
+const QStringList &searchedColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c = Schema::tradeLogColumns();
+        c.removeAll(QStringLiteral("tl_trade_referenceNumber"));
+        return c;
+    }();
+    return columns;
+}
+
+// Whether a word can occur in the text SQLite gives a stored number ("-12.5", "1.0e+20", "Inf"). Other
+// words are only looked for in values stored as text, which spares SQLite turning every number of every
+// row into text for them.
+bool mayOccurInNumber(const QString &word)
+{
+    static const QRegularExpression numberChars(QStringLiteral("^[0-9.eE+-]*$"));
+    return numberChars.match(word).hasMatch() || QStringLiteral("-INF").contains(word, Qt::CaseInsensitive);
+}
+
+// One group per word, each word bound once by its number (?1, ?2, ...).
+QString wordCondition(const QStringList &words, bool symbolsOnly)
+{
+    static const QStringList realColumns = Schema::tradeLogRealColumns();
+    QStringList groups;
+    for (int w = 1; w <= words.size(); ++w) {
+        if (symbolsOnly) {
+            groups << QStringLiteral("tl_trade_symbol = ?%1").arg(w);
+            continue;
+        }
+        const bool inNumbers = mayOccurInNumber(words.at(w - 1));
+        QStringList terms;
+        for (const QString &col : searchedColumns()) {
+            const QString like = QStringLiteral("%1 LIKE '%' || ?%2 || '%' ESCAPE '\\'").arg(col).arg(w);
+            if (inNumbers || !realColumns.contains(col))
+                terms << like;
+            else
+                terms << QStringLiteral("(typeof(%1) = 'text' AND %2)").arg(col, like);
+        }
+        groups << QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    return groups.join(QStringLiteral(" OR "));
+}
+
+// A word stands for itself inside LIKE: its own "%", "_" and escape character are escaped.
+QString likeLiteral(const QString &word)
+{
+    QString s = word;
+    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    s.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    s.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return s;
+}
+
+} // namespace
+
+QString MyTradesTrade::text(Column c) const
+{
+    return m_numeric[c] ? TextConv::fromDouble(m_numbers[c]) : m_texts[c];
+}
+
+double MyTradesTrade::number(Column c) const
+{
+    return m_numeric[c] ? m_numbers[c] : TextConv::toDouble(m_texts[c]);
+}
+
+bool MyTradesTrade::closed() const
+{
+    return m_numeric[SellDate] || !m_texts[SellDate].isEmpty();
+}
+
+void MyTradesTrade::setNumber(Column c, double value)
+{
+    m_numbers[c] = value;
+    m_numeric[c] = true;
+}
+
+void MyTradesTrade::setText(Column c, const QString &value)
+{
+    m_texts[c] = value;
+    m_numeric[c] = false;
+}
+
+QStringList MyTradesData::searchWords(const QString &searchText)
+{
+    QStringList words = searchText.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    words.removeDuplicates(); // a repeated word matches nothing more
+    if (words.size() > MaxSearchWords)
+        words = words.mid(0, MaxSearchWords);
+    return words;
+}
+
+MyTradesData::Statement MyTradesData::statement(const Query &query)
+{
+    const QStringList words = searchWords(query.searchText);
+    QStringList conditions;
+    if (query.filter == Filter::Open)
+        conditions << kOpen;
+    else if (query.filter == Filter::Closed)
+        conditions << kClosed;
+    if (!words.isEmpty()) {
+        conditions << QLatin1Char('(') + wordCondition(words, query.symbolsOnly) + QLatin1Char(')');
+        if (query.filter == Filter::All)
+            conditions << kHoldsShares;
+    }
+
+    Statement st;
+    st.sql = QStringLiteral("SELECT ") + Schema::tradeLogColumns().join(QStringLiteral(", ")) +
+             QStringLiteral(" FROM ") + DbNames::tradeLog(query.clientKey);
+    if (!conditions.isEmpty())
+        st.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    st.sql += QStringLiteral(" ORDER BY tl_trade_symbol, rowid");
+    for (const QString &w : words)
+        st.params << (query.symbolsOnly ? w : likeLiteral(w));
+    return st;
+}
+
+int MyTradesData::load(const Db &db, const Query &query, const std::function<void(const MyTradesTrade &)> &each)
+{
+    const Statement st = statement(query);
+    Stmt s = db.prepare(st.sql);
+    s.bindAll(st.params);
+    int n = 0;
+    MyTradesTrade t;
+    while (s.step()) {
+        for (int c = 0; c < MyTradesTrade::ColumnCount; ++c) {
+            const auto col = MyTradesTrade::Column(c);
+            if (s.isReal(c))
+                t.setNumber(col, s.number(c));
+            else
+                t.setText(col, s.text(c));
+        }
+        each(t);
+        ++n;
+    }
+    return n;
+}
+
+QList<MyTradesTrade> MyTradesData::load(const Db &db, const Query &query)
+{
+    QList<MyTradesTrade> trades;
+    load(db, query, [&trades](const MyTradesTrade &t) { trades.append(t); });
+    return trades;
+}
+
+bool MyTradesData::wantsAll(int tradesFound, Filter filter, const QString &searchFieldText)
+{
+    return tradesFound == 0 && filter != Filter::All && searchFieldText.trimmed().isEmpty();
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <bitset>
+#include <functional>
+
+class Db;
+
+// One trade of a client's trade log as the My Trades grid reads it: every column, both as the text the
+// program shows for it and as a number.
+struct MyTradesTrade {
+    // The trade log's columns in table order.
+    enum Column {
+        Resource,
+        Analyst,
+        Symbol,
+        CompanyName,
+        LastPrice,
+        TargetPrice,
+        SymbolNote,
+        DiscountWord,
+        DiscountPercent,
+        FrequencyWord,
+        FrequencyAmount,
+        FrequencyAnnual,
+        FrequencyAnnualYield,
+        TtmAnnual,
+        TtmYield,
+        InitialCost,
+        Shares,
+        NetCost,
+        CashValue,
+        PredictedRevenueAnnual,
+        PredictedRevenueMonthly,
+        PredictedRevenueTtmAnnual,
+        PredictedRevenueTtmMonthly,
+        DividendsReceived,
+        PreDividendsDollars,
+        PreDividendsPercent,
+        PostDividendsDollars,
+        PostDividendsPercent,
+        BuyDate,
+        BuyPrice,
+        DaysHeld,
+        SellDate,
+        SellPrice,
+        TradeNote,
+        PriceDate,
+        ReferenceNumber,
+        ColumnCount
+    };
+
+    // A stored number shows in the default conversion ("364" for 364.0, "12.5" for a stored "12.50"); a
+    // stored text shows as it is.
+    QString text(Column c) const;
+    // A stored number as it is; a stored text by its leading number ('' and words read as 0, "NaN" as
+    // not-a-number).
+    double number(Column c) const;
+    bool closed() const;
+
+    // Filled by the loader: a number, or the text of a value stored as text.
+    void setNumber(Column c, double value);
+    void setText(Column c, const QString &value);
+
+private:
+    std::array<QString, ColumnCount> m_texts;
+    std::array<double, ColumnCount> m_numbers{};
+    std::bitset<ColumnCount> m_numeric;
+};
+
+// The My Trades page's data: which trades of the current client its grid lists. No widgets; the search
+// words reach SQL only as bound parameters and the table name only through a validated client key.
+class MyTradesData
+{
+public:
+    // The radio group's items, by index.
+    enum class Filter { Open = 0, Closed = 1, All = 2 };
+
+    // Words beyond this many are ignored, so that a search of any length stays one reasonable statement.
+    static constexpr int MaxSearchWords = 50;
+
+    struct Query {
+        QString clientKey;
+        QString searchText;       // the stored, cleaned search text (SymbolText::clean)
+        bool symbolsOnly = false; // a word must equal the symbol, not occur in any column
+        Filter filter = Filter::Open;
+    };
+
+    // The search text trimmed and split on blanks, each word once, at most MaxSearchWords of them.
+    static QStringList searchWords(const QString &searchText);
+
+    // The statement of a load and the values bound to it, in parameter order.
+    struct Statement {
+        QString sql;
+        QStringList params;
+    };
+    // Open trades have an empty sell date, closed ones a sell date. A trade matches the words when it
+    // matches any one of them: with symbolsOnly its symbol equals the word, otherwise the word occurs in
+    // any column but the reference number (ASCII letters in either case). All with words lists only
+    // trades with shares above 0. Ordered by symbol, trades of one symbol in the order they were stored.
+    // Throws DbError for an invalid client key.
+    static Statement statement(const Query &query);
+
+    // Hands each trade of the query to `each`, in list order, and returns how many there were. The trade
+    // given is only valid during the call. Throws DbError for an invalid key or a failing statement (a
+    // client without a trade log table).
+    static int load(const Db &db, const Query &query, const std::function<void(const MyTradesTrade &)> &each);
+    // The same trades as a list.
+    static QList<MyTradesTrade> load(const Db &db, const Query &query);
+
+    // After a load that found nothing while the search field (as typed, trimmed) is empty, the page
+    // selects All (unless it shows All already).
+    static bool wantsAll(int tradesFound, Filter filter, const QString &searchFieldText);
+};

@@ -1,0 +1,242 @@
+#include "pages/mystats/MyStatsData.h"
+#include "ShownLabel.h"
+#include "support/Portfolio.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QMap>
+
+namespace
+{
+
+using Changes = MyStatsData::Changes;
+
+const QDate kToday(2025, 6, 15);
+const QColor kBlue(0x00, 0x96, 0xFF);
+const QColor kSuccess(0x00, 0xC0, 0x00);
+const QColor kWarning(0xFF, 0xFF, 0x00);
+const QColor kWhite(0xD6, 0xD6, 0xD6);
+const MyStatsData::Palette kPalette(kBlue, kSuccess, kWarning, kWhite);
+
+QString name(const char *shortName)
+{
+    return QStringLiteral("TAB_MyStats_Label_") + QLatin1String(shortName);
+}
+
+class MyStatsDataTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Portfolio::createTables(t.db); }
+
+    // The page after arriving: the entry state, then the five sections in order.
+    QMap<QString, Shown> page()
+    {
+        QMap<QString, Shown> labels;
+        for (const QString &h : MyStatsData::headings())
+            labels[h] = {QString(), QColor(0xE3, 0xE3, 0xE3), false};
+        apply(labels, MyStatsData::entryState(kPalette));
+        apply(labels, MyStatsData::openTrades(t.db, Portfolio::kKey, kPalette));
+        apply(labels, MyStatsData::returns(t.db, Portfolio::kKey, kPalette));
+        apply(labels, MyStatsData::estimatedRevenues(t.db, Portfolio::kKey, kPalette));
+        apply(labels, MyStatsData::closedTradesPast12Months(t.db, Portfolio::kKey, kToday, kPalette));
+        apply(labels, MyStatsData::closedTradesAll(t.db, Portfolio::kKey, kPalette));
+        return labels;
+    }
+
+    static void apply(QMap<QString, Shown> &labels, const Changes &changes)
+    {
+        for (const MyStatsData::LabelChange &c : changes) {
+            Shown &s = labels[c.label];
+            if (c.text)
+                s.text = *c.text;
+            if (c.color.isValid())
+                s.color = c.color;
+            if (c.bold)
+                s.bold = *c.bold;
+        }
+    }
+
+    // The value label of a row and its caption, expected in the same colour and weight.
+    void expectRow(const QMap<QString, Shown> &labels, const char *caption, const char *value, const char *text,
+                   const QColor &color, bool bold)
+    {
+        EXPECT_EQ(labels.value(name(value)), (Shown{QString::fromUtf8(text), color, bold})) << value;
+        EXPECT_EQ(labels.value(name(caption)).color, color) << caption;
+        EXPECT_EQ(labels.value(name(caption)).bold, bold) << caption;
+    }
+
+    void trade(const QString &ref, const QString &sellDate, const QStringList &more)
+    {
+        TestRows::trade(t.db, Portfolio::kKey,
+                        QStringList{"tl_trade_referenceNumber", ref, "tl_trade_sellToCloseDate", sellDate} + more);
+    }
+
+    TempDb t;
+};
+
+TEST_F(MyStatsDataTest, TheFiveSectionsOfASmallPortfolio)
+{
+    Portfolio::write(t.db, kToday);
+    const QMap<QString, Shown> p = page();
+    for (const QString &h : MyStatsData::headings())
+        EXPECT_TRUE(p.value(h).bold) << h.toStdString();
+
+    expectRow(p, "CostOfMyPortfolio", "CostOfMyPortfolioData", "30,000.00", kBlue, true);
+    expectRow(p, "TotalSharesOwned", "TotalSharesOwnedData", "150", kBlue, true);
+    expectRow(p, "AveragePricePerShare", "AveragePricePerShareData", "200.00", kBlue, true);
+    expectRow(p, "CurrentMarketValue", "CurrentMarketValueData", "33,000.00", kSuccess, true);
+
+    expectRow(p, "uROIDollarsExcludingDividends", "uROIDollarsExcludingDividendsData", "3,000.00", kSuccess, true);
+    expectRow(p, "uROIPercentExcludingDividends", "uROIPercentExcludingDividendsData", "10.00 %", kSuccess, true);
+    expectRow(p, "DividendsReceived", "DividendsReceivedData", "200.50", kSuccess, true);
+    expectRow(p, "uROIDollarsIncludingDividends", "uROIDollarsIncludingDividendsData", "3,200.50", kSuccess, true);
+    expectRow(p, "uROIPercentIncludingDividends", "uROIPercentIncludingDividendsData", "10.67 %", kSuccess, true);
+
+    expectRow(p, "EstimatedAnnualRevenue", "EstimatedAnnualRevenueData", "1,230.00", kSuccess, true);
+    expectRow(p, "EstimatedMonthlyRevenue", "EstimatedMonthlyRevenueData", "102.50", kSuccess, true);
+    expectRow(p, "EstimatedAnnualRevenueTTM", "EstimatedAnnualRevenueDataTTM", "1,200.00", kSuccess, true);
+    expectRow(p, "EstimatedMonthlyRevenueTTM", "EstimatedMonthlyRevenueDataTTM", "100.00", kSuccess, true);
+
+    // Past twelve months: the AAPL sale alone. All: both sales. The percentage leaves dividends out.
+    expectRow(p, "ClosedTrades12MROIDollars", "ClosedTrades12MROIDollarsData", "32,080.00", kSuccess, true);
+    expectRow(p, "ClosedTrades12MAvgROIPercent", "ClosedTrades12MAvgROIPercentData", "80.00 %", kSuccess, true);
+    expectRow(p, "ClosedTradesROIDollarsAll", "ClosedTradesROIDollarsAllData", "31,580.00", kSuccess, true);
+    expectRow(p, "ClosedTradesAvgROIPercentAll", "ClosedTradesAvgROIPercentAllData", "70.00 %", kSuccess, true);
+}
+
+TEST_F(MyStatsDataTest, AClientWithoutTradesShowsTheEntryState)
+{
+    const QMap<QString, Shown> p = page();
+    for (const MyStatsData::FigureRow &r : MyStatsData::figureRows()) {
+        EXPECT_EQ(p.value(r.value), (Shown{r.resetText, kWhite, false})) << r.value.toStdString();
+        EXPECT_EQ(p.value(r.caption), (Shown{QString(), kWhite, false})) << r.caption.toStdString();
+    }
+    for (const QString &h : MyStatsData::headings())
+        EXPECT_FALSE(p.value(h).bold) << h.toStdString();
+    int percentRows = 0;
+    for (const MyStatsData::FigureRow &r : MyStatsData::figureRows())
+        percentRows += r.resetText == "0.00 %";
+    EXPECT_EQ(percentRows, 4);
+}
+
+TEST_F(MyStatsDataTest, LossesWarnAndDividendsCountOnlyInTheMoneyReturn)
+{
+    // Open: cost 1,000, market value 900, dividends 50.
+    trade("o1", "",
+          {"tl_trade_amountInvested_initialCost", "1000", "tl_trade_shares", "10", "tl_trade_uPL_cashValue", "900",
+           "tl_trade_uPL_dividendsReceived", "50", "tl_trade_uPL_PreDividendsDollars", "-100",
+           "tl_trade_uPL_PostDividendsDollars", "-50"});
+    // Closed, a month ago: a price loss of 1,235 with 2,000 of dividends.
+    trade("c1", "2025-05-15",
+          {"tl_trade_amountInvested_initialCost", "10000", "tl_trade_uPL_cashValue", "8765",
+           "tl_trade_uPL_dividendsReceived", "2000"});
+    const QMap<QString, Shown> p = page();
+    expectRow(p, "CurrentMarketValue", "CurrentMarketValueData", "900.00", kWarning, true);
+    expectRow(p, "uROIDollarsExcludingDividends", "uROIDollarsExcludingDividendsData", "-100.00", kWarning, true);
+    expectRow(p, "uROIPercentExcludingDividends", "uROIPercentExcludingDividendsData", "-10.00 %", kWarning, true);
+    expectRow(p, "uROIPercentIncludingDividends", "uROIPercentIncludingDividendsData", "-5.00 %", kWarning, true);
+    expectRow(p, "ClosedTradesROIDollarsAll", "ClosedTradesROIDollarsAllData", "765.00", kSuccess, true);
+    expectRow(p, "ClosedTradesAvgROIPercentAll", "ClosedTradesAvgROIPercentAllData", "-12.35 %", kWarning, true);
+    // No revenue: those rows keep the entry state.
+    expectRow(p, "EstimatedAnnualRevenue", "EstimatedAnnualRevenueData", "0.00", kWhite, false);
+}
+
+TEST_F(MyStatsDataTest, TheTwelveMonthSectionEndsAtTheDay365DaysAgo)
+{
+    struct Case {
+        int daysAgo;
+        bool inPast12Months;
+    };
+    for (const Case c : {Case{0, true}, Case{364, true}, Case{365, false}, Case{366, false}}) {
+        t.db.exec("DELETE FROM " + DbNames::tradeLog(Portfolio::kKey));
+        trade("c", kToday.addDays(-c.daysAgo).toString(Qt::ISODate),
+              {"tl_trade_amountInvested_initialCost", "1000", "tl_trade_uPL_cashValue", "1500"});
+        // An open trade never counts.
+        trade("o", "", {"tl_trade_amountInvested_initialCost", "99", "tl_trade_uPL_cashValue", "1"});
+        const QMap<QString, Shown> p = page();
+        const Shown gain{"500.00", kSuccess, true};
+        const Shown none{"0.00", kWhite, false};
+        EXPECT_EQ(p.value(name("ClosedTrades12MROIDollarsData")), c.inPast12Months ? gain : none) << c.daysAgo;
+        EXPECT_EQ(p.value(name("ClosedTrades12MAvgROIPercentData")).text, c.inPast12Months ? "50.00 %" : "0.00 %")
+            << c.daysAgo;
+        EXPECT_EQ(p.value(name("ClosedTradesROIDollarsAllData")), gain) << c.daysAgo;
+    }
+}
+
+TEST_F(MyStatsDataTest, ZeroesAndTheirGuards)
+{
+    struct Case {
+        const char *what;
+        QStringList open;
+        QStringList closed;
+        QMap<const char *, Shown> expected; // value labels
+    };
+    const QList<Case> cases = {
+        {"share totals with decimals",
+         {"tl_trade_amountInvested_initialCost", "100", "tl_trade_shares", "1234.125", "tl_trade_uPL_cashValue", "100"},
+         {},
+         {{"TotalSharesOwnedData", {"1,234.125", kBlue, true}},
+          {"CurrentMarketValueData", {"100.00", kWhite, false}}}}, // equal to the cost: shown, not coloured
+        {"no shares: the average price shows 0.00",
+         {"tl_trade_amountInvested_initialCost", "100", "tl_trade_shares", "0"},
+         {},
+         {{"AveragePricePerShareData", {"0.00", kBlue, true}}, {"CurrentMarketValueData", {"0.00", kWarning, true}}}},
+        {"a cost of 0: section 1 silent, percentages 0.00 %, money returns shown",
+         {"tl_trade_shares", "5", "tl_trade_uPL_cashValue", "10", "tl_trade_uPL_PreDividendsDollars", "10",
+          "tl_trade_uPL_PostDividendsDollars", "12", "tl_trade_uPL_dividendsReceived", "2"},
+         {},
+         {{"TotalSharesOwnedData", {"0.00", kWhite, false}},
+          {"uROIPercentExcludingDividendsData", {"0.00 %", kWhite, false}},
+          {"uROIDollarsExcludingDividendsData", {"10.00", kSuccess, true}},
+          {"DividendsReceivedData", {"2.00", kSuccess, true}}}},
+        {"closed trades with nothing invested",
+         {},
+         {"tl_trade_uPL_cashValue", "-3"},
+         {{"ClosedTradesAvgROIPercentAllData", {"0.00 %", kWhite, false}},
+          {"ClosedTradesROIDollarsAllData", {"-3.00", kWarning, true}}}},
+        {"a return that rounds to zero is still coloured",
+         {},
+         {"tl_trade_amountInvested_initialCost", "100000", "tl_trade_uPL_cashValue", "99999.999"},
+         {{"ClosedTradesROIDollarsAllData", {"0.00", kWarning, true}},
+          {"ClosedTradesAvgROIPercentAllData", {"0.00 %", kWarning, true}}}},
+        {"stored empty figures count as 0",
+         {"tl_trade_amountInvested_initialCost", "", "tl_trade_shares", ""},
+         {"tl_trade_uPL_cashValue", ""},
+         {{"CostOfMyPortfolioData", {"0.00", kWhite, false}},
+          {"ClosedTradesROIDollarsAllData", {"0.00", kWhite, false}}}},
+    };
+    for (const Case &c : cases) {
+        t.db.exec("DELETE FROM " + DbNames::tradeLog(Portfolio::kKey));
+        if (!c.open.isEmpty())
+            trade("o", "", c.open);
+        if (!c.closed.isEmpty())
+            trade("c", "2020-01-01", c.closed);
+        const QMap<QString, Shown> p = page();
+        for (auto it = c.expected.cbegin(); it != c.expected.cend(); ++it)
+            EXPECT_EQ(p.value(name(it.key())), it.value()) << c.what << ": " << it.key();
+    }
+}
+
+TEST_F(MyStatsDataTest, RunningTheSectionsTwiceChangesNothing)
+{
+    Portfolio::write(t.db, kToday);
+    const QMap<QString, Shown> once = page();
+    QMap<QString, Shown> twice = once;
+    apply(twice, MyStatsData::openTrades(t.db, Portfolio::kKey, kPalette));
+    apply(twice, MyStatsData::returns(t.db, Portfolio::kKey, kPalette));
+    apply(twice, MyStatsData::estimatedRevenues(t.db, Portfolio::kKey, kPalette));
+    apply(twice, MyStatsData::closedTradesPast12Months(t.db, Portfolio::kKey, kToday, kPalette));
+    apply(twice, MyStatsData::closedTradesAll(t.db, Portfolio::kKey, kPalette));
+    EXPECT_EQ(twice, once);
+}
+
+TEST_F(MyStatsDataTest, AMissingTradeLogRaises)
+{
+    const QString other = QStringLiteral("v5_ffffffffffffffffffffffffffffffff");
+    EXPECT_THROW(MyStatsData::openTrades(t.db, other, kPalette), DbError);
+    EXPECT_THROW(MyStatsData::closedTradesPast12Months(t.db, other, kToday, kPalette), DbError);
+    EXPECT_THROW(MyStatsData::returns(t.db, "not a key", kPalette), DbError);
+}
+
+} // namespace

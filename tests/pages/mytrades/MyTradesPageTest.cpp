@@ -1,0 +1,336 @@
+#include "pages/mytrades/MyTradesPage.h"
+#include "app/UserParameters.h"
+#include "pages/details/DetailsInfoSection.h"
+#include "pages/details/DetailsPage.h"
+#include "platform/ActionTimer.h"
+#include "support/Portfolio.h"
+#include "support/WinMainFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTableView>
+
+namespace
+{
+
+const QString kDemoKey = App::m_1_createClientKey(App::demoAccountEmail());
+
+// The demo client's trade log holds the small portfolio, its sales dated from today.
+void writePortfolio(WinMainFixture &f)
+{
+    Portfolio::write(f.db(), QDate::currentDate(), kDemoKey);
+}
+
+struct TradesPage {
+    explicit TradesPage(WinMainFixture &f, bool show = true) : w(f.open()), p(*w.myTradesPage)
+    {
+        settle(w);
+        if (show)
+            QTest::mouseClick(w.MenuButton_Canvas_MyTrades, Qt::LeftButton, {}, QPoint(20, 16));
+        loaded();
+    }
+    // The loader has run (and any run it armed itself).
+    void loaded() { QTRY_VERIFY_WITH_TIMEOUT(!p.TAB_MyTrades_Timer_LoadMyTrades->isRunning(), 5000); }
+
+    DataGrid *grid() const { return p.TAB_MyTrades_DataView; }
+    QStringList column(const QString &caption) const
+    {
+        QStringList out;
+        for (int r = 0; r < grid()->rowCount(); ++r)
+            out << grid()->cellByCaption(r, caption);
+        return out;
+    }
+    // Each row as "symbol sell-date".
+    QStringList rows() const
+    {
+        QStringList out;
+        const QStringList symbols = column("Symbol");
+        const QStringList sold = column("Sell To Close Date");
+        for (int r = 0; r < symbols.size(); ++r)
+            out << (symbols[r] + ' ' + sold[r]).trimmed();
+        return out;
+    }
+    QPoint cellCentre(int row, const QString &caption) const
+    {
+        const int logical = grid()->header()->logicalIndex(grid()->columnIndexByCaption(caption));
+        return grid()->view()->visualRect(grid()->view()->model()->index(row, logical)).center();
+    }
+    void clickRadio(int index) const
+    {
+        QRadioButton *b = p.TAB_MyTrades_RadioGroupOpenClosedAll->button(index);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+    }
+
+    WinMain &w;
+    MyTradesPage &p;
+};
+
+QString sold(int daysAgo)
+{
+    return QDate::currentDate().addDays(-daysAgo).toString(Qt::ISODate);
+}
+
+} // namespace
+
+TEST(MyTradesPageLoader, ShowingThePageListsTheOpenTradesWithTheirCells)
+{
+    WinMainFixture f;
+    writePortfolio(f);
+    TradesPage t(f);
+    EXPECT_EQ(t.w.winMain_PagePanel->currentIndex(), MyTradesPage::PageIndex);
+    EXPECT_EQ(t.rows(), QStringList({"AAPL", "MSFT"}));
+    EXPECT_EQ(t.column("Row"), QStringList({"1", "2"}));
+    EXPECT_EQ(t.column("Cash Value"), QStringList({"19000.0000", "14000.0000"}));
+    EXPECT_EQ(t.column("Days Held"), QStringList({"500", "200"}));
+    EXPECT_EQ(t.column("Dividend Regular Schedule"), QStringList({"Quarterly", "No Dividends!"}));
+    EXPECT_EQ(t.column("Buy To Open Price"), QStringList({"150", "300"}));
+    const App &a = f.app;
+    DataGrid *g = t.grid();
+    const int cash = g->columnIndexByCaption("Cash Value");
+    EXPECT_EQ(g->cellTextColor(0, cash), a.p_colorGreenOnWhite);
+    EXPECT_EQ(g->cellTextColor(1, cash), a.p_colorRedOnWhite);
+    EXPECT_TRUE(g->cellBold(1, cash));
+    EXPECT_EQ(g->cellTextColor(1, g->columnIndexByCaption("Days Held")), a.p_colorRedOnWhite);
+    EXPECT_FALSE(g->cellBackground(0, cash).isValid());
+    // The profile: symbols left, figures centred, sorted as numbers.
+    EXPECT_TRUE(g->columnAlignment(g->columnIndexByCaption("Symbol")) & Qt::AlignLeft);
+    EXPECT_TRUE(g->columnAlignment(cash) & Qt::AlignHCenter);
+    EXPECT_EQ(g->columnType(cash), DataGrid::ValueType::Number);
+    EXPECT_EQ(g->columnType(g->columnIndexByCaption("Sell To Close Date")), DataGrid::ValueType::Text);
+    EXPECT_EQ(g->columnCount(), 37);
+    EXPECT_FALSE(g->isColumnVisible(g->columnIndexByCaption("Reference Number")));
+    EXPECT_EQ(t.p.TAB_MyTrades_Timer_LoadMyTrades->period(), 1000);
+}
+
+TEST(MyTradesPageLoader, ClosedTradesStandOnGreyAndCellsFollowMovedColumns)
+{
+    WinMainFixture f;
+    writePortfolio(f);
+    f.setSetting("TAB_MyTrades_RadioGroupOpenClosedAll", "2");
+    TradesPage t(f, false);
+    QHeaderView *h = t.grid()->header();
+    h->moveSection(h->visualIndex(h->logicalIndex(t.grid()->columnIndexByCaption("Cash Value"))), 0);
+    t.p.restartLoader(10);
+    t.loaded();
+    DataGrid *g = t.grid();
+    EXPECT_EQ(g->headerAt(0), "Cash Value");
+    EXPECT_EQ(t.rows(), QStringList({"AAPL", "AAPL " + sold(30), "MSFT", "MSFT " + sold(400)}));
+    // The closed AAPL trade: still worth its shares at the latest price, every cell on the closed background.
+    EXPECT_EQ(g->cell(1, 0), "76000.0000");
+    EXPECT_EQ(t.column("Sell To Close Price"), QStringList({"", "180", "", "225"}));
+    for (int c = 0; c < g->columnCount(); ++c) {
+        EXPECT_EQ(g->cellBackground(1, c), f.app.p_colorClosedTradeBackground) << g->headerAt(c).toStdString();
+        EXPECT_FALSE(g->cellBackground(0, c).isValid()) << g->headerAt(c).toStdString();
+    }
+}
+
+TEST(MyTradesPageFilters, RadioGroupSearchFieldSymbolsOnlyAndClearAsAUserUsesThem)
+{
+    WinMainFixture f;
+    writePortfolio(f);
+    TradesPage t(f);
+    MyTradesPage &p = t.p;
+
+    t.clickRadio(1);
+    EXPECT_EQ(f.setting("TAB_MyTrades_RadioGroupOpenClosedAll"), "1");
+    EXPECT_EQ(p.TAB_MyTrades_Timer_LoadMyTrades->period(), 10);
+    t.loaded();
+    EXPECT_EQ(t.rows(), QStringList({"AAPL " + sold(30), "MSFT " + sold(400)}));
+
+    t.clickRadio(2);
+    t.loaded();
+    EXPECT_EQ(f.setting("TAB_MyTrades_RadioGroupOpenClosedAll"), "2");
+    EXPECT_EQ(t.rows().size(), 4);
+
+    // Typed words are cleaned and upper-cased; the field keeps what was typed. The reload follows a second
+    // after the last key.
+    EXPECT_FALSE(p.TAB_MyTrades_CanBtn_Clear->isEnabled());
+    QTest::keyClicks(p.TAB_MyTrades_TextField_Symbols, QStringLiteral("aap, #x"));
+    EXPECT_EQ(p.TAB_MyTrades_TextField_Symbols->text(), "aap, #x");
+    EXPECT_EQ(f.app.p_Searchbox_MyTrades, "AAP X");
+    EXPECT_TRUE(p.TAB_MyTrades_CanBtn_Clear->isEnabled());
+    EXPECT_TRUE(p.TAB_MyTrades_Timer_LoadMyTrades->isRunning());
+    EXPECT_EQ(p.TAB_MyTrades_Timer_LoadMyTrades->period(), 1000);
+    t.loaded();
+    // AAP in AAPL's symbol and in MSFT's note "watch aap"; All with words lists trades holding shares.
+    EXPECT_EQ(t.rows(), QStringList({"AAPL", "AAPL " + sold(30), "MSFT"}));
+
+    QCheckBox *only = p.TAB_MyTrades_CheckBox_SymbolsOnly;
+    QTest::mouseClick(only, Qt::LeftButton, {}, QPoint(8, only->height() / 2));
+    EXPECT_TRUE(only->isChecked());
+    EXPECT_EQ(f.setting("TAB_MyTrades_CheckBox_SymbolsOnly"), "True");
+    EXPECT_EQ(p.TAB_MyTrades_Timer_LoadMyTrades->period(), 100);
+    t.loaded();
+    EXPECT_TRUE(t.rows().isEmpty()); // neither AAP nor X is a symbol
+    // Nothing found while the field holds words: the radio group stays where it is.
+    EXPECT_EQ(p.TAB_MyTrades_RadioGroupOpenClosedAll->selectedIndex(), 2);
+
+    p.TAB_MyTrades_TextField_Symbols->selectAll();
+    QTest::keyClicks(p.TAB_MyTrades_TextField_Symbols, QStringLiteral("msft"));
+    t.loaded();
+    EXPECT_EQ(t.rows(), QStringList({"MSFT", "MSFT " + sold(400)}));
+
+    // Clear empties the field (and nothing else), greys itself and reloads 10 ms later.
+    QTest::mouseClick(p.TAB_MyTrades_CanBtn_Clear, Qt::LeftButton, {}, QPoint(40, 16));
+    EXPECT_EQ(p.TAB_MyTrades_TextField_Symbols->text(), "");
+    EXPECT_EQ(f.app.p_Searchbox_MyTrades, "");
+    EXPECT_FALSE(p.TAB_MyTrades_CanBtn_Clear->isEnabled());
+    EXPECT_EQ(p.TAB_MyTrades_Timer_LoadMyTrades->period(), 10);
+    EXPECT_TRUE(only->isChecked());
+    EXPECT_EQ(p.TAB_MyTrades_RadioGroupOpenClosedAll->selectedIndex(), 2);
+    t.loaded();
+    EXPECT_EQ(t.rows().size(), 4);
+
+    // A press on the greyed button does nothing.
+    QTest::mouseClick(p.TAB_MyTrades_CanBtn_Clear, Qt::LeftButton, {}, QPoint(40, 16));
+    EXPECT_FALSE(p.TAB_MyTrades_Timer_LoadMyTrades->isRunning());
+
+    // The choices come back at the next start.
+    f.closeWindow();
+    TradesPage again(f, false);
+    EXPECT_EQ(again.p.TAB_MyTrades_RadioGroupOpenClosedAll->selectedIndex(), 2);
+    EXPECT_TRUE(again.p.TAB_MyTrades_CheckBox_SymbolsOnly->isChecked());
+}
+
+TEST(MyTradesPageFilters, NothingOpenAndNothingSearchedSwitchesToAllAndStoresIt)
+{
+    WinMainFixture f;
+    TestRows::trade(
+        f.db(), kDemoKey,
+        {"tl_trade_referenceNumber", "c1", "tl_trade_symbol", "KO", "tl_trade_sellToCloseDate", "2024-01-02"});
+    TradesPage t(f);
+    EXPECT_EQ(t.p.TAB_MyTrades_RadioGroupOpenClosedAll->selectedIndex(), 2);
+    EXPECT_EQ(f.setting("TAB_MyTrades_RadioGroupOpenClosedAll"), "2");
+    EXPECT_EQ(t.rows(), QStringList({"KO 2024-01-02"}));
+
+    // A field of removed characters alone is not empty: Open keeps its place although nothing is found.
+    t.p.TAB_MyTrades_TextField_Symbols->setText("#");
+    t.clickRadio(0);
+    t.loaded();
+    EXPECT_EQ(t.p.TAB_MyTrades_RadioGroupOpenClosedAll->selectedIndex(), 0);
+    EXPECT_TRUE(t.rows().isEmpty());
+}
+
+TEST(MyTradesPageFilters, SettingsWrittenByHandAreRestoredAtTheStart)
+{
+    struct Case {
+        const char *radio;
+        const char *symbolsOnly;
+        int index;
+        bool ticked;
+    };
+    for (const Case c : {Case{"1", "True", 1, true}, Case{"Closed", "false", 1, false}, Case{"All", "TRUE", 2, true},
+                         Case{"7", "maybe", 0, false}}) {
+        WinMainFixture f;
+        writePortfolio(f);
+        f.setSetting("TAB_MyTrades_RadioGroupOpenClosedAll", c.radio);
+        f.setSetting("TAB_MyTrades_CheckBox_SymbolsOnly", c.symbolsOnly);
+        TradesPage t(f, false);
+        EXPECT_EQ(t.p.TAB_MyTrades_RadioGroupOpenClosedAll->selectedIndex(), c.index) << c.radio;
+        EXPECT_EQ(t.p.TAB_MyTrades_CheckBox_SymbolsOnly->isChecked(), c.ticked) << c.symbolsOnly;
+    }
+}
+
+TEST(MyTradesPageGrid, APressChoosesTheTradesSymbolAndADoubleClickShowsItsDetails)
+{
+    WinMainFixture f;
+    writePortfolio(f);
+    TradesPage t(f);
+    QHeaderView *h = t.grid()->header();
+    h->moveSection(h->visualIndex(h->logicalIndex(t.grid()->columnIndexByCaption("Company Name"))), 0);
+    CanvasButton *unfollow = t.w.detailsPage->info->TAB_Details_Info_CanBtn_Delete;
+    unfollow->setEnabled(true);
+
+    QTest::mouseClick(t.grid()->view()->viewport(), Qt::LeftButton, {}, t.cellCentre(1, "Days Held"));
+    EXPECT_EQ(f.app.p_currentSelectionSymbol, "MSFT");
+    EXPECT_EQ(f.app.p_currentSelectionCompany, "Microsoft Corp");
+    EXPECT_FALSE(unfollow->isEnabled());
+    EXPECT_EQ(t.w.winMain_PagePanel->currentIndex(), MyTradesPage::PageIndex);
+
+    QTest::mouseDClick(t.grid()->view()->viewport(), Qt::LeftButton, {}, t.cellCentre(1, "Days Held"));
+    EXPECT_EQ(t.w.winMain_PagePanel->currentIndex(), DetailsPage::PageIndex);
+    EXPECT_TRUE(t.w.MenuButton_Canvas_Details->isMarked());
+    EXPECT_FALSE(t.w.MenuButton_Canvas_MyTrades->isMarked());
+}
+
+TEST(MyTradesPageGrid, ZoomColumnsAndShowAllColumnsAreKept)
+{
+    WinMainFixture f;
+    f.db().exec("UPDATE user_dvColumns_MyTrades SET width = '240' WHERE headerCaption = 'Trade Note'");
+    TradesPage t(f);
+    DataGrid *g = t.grid();
+    t.p.TAB_MyTrades_FontSize_Slider->setValue(10); // zoom 1: shown widths are the stored ones
+    const int note = g->columnIndexByCaption("Trade Note");
+    const int ref = g->columnIndexByCaption("Reference Number");
+
+    QCheckBox *all = t.p.TAB_MyTrades_CheckBox_ShowAllColumns;
+    QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(8, all->height() / 2));
+    EXPECT_TRUE(all->isChecked());
+    EXPECT_EQ(g->columnWidth(note), 100);
+    EXPECT_FALSE(g->isColumnVisible(ref)); // its minimum width is 0
+    all->setChecked(false);
+    EXPECT_EQ(g->columnWidth(note), 240);
+
+    t.p.TAB_MyTrades_FontSize_Slider->setValue(8);
+    EXPECT_DOUBLE_EQ(g->zoom(), 0.8);
+    QTRY_COMPARE(f.setting("TAB_MyTrades_DataView_FontSize"), QString("8"));
+
+    // A moved column's place is stored at once, by caption.
+    QHeaderView *h = g->header();
+    h->moveSection(h->visualIndex(h->logicalIndex(g->columnIndexByCaption("Trade Note"))), 0);
+    EXPECT_EQ(f.db().scalarText("SELECT position FROM user_dvColumns_MyTrades WHERE headerCaption = 'Trade Note'"),
+              "00");
+    f.closeWindow();
+    TradesPage again(f, false);
+    EXPECT_EQ(again.grid()->headerAt(0), "Trade Note");
+    EXPECT_DOUBLE_EQ(again.grid()->zoom(), 0.8);
+}
+
+TEST(MyTradesPageGrid, ClearLooksByItsStateAndTheFocusShowsAsHover)
+{
+    WinMainFixture f;
+    TradesPage t(f);
+    CanvasButton *clear = t.p.TAB_MyTrades_CanBtn_Clear;
+    const App &a = f.app;
+    auto expectFace = [&](const QColor &fill, const QColor &caption, int size, bool bold, QPoint at) {
+        const CanvasButton::Face face = clear->currentFace();
+        EXPECT_EQ(face.fill, fill);
+        EXPECT_EQ(face.captionColor, caption);
+        EXPECT_EQ(face.pixelSize, size);
+        EXPECT_EQ(face.bold, bold);
+        EXPECT_EQ(face.captionAt, std::optional<QPoint>(at));
+    };
+    EXPECT_EQ(clear->caption(), "Clear");
+    QTest::mouseMove(clear, QPoint(30, 15));
+    expectFace(a.p_colorButtonDisabledBackground, a.p_colorButtonDisabledForeground, 23, false, {22, 25});
+    QTest::keyClicks(t.p.TAB_MyTrades_TextField_Symbols, QStringLiteral("x"));
+    QTest::mouseMove(clear, QPoint(31, 15));
+    QTRY_VERIFY(clear->isHover());
+    expectFace(a.p_colorBlueOnBrown, a.p_colorTextOnBlueButton, 27, true, {17, 26});
+    QTest::mouseMove(t.grid(), QPoint(5, 5));
+    QTRY_VERIFY(!clear->isHover());
+    expectFace(a.p_colorBlueOnBrown, a.p_colorTextOnBlueButton, 23, false, {22, 25});
+    // Tab from the search field gives Clear the focus, which shows as hover.
+    t.p.TAB_MyTrades_TextField_Symbols->setFocus();
+    QTest::keyClick(t.p.TAB_MyTrades_TextField_Symbols, Qt::Key_Tab);
+    QTRY_VERIFY(clear->hasFocus());
+    EXPECT_TRUE(clear->isHover());
+}
+
+TEST(MyTradesPageLoader, ADatabaseErrorIsShownAndTheGridKeepsItsRows)
+{
+    WinMainFixture f;
+    writePortfolio(f);
+    TradesPage t(f);
+    ASSERT_EQ(t.rows().size(), 2);
+    f.db().exec("DROP TABLE " + DbNames::tradeLog(kDemoKey));
+    t.p.restartLoader(10);
+    t.loaded();
+    ASSERT_EQ(f.notices.size(), 1);
+    EXPECT_EQ(f.notices[0].title, "Major Error");
+    EXPECT_TRUE(f.notices[0].text.contains("no such table")) << f.notices[0].text.toStdString();
+    EXPECT_EQ(t.rows().size(), 2);
+}
