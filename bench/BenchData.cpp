@@ -2,7 +2,7 @@
 
 #include "app/Db.h"
 #include "app/Schema.h"
-#include "pages/StocksRecord.h"
+#include "pages/stocks/StocksRecord.h"
 #include "platform/TextConv.h"
 
 #include <QCryptographicHash>

@@ -4,7 +4,7 @@
 
 #include "app/App.h"
 #include "mainwindow/WinMain.h"
-#include "pages/StocksPage.h"
+#include "pages/stocks/StocksPage.h"
 #include "platform/DataGrid.h"
 
 #include <QApplication>

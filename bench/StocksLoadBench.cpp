@@ -3,8 +3,8 @@
 
 #include "app/App.h"
 #include "app/Schema.h"
-#include "pages/StocksCells.h"
-#include "pages/StocksData.h"
+#include "pages/stocks/StocksCells.h"
+#include "pages/stocks/StocksData.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

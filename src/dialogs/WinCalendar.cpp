@@ -196,7 +196,7 @@ void WinCalendar::m_storeMonthAsWord()
     app().p_monthSelectedAsWord = CalendarDates::monthName(app().p_theDate.date().month());
 }
 
-void WinCalendar::m_setTheDate(const QDate &date)
+void WinCalendar::setTheDate(const QDate &date)
 {
     // A step that leads to no date (before year 1, say) keeps the date being picked.
     if (date.isValid())
@@ -242,7 +242,7 @@ bool WinCalendar::TextFieldDate_MouseDown(CellField *cell, int, int)
     if (cell->text().isEmpty())
         return false;
     const QDate date = app().p_theDate.date();
-    m_setTheDate(CalendarDates::dateInMonth(date.year(), date.month(), cell->text().toInt()));
+    setTheDate(CalendarDates::dateInMonth(date.year(), date.month(), cell->text().toInt()));
     m_TimerGridCellDatesColor->start();
     return false;
 }
@@ -286,7 +286,7 @@ bool WinCalendar::CanvasControlsHeader_MouseDown(int x, int)
 {
     const QDate date = app().p_theDate.date();
     auto stepMonth = [&](int months) {
-        m_setTheDate(CalendarDates::addMonthsKeepingMonth(date, months));
+        setTheDate(CalendarDates::addMonthsKeepingMonth(date, months));
         m_storeMonthAsWord();
         m_TimerGridCellDatesPopulate->start();
         m_TimerGridCellDatesColor->start();

@@ -84,7 +84,7 @@ private:
     WinCalendar();
     void Layout();
     void CreateControls();
-    void m_setTheDate(const QDate &date);
+    void setTheDate(const QDate &date);
     static QLineEdit *m_dateField(const QString &name);
 
     static QPointer<WinCalendar> s_instance;

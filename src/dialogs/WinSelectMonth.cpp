@@ -83,11 +83,11 @@ bool WinSelectMonth::TextFieldMonth_MouseDown(CellField *cell, int, int)
     if (picked.isValid())
         app().p_theDate = CalendarDates::startOfDay(picked);
     m_colorCells();
-    m_returnToCalendar();
+    returnToCalendar();
     return false;
 }
 
-void WinSelectMonth::m_returnToCalendar()
+void WinSelectMonth::returnToCalendar()
 {
     const QString title = windowTitle();
     close();
@@ -115,7 +115,7 @@ void WinSelectMonth::CanvasControlsFooter_Paint(QPainter &g)
 bool WinSelectMonth::CanvasControlsFooter_MouseDown(int x, int)
 {
     if (p_buttonOKLimitLeft < x && x < p_buttonOKLimitRight)
-        m_returnToCalendar();
+        returnToCalendar();
     return false;
 }
 

@@ -44,7 +44,7 @@ protected:
 
 private:
     WinSelectMonth();
-    void m_returnToCalendar();
+    void returnToCalendar();
 
     static QPointer<WinSelectMonth> s_instance;
 

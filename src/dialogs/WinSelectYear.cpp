@@ -142,11 +142,11 @@ bool WinSelectYear::TextFieldYear_MouseDown(CellField *cell, int, int)
     const QDate picked = CalendarDates::dateInMonth(cell->text().toInt(), date.month(), date.day());
     if (picked.isValid())
         app().p_theDate = CalendarDates::startOfDay(picked);
-    m_returnToCalendar();
+    returnToCalendar();
     return false;
 }
 
-void WinSelectYear::m_returnToCalendar()
+void WinSelectYear::returnToCalendar()
 {
     WinCalendar *calendar = WinCalendar::instance();
     calendar->setWindowTitle(windowTitle());
@@ -234,6 +234,6 @@ void WinSelectYear::CanvasControlsFooter_Paint(QPainter &g)
 bool WinSelectYear::CanvasControlsFooter_MouseDown(int x, int)
 {
     if (hits(p_buttonOKLimitLeft, x, p_buttonOKLimitRight))
-        m_returnToCalendar();
+        returnToCalendar();
     return false;
 }

@@ -49,7 +49,7 @@ private:
     WinSelectYear();
     void Layout();
     void CreateControls();
-    void m_returnToCalendar();
+    void returnToCalendar();
 
     static QPointer<WinSelectYear> s_instance;
 

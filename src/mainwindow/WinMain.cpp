@@ -1,45 +1,28 @@
 #include "mainwindow/WinMain.h"
 
 #include "app/App.h"
-#include "app/GridColumnDefaults.h"
-#include "app/UserParameters.h"
 #include "app/WinMessage.h"
 #include "calc/Calc.h"
-#include "pages/ClientSwitch.h"
-#include "pages/DetailsPage.h"
-#include "pages/MarketDataPage.h"
-#include "pages/MyStatsPage.h"
-#include "pages/MyTradesPage.h"
-#include "pages/StocksPage.h"
+#include "mainwindow/ClientSwitch.h"
+#include "pages/ButtonLooks.h"
+#include "pages/details/DetailsPage.h"
+#include "pages/marketdata/MarketDataPage.h"
+#include "pages/mystats/MyStatsPage.h"
+#include "pages/mytrades/MyTradesPage.h"
+#include "pages/stocks/StocksPage.h"
 #include "platform/ActionTimer.h"
-#include "platform/CanvasButton.h"
-#include "platform/ColumnMemory.h"
 #include "platform/DataGrid.h"
-#include "platform/DrawnRectangle.h"
 #include "platform/FontMap.h"
-#include "platform/GridZoom.h"
 #include "platform/Pictures.h"
-#include "platform/RadioGroup.h"
-#include "platform/TextConv.h"
 #include "platform/WorkerThread.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QDate>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QSlider>
-#include <QStackedWidget>
-
-#include <cmath>
-#include <optional>
 
 WinMain::WinMain(QWidget *parent) : QWidget(parent)
 {
@@ -57,8 +40,8 @@ void WinMain::Layout()
     setPalette(pal);
     setFont(Form::font({"System", 0}));
     setWindowTitle(QStringLiteral("Mervolin"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
     // The controls keep the distances of the design size, so the window has it before any is placed.
     resize(DesignWidth, DesignHeight);
     setMinimumSize(DesignWidth, DesignHeight);
@@ -67,37 +50,23 @@ void WinMain::Layout()
         move(screen->availableGeometry().center() - QPoint(DesignWidth / 2, DesignHeight / 2));
 }
 
-void WinMain::CreateControls()
+QList<FormControl> WinMain::pagePanelControls()
 {
-    // The page panel first, so that every page control lies above it.
-    m_form.create({
+    // clang-format off
+    return {
         {.name = "winMain_PagePanel", .kind = ControlKind::PagePanel, .in = "window", .box = {0, 109, 1222, 691},
          .anchors = "LTRB", .selected = 0, .extra = {{"pages", 5}, {"transparent", true}}},
-    });
-    FORM_MEMBER(m_form, winMain_PagePanel);
-    FORM_ON(m_form, WinMain, winMain_PagePanel, PanelChanged);
-
-    // Pages do not overlap one another, so each page's own creation order is what sets its layering.
-    stocksPage = new StocksPage(m_form, this);
-    detailsPage = new DetailsPage(m_form, this);
-    myStatsPage = new MyStatsPage(m_form, this);
-    myTradesPage = new MyTradesPage(m_form, this);
-    marketDataPage = new MarketDataPage(m_form, this);
-
-    createMenuRow();
-    createFrameTimersAndThreads();
-    setMenuFaces();
-
-    // Handlers connect only now: the design values set above ran none of them.
-    m_form.finish();
+    };
+    // clang-format on
 }
 
-void WinMain::createMenuRow()
+QList<FormControl> WinMain::menuRowControls()
 {
     using K = ControlKind;
     const FormFont sys{"System", 0};
     const QVariantMap opaque{{"opaque", true}};
-    m_form.create({
+    // clang-format off
+    return {
         {.name = "Title_Label_Mervolin", .kind = K::Label, .in = "window", .box = {420, 0, 245, 61}, .text = "Mervolin",
          .font = {"Arial", 46, "bold italic underline"}, .textColor = "#006400", .align = Qt::AlignHCenter},
         {.name = "MenuButton_Canvas_MarketData", .kind = K::Canvas, .in = "window", .box = {421, 73, 140, 32}},
@@ -120,108 +89,56 @@ void WinMain::createMenuRow()
         {.name = "MenuButton_Canvas_Admin", .kind = K::Canvas, .in = "window", .box = {825, 76, 84, 24}},
         {.name = "Label_Menu_Clients", .kind = K::Label, .in = "MenuButton_Canvas_Admin", .box = {825, 76, 61, 13},
          .state = "hidden", .text = "Admin", .font = {"System", 12}, .textColor = "#C0C0C0", .extra = opaque},
-    });
-    FORM_MEMBER(m_form, Title_Label_Mervolin);
-    FORM_MEMBER(m_form, MenuButton_Canvas_MarketData);
-    FORM_MEMBER(m_form, Label_MarketData);
-    FORM_MEMBER(m_form, MenuButton_Canvas_MyTrades);
-    FORM_MEMBER(m_form, Label_MyTrades);
-    FORM_MEMBER(m_form, MenuButton_Canvas_MyStats);
-    FORM_MEMBER(m_form, Label_MyStats);
-    FORM_MEMBER(m_form, MenuButton_Canvas_Details);
-    FORM_MEMBER(m_form, Label_details);
-    FORM_MEMBER(m_form, MenuButton_Canvas_Stocks);
-    FORM_MEMBER(m_form, Label_stocks);
-    FORM_MEMBER(m_form, MenuComboBox_Clients);
-    FORM_MEMBER(m_form, MenuButton_Canvas_Admin);
-    FORM_MEMBER(m_form, Label_Menu_Clients);
+    };
+    // clang-format on
+}
 
-    FORM_ON(m_form, WinMain, MenuButton_Canvas_MarketData, Paint);
-    FORM_ON(m_form, WinMain, MenuButton_Canvas_MarketData, MouseEnter);
-    FORM_ON(m_form, WinMain, MenuButton_Canvas_MarketData, MouseExit);
+// The separator under the menu row, the status banner over the pages, the version label.
+QList<FormControl> WinMain::frameControls()
+{
+    using K = ControlKind;
+    // clang-format off
+    return {
+        {.name = "MenuButtons_Rectangle_Separator", .kind = K::Rectangle, .in = "window", .box = {20, 108, 1182, 1},
+         .anchors = "LTR", .fillColor = "#808080", .borderColor = "#000000"},
+        {.name = "Banner_Canvas", .kind = K::Canvas, .in = "window", .box = {102, 435, 1010, 100}, .anchors = "LTR",
+         .extra = {{"plain", true}, {"transparent", true}}},
+        {.name = "LabelVersion", .kind = K::Label, .in = "window", .box = {1090, 777, 100, 20}, .text = "5.0",
+         .font = {"System", 9}, .textColor = "#C0C0C0", .align = Qt::AlignRight, .extra = {{"opaque", true}}},
+    };
+    // clang-format on
+}
+
+void WinMain::CreateControls()
+{
+    checkDeclared(pagePanelControls() + menuRowControls() + frameControls());
+    // The page panel first, so that every page control lies above it.
+    m_form.create(pagePanelControls());
+    // Pages do not overlap one another, so each page's own creation order is what sets its layering.
+    stocksPage = new StocksPage(m_form, *this);
+    detailsPage = new DetailsPage(m_form, *this);
+    myStatsPage = new MyStatsPage(m_form, *this);
+    myTradesPage = new MyTradesPage(m_form, *this);
+    marketDataPage = new MarketDataPage(m_form, *this);
+    m_form.create(menuRowControls());
+    m_form.create(frameControls());
+    findControls(m_form, this);
+    createThreads();
+    setMenuFaces();
+    connectPages();
+
+    FORM_ON(m_form, WinMain, winMain_PagePanel, PanelChanged);
     FORM_ON(m_form, WinMain, MenuButton_Canvas_MarketData, MouseDown);
-    FORM_ON(m_form, WinMain, MenuButton_Canvas_MyTrades, Paint);
-    FORM_ON(m_form, WinMain, MenuButton_Canvas_MyTrades, MouseEnter);
-    FORM_ON(m_form, WinMain, MenuButton_Canvas_MyTrades, MouseExit);
     FORM_ON(m_form, WinMain, MenuButton_Canvas_MyTrades, MouseDown);
-    FORM_ON(m_form, WinMain, MenuButton_Canvas_MyStats, Paint);
-    FORM_ON(m_form, WinMain, MenuButton_Canvas_MyStats, MouseEnter);
-    FORM_ON(m_form, WinMain, MenuButton_Canvas_MyStats, MouseExit);
     FORM_ON(m_form, WinMain, MenuButton_Canvas_MyStats, MouseDown);
-    FORM_ON(m_form, WinMain, MenuButton_Canvas_Details, Paint);
-    FORM_ON(m_form, WinMain, MenuButton_Canvas_Details, MouseEnter);
-    FORM_ON(m_form, WinMain, MenuButton_Canvas_Details, MouseExit);
     FORM_ON(m_form, WinMain, MenuButton_Canvas_Details, MouseDown);
-    FORM_ON(m_form, WinMain, MenuButton_Canvas_Stocks, Paint);
-    FORM_ON(m_form, WinMain, MenuButton_Canvas_Stocks, MouseEnter);
-    FORM_ON(m_form, WinMain, MenuButton_Canvas_Stocks, MouseExit);
     FORM_ON(m_form, WinMain, MenuButton_Canvas_Stocks, MouseDown);
     FORM_ON(m_form, WinMain, MenuComboBox_Clients, SelectionChanged);
     FORM_ON(m_form, WinMain, MenuComboBox_Clients, MouseDown);
     FORM_ON(m_form, WinMain, MenuComboBox_Clients, KeyDown);
-    FORM_ON(m_form, WinMain, MenuButton_Canvas_Admin, Paint);
-    FORM_ON(m_form, WinMain, MenuButton_Canvas_Admin, MouseEnter);
-    FORM_ON(m_form, WinMain, MenuButton_Canvas_Admin, MouseExit);
     FORM_ON(m_form, WinMain, MenuButton_Canvas_Admin, MouseDown);
-}
-
-void WinMain::createFrameTimersAndThreads()
-{
-    using K = ControlKind;
-    m_form.create({
-        {.name = "MenuButtons_Rectangle_Separator", .kind = K::Rectangle, .in = "window", .box = {20, 108, 1182, 1},
-         .anchors = "LTR", .fillColor = "#808080", .borderColor = "#000000"},
-    });
-    FORM_MEMBER(m_form, MenuButtons_Rectangle_Separator);
-
-    // Timers are created idle with their period; threads are created not running.
-    auto timer = [this](ActionTimer *&member, const char *name, int periodMs) {
-        member = new ActionTimer(periodMs, this);
-        m_form.addObject(QString::fromLatin1(name), member);
-    };
-    auto thread = [this](WorkerThread *&member, const char *name) {
-        member = new WorkerThread(QString::fromLatin1(name), this);
-        m_form.addObject(QString::fromLatin1(name), member);
-    };
-    timer(TAB_Stocks_Timer_UpdateColumnWidths, "TAB_Stocks_Timer_UpdateColumnWidths", 1000);
-    timer(TAB_Stocks_Timer_LoadStocks_Common, "TAB_Stocks_Timer_LoadStocks_Common", 10);
-    timer(TAB_Stocks_Timer_UpdateFontSize, "TAB_Stocks_Timer_UpdateFontSize", 1000);
-    timer(TAB_MarketData_Timer_UpdateFontSize, "TAB_MarketData_Timer_UpdateFontSize", 1000);
-    timer(TAB_MarketData_Timer_LoadStocks, "TAB_MarketData_Timer_LoadStocks", 1000);
-    timer(TAB_MarketData_Timer_UpdateColumnWidths, "TAB_MarketData_Timer_UpdateColumnWidths", 1000);
-    thread(TAB_MarketeData_METASTOCK_Load7or8Column_Thread, "TAB_MarketeData_METASTOCK_Load7or8Column_Thread");
-    thread(TAB_MarketData_MarketStack_DownloadPrices, "TAB_MarketData_MarketStack_DownloadPrices");
-    thread(TAB_MarketData_Alphavantage_DownloadDividends, "TAB_MarketData_Alphavantage_DownloadDividends");
-    thread(TAB_MarketData_MarketStack_v1_DownloadDividends, "TAB_MarketData_MarketStack_v1_DownloadDividends");
-    timer(TAB_Details_Ledger_Timer_UpdateFontSize, "TAB_Details_Ledger_Timer_UpdateFontSize", 1000);
-    timer(TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths, "TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths", 1000);
-    timer(TAB_Details_Ledger_Timer_LoadStocks, "TAB_Details_Ledger_Timer_LoadStocks", 1000);
-    timer(TAB_MyTrades_Timer_UpdateFontSize, "TAB_MyTrades_Timer_UpdateFontSize", 1000);
-    timer(TAB_MyTrades_Timer_LoadMyTrades, "TAB_MyTrades_Timer_LoadMyTrades", 1000);
-    timer(TAB_MyTrades_DataView_Timer_UpdateColumnWidths, "TAB_MyTrades_DataView_Timer_UpdateColumnWidths", 1000);
-    timer(TAB_Stocks_DataView_Timer_HighliteARow, "TAB_Stocks_DataView_Timer_HighliteARow", 1000);
-    thread(TAB_MarketData_Tiingo_DownloadPrices, "TAB_MarketData_Tiingo_DownloadPrices");
-    thread(TAB_MarketData_Alphavantage_DownloadPrices, "TAB_MarketData_Alphavantage_DownloadPrices");
-
-    m_form.create({
-        {.name = "Banner_Canvas", .kind = K::Canvas, .in = "window", .box = {102, 435, 1010, 100}, .anchors = "LTR",
-         .extra = {{"plain", true}, {"transparent", true}}},
-    });
-    FORM_MEMBER(m_form, Banner_Canvas);
-    timer(TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths,
-          "TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths", 1000);
-    m_form.create({
-        {.name = "LabelVersion", .kind = K::Label, .in = "window", .box = {1090, 777, 100, 20}, .text = "5.0",
-         .font = {"System", 9}, .textColor = "#C0C0C0", .align = Qt::AlignRight, .extra = {{"opaque", true}}},
-    });
-    FORM_MEMBER(m_form, LabelVersion);
-
-    FORM_ON(m_form, WinMain, TAB_Stocks_Timer_UpdateColumnWidths, Action);
-    FORM_ON(m_form, WinMain, TAB_Stocks_Timer_LoadStocks_Common, Action);
-    FORM_ON(m_form, WinMain, TAB_Stocks_Timer_UpdateFontSize, Action);
-    FORM_ON(m_form, WinMain, TAB_MarketData_Timer_UpdateFontSize, Action);
-    FORM_ON(m_form, WinMain, TAB_MarketData_Timer_LoadStocks, Action);
-    FORM_ON(m_form, WinMain, TAB_MarketData_Timer_UpdateColumnWidths, Action);
+    FORM_ON(m_form, WinMain, Banner_Canvas, Paint);
+    FORM_ON(m_form, WinMain, Banner_Canvas, MouseDown);
     FORM_ON(m_form, WinMain, TAB_MarketeData_METASTOCK_Load7or8Column_Thread, Run);
     FORM_ON(m_form, WinMain, TAB_MarketeData_METASTOCK_Load7or8Column_Thread, UserInterfaceUpdate);
     FORM_ON(m_form, WinMain, TAB_MarketData_MarketStack_DownloadPrices, Run);
@@ -230,61 +147,43 @@ void WinMain::createFrameTimersAndThreads()
     FORM_ON(m_form, WinMain, TAB_MarketData_Alphavantage_DownloadDividends, UserInterfaceUpdate);
     FORM_ON(m_form, WinMain, TAB_MarketData_MarketStack_v1_DownloadDividends, Run);
     FORM_ON(m_form, WinMain, TAB_MarketData_MarketStack_v1_DownloadDividends, UserInterfaceUpdate);
-    FORM_ON(m_form, WinMain, TAB_Details_Ledger_Timer_UpdateFontSize, Action);
-    FORM_ON(m_form, WinMain, TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths, Action);
-    FORM_ON(m_form, WinMain, TAB_Details_Ledger_Timer_LoadStocks, Action);
-    FORM_ON(m_form, WinMain, TAB_MyTrades_Timer_UpdateFontSize, Action);
-    FORM_ON(m_form, WinMain, TAB_MyTrades_Timer_LoadMyTrades, Action);
-    FORM_ON(m_form, WinMain, TAB_MyTrades_DataView_Timer_UpdateColumnWidths, Action);
-    FORM_ON(m_form, WinMain, TAB_Stocks_DataView_Timer_HighliteARow, Action);
     FORM_ON(m_form, WinMain, TAB_MarketData_Tiingo_DownloadPrices, Run);
     FORM_ON(m_form, WinMain, TAB_MarketData_Tiingo_DownloadPrices, UserInterfaceUpdate);
     FORM_ON(m_form, WinMain, TAB_MarketData_Alphavantage_DownloadPrices, Run);
     FORM_ON(m_form, WinMain, TAB_MarketData_Alphavantage_DownloadPrices, UserInterfaceUpdate);
-    FORM_ON(m_form, WinMain, Banner_Canvas, Paint);
-    FORM_ON(m_form, WinMain, Banner_Canvas, MouseDown);
-    FORM_ON(m_form, WinMain, TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths, Action);
-    // The "?" of the Details page explains the report card in the window's message window; this binding is
-    // made after the page's own, so it is the one the label's press reaches.
-    FORM_ON(m_form, WinMain, LabelInfo, MouseDown);
+
+    // Handlers connect only now: the design values set above ran none of them.
+    m_form.finish();
+}
+
+void WinMain::createThreads()
+{
+    // Threads are created not running.
+    auto thread = [this](WorkerThread *&member, const char *name) {
+        member = new WorkerThread(QString::fromLatin1(name), this);
+        m_form.addObject(QString::fromLatin1(name), member);
+    };
+    thread(TAB_MarketeData_METASTOCK_Load7or8Column_Thread, "TAB_MarketeData_METASTOCK_Load7or8Column_Thread");
+    thread(TAB_MarketData_MarketStack_DownloadPrices, "TAB_MarketData_MarketStack_DownloadPrices");
+    thread(TAB_MarketData_Alphavantage_DownloadDividends, "TAB_MarketData_Alphavantage_DownloadDividends");
+    thread(TAB_MarketData_MarketStack_v1_DownloadDividends, "TAB_MarketData_MarketStack_v1_DownloadDividends");
+    thread(TAB_MarketData_Tiingo_DownloadPrices, "TAB_MarketData_Tiingo_DownloadPrices");
+    thread(TAB_MarketData_Alphavantage_DownloadPrices, "TAB_MarketData_Alphavantage_DownloadPrices");
+}
+
+// What one page asks of another.
+void WinMain::connectPages()
+{
+    StocksPage *stocks = stocksPage;
+    connect(detailsPage, &DetailsPage::stocksLoaderRestart, stocks, [stocks] { stocks->restartLoader(); });
+    connect(detailsPage, &DetailsPage::stocksSearchRequested, stocks,
+            [stocks](const QString &symbol) { stocks->TAB_Stocks_TextField_Symbols->setText(symbol); });
+    connect(detailsPage, &DetailsPage::stocksGridRepaint, stocks, [stocks] { stocks->TAB_Stocks_DataView->update(); });
+    connect(stocksPage, &StocksPage::symbolChosen, detailsPage, [this] { detailsPage->symbolChosenOnStocks(); });
+    connect(stocksPage, &StocksPage::symbolCleared, detailsPage, [this] { detailsPage->symbolClearedOnStocks(); });
 }
 
 // ---------------------------------------------------------------- opening
-
-namespace
-{
-
-void restoreFlag(const UserParameters &parameters, const QString &name, QCheckBox *box)
-{
-    if (const std::optional<bool> v = parameters.flag(name))
-        box->setChecked(*v);
-}
-
-// Sets the slider (its own handling zooms the grid when the value changes) and gives the grid the zoom
-// of the value also when the slider already held it.
-void restoreSlider(const UserParameters &parameters, const QString &name, QSlider *slider, DataGrid *grid)
-{
-    if (const std::optional<int> v = parameters.sliderValue(name, slider->minimum(), slider->maximum()))
-        slider->setValue(*v);
-    grid->setZoom(GridZoom::forSlider(slider->value()));
-}
-
-// The stored word or digit of the My Trades radio group: "Open", "Closed", "All" (older settings) or 0, 1, 2.
-int openClosedAllIndex(const QString &setting, bool words)
-{
-    static const QStringList names = {QStringLiteral("Open"), QStringLiteral("Closed"), QStringLiteral("All")};
-    if (words) {
-        for (int i = 0; i < names.size(); ++i)
-            if (setting.compare(names.at(i), Qt::CaseInsensitive) == 0)
-                return i;
-        return -1;
-    }
-    if (!TextConv::isNumber(setting))
-        return -1;
-    return int(TextConv::toDouble(setting));
-}
-
-} // namespace
 
 void WinMain::Event_Opening()
 {
@@ -293,148 +192,18 @@ void WinMain::Event_Opening()
     // The controls open first (each grid takes the application's grid look), then the window.
     m_form.open();
 
-    App &a = app();
-    const Db &db = a.p_db;
-    stocksColumns = new ColumnMemory(stocksPage->TAB_Stocks_DataView, db, GridColumnDefaults::StocksTable, this);
-    stocksColumns->setOffersResetWidths(true);
-    marketDataColumns =
-        new ColumnMemory(marketDataPage->TAB_MarketData_DataView_Market, db, GridColumnDefaults::MarketDataTable, this);
-    myTradesColumns =
-        new ColumnMemory(myTradesPage->TAB_MyTrades_DataView, db, GridColumnDefaults::MyTradesTable, this);
-    dividendHistoryColumns = new ColumnMemory(detailsPage->TAB_Details_Dividend_History_DataView, db,
-                                              GridColumnDefaults::DetailsDividendsTable, this);
-
-    const QString gridFont = QStringLiteral("Lucida Console");
-    for (DataGrid *g : {stocksPage->TAB_Stocks_DataView, detailsPage->TAB_Details_Ledger_DataView,
-                        detailsPage->TAB_Details_Dividend_History_DataView, myTradesPage->TAB_MyTrades_DataView,
-                        marketDataPage->TAB_MarketData_DataView_Market})
-        g->setFontName(gridFont);
-
     // The selected client becomes current; its switch arms the Stocks loader, which runs after the opening.
     m_ComboBox_Clients_Refresh();
     m_MenuButtons_Center();
-    m_TAB_MarketData_ServiceButtons_ReCenter();
-    restoreOtherPages();
-
-    StocksPage &s = *stocksPage;
-    const UserParameters parameters(db);
-    restoreFlag(parameters, Param::TAB_Stocks_CheckBox_SymbolsOnly, s.TAB_Stocks_CheckBox_SymbolsOnly);
-    restoreFlag(parameters, Param::TAB_Stocks_CheckBox_ShowAllStocks, s.TAB_Stocks_CheckBox_ShowAllStocks);
-    restoreFlag(parameters, Param::TAB_Stocks_CheckBox_SortByProfitPotential,
-                s.TAB_Stocks_CheckBox_SortByProfitPotential);
-    restoreSlider(parameters, Param::TAB_Stocks_DataView_FontSize, s.TAB_Stocks_FontSize_Slider, s.TAB_Stocks_DataView);
-    s.m_TAB_Stocks_DataView_SetupColumns();
-    detailsPage->m_TAB_Details_Ledger_RestoreFontSize();
-    s.TAB_Stocks_DataView->setSortable(true);
-    applyListColours(s.TAB_Stocks_DataView);
-
-    m_TAB_Details_Dividend_History_DataView_SetupColumns();
-    detailsPage->TAB_Details_Ledger_BuyDate_TextField->setText(TextConv::todaySql());
-    m_TAB_Details_Ledger_DataView_SetupColumns();
+    marketDataPage->opening();
+    myTradesPage->opening();
+    stocksPage->opening();
+    detailsPage->opening();
+    myStatsPage->opening();
 
     // An empty banner stays out of the way until a job has something to say.
-    m_Banner_Canvas_Refresh();
+    refreshBanner();
 }
-
-void WinMain::restoreOtherPages()
-{
-    const UserParameters parameters(app().p_db);
-    MarketDataPage &m = *marketDataPage;
-    m_TAB_MarketData_Combobox_SymbolSetGet();
-    m_TAB_MarketData_ComboBox_DataServiceGet();
-    restoreFlag(parameters, Param::TAB_MarketData_CheckBox_SymbolsOnly, m.TAB_MarketData_CheckBox_SymbolsOnly);
-    applyListColours(m.TAB_MarketData_DataView_Market);
-    m_TAB_MarketData_DataView_SetupColumns();
-    restoreSlider(parameters, Param::TAB_MarketData_DataView_FontSize, m.TAB_MarketData_FontSize_Slider,
-                  m.TAB_MarketData_DataView_Market);
-    if (const std::optional<QString> pause =
-            parameters.text(Param::p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds))
-        p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds = TextConv::toDouble(*pause);
-    TAB_MarketData_Timer_LoadStocks->restart();
-
-    MyTradesPage &t = *myTradesPage;
-    const QString &openClosedAll = Param::TAB_MyTrades_RadioGroupOpenClosedAll;
-    // The older settings name the button; the group's own handling stores its digit.
-    if (const std::optional<QString> v = parameters.text(openClosedAll)) {
-        const int i = openClosedAllIndex(*v, true);
-        if (i >= 0)
-            t.TAB_MyTrades_RadioGroupOpenClosedAll->setSelectedIndex(i);
-    }
-    m_TAB_MyTrades_DataView_SetupColumns();
-    restoreSlider(parameters, Param::TAB_MyTrades_DataView_FontSize, t.TAB_MyTrades_FontSize_Slider,
-                  t.TAB_MyTrades_DataView);
-    restoreFlag(parameters, Param::TAB_MyTrades_CheckBox_SymbolsOnly, t.TAB_MyTrades_CheckBox_SymbolsOnly);
-    if (const std::optional<QString> v = parameters.text(openClosedAll)) {
-        const int i = openClosedAllIndex(*v, false);
-        if (i >= 0 && i <= 2)
-            t.TAB_MyTrades_RadioGroupOpenClosedAll->setSelectedIndex(i);
-    }
-    TAB_MyTrades_Timer_LoadMyTrades->restart();
-}
-
-void WinMain::applyListColours(DataGrid *grid)
-{
-    const App &a = app();
-    DataGrid::Look look = grid->look();
-    look.highlightColor = a.p_piDogData_List_Highlight_Color_LightBlue;
-    look.highlightedTextColor = a.p_piDogData_List_Highlighted_Text_Color;
-    look.disabledHighlightColor = a.p_piDogData_List_Disabled_Highlight_Color_LightBlue;
-    look.backgroundB = a.p_piDogData_List_Background_ColorB;
-    grid->setLook(look);
-}
-
-void WinMain::m_TAB_MarketData_DataView_SetupColumns()
-{
-    if (marketDataColumns)
-        marketDataColumns->setUp();
-}
-
-void WinMain::m_TAB_MyTrades_DataView_SetupColumns()
-{
-    if (myTradesColumns)
-        myTradesColumns->setUp();
-}
-
-void WinMain::m_TAB_Details_Dividend_History_DataView_SetupColumns()
-{
-    if (dividendHistoryColumns)
-        dividendHistoryColumns->setUp();
-}
-
-void WinMain::m_TAB_Details_Ledger_DataView_SetupColumns()
-{
-    // The trades grid's columns, kinds and final font are the Details page's.
-    detailsPage->m_TAB_Details_Ledger_DataView_SetupColumns();
-}
-
-// A setting that is missing gets the box's selection; then the box shows the stored one.
-static void restoreComboBox(const Db &db, const QString &name, QComboBox *box)
-{
-    const UserParameters parameters(db);
-    std::optional<QString> v = parameters.text(name);
-    if (!v) {
-        parameters.insertIfMissing(name, box->currentText());
-        v = box->currentText();
-    }
-    const int i = box->findText(*v, Qt::MatchFixedString);
-    if (i >= 0)
-        box->setCurrentIndex(i);
-}
-
-void WinMain::m_TAB_MarketData_Combobox_SymbolSetGet()
-{
-    restoreComboBox(app().p_db, Param::TAB_MarketData_ComboBox_SymbolSet,
-                    marketDataPage->TAB_MarketData_ComboBox_SymbolSet);
-}
-
-void WinMain::m_TAB_MarketData_ComboBox_DataServiceGet()
-{
-    restoreComboBox(app().p_db, Param::selectedDataService,
-                    marketDataPage->TAB_MarketData_ServiceFormat_ComboBox_DataFormat);
-}
-
-// The service buttons' states follow the chosen service and symbol set; they come with the Market Data page.
-void WinMain::m_TAB_MarketData_setControlsOnOff() {}
 
 // ---------------------------------------------------------------- frame
 
@@ -460,7 +229,7 @@ void WinMain::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_MenuButtons_Center();
-    m_TAB_MarketData_ServiceButtons_ReCenter();
+    marketDataPage->m_TAB_MarketData_ServiceButtons_ReCenter();
     // Always from the kept picture: scaling the previous copy again would blur it step by step.
     const QPixmap bg = background6();
     m_backdrop = bg.isNull() ? QPixmap() : bg.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
@@ -486,42 +255,18 @@ void WinMain::stopJobs()
         t->wait();
 }
 
+QList<Page *> WinMain::pages() const
+{
+    return {stocksPage, detailsPage, myStatsPage, myTradesPage, marketDataPage};
+}
+
 void WinMain::flushPendingSaves()
 {
     if (!m_opened)
         return;
     // Saves still counting down happen now rather than never.
-    using Action = void (WinMain::*)();
-    const QList<QPair<ActionTimer *, Action>> saves = {
-        {TAB_Stocks_Timer_UpdateColumnWidths, &WinMain::TAB_Stocks_Timer_UpdateColumnWidths_Action},
-        {TAB_Stocks_Timer_UpdateFontSize, &WinMain::TAB_Stocks_Timer_UpdateFontSize_Action},
-        {TAB_MarketData_Timer_UpdateFontSize, &WinMain::TAB_MarketData_Timer_UpdateFontSize_Action},
-        {TAB_MarketData_Timer_UpdateColumnWidths, &WinMain::TAB_MarketData_Timer_UpdateColumnWidths_Action},
-        {TAB_Details_Ledger_Timer_UpdateFontSize, &WinMain::TAB_Details_Ledger_Timer_UpdateFontSize_Action},
-        {TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths,
-         &WinMain::TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths_Action},
-        {TAB_MyTrades_Timer_UpdateFontSize, &WinMain::TAB_MyTrades_Timer_UpdateFontSize_Action},
-        {TAB_MyTrades_DataView_Timer_UpdateColumnWidths,
-         &WinMain::TAB_MyTrades_DataView_Timer_UpdateColumnWidths_Action},
-        {TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths,
-         &WinMain::TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths_Action},
-    };
-    for (const auto &[timer, action] : saves) {
-        if (!timer->isRunning())
-            continue;
-        timer->stop();
-        (this->*action)();
-    }
-    for (ColumnMemory *memory : {stocksColumns, marketDataColumns, myTradesColumns,
-                                 detailsPage->ledgerColumnMemory(), dividendHistoryColumns}) {
-        if (!memory)
-            continue;
-        try {
-            memory->savePendingWidths();
-        } catch (const DbError &e) {
-            qWarning("Column widths not saved: %s", e.what());
-        }
-    }
+    for (Page *page : pages())
+        page->flushPendingSaves();
 }
 
 void WinMain::closeEvent(QCloseEvent *event)
@@ -536,7 +281,7 @@ void WinMain::closeEvent(QCloseEvent *event)
 
 // ---------------------------------------------------------------- notices and calculations
 
-void WinMain::m_showMessageBox(const QString &text)
+void WinMain::showMessageBox(const QString &text)
 {
     if (messageBoxHook) {
         messageBoxHook(text);
@@ -548,7 +293,7 @@ void WinMain::m_showMessageBox(const QString &text)
     box.exec();
 }
 
-void WinMain::m_showMessageWindow(const QString &title, const QString &text, const QString &iconType)
+void WinMain::showMessageWindow(const QString &title, const QString &text, const QString &iconType)
 {
     if (messageWindowHook) {
         messageWindowHook(title, text, iconType);
@@ -563,14 +308,14 @@ bool WinMain::guarded(const std::function<void()> &work)
         work();
         return true;
     } catch (const DbError &e) {
-        m_showMessageWindow(QStringLiteral("Major Error"), e.message(), QStringLiteral("Stop"));
+        showMessageWindow(QStringLiteral("Major Error"), e.message(), QStringLiteral("Stop"));
     } catch (const std::exception &e) {
-        m_showMessageWindow(QStringLiteral("Major Error"), QString::fromLocal8Bit(e.what()), QStringLiteral("Stop"));
+        showMessageWindow(QStringLiteral("Major Error"), QString::fromLocal8Bit(e.what()), QStringLiteral("Stop"));
     }
     return false;
 }
 
-bool WinMain::m_runCalculations(bool clientDrivers, bool stockLevel)
+bool WinMain::runCalculations(bool clientDrivers, bool stockLevel)
 {
     if (!m_opened)
         return false;
@@ -578,7 +323,8 @@ bool WinMain::m_runCalculations(bool clientDrivers, bool stockLevel)
         App &a = app();
         Calc calc(a.p_db, a.p_clientKey);
         // Each symbol's copied totals ask for a reload; the restarts merge into one run.
-        connect(&calc, &Calc::stocksLoaderRestart, TAB_Stocks_Timer_LoadStocks_Common, &ActionTimer::restart);
+        connect(&calc, &Calc::stocksLoaderRestart, stocksPage->TAB_Stocks_Timer_LoadStocks_Common,
+                &ActionTimer::restart);
         if (clientDrivers) {
             calc.m_client_calc_referenceNumber_00_AllReferenceNumbers();
             calc.m_client_calc_symbol_00_allSymbols();
@@ -608,89 +354,19 @@ void WinMain::loadPage(int index)
 {
     if (!m_opened)
         return;
-    guarded([this, index] {
-        switch (index) {
-        case DetailsPage::PageIndex:
-            detailsPage->loadPage();
-            TAB_Details_Ledger_Timer_LoadStocks->setPeriod(10);
-            TAB_Details_Ledger_Timer_LoadStocks->restart();
-            break;
-        case MyStatsPage::PageIndex:
-            loadMyStatsPage();
-            break;
-        case MyTradesPage::PageIndex:
-            TAB_MyTrades_Timer_LoadMyTrades->setPeriod(10);
-            TAB_MyTrades_Timer_LoadMyTrades->restart();
-            break;
-        case MarketDataPage::PageIndex:
-            m_TAB_MarketData_setControlsOnOff();
-            break;
-        default: // the Stocks grid is filled by its loader
-            break;
-        }
-    });
+    if (index >= 0 && index < pages().size())
+        guarded([this, index] { pages().at(index)->loadPage(); });
     emit pageLoaded(index);
-}
-
-void WinMain::loadMyStatsPage()
-{
-    MyStatsPage &s = *myStatsPage;
-    const QString money = QStringLiteral("0.00");
-    const QString percent = QStringLiteral("0.00 %");
-    struct Pair {
-        QLabel *caption;
-        QLabel *value;
-        const QString &reset;
-    };
-    const QList<Pair> pairs = {
-        {s.TAB_MyStats_Label_CostOfMyPortfolio, s.TAB_MyStats_Label_CostOfMyPortfolioData, money},
-        {s.TAB_MyStats_Label_TotalSharesOwned, s.TAB_MyStats_Label_TotalSharesOwnedData, money},
-        {s.TAB_MyStats_Label_AveragePricePerShare, s.TAB_MyStats_Label_AveragePricePerShareData, money},
-        {s.TAB_MyStats_Label_CurrentMarketValue, s.TAB_MyStats_Label_CurrentMarketValueData, money},
-        {s.TAB_MyStats_Label_uROIDollarsExcludingDividends, s.TAB_MyStats_Label_uROIDollarsExcludingDividendsData,
-         money},
-        {s.TAB_MyStats_Label_uROIPercentExcludingDividends, s.TAB_MyStats_Label_uROIPercentExcludingDividendsData,
-         percent},
-        {s.TAB_MyStats_Label_DividendsReceived, s.TAB_MyStats_Label_DividendsReceivedData, money},
-        {s.TAB_MyStats_Label_uROIDollarsIncludingDividends, s.TAB_MyStats_Label_uROIDollarsIncludingDividendsData,
-         money},
-        {s.TAB_MyStats_Label_uROIPercentIncludingDividends, s.TAB_MyStats_Label_uROIPercentIncludingDividendsData,
-         percent},
-        {s.TAB_MyStats_Label_EstimatedAnnualRevenue, s.TAB_MyStats_Label_EstimatedAnnualRevenueData, money},
-        {s.TAB_MyStats_Label_EstimatedMonthlyRevenue, s.TAB_MyStats_Label_EstimatedMonthlyRevenueData, money},
-        {s.TAB_MyStats_Label_EstimatedAnnualRevenueTTM, s.TAB_MyStats_Label_EstimatedAnnualRevenueDataTTM, money},
-        {s.TAB_MyStats_Label_EstimatedMonthlyRevenueTTM, s.TAB_MyStats_Label_EstimatedMonthlyRevenueDataTTM, money},
-        {s.TAB_MyStats_Label_ClosedTrades12MROIDollars, s.TAB_MyStats_Label_ClosedTrades12MROIDollarsData, money},
-        {s.TAB_MyStats_Label_ClosedTrades12MAvgROIPercent, s.TAB_MyStats_Label_ClosedTrades12MAvgROIPercentData,
-         percent},
-        {s.TAB_MyStats_Label_ClosedTradesROIDollarsAll, s.TAB_MyStats_Label_ClosedTradesROIDollarsAllData, money},
-        {s.TAB_MyStats_Label_ClosedTradesAvgROIPercentAll, s.TAB_MyStats_Label_ClosedTradesAvgROIPercentAllData,
-         percent},
-    };
-    const QColor plain = app().p_colorWhiteOnBrown;
-    auto reset = [&plain](QLabel *label) {
-        QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, plain);
-        label->setPalette(pal);
-        QFont f = label->font();
-        f.setBold(false);
-        label->setFont(f);
-    };
-    for (const Pair &p : pairs) {
-        reset(p.caption);
-        p.value->setText(p.reset);
-        reset(p.value);
-    }
-    // The five sections fill in what they compute; they come with the statistics themselves.
 }
 
 // ---------------------------------------------------------------- menu row
 
 void WinMain::setMenuFaces()
 {
+    const ButtonLooks::MenuLook &l = ButtonLooks::menu();
     const QColor white(0xFF, 0xFF, 0xFF);
-    const int normal = p_MenuButton_Caption_FontSize_Normal_NoHover;
-    const int hover = p_MenuButton_Caption_FontSize_Normal_Hover;
+    const int normal = l.p_MenuButton_Caption_FontSize_Normal_NoHover;
+    const int hover = l.p_MenuButton_Caption_FontSize_Normal_Hover;
     struct Page {
         CanvasButton *button;
         const char *caption;
@@ -707,34 +383,34 @@ void WinMain::setMenuFaces()
     for (const Page &p : pages) {
         CanvasButton *b = p.button;
         const bool wide = p.shift != 0;
-        const QPoint idle(p_MenuButton_Caption_X_Offset_NoBold + p.shift, p_MenuButton_Caption_Y_NoBold_Offset);
-        const QPoint hovered(p_MenuButton_Caption_X_Offset_Bold + p.shift, p_MenuButton_Caption_Y_Bold_Offset);
-        const int markedX = wide ? p_MenuButton_Caption_X_Offset_Bold + 8 : idle.x();
-        const int markedHoverX = wide ? p_MenuButton_Caption_X_Offset_Bold + 8 : hovered.x();
+        const QPoint idle(l.p_MenuButton_Caption_X_Offset_NoBold + p.shift, l.p_MenuButton_Caption_Y_NoBold_Offset);
+        const QPoint hovered(l.p_MenuButton_Caption_X_Offset_Bold + p.shift, l.p_MenuButton_Caption_Y_Bold_Offset);
+        const int markedX = wide ? l.p_MenuButton_Caption_X_Offset_Bold + 8 : idle.x();
+        const int markedHoverX = wide ? l.p_MenuButton_Caption_X_Offset_Bold + 8 : hovered.x();
         b->setCaption(QString::fromLatin1(p.caption));
-        b->setFontName(p_CanBtn_FontName);
-        b->setCornerArc(p_MenuButton_arcSize);
+        b->setFontName(l.p_CanBtn_FontName);
+        b->setCornerArc(l.p_MenuButton_arcSize);
         b->setFollowsFocus(false);
         b->setFace(CanvasButton::State::Normal,
-                   {p_MenuButton_Background_Color_NoHover, white, normal, false, false, idle});
+                   {l.p_MenuButton_Background_Color_NoHover, white, normal, false, false, idle});
         b->setFace(CanvasButton::State::Hover,
-                   {p_MenuButton_Background_Color_Hover, white, hover, true, false, hovered});
+                   {l.p_MenuButton_Background_Color_Hover, white, hover, true, false, hovered});
         b->setFace(CanvasButton::State::Marked,
-                   {p_MenuButton_Background_Color_NoHover, white, hover, false, true, QPoint(markedX, idle.y())});
-        b->setFace(CanvasButton::State::MarkedHover,
-                   {p_MenuButton_Background_Color_Hover, white, hover, true, true, QPoint(markedHoverX, hovered.y())});
+                   {l.p_MenuButton_Background_Color_NoHover, white, hover, false, true, QPoint(markedX, idle.y())});
+        b->setFace(CanvasButton::State::MarkedHover, {l.p_MenuButton_Background_Color_Hover, white, hover, true, true,
+                                                      QPoint(markedHoverX, hovered.y())});
         b->setMarked(p.marked);
     }
     CanvasButton *admin = MenuButton_Canvas_Admin;
     const int w = admin->width();
     const int h = admin->height();
-    const CanvasButton::Face idle{p_MenuButton_Background_Color_NoHover, white, normal, false, false,
+    const CanvasButton::Face idle{l.p_MenuButton_Background_Color_NoHover, white, normal, false, false,
                                   QPoint(int(w / 7.0), int(h * 0.8))};
     const CanvasButton::Face hovered{
-        p_MenuButton_Background_Color_Hover, white, hover, true, false, QPoint(7, int(h * 0.8))};
+        l.p_MenuButton_Background_Color_Hover, white, hover, true, false, QPoint(7, int(h * 0.8))};
     admin->setCaption(QStringLiteral("Admin"));
-    admin->setFontName(p_CanBtn_FontName);
-    admin->setCornerArc(p_MenuButton_arcSize);
+    admin->setFontName(l.p_CanBtn_FontName);
+    admin->setCornerArc(l.p_MenuButton_arcSize);
     admin->setFollowsFocus(false);
     // The Admin button never carries a page mark.
     admin->setFace(CanvasButton::State::Normal, idle);
@@ -781,137 +457,55 @@ void WinMain::m_MenuButtons_Center()
                                                  MenuButtons_Rectangle_Separator->height());
 }
 
-void WinMain::m_TAB_MarketData_ServiceButtons_ReCenter()
+void WinMain::showPageMarked(int index)
 {
-    constexpr int gap = 12;
-    MarketDataPage &m = *marketDataPage;
-    const QList<QWidget *> panel = {
-        m.TAB_MarektData_ServiceFormat_Label_DataService, m.TAB_MarketData_ServiceFormat_ComboBox_DataFormat,
-        m.TAB_MarketData_ServiceFormat_TextField_Key, m.TAB_MarketData_CanBtn_ServiceFormatEditKey,
-        m.TAB_MarketData_CanBtn_ServiceFormatCancel};
-    int widths = 0;
-    for (QWidget *w : panel)
-        widths += w->width();
-    const int width = this->width();
-    int left = int((width - widths - 60) / 2.0);
-    for (int i = 0; i < panel.size(); ++i) {
-        if (i > 0)
-            left = panel[i - 1]->x() + panel[i - 1]->width() + gap;
-        panel[i]->move(left, panel[i]->y());
-    }
-    QWidget *separator = m.TAB_MarketData_ServiceSeparator_Rectangle;
-    separator->move(int((width - separator->width() - gap) / 2.0), separator->y());
-    m.TAB_MarketData_ServiceFormat_CanBtn_Throttle->move(m.TAB_MarketData_CanBtn_LoadDownloadPrice->x() + 138,
-                                                         m.TAB_MarketData_ServiceFormat_CanBtn_Throttle->y());
-}
-
-void WinMain::markPage(CanvasButton *button, bool &mark, int page)
-{
+    struct Mark {
+        CanvasButton *button;
+        bool &mark;
+    };
+    const QList<Mark> marks = {{MenuButton_Canvas_Stocks, p_MenuButton_Stocks_UnderlineTF},
+                               {MenuButton_Canvas_Details, p_MenuButton_Details_UnderlineTF},
+                               {MenuButton_Canvas_MyStats, p_MenuButton_MyStats_UnderlineTF},
+                               {MenuButton_Canvas_MyTrades, p_MenuButton_MyTrades_UnderlineTF},
+                               {MenuButton_Canvas_MarketData, p_MenuButton_MarketData_UnderlineTF}};
     m_MenuButtons_ResetHighlights();
-    mark = true;
-    button->setMarked(true);
-    setPage(page);
+    if (index >= 0 && index < marks.size()) {
+        marks[index].mark = true;
+        marks[index].button->setMarked(true);
+    }
+    setPage(index);
 }
 
-// The buttons draw their faces themselves (setMenuFaces): state lives in the hover and mark flags.
-void WinMain::MenuButton_Canvas_MarketData_Paint(QPainter &) {}
-void WinMain::MenuButton_Canvas_MyTrades_Paint(QPainter &) {}
-void WinMain::MenuButton_Canvas_MyStats_Paint(QPainter &) {}
-void WinMain::MenuButton_Canvas_Details_Paint(QPainter &) {}
-void WinMain::MenuButton_Canvas_Stocks_Paint(QPainter &) {}
-void WinMain::MenuButton_Canvas_Admin_Paint(QPainter &) {}
-
-void WinMain::MenuButton_Canvas_MarketData_MouseEnter()
-{
-    p_MenuButton_MarketData_HoverTF = true;
-    MenuButton_Canvas_MarketData->setHover(true);
-}
-void WinMain::MenuButton_Canvas_MarketData_MouseExit()
-{
-    p_MenuButton_MarketData_HoverTF = false;
-    MenuButton_Canvas_MarketData->setHover(false);
-}
-void WinMain::MenuButton_Canvas_MyTrades_MouseEnter()
-{
-    p_MenuButton_MyTrades_HoverTF = true;
-    MenuButton_Canvas_MyTrades->setHover(true);
-}
-void WinMain::MenuButton_Canvas_MyTrades_MouseExit()
-{
-    p_MenuButton_MyTrades_HoverTF = false;
-    MenuButton_Canvas_MyTrades->setHover(false);
-}
-void WinMain::MenuButton_Canvas_MyStats_MouseEnter()
-{
-    p_MenuButton_MyStats_HoverTF = true;
-    MenuButton_Canvas_MyStats->setHover(true);
-}
-void WinMain::MenuButton_Canvas_MyStats_MouseExit()
-{
-    p_MenuButton_MyStats_HoverTF = false;
-    MenuButton_Canvas_MyStats->setHover(false);
-}
-void WinMain::MenuButton_Canvas_Details_MouseEnter()
-{
-    p_MenuButton_Details_HoverTF = true;
-    MenuButton_Canvas_Details->setHover(true);
-}
-void WinMain::MenuButton_Canvas_Details_MouseExit()
-{
-    p_MenuButton_Details_HoverTF = false;
-    MenuButton_Canvas_Details->setHover(false);
-}
-void WinMain::MenuButton_Canvas_Stocks_MouseEnter()
-{
-    p_MenuButton_Stocks_HoverTF = true;
-    MenuButton_Canvas_Stocks->setHover(true);
-}
-void WinMain::MenuButton_Canvas_Stocks_MouseExit()
-{
-    p_MenuButton_Stocks_HoverTF = false;
-    MenuButton_Canvas_Stocks->setHover(false);
-}
-void WinMain::MenuButton_Canvas_Admin_MouseEnter()
-{
-    p_MenuButton_Clients_HoverTF = true;
-    MenuButton_Canvas_Admin->setHover(true);
-}
-void WinMain::MenuButton_Canvas_Admin_MouseExit()
-{
-    p_MenuButton_Clients_HoverTF = false;
-    MenuButton_Canvas_Admin->setHover(false);
-}
-
+// The page buttons draw their faces themselves (setMenuFaces) and follow the mouse themselves.
 bool WinMain::MenuButton_Canvas_Stocks_MouseDown(int, int)
 {
     // The Stocks page has no load of its own: its button reloads the grid.
-    TAB_Stocks_Timer_LoadStocks_Common->setPeriod(10);
-    TAB_Stocks_Timer_LoadStocks_Common->restart();
-    markPage(MenuButton_Canvas_Stocks, p_MenuButton_Stocks_UnderlineTF, StocksPage::PageIndex);
+    stocksPage->restartLoader(10);
+    showPageMarked(StocksPage::PageIndex);
     return false;
 }
 
 bool WinMain::MenuButton_Canvas_Details_MouseDown(int, int)
 {
-    markPage(MenuButton_Canvas_Details, p_MenuButton_Details_UnderlineTF, DetailsPage::PageIndex);
+    showPageMarked(DetailsPage::PageIndex);
     return false;
 }
 
 bool WinMain::MenuButton_Canvas_MyStats_MouseDown(int, int)
 {
-    markPage(MenuButton_Canvas_MyStats, p_MenuButton_MyStats_UnderlineTF, MyStatsPage::PageIndex);
+    showPageMarked(MyStatsPage::PageIndex);
     return false;
 }
 
 bool WinMain::MenuButton_Canvas_MyTrades_MouseDown(int, int)
 {
-    markPage(MenuButton_Canvas_MyTrades, p_MenuButton_MyTrades_UnderlineTF, MyTradesPage::PageIndex);
+    showPageMarked(MyTradesPage::PageIndex);
     return false;
 }
 
 bool WinMain::MenuButton_Canvas_MarketData_MouseDown(int, int)
 {
-    markPage(MenuButton_Canvas_MarketData, p_MenuButton_MarketData_UnderlineTF, MarketDataPage::PageIndex);
+    showPageMarked(MarketDataPage::PageIndex);
     return false;
 }
 
@@ -942,8 +536,7 @@ void WinMain::MenuComboBox_Clients_SelectionChanged(int, const QString &item)
 {
     if (!m_opened)
         return;
-    StocksPage &s = *stocksPage;
-    s.TAB_Stocks_TextField_Symbols->setText(QString());
+    stocksPage->clientSwitching();
     guarded([this, &item] {
         const ClientSwitch::Result r = ClientSwitch::switchTo(app(), item);
         if (!r.fellBack)
@@ -955,9 +548,7 @@ void WinMain::MenuComboBox_Clients_SelectionChanged(int, const QString &item)
         MenuComboBox_Clients->addItems(again.emails);
         MenuComboBox_Clients->setCurrentIndex(int(again.emails.indexOf(r.client.email)));
     });
-    s.TAB_Stocks_CheckBox_ShowAllStocks->setChecked(false);
-    TAB_Stocks_Timer_LoadStocks_Common->setPeriod(10);
-    TAB_Stocks_Timer_LoadStocks_Common->restart();
+    stocksPage->clientSwitched();
     const int page = winMain_PagePanel->currentIndex();
     if (page != MarketDataPage::PageIndex)
         loadPage(page);
@@ -977,9 +568,9 @@ bool WinMain::MenuComboBox_Clients_KeyDown(int, const QString &)
     return true;
 }
 
-// ---------------------------------------------------------------- banner and info label
+// ---------------------------------------------------------------- banner
 
-void WinMain::m_Banner_Canvas_Refresh()
+void WinMain::refreshBanner()
 {
     const int h = Banner_Canvas->height();
     if (p_Banner_Canvas_Fontsize >= 35)
@@ -1018,50 +609,11 @@ void WinMain::Banner_Canvas_Paint(QPainter &g)
 bool WinMain::Banner_Canvas_MouseDown(int, int)
 {
     p_Banner_Canvas_Message.clear();
-    m_Banner_Canvas_Refresh();
+    refreshBanner();
     return false;
 }
 
-bool WinMain::LabelInfo_MouseDown(int, int)
-{
-    m_showMessageWindow(
-        QStringLiteral("uROIs (Unrealized Return On Investments"),
-        QStringLiteral("uROIs (Unrealized Return On Investments)\n\nIncludes dividend payments already received."),
-        QStringLiteral("Note"));
-    return false;
-}
-
-// ---------------------------------------------------------------- timers and threads
-
-void WinMain::TAB_Stocks_Timer_UpdateColumnWidths_Action()
-{
-    guarded([this] { stocksPage->saveColumnWidths(); });
-}
-
-void WinMain::TAB_Stocks_Timer_LoadStocks_Common_Action()
-{
-    guarded([this] { stocksPage->loadStocks(); });
-}
-
-void WinMain::TAB_Stocks_Timer_UpdateFontSize_Action()
-{
-    guarded([this] { stocksPage->saveFontSize(); });
-}
-
-void WinMain::TAB_Stocks_DataView_Timer_HighliteARow_Action()
-{
-    stocksPage->highlightRow();
-}
-
-// The Market Data and My Trades loaders and savers come with those pages; the Details ones with the
-// Details page.
-void WinMain::TAB_MarketData_Timer_UpdateFontSize_Action() {}
-void WinMain::TAB_MarketData_Timer_LoadStocks_Action() {}
-void WinMain::TAB_MarketData_Timer_UpdateColumnWidths_Action() {}
-void WinMain::TAB_MyTrades_Timer_UpdateFontSize_Action() {}
-void WinMain::TAB_MyTrades_Timer_LoadMyTrades_Action() {}
-void WinMain::TAB_MyTrades_DataView_Timer_UpdateColumnWidths_Action() {}
-void WinMain::TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths_Action() {}
+// ---------------------------------------------------------------- job threads
 
 // The market data jobs come with the market data services.
 void WinMain::TAB_MarketeData_METASTOCK_Load7or8Column_Thread_Run() {}

@@ -1,12 +1,12 @@
 #include "app/App.h"
 #include "app/GridColumnDefaults.h"
 #include "mainwindow/WinMain.h"
-#include "pages/DetailsPage.h"
-#include "pages/MarketDataPage.h"
-#include "pages/MyStatsPage.h"
-#include "pages/MyTradesPage.h"
-#include "pages/StocksCells.h"
-#include "pages/StocksPage.h"
+#include "pages/details/DetailsPage.h"
+#include "pages/marketdata/MarketDataPage.h"
+#include "pages/mystats/MyStatsPage.h"
+#include "pages/mytrades/MyTradesPage.h"
+#include "pages/stocks/StocksCells.h"
+#include "pages/stocks/StocksPage.h"
 #include "platform/ActionTimer.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
@@ -16,6 +16,7 @@
 #include "platform/TextConv.h"
 #include "platform/WorkerThread.h"
 #include "support/WinMainFixture.h"
+#include "support/WidgetHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -37,25 +38,6 @@
 
 namespace
 {
-
-QRect windowBox(QWidget *w)
-{
-    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-}
-
-void resizeTo(WinMain &w, QSize size)
-{
-    w.resize(size);
-    QTRY_COMPARE(w.size(), size);
-    QCoreApplication::processEvents();
-}
-
-// The loaders armed by the opening have run.
-void settle(WinMain &w)
-{
-    QTRY_VERIFY(!w.TAB_Stocks_Timer_LoadStocks_Common->isRunning());
-    QTRY_VERIFY(!w.TAB_Stocks_DataView_Timer_HighliteARow->isRunning());
-}
 
 // A grid's default captions in their stored order.
 QStringList captionsOf(const QString &table)
@@ -119,22 +101,22 @@ TEST(WinMainOpening, RestoresEveryPagesSettingsAndMakesTheSelectedClientCurrentO
     EXPECT_EQ(w.myTradesPage->TAB_MyTrades_DataView->captions(), captionsOf(GridColumnDefaults::MyTradesTable));
     EXPECT_EQ(w.myTradesPage->TAB_MyTrades_RadioGroupOpenClosedAll->selectedIndex(), 1);
     EXPECT_DOUBLE_EQ(w.myTradesPage->TAB_MyTrades_DataView->zoom(), 1.2);
-    EXPECT_DOUBLE_EQ(w.p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds, 250);
-    EXPECT_EQ(w.detailsPage->TAB_Details_FontSize_Slider->value(), 12);
-    EXPECT_DOUBLE_EQ(w.detailsPage->TAB_Details_Ledger_DataView->zoom(), 1.2);
-    EXPECT_EQ(w.detailsPage->TAB_Details_Ledger_DataView->fontName(), f.app.p_FontName);
+    EXPECT_DOUBLE_EQ(w.marketDataPage->p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds, 250);
+    EXPECT_EQ(w.detailsPage->tradesGrid->TAB_Details_FontSize_Slider->value(), 12);
+    EXPECT_DOUBLE_EQ(w.detailsPage->tradesGrid->TAB_Details_Ledger_DataView->zoom(), 1.2);
+    EXPECT_EQ(w.detailsPage->tradesGrid->TAB_Details_Ledger_DataView->fontName(), f.app.p_FontName);
     EXPECT_EQ(w.detailsPage->TAB_Details_Dividend_History_DataView->fontName(), "Lucida Console");
     // Today's date is written into the buy date; with no symbol chosen yet its own rule takes it out again.
     EXPECT_EQ(f.app.p_currentSelectionSymbol, "Symbol");
-    EXPECT_TRUE(w.detailsPage->TAB_Details_Ledger_BuyDate_TextField->text().isEmpty());
+    EXPECT_TRUE(w.detailsPage->tradeForm->TAB_Details_Ledger_BuyDate_TextField->text().isEmpty());
 
     // It shows nothing itself: the Stocks page, its mark, no banner; the loaders run afterwards.
     EXPECT_EQ(w.winMain_PagePanel->currentIndex(), StocksPage::PageIndex);
     EXPECT_TRUE(w.MenuButton_Canvas_Stocks->isMarked());
     EXPECT_FALSE(w.Banner_Canvas->isVisible());
-    EXPECT_TRUE(w.TAB_Stocks_Timer_LoadStocks_Common->isRunning());
-    EXPECT_TRUE(w.TAB_MarketData_Timer_LoadStocks->isRunning());
-    EXPECT_TRUE(w.TAB_MyTrades_Timer_LoadMyTrades->isRunning());
+    EXPECT_TRUE(w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->isRunning());
+    EXPECT_TRUE(w.marketDataPage->TAB_MarketData_Timer_LoadStocks->isRunning());
+    EXPECT_TRUE(w.myTradesPage->TAB_MyTrades_Timer_LoadMyTrades->isRunning());
 }
 
 TEST(WinMainClients, APickSwitchesOnceAndRecomputesThePositionsForTheNewClient)
@@ -215,19 +197,19 @@ TEST(WinMainPages, SettingAPageLoadsItAlsoWhenItIsShowing)
 
     // My Trades: its loader runs 10 ms later, each time.
     for (int round = 0; round < 2; ++round) {
-        w.TAB_MyTrades_Timer_LoadMyTrades->stop();
+        w.myTradesPage->TAB_MyTrades_Timer_LoadMyTrades->stop();
         w.setPage(MyTradesPage::PageIndex);
         EXPECT_EQ(w.winMain_PagePanel->currentIndex(), MyTradesPage::PageIndex);
-        EXPECT_TRUE(w.TAB_MyTrades_Timer_LoadMyTrades->isRunning()) << round;
-        EXPECT_EQ(w.TAB_MyTrades_Timer_LoadMyTrades->period(), 10);
+        EXPECT_TRUE(w.myTradesPage->TAB_MyTrades_Timer_LoadMyTrades->isRunning()) << round;
+        EXPECT_EQ(w.myTradesPage->TAB_MyTrades_Timer_LoadMyTrades->period(), 10);
     }
     EXPECT_EQ(loads.count(), 2);
 
     // Details: the symbol trades loader, 10 ms.
-    w.TAB_Details_Ledger_Timer_LoadStocks->stop();
+    w.detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->stop();
     w.setPage(DetailsPage::PageIndex);
-    EXPECT_TRUE(w.TAB_Details_Ledger_Timer_LoadStocks->isRunning());
-    EXPECT_EQ(w.TAB_Details_Ledger_Timer_LoadStocks->period(), 10);
+    EXPECT_TRUE(w.detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->isRunning());
+    EXPECT_EQ(w.detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->period(), 10);
 
     // My Stats: every figure back to its plain zero, also on the page already showing.
     MyStatsPage &s = *w.myStatsPage;
@@ -284,8 +266,8 @@ TEST(WinMainMenuRow, PageButtonsMarkTheirPageAndShowIt)
     }
     EXPECT_EQ(loads.count(), 6); // the second press on My Stats loaded it again
     // The Stocks button reloads the grid itself, 10 ms later.
-    EXPECT_TRUE(w.TAB_Stocks_Timer_LoadStocks_Common->isRunning());
-    EXPECT_EQ(w.TAB_Stocks_Timer_LoadStocks_Common->period(), 10);
+    EXPECT_TRUE(w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->isRunning());
+    EXPECT_EQ(w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->period(), 10);
 
     // Admin changes neither the page nor the marks (its window comes later).
     QTest::mouseClick(w.MenuButton_Canvas_Admin, Qt::LeftButton);
@@ -344,14 +326,14 @@ TEST(WinMainMenuRow, ButtonLooks)
     EXPECT_LE(QFontMetrics(caption).horizontalAdvance(QStringLiteral("My Trades")) + 5,
               w.MenuButton_Canvas_MyTrades->width());
 
-    // Hover follows the mouse and is kept in the window's flag.
+    // Hover follows the mouse; the button keeps it.
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(w.MenuButton_Canvas_MyStats, &enter);
-    EXPECT_TRUE(w.p_MenuButton_MyStats_HoverTF);
+    EXPECT_TRUE(w.MenuButton_Canvas_MyStats->isHover());
     EXPECT_EQ(w.MenuButton_Canvas_MyStats->state(), S::Hover);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(w.MenuButton_Canvas_MyStats, &leave);
-    EXPECT_FALSE(w.p_MenuButton_MyStats_HoverTF);
+    EXPECT_FALSE(w.MenuButton_Canvas_MyStats->isHover());
     EXPECT_EQ(w.MenuButton_Canvas_MyStats->state(), S::Normal);
 }
 
@@ -410,23 +392,23 @@ TEST(WinMainBanner, ShowsTextHidesWhenEmptyAndAPressDismissesIt)
 
     w.p_Banner_Canvas_Message = QStringLiteral("Downloading AAPL 1 of 3");
     w.p_Banner_Canvas_Fontsize = 65;
-    w.m_Banner_Canvas_Refresh();
+    w.refreshBanner();
     EXPECT_TRUE(banner->isVisible());
     EXPECT_EQ(w.p_Banner_Canvas_textY, 70);
     const QImage shot = banner->grab().toImage();
     EXPECT_EQ(shot.pixelColor(3, 50), f.app.p_colorCanvasBackgroundOnBrown);
 
     w.p_Banner_Canvas_Message = QStringLiteral("   ");
-    w.m_Banner_Canvas_Refresh();
+    w.refreshBanner();
     EXPECT_FALSE(banner->isVisible());
 
     // A thank-you, in any letter case, is drawn smaller and higher, and so are the messages after it.
     w.p_Banner_Canvas_Message = QStringLiteral("thank you for waiting");
-    w.m_Banner_Canvas_Refresh();
+    w.refreshBanner();
     EXPECT_EQ(w.p_Banner_Canvas_Fontsize, 21);
     EXPECT_EQ(w.p_Banner_Canvas_textY, 30);
     w.p_Banner_Canvas_Message = QStringLiteral("Service says <b>no</b>");
-    w.m_Banner_Canvas_Refresh();
+    w.refreshBanner();
     EXPECT_EQ(w.p_Banner_Canvas_textY, 30);
     EXPECT_TRUE(banner->isVisible());
 

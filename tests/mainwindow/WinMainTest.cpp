@@ -1,10 +1,10 @@
 #include "app/App.h"
 #include "mainwindow/WinMain.h"
-#include "pages/DetailsPage.h"
-#include "pages/MarketDataPage.h"
-#include "pages/MyStatsPage.h"
-#include "pages/MyTradesPage.h"
-#include "pages/StocksPage.h"
+#include "pages/details/DetailsPage.h"
+#include "pages/marketdata/MarketDataPage.h"
+#include "pages/mystats/MyStatsPage.h"
+#include "pages/mytrades/MyTradesPage.h"
+#include "pages/stocks/StocksPage.h"
 #include "platform/ActionTimer.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
@@ -12,6 +12,7 @@
 #include "platform/RadioGroup.h"
 #include "platform/WorkerThread.h"
 #include "support/TestSupport.h"
+#include "support/WidgetHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +26,6 @@
 #include <QTest>
 
 namespace {
-
-// Controls of a page, as the user sees them in the window: box in window coordinates.
-QRect windowBox(QWidget *w)
-{
-    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
-}
-
-void resizeTo(WinMain &w, QSize size)
-{
-    w.resize(size);
-    QTRY_COMPARE(w.size(), size);
-    QCoreApplication::processEvents();
-}
 
 // The keyboard order of the named controls of one page, from its first control on.
 QStringList focusOrder(WinMain &w, QWidget *page, int count)
@@ -94,7 +82,7 @@ TEST(WinMain, BuildingRunsNoHandler)
     EXPECT_EQ(w.form().handlerCalls(), 3);
     w.winMain_PagePanel->setCurrentIndex(4);
     EXPECT_EQ(w.form().handlerCalls(), 4);
-    w.TAB_Stocks_Timer_LoadStocks_Common->restart();
+    w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->restart();
     QTRY_COMPARE(w.form().handlerCalls(), 5);
     // The grids' Opening handlers wait for the window's opening (which needs the database).
     app.Event_Opening();

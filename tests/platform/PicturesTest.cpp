@@ -1,7 +1,7 @@
 #include "platform/Pictures.h"
 #include "dialogs/DateWindow.h"
 #include "mainwindow/WinMain.h"
-#include "pages/WinDetailsInfoNote.h"
+#include "pages/details/WinDetailsInfoNote.h"
 
 #include <gtest/gtest.h>
 

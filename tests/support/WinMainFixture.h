@@ -4,12 +4,15 @@
 #include "app/Db.h"
 #include "app/Schema.h"
 #include "mainwindow/WinMain.h"
-#include "pages/StocksRecord.h"
+#include "pages/stocks/StocksPage.h"
+#include "pages/stocks/StocksRecord.h"
+#include "platform/ActionTimer.h"
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -122,3 +125,10 @@ public:
     QStringList boxes;     // plain message boxes, in order
     QList<Notice> notices; // message windows, in order
 };
+
+// The loaders the opening armed have run.
+inline void settle(WinMain &w)
+{
+    QTRY_VERIFY(!w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->isRunning());
+    QTRY_VERIFY(!w.stocksPage->TAB_Stocks_DataView_Timer_HighliteARow->isRunning());
+}

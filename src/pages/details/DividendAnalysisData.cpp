@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "app/Db.h"
 #include "calc/Calc.h"
-#include "pages/SymbolInfoData.h"
+#include "pages/details/SymbolInfoData.h"
 #include "pages/details/DividendDateRepair.h"
 #include "platform/TextConv.h"
 

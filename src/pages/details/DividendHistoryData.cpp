@@ -1,7 +1,7 @@
 #include "pages/details/DividendHistoryData.h"
 
 #include "app/Db.h"
-#include "pages/SymbolInfoData.h"
+#include "pages/details/SymbolInfoData.h"
 #include "platform/TextConv.h"
 
 QList<DividendHistoryData::Dividend> DividendHistoryData::load(const Db &db, const QString &symbol)

@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "app/Db.h"
-#include "pages/SymbolInfoData.h"
+#include "pages/details/SymbolInfoData.h"
 #include "platform/TextConv.h"
 
 namespace

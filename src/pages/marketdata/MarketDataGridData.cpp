@@ -3,7 +3,7 @@
 #include "app/Db.h"
 #include "app/GridColumnDefaults.h"
 #include "app/Schema.h"
-#include "pages/StocksData.h"
+#include "pages/stocks/StocksData.h"
 
 #include <QHash>
 

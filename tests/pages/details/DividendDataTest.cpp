@@ -3,7 +3,7 @@
 #include "pages/details/DividendHistoryData.h"
 
 #include "DividendPortfolio.h"
-#include "pages/PagesFixture.h"
+#include "support/PagesFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "pages/details/ReportCardData.h"
 
 #include "DividendPortfolio.h"
-#include "pages/PagesFixture.h"
+#include "support/PagesFixture.h"
 
 #include <gtest/gtest.h>
 

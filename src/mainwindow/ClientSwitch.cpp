@@ -1,0 +1,96 @@
+#include "mainwindow/ClientSwitch.h"
+
+#include "app/App.h"
+#include "app/Db.h"
+#include "calc/Calc.h"
+#include "pages/stocks/StocksRecord.h"
+
+namespace
+{
+
+QStringList clientEmails(const Db &db)
+{
+    QStringList emails;
+    Stmt s = db.prepare(QStringLiteral("SELECT email FROM user_Clients ORDER BY email ASC"));
+    while (s.step())
+        emails << s.text(0);
+    return emails;
+}
+
+void clearPositionTotals(const Db &db)
+{
+    QStringList sets;
+    for (const QString &col : StocksRecord::positionColumnNames())
+        sets << col + QStringLiteral(" = ''");
+    db.exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET ") + sets.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+std::optional<ClientSwitch::Client> ClientSwitch::selectedClient(const Db &db)
+{
+    Stmt s = db.prepare(QStringLiteral("SELECT email, key FROM user_Clients WHERE selected = 'True' LIMIT 1"));
+    if (!s.step())
+        return std::nullopt;
+    return Client{s.text(0), s.text(1)};
+}
+
+bool ClientSwitch::ensureOneSelected(const Db &db)
+{
+    if (db.scalarNumber(QStringLiteral("SELECT count(*) FROM user_Clients WHERE selected = 'True'")) > 0)
+        return false;
+    const QString email = App::demoAccountEmail();
+    db.exec(QStringLiteral("INSERT OR IGNORE INTO user_Clients (email, key, selected) VALUES (?, ?, 'True')"),
+            {email, App::m_1_createClientKey(email)});
+    db.exec(QStringLiteral("UPDATE user_Clients SET selected = 'True' WHERE email = ?"), {email});
+    return true;
+}
+
+ClientSwitch::Refresh ClientSwitch::refresh(App &app)
+{
+    const Db &db = app.p_db;
+    Refresh r;
+    {
+        Transaction tx(db);
+        ensureOneSelected(db);
+        tx.commit();
+    }
+    // Read after the demo account may have been added, so its entry is listed.
+    r.emails = clientEmails(db);
+    r.selected = selectedClient(db).value_or(Client());
+    app.p_clientKey = r.selected.key;
+    return r;
+}
+
+ClientSwitch::Result ClientSwitch::switchTo(App &app, const QString &email)
+{
+    const Db &db = app.p_db;
+    Result r;
+    {
+        Transaction tx(db);
+        db.exec(QStringLiteral("UPDATE user_Clients SET selected = 'False'"));
+        db.exec(QStringLiteral("UPDATE user_Clients SET selected = 'True' WHERE email = ?"), {email});
+        std::optional<Client> picked = selectedClient(db);
+        if (!picked) {
+            // The picked client was deleted after the selector was filled.
+            ensureOneSelected(db);
+            picked = selectedClient(db);
+            r.fellBack = true;
+        }
+        r.client = picked.value_or(Client());
+        clearPositionTotals(db);
+        tx.commit();
+    }
+    app.p_clientEmail = r.client.email;
+    app.p_clientKey = r.client.key;
+    recalculate(app);
+    return r;
+}
+
+void ClientSwitch::recalculate(App &app)
+{
+    // Always in this order: the per-symbol totals read what the per-trade step stored.
+    Calc calc(app.p_db, app.p_clientKey);
+    calc.m_client_calc_referenceNumber_00_AllReferenceNumbers();
+    calc.m_client_calc_symbol_00_allSymbols();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The pages' places in the main window's page panel.
+struct Pages {
+    static constexpr int Stocks = 0;
+    static constexpr int Details = 1;
+    static constexpr int MyStats = 2;
+    static constexpr int MyTrades = 3;
+    static constexpr int MarketData = 4;
+};
+
+// What a page, a page section or a window opened from a page may ask of the main window, and nothing
+// more. The main window implements it and hands it to each page it composes; no page includes the main
+// window's header. What one page does to another (the Details page reloading the Stocks grid, say) goes
+// through the pages' own signals, which the main window connects.
+class PageHost
+{
+public:
+    // True once the main window has opened: the database is open and the handlers act.
+    virtual bool isOpen() const = 0;
+
+    // Shows a page and loads it, also when it is the page showing (page 1 reloads the Details page).
+    virtual void setPage(int index) = 0;
+    // As a press on the page's menu button does: marks that button alone, then setPage(index).
+    virtual void showPageMarked(int index) = 0;
+
+    // Runs the per-trade then the per-symbol calculation for the current client and/or the stock-level
+    // one; every per-symbol copy restarts the Stocks loader. A failure shows "Major Error" and returns false.
+    virtual bool runCalculations(bool clientDrivers, bool stockLevel) = 0;
+
+    // Notices: the plain message box, and the message window with its title and icon kind ("Caution",
+    // "Stop", "Note").
+    virtual void showMessageBox(const QString &text) = 0;
+    virtual void showMessageWindow(const QString &title, const QString &text, const QString &iconType) = 0;
+
+    // The window the pages lie on: the parent of the windows they open. Giving it the focus leaves no
+    // control of a page focused.
+    virtual QWidget *widget() = 0;
+
+protected:
+    ~PageHost() = default;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/FormOwner.h"
+
+#include <QObject>
+
+#include <functional>
+
+class ColumnMemory;
+class DataGrid;
+class PageHost;
+class QSlider;
+struct PageMessage;
+
+// What owns controls on a page: the page itself or one of its sections. It declares its controls and timers
+// with FORM_CONTROL and FORM_TIMER (platform/FormOwner.h), binds their handlers with FORM_ON and reaches the
+// main window only through the PageHost.
+class PagePart : public QObject, public FormOwner
+{
+    Q_OBJECT
+public:
+    PagePart(Form &form, PageHost &host, QObject *parent);
+
+protected:
+    // Runs the work; a database or other error shows "Major Error" in the message window and gives false.
+    bool guarded(const std::function<void()> &work);
+    // A save still counting down is made now: the timer stops and its action runs.
+    static void flushTimer(ActionTimer *timer, const std::function<void()> &action);
+    // The application's list colours for a page's main grid (highlight, highlighted text, second row colour).
+    static void applyListColours(DataGrid *grid);
+    // A grid's zoom slider set from its setting (the slider's own handling zooms the grid when the value
+    // changes); the grid takes the zoom of the value also when the slider already held it.
+    static void restoreZoomSlider(const QString &parameter, QSlider *slider, DataGrid *grid);
+    // Widths still waiting for their save are stored now; a failure is logged, the window closes anyway.
+    static void savePendingWidths(ColumnMemory *memory);
+    // The notice in the message window, modal on the main window.
+    void showMessage(const PageMessage &message);
+
+    Form &m_form;
+    PageHost &m_host;
+};
+
+// One page of the main window's page panel. The main window builds the five pages in index order, runs each
+// page's opening() once when it opens, loadPage() each time the page is shown, and flushPendingSaves() when it
+// closes.
+class Page : public PagePart
+{
+    Q_OBJECT
+public:
+    Page(Form &form, PageHost &host, int index);
+
+    int index() const { return m_index; }
+
+    // The page's part of the window's opening: its grids' fonts and column memories, its kept settings.
+    virtual void opening() {}
+    // Each time the page is shown, also when it is showing already.
+    virtual void loadPage() {}
+    // The window closes: settings still waiting for their timer are stored now.
+    virtual void flushPendingSaves() {}
+
+private:
+    int m_index;
+};

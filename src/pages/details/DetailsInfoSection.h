@@ -1,0 +1,98 @@
+#pragma once
+
+#include "pages/PagePart.h"
+#include "platform/CanvasButton.h"
+#include "platform/DrawnRectangle.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+class DetailsPage;
+class QPainter;
+
+// The Details page's header (the chosen symbol and its company, the price date) and its Info section: the
+// user's resource, analyst, target price and note for the symbol, with change marks on their captions,
+// Save, Cancel, "Delete <symbol>" (no longer following it) and the Max button that opens the note editor.
+class DetailsInfoSection : public PagePart
+{
+    Q_OBJECT
+public:
+    DetailsInfoSection(Form &form, PageHost &host, DetailsPage &page);
+    static QList<FormControl> controls();
+
+    // Controls, in creation order.
+    FORM_CONTROL(DrawnRectangle, Rectangle_Save_Cancel_Delete);
+    FORM_CONTROL(QLabel, Label_Details_Info_Save);
+    FORM_CONTROL(QLabel, Label_Details_Info_Cancel);
+    FORM_CONTROL(QLabel, Label_Details_Info_Delete);
+    FORM_CONTROL(CanvasButton, TAB_Details_Info_Note_CanBtn_MaxMin);
+    FORM_CONTROL(QLabel, TAB_Details_Info_Note_Label_Max);
+    FORM_CONTROL(QLineEdit, TAB_Details_Info_TextField_Resource);
+    FORM_CONTROL(QLineEdit, TAB_Details_Info_TextField_Analyst);
+    FORM_CONTROL(QLineEdit, TAB_Details_Info_TextField_TargetPrice);
+    FORM_CONTROL(QPlainTextEdit, TAB_Details_Info_Note_TextArea);
+    FORM_CONTROL(CanvasButton, TAB_Details_Info_CanBtn_Delete);
+    FORM_CONTROL(CanvasButton, TAB_Details_Info_CanBtn_Cancel);
+    FORM_CONTROL(QWidget, TAB_Details_Canvas_Symbol);
+    FORM_CONTROL(QWidget, TAB_Details_Canvas_Company);
+    FORM_CONTROL(QLabel, TAB_Details_Label_PriceDateData);
+    FORM_CONTROL(QLabel, TAB_Details_Info_Label_Resource);
+    FORM_CONTROL(QLabel, TAB_Details_Info_Label_Analyst);
+    FORM_CONTROL(QLabel, TAB_Details_Info_Label_LastPrice);
+    FORM_CONTROL(QLabel, TAB_Details_Info_Label_LastPriceData);
+    FORM_CONTROL(QLabel, TAB_Details_Info_Label_TargetPrice);
+    FORM_CONTROL(QLabel, TAB_Details_Info_Label_Note);
+    FORM_CONTROL(CanvasButton, TAB_Details_Info_CanBtn_Save);
+
+    // The values as loaded: the change marks compare against them and Cancel restores them.
+    QString p_TAB_Details_Info_Original_1_Resource;
+    QString p_TAB_Details_Info_Original_2_Analyst;
+    QString p_TAB_Details_Info_Original_3_TargetPrice;
+    QString p_TAB_Details_Info_Original_4_Note;
+    // Save is on (some caption shows a change mark).
+    bool p_TAB_Details_Info_CanBtn_Save_EnabledTF = false;
+    QString p_TAB_Details_Info_Note_CanBtn_MaxMin_Caption = QStringLiteral("Max");
+
+    // Loads the section for the current symbol: copies its market data into the followed stock, keeps the
+    // stored values, fills the fields and labels; with no symbol chosen empties and disables them.
+    void m_TAB_Details_01_LoadDetails_Info();
+    // Save and Cancel (and p_TAB_Details_Info_CanBtn_Save_EnabledTF) follow the captions' change marks.
+    void m_TAB_Details_Info_Buttons_CheckToEnableDisable();
+    // Stores the four fields of the current symbol (followed stock and the client's open trades).
+    void m_TAB_Details_Info_Save();
+    // While the section holds unsaved edits the trade form stays closed: whatever is typed into Shares and
+    // whatever trade is selected goes again (the page connects this once every section is built).
+    void holdTradeFormClosedWhileEdited();
+
+    // Handlers, in binding order.
+    bool TAB_Details_Info_Note_CanBtn_MaxMin_MouseDown(int x, int y);
+    void TAB_Details_Info_TextField_Resource_TextChanged();
+    bool TAB_Details_Info_TextField_Resource_KeyDown(int key, const QString &text);
+    void TAB_Details_Info_TextField_Resource_FocusReceived();
+    void TAB_Details_Info_TextField_Analyst_TextChanged();
+    bool TAB_Details_Info_TextField_Analyst_KeyDown(int key, const QString &text);
+    void TAB_Details_Info_TextField_Analyst_FocusReceived();
+    void TAB_Details_Info_TextField_TargetPrice_TextChanged();
+    void TAB_Details_Info_TextField_TargetPrice_FocusLost();
+    void TAB_Details_Info_TextField_TargetPrice_FocusReceived();
+    bool TAB_Details_Info_TextField_TargetPrice_KeyDown(int key, const QString &text);
+    void TAB_Details_Info_Note_TextArea_TextChanged();
+    bool TAB_Details_Info_CanBtn_Delete_MouseDown(int x, int y);
+    bool TAB_Details_Info_CanBtn_Delete_KeyDown(int key, const QString &text);
+    bool TAB_Details_Info_CanBtn_Cancel_MouseDown(int x, int y);
+    bool TAB_Details_Info_CanBtn_Cancel_KeyDown(int key, const QString &text);
+    void TAB_Details_Canvas_Symbol_Paint(QPainter &g);
+    void TAB_Details_Canvas_Company_Paint(QPainter &g);
+    bool TAB_Details_Info_CanBtn_Save_MouseDown(int x, int y);
+    bool TAB_Details_Info_CanBtn_Save_KeyDown(int key, const QString &text);
+
+private:
+    void applySymbolLooks();
+    void applyDeleteCaption();
+    void markAll();
+    void restoreKeptValues();
+    void showDetailsPageAgain();
+
+    DetailsPage &m_page;
+};

@@ -1,0 +1,143 @@
+#include "pages/details/SymbolInfoData.h"
+
+#include "app/Db.h"
+#include "platform/TextConv.h"
+
+bool SymbolInfoData::isNoSymbol(const QString &symbol)
+{
+    return symbol.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0;
+}
+
+QString SymbolInfoData::Info::lastPriceText() const
+{
+    return TextConv::format(chosen ? TextConv::toDouble(lastPrice) : 0.0, QStringLiteral("0.0000"));
+}
+
+QString SymbolInfoData::Info::targetPriceText() const
+{
+    if (!chosen)
+        return QString();
+    return TextConv::format(TextConv::toDouble(targetPrice), QStringLiteral("0.0000"));
+}
+
+QString SymbolInfoData::Info::priceDateText() const
+{
+    if (!chosen)
+        return QStringLiteral("Price Date");
+    return QStringLiteral("Price Date:  ") + priceDate;
+}
+
+SymbolInfoData::Info SymbolInfoData::load(const Db &db, const QString &symbol)
+{
+    Info info;
+    if (isNoSymbol(symbol))
+        return info;
+    info.chosen = true;
+
+    // A symbol can be chosen after it was unfollowed (My Trades) or after its market data was removed:
+    // then there is nothing to copy.
+    Stmt market =
+        db.prepare(QStringLiteral("SELECT companyName, priceClose, priceDate FROM all_MarketData WHERE symbol = ?"));
+    market.bind(1, symbol);
+    if (market.step()) {
+        info.hasMarketData = true;
+        const QStringList copied{market.text(0), market.text(1), market.text(2), symbol};
+        market.reset();
+        db.exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_companyName = ?, "
+                               "sd_symbol_lastPrice = ?, sd_symbol_priceDate = ? WHERE sd_symbol_symbol = ?"),
+                copied);
+    }
+
+    Stmt row = db.prepare(
+        QStringLiteral("SELECT sd_symbol_resource, sd_symbol_analyst, sd_symbol_companyName, sd_symbol_lastPrice, "
+                       "sd_symbol_targetPrice, sd_symbol_note, sd_symbol_priceDate "
+                       "FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol = ?"));
+    row.bind(1, symbol);
+    if (row.step()) {
+        info.followed = true;
+        info.resource = row.text(0);
+        info.analyst = row.text(1);
+        info.companyName = row.text(2);
+        info.lastPrice = row.text(3);
+        info.targetPrice = row.text(4);
+        info.note = row.text(5);
+        info.priceDate = row.text(6);
+    }
+    return info;
+}
+
+void SymbolInfoData::save(const Db &db, const QString &clientKey, const QString &symbol, const Values &values)
+{
+    const QString tradeLog = DbNames::tradeLog(clientKey);
+    const QString resource = values.resource.trimmed();
+    const QString analyst = values.analyst.trimmed();
+    const QString targetPrice = values.targetPrice.trimmed();
+    const QString note = values.note.trimmed();
+
+    Transaction tx(db);
+    db.exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_resource = ?, "
+                           "sd_symbol_analyst = ?, sd_symbol_targetPrice = ?, sd_symbol_note = ? "
+                           "WHERE sd_symbol_symbol = ?"),
+            {resource, analyst, targetPrice, note, symbol});
+    db.exec(QStringLiteral("UPDATE %1 SET tl_trade_resource = ?, tl_trade_analyst = ?, tl_trade_targetPrice = ? "
+                           "WHERE tl_trade_symbol = ? AND tl_trade_sellToCloseDate = ''")
+                .arg(tradeLog),
+            {resource, analyst, targetPrice, symbol});
+    tx.commit();
+}
+
+bool SymbolInfoData::isChanged(Field field, const QString &fieldText, const QString &kept)
+{
+    const QString text = fieldText.trimmed();
+    switch (field) {
+    case Field::Resource:
+        return text.compare(kept.trimmed(), Qt::CaseInsensitive) != 0;
+    case Field::Analyst:
+    case Field::Note:
+        return text.compare(kept, Qt::CaseInsensitive) != 0;
+    case Field::TargetPrice:
+        return TextConv::toDouble(text) != TextConv::toDouble(kept);
+    }
+    return false;
+}
+
+double SymbolInfoData::openSharesAllClients(const Db &db, const QString &symbol)
+{
+    QStringList keys;
+    Stmt clients = db.prepare(QStringLiteral("SELECT key FROM user_Clients"));
+    while (clients.step())
+        keys << clients.text(0);
+
+    double sum = 0.0;
+    for (const QString &key : keys) {
+        if (!DbNames::isValidClientKey(key) || !db.tableExists(key + QStringLiteral("_tl")))
+            continue;
+        sum += db.scalarNumber(QStringLiteral("SELECT IFNULL(SUM(tl_trade_shares), 0) FROM %1 "
+                                              "WHERE tl_trade_symbol = ? AND tl_trade_sellToCloseDate = ''")
+                                   .arg(DbNames::tradeLog(key)),
+                               {symbol});
+    }
+    return sum;
+}
+
+std::optional<bool> SymbolInfoData::unfollowEnabled(double openShares)
+{
+    if (openShares > 0)
+        return false;
+    if (openShares == 0)
+        return true;
+    return std::nullopt;
+}
+
+bool SymbolInfoData::unfollow(const Db &db, const QString &symbol)
+{
+    if (isNoSymbol(symbol))
+        return false;
+    Transaction tx(db);
+    // Any open position, whatever the sign of its shares, keeps the stock followed.
+    if (openSharesAllClients(db, symbol) != 0)
+        return false;
+    db.exec(QStringLiteral("DELETE FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol = ?"), {symbol});
+    tx.commit();
+    return true;
+}

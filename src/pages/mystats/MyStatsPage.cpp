@@ -1,0 +1,155 @@
+#include "pages/mystats/MyStatsPage.h"
+
+#include "app/App.h"
+
+QList<FormControl> MyStatsPage::controls()
+{
+    using K = ControlKind;
+    const FormFont sys{"System", 0};
+    // The trailing-twelve-month figures explain themselves on two lines.
+    const QVariantMap ttmTip{{"tooltip", "Trailing Twelve Month\nIncludes Special  and one time dividends."}};
+    // clang-format off
+    return {
+        {.name = "Label_Panel_MyStats", .kind = K::Label, .box = {629, 109, 100, 20}, .state = "hidden",
+         .text = "MyStats", .font = sys, .textColor = "#FFFF00"},
+        {.name = "TAB_MyStats_Label_AveragePricePerShare", .kind = K::Label, .box = {47, 184, 256, 20},
+         .text = "Average Price Per Share", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_AveragePricePerShareData", .kind = K::Label, .box = {323, 184, 125, 20},
+         .text = "-", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_ClosedTradedPast12Months", .kind = K::Label, .box = {40, 574, 292, 20},
+         .text = "Closed Trades Past 12 Months", .font = {"System", 17, "underline"}, .textColor = "#E3E3E3"},
+        {.name = "TAB_MyStats_Label_ClosedTrades12MAvgROIPercent", .kind = K::Label, .box = {47, 623, 256, 20},
+         .text = "Closed Trades Avg ROI Percent", .font = {"System", 17}, .textColor = "#E3E3E3",
+         .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_ClosedTrades12MAvgROIPercentData", .kind = K::Label, .box = {323, 625, 125, 20},
+         .text = "-", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_ClosedTrades12MROIDollars", .kind = K::Label, .box = {47, 601, 256, 20},
+         .text = "Closed Trades ROI Dollars", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_ClosedTrades12MROIDollarsData", .kind = K::Label, .box = {323, 603, 125, 20},
+         .text = "-", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_ClosedTradesAll", .kind = K::Label, .box = {40, 658, 292, 20},
+         .text = "Closed Trades All", .font = {"System", 17, "underline"}, .textColor = "#E3E3E3"},
+        {.name = "TAB_MyStats_Label_CostOfMyPortfolio", .kind = K::Label, .box = {47, 139, 256, 20},
+         .text = "Cost of My Portfolio", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_CostOfMyPortfolioData", .kind = K::Label, .box = {323, 139, 125, 20}, .text = "-",
+         .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_CurrentMarketValue", .kind = K::Label, .box = {47, 206, 256, 20},
+         .text = "Current Market (Cash) Value", .font = {"System", 17}, .textColor = "#E3E3E3",
+         .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_CurrentMarketValueData", .kind = K::Label, .box = {323, 206, 125, 20}, .text = "-",
+         .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_DividendsReceived", .kind = K::Label, .box = {47, 325, 256, 20},
+         .text = "Dividends Received", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight,
+         .extra = {{"tooltip", "Includes purchases before the ex-dividend date."}}},
+        {.name = "TAB_MyStats_Label_DividendsReceivedData", .kind = K::Label, .box = {323, 325, 125, 20}, .text = "-",
+         .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_EstimatedAnnualRevenue", .kind = K::Label, .box = {47, 442, 256, 20},
+         .text = "Est. Regular Annual Revenue", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight,
+         .extra = {{"tooltip", "Current Rates"}}},
+        {.name = "TAB_MyStats_Label_EstimatedAnnualRevenueData", .kind = K::Label, .box = {323, 445, 125, 20},
+         .text = "-", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_EstimatedAnnualRevenueDataTTM", .kind = K::Label, .box = {322, 502, 125, 20},
+         .text = "-", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight, .extra = ttmTip},
+        {.name = "TAB_MyStats_Label_EstimatedAnnualRevenueTTM", .kind = K::Label, .box = {47, 499, 255, 20},
+         .text = "Est. Annual Revenue TTM", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight,
+         .extra = ttmTip},
+        {.name = "TAB_MyStats_Label_EstimatedMonthlyRevenue", .kind = K::Label, .box = {47, 465, 256, 20},
+         .text = "Est. Average Monthly Revenue", .font = {"System", 17}, .textColor = "#E3E3E3",
+         .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_EstimatedMonthlyRevenueData", .kind = K::Label, .box = {323, 465, 125, 20},
+         .text = "-", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_EstimatedMonthlyRevenueDataTTM", .kind = K::Label, .box = {322, 522, 125, 20},
+         .text = "-", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight, .extra = ttmTip},
+        {.name = "TAB_MyStats_Label_EstimatedMonthlyRevenueTTM", .kind = K::Label, .box = {40, 522, 262, 20},
+         .text = "Est. Monthly Revenue TTM", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight,
+         .extra = ttmTip},
+        {.name = "TAB_MyStats_Label_OpenTrades", .kind = K::Label, .box = {40, 116, 262, 20}, .text = "Open Trades",
+         .font = {"System", 17, "underline"}, .textColor = "#E3E3E3"},
+        {.name = "TAB_MyStats_Label_OpenTradesEstimatedRevenue", .kind = K::Label, .box = {40, 417, 263, 20},
+         .text = "Open Trades Estimated Revenue", .font = {"System", 17, "underline"}, .textColor = "#E3E3E3"},
+        {.name = "TAB_MyStats_Label_Returns", .kind = K::Label, .box = {40, 245, 132, 20}, .text = "Returns",
+         .font = {"System", 17, "underline"}, .textColor = "#E3E3E3"},
+        {.name = "TAB_MyStats_Label_TotalSharesOwned", .kind = K::Label, .box = {47, 162, 256, 20},
+         .text = "Total Shares Owned", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_TotalSharesOwnedData", .kind = K::Label, .box = {323, 162, 125, 20}, .text = "-",
+         .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_uROIDollarsExcludingDividends", .kind = K::Label, .box = {47, 270, 256, 20},
+         .text = "uROI $ Excluding Dividends", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_uROIDollarsExcludingDividendsData", .kind = K::Label, .box = {323, 270, 125, 20},
+         .text = "-", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_uROIDollarsIncludingDividends", .kind = K::Label, .box = {47, 348, 256, 20},
+         .text = "uROI $ Including Dividends", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight,
+         .extra = {{"tooltip", "Includes purchases before the ex-dividend date."}}},
+        {.name = "TAB_MyStats_Label_uROIDollarsIncludingDividendsData", .kind = K::Label, .box = {323, 348, 125, 20},
+         .text = "-", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_uROIPercentExcludingDividends", .kind = K::Label, .box = {47, 293, 256, 20},
+         .text = "uROI % Excluding Dividends", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_uROIPercentExcludingDividendsData", .kind = K::Label, .box = {323, 293, 125, 20},
+         .text = "-", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_uROIPercentIncludingDividends", .kind = K::Label, .box = {47, 372, 256, 20},
+         .text = "uROI % Including Dividends", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight,
+         .extra = {{"tooltip", "Includes purchases before the ex-dividend date."}}},
+        {.name = "TAB_MyStats_Label_uROIPercentIncludingDividendsData", .kind = K::Label, .box = {323, 372, 125, 20},
+         .text = "-", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_ClosedTradesROIDollarsAllData", .kind = K::Label, .box = {323, 683, 125, 20},
+         .text = "-", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_ClosedTradesROIDollarsAll", .kind = K::Label, .box = {47, 683, 256, 20},
+         .text = "Closed Trades ROI Dollars", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_ClosedTradesAvgROIPercentAllData", .kind = K::Label, .box = {323, 708, 125, 20},
+         .text = "-", .font = {"System", 17}, .textColor = "#E3E3E3", .align = Qt::AlignRight},
+        {.name = "TAB_MyStats_Label_ClosedTradesAvgROIPercentAll", .kind = K::Label, .box = {47, 708, 256, 20},
+         .text = "Closed Trades Avg ROI Percent", .font = {"System", 17}, .textColor = "#E3E3E3",
+         .align = Qt::AlignRight},
+    };
+    // clang-format on
+}
+
+MyStatsPage::MyStatsPage(Form &form, PageHost &host) : Page(form, host, PageIndex)
+{
+    createControls(form, controls(), PageIndex, this);
+}
+
+void MyStatsPage::loadPage()
+{
+    const QString money = QStringLiteral("0.00");
+    const QString percent = QStringLiteral("0.00 %");
+    struct Pair {
+        QLabel *caption;
+        QLabel *value;
+        const QString &reset;
+    };
+    const QList<Pair> pairs = {
+        {TAB_MyStats_Label_CostOfMyPortfolio, TAB_MyStats_Label_CostOfMyPortfolioData, money},
+        {TAB_MyStats_Label_TotalSharesOwned, TAB_MyStats_Label_TotalSharesOwnedData, money},
+        {TAB_MyStats_Label_AveragePricePerShare, TAB_MyStats_Label_AveragePricePerShareData, money},
+        {TAB_MyStats_Label_CurrentMarketValue, TAB_MyStats_Label_CurrentMarketValueData, money},
+        {TAB_MyStats_Label_uROIDollarsExcludingDividends, TAB_MyStats_Label_uROIDollarsExcludingDividendsData, money},
+        {TAB_MyStats_Label_uROIPercentExcludingDividends, TAB_MyStats_Label_uROIPercentExcludingDividendsData, percent},
+        {TAB_MyStats_Label_DividendsReceived, TAB_MyStats_Label_DividendsReceivedData, money},
+        {TAB_MyStats_Label_uROIDollarsIncludingDividends, TAB_MyStats_Label_uROIDollarsIncludingDividendsData, money},
+        {TAB_MyStats_Label_uROIPercentIncludingDividends, TAB_MyStats_Label_uROIPercentIncludingDividendsData, percent},
+        {TAB_MyStats_Label_EstimatedAnnualRevenue, TAB_MyStats_Label_EstimatedAnnualRevenueData, money},
+        {TAB_MyStats_Label_EstimatedMonthlyRevenue, TAB_MyStats_Label_EstimatedMonthlyRevenueData, money},
+        {TAB_MyStats_Label_EstimatedAnnualRevenueTTM, TAB_MyStats_Label_EstimatedAnnualRevenueDataTTM, money},
+        {TAB_MyStats_Label_EstimatedMonthlyRevenueTTM, TAB_MyStats_Label_EstimatedMonthlyRevenueDataTTM, money},
+        {TAB_MyStats_Label_ClosedTrades12MROIDollars, TAB_MyStats_Label_ClosedTrades12MROIDollarsData, money},
+        {TAB_MyStats_Label_ClosedTrades12MAvgROIPercent, TAB_MyStats_Label_ClosedTrades12MAvgROIPercentData, percent},
+        {TAB_MyStats_Label_ClosedTradesROIDollarsAll, TAB_MyStats_Label_ClosedTradesROIDollarsAllData, money},
+        {TAB_MyStats_Label_ClosedTradesAvgROIPercentAll, TAB_MyStats_Label_ClosedTradesAvgROIPercentAllData, percent},
+    };
+    const QColor plain = app().p_colorWhiteOnBrown;
+    auto reset = [&plain](QLabel *label) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, plain);
+        label->setPalette(pal);
+        QFont f = label->font();
+        f.setBold(false);
+        label->setFont(f);
+    };
+    for (const Pair &p : pairs) {
+        reset(p.caption);
+        p.value->setText(p.reset);
+        reset(p.value);
+    }
+    // The five sections fill in what they compute; they come with the statistics themselves.
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "pages/PageHost.h"
+#include "pages/PagePart.h"
+
+#include <QLabel>
+
+// Page 2 of the main window: the current client's portfolio statistics, as caption and value labels
+// in five sections. Built like StocksPage: controls() is the table, FORM_CONTROL declares each control.
+// No label handles an event; the page switch and the statistics write their text, colour and bold.
+class MyStatsPage : public Page
+{
+    Q_OBJECT
+public:
+    static constexpr int PageIndex = Pages::MyStats;
+
+    MyStatsPage(Form &form, PageHost &host);
+    static QList<FormControl> controls();
+
+    // The page load: every caption and figure back to its plain look and zero; the five sections fill in
+    // what they compute.
+    void loadPage() override;
+
+    // Controls, in creation order.
+    FORM_CONTROL(QLabel, Label_Panel_MyStats);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_AveragePricePerShare);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_AveragePricePerShareData);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_ClosedTradedPast12Months);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_ClosedTrades12MAvgROIPercent);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_ClosedTrades12MAvgROIPercentData);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_ClosedTrades12MROIDollars);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_ClosedTrades12MROIDollarsData);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_ClosedTradesAll);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_CostOfMyPortfolio);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_CostOfMyPortfolioData);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_CurrentMarketValue);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_CurrentMarketValueData);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_DividendsReceived);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_DividendsReceivedData);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_EstimatedAnnualRevenue);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_EstimatedAnnualRevenueData);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_EstimatedAnnualRevenueDataTTM);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_EstimatedAnnualRevenueTTM);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_EstimatedMonthlyRevenue);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_EstimatedMonthlyRevenueData);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_EstimatedMonthlyRevenueDataTTM);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_EstimatedMonthlyRevenueTTM);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_OpenTrades);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_OpenTradesEstimatedRevenue);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_Returns);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_TotalSharesOwned);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_TotalSharesOwnedData);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_uROIDollarsExcludingDividends);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_uROIDollarsExcludingDividendsData);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_uROIDollarsIncludingDividends);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_uROIDollarsIncludingDividendsData);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_uROIPercentExcludingDividends);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_uROIPercentExcludingDividendsData);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_uROIPercentIncludingDividends);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_uROIPercentIncludingDividendsData);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_ClosedTradesROIDollarsAllData);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_ClosedTradesROIDollarsAll);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_ClosedTradesAvgROIPercentAllData);
+    FORM_CONTROL(QLabel, TAB_MyStats_Label_ClosedTradesAvgROIPercentAll);
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "pages/PageHost.h"
+#include "pages/PagePart.h"
+#include "platform/CanvasButton.h"
+#include "platform/DataGrid.h"
+#include "platform/DrawnRectangle.h"
+#include "platform/RadioGroup.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+
+class ColumnMemory;
+class QPainter;
+
+// Page 3 of the main window: every trade of the current client, filtered by open, closed or all and
+// by search text.
+class MyTradesPage : public Page
+{
+    Q_OBJECT
+public:
+    static constexpr int PageIndex = Pages::MyTrades;
+
+    MyTradesPage(Form &form, PageHost &host);
+    static QList<FormControl> controls();
+
+    // The opening: the grid's font, column memory and columns, the kept radio group, slider and check box;
+    // the loader armed.
+    void opening() override;
+    // The page load: the loader runs at once.
+    void loadPage() override;
+    void flushPendingSaves() override;
+
+    // Builds the grid's columns from user_dvColumns_MyTrades_MyTrades.
+    void m_TAB_MyTrades_DataView_SetupColumns();
+
+    // Controls, in creation order.
+    FORM_CONTROL(CanvasButton, TAB_MyTrades_CanBtn_Clear);
+    FORM_CONTROL(QLabel, TAB_MyTrades_CanBtn_Clear_Label);
+    FORM_CONTROL(QLabel, Label_Panel_MyTrades);
+    FORM_CONTROL(DrawnRectangle, TAB_MyTrades_RectangleCheckboxes);
+    FORM_CONTROL(RadioGroup, TAB_MyTrades_RadioGroupOpenClosedAll);
+    FORM_CONTROL(QLineEdit, TAB_MyTrades_TextField_Symbols);
+    FORM_CONTROL(DataGrid, TAB_MyTrades_DataView);
+    FORM_CONTROL(DrawnRectangle, TAB_MyTrades_FontSize_Slider_BackGround_Rectangle);
+    FORM_CONTROL(QSlider, TAB_MyTrades_FontSize_Slider);
+    FORM_CONTROL(DrawnRectangle, TAB_MyTrades_CheckBox_SymbolsOnly_Background_Rectangle);
+    FORM_CONTROL(QCheckBox, TAB_MyTrades_CheckBox_SymbolsOnly);
+    FORM_CONTROL(DrawnRectangle, TAB_MyTrades_CheckBox_ShowAllColumns_Background_Rectangle);
+    FORM_CONTROL(QCheckBox, TAB_MyTrades_CheckBox_ShowAllColumns);
+
+    // Timers: storing the zoom, the grid's loader, storing resized widths.
+    FORM_TIMER(TAB_MyTrades_Timer_UpdateFontSize, 1000);
+    FORM_TIMER(TAB_MyTrades_Timer_LoadMyTrades, 1000);
+    FORM_TIMER(TAB_MyTrades_DataView_Timer_UpdateColumnWidths, 1000);
+
+    // Handlers, in binding order.
+    void TAB_MyTrades_CanBtn_Clear_Paint(QPainter &g);
+    bool TAB_MyTrades_CanBtn_Clear_MouseDown(int x, int y);
+    void TAB_MyTrades_RadioGroupOpenClosedAll_SelectionChanged(int index);
+    void TAB_MyTrades_TextField_Symbols_TextChanged();
+    void TAB_MyTrades_DataView_Opening();
+    void TAB_MyTrades_DataView_ColumnResize(int column);
+    void TAB_MyTrades_DataView_ColumnReorder(int from, int to);
+    bool TAB_MyTrades_DataView_CellDoubleClick(int row, int column);
+    bool TAB_MyTrades_DataView_CellPressed(int row, int column, int x, int y);
+    void TAB_MyTrades_FontSize_Slider_ValueChanged();
+    void TAB_MyTrades_CheckBox_SymbolsOnly_ValueChanged();
+    void TAB_MyTrades_CheckBox_ShowAllColumns_ValueChanged();
+    void TAB_MyTrades_Timer_UpdateFontSize_Action();
+    void TAB_MyTrades_Timer_LoadMyTrades_Action();
+    void TAB_MyTrades_DataView_Timer_UpdateColumnWidths_Action();
+
+private:
+    ColumnMemory *m_columns = nullptr;
+};

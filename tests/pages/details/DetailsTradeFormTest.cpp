@@ -1,0 +1,828 @@
+#include "app/App.h"
+#include "app/Schema.h"
+#include "app/WinMessage.h"
+#include "calc/Calc.h"
+#include "dialogs/DialogCanvas.h"
+#include "dialogs/WinCalendar.h"
+#include "mainwindow/WinMain.h"
+#include "pages/details/DetailsPage.h"
+#include "pages/details/LedgerData.h"
+#include "pages/details/TradeEntryData.h"
+#include "pages/stocks/StocksPage.h"
+#include "platform/ActionTimer.h"
+#include "platform/CanvasButton.h"
+#include "platform/DataGrid.h"
+#include "platform/TextConv.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+// Found by argument lookup, so it lives beside PageMessage.
+void PrintTo(const PageMessage &m, std::ostream *os)
+{
+    *os << '{' << m.title.toStdString() << " | " << m.text.toStdString() << " | " << m.iconKind.toStdString() << '}';
+}
+
+namespace
+{
+
+const QString kKey = QStringLiteral("v5_0123456789abcdef0123456789abcdef");
+const QColor kInput(0xFF, 0xFF, 0xDA);
+const QColor kGrey(0x80, 0x80, 0x80);
+const QColor kWhite(0xFF, 0xFF, 0xFF);
+
+QColor background(const QLineEdit *field)
+{
+    return field->palette().color(QPalette::Base);
+}
+
+QString today()
+{
+    return TextConv::todaySql();
+}
+
+QString daysAgo(int days)
+{
+    return TextConv::sqlDate(QDate::currentDate().addDays(-days));
+}
+
+// Every message window that comes up modally, read and closed with its OK button.
+class MessageCatcher
+{
+public:
+    MessageCatcher()
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (auto *w = qobject_cast<WinMessage *>(QApplication::activeModalWidget())) {
+                shown << PageMessage{w->windowTitle(), w->message_Label->text(), w->p_iconType};
+                w->OK_Button->click();
+            }
+        });
+        m_poll.start(5);
+    }
+    QList<PageMessage> shown;
+
+private:
+    QTimer m_poll;
+};
+
+// A client with a followed stock ABC at 20 (price date 2024-05-03) chosen as the current symbol, the main
+// window on the Details page with the trade form reset, and a stand-in for the trades grid's loader that
+// lists the client's ABC trades under the grid's captions.
+class TradeForm : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        a.p_db.open(dir.filePath(QStringLiteral("trade.db")), QStringLiteral("test-key-0123456"));
+        Schema::createSharedTables(a.p_db);
+        a.p_db.exec(
+            QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES ('a@example.com', ?, 'True')"),
+            {kKey});
+        Schema::createClientTables(a.p_db, kKey);
+        a.p_clientKey = kKey;
+        a.p_db.exec(QStringLiteral("INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate) "
+                                   "VALUES ('ABC', 'Abc Corp', '20', '2024-05-03')"));
+        a.p_db.exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData "
+                                   "(sd_symbol_symbol, sd_symbol_companyName, sd_symbol_lastPrice) "
+                                   "VALUES ('ABC', 'Abc Corp', '20')"));
+        a.p_currentSelectionSymbol = QStringLiteral("ABC");
+        a.p_currentSelectionCompany = QStringLiteral("Abc Corp");
+        a.p_theDate = QDateTime::currentDateTime();
+        a.m_storeMonthAsWord();
+
+        w = std::make_unique<WinMain>();
+        d = w->detailsPage;
+        grid = d->tradesGrid->TAB_Details_Ledger_DataView;
+        QObject::connect(w->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks, &ActionTimer::action, [this] { loadGrid(); });
+        w->show();
+        w->winMain_PagePanel->setCurrentIndex(DetailsPage::PageIndex);
+        // The Info section as its load leaves it: the fields hold the kept values, so nothing is unsaved.
+        d->info->p_TAB_Details_Info_Original_1_Resource = QStringLiteral("Motley");
+        d->info->p_TAB_Details_Info_Original_2_Analyst = QStringLiteral("Ann");
+        d->info->TAB_Details_Info_TextField_Resource->setText(QStringLiteral("Motley"));
+        d->info->TAB_Details_Info_TextField_Analyst->setText(QStringLiteral("Ann"));
+        d->info->p_TAB_Details_Info_CanBtn_Save_EnabledTF = false;
+        d->info->TAB_Details_Info_Label_LastPriceData->setText(QStringLiteral("20.0000"));
+        d->tradeForm->resetTradeForm();
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        // A message no test looked at is one nobody expected.
+        for (const PageMessage &m : shownMessages())
+            ADD_FAILURE() << "unexpected message: " << m.title.toStdString() << " | " << m.text.toStdString();
+        delete WinCalendar::existing();
+        w.reset();
+    }
+
+    // What the trades grid's loader shows: the client's trades of ABC.
+    void loadGrid()
+    {
+        const QStringList captions = LedgerData::captions();
+        if (grid->columnCount() != captions.size())
+            grid->setColumns(captions.join(QLatin1Char('\t')), QString());
+        QList<QStringList> rows;
+        const auto palette = LedgerData::Palette::of(a);
+        for (const LedgerData::Trade &t : LedgerData::loadTrades(a.p_db, kKey, QStringLiteral("ABC"))) {
+            QStringList row;
+            for (const QString &caption : captions)
+                row << LedgerData::cell(caption, t, palette).text;
+            rows << row;
+        }
+        grid->setRows(rows);
+    }
+
+    // A trade stored as Add stores it, with the form's texts.
+    QString seed(const TradeEntryData::Form &form, qint64 second)
+    {
+        Calc calc(a.p_db, kKey);
+        const TradeEntryData::Shown shown{
+            QStringLiteral("ABC"),    QStringLiteral("Abc Corp"), QString(), QString(), QString(), QString(),
+            QStringLiteral("20.0000")};
+        const auto r = TradeEntryData::add(a.p_db, calc, shown, form, second);
+        EXPECT_EQ(r.status, TradeEntryData::Status::Done);
+        return r.referenceNumber;
+    }
+
+    int rowOf(const QString &ref) const
+    {
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->cellByCaption(r, QStringLiteral("Reference Number")) == ref)
+                return r;
+        return -1;
+    }
+
+    void pressRow(int row)
+    {
+        QTableView *view = grid->view();
+        const QRect cell = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    void pressTrade(const QString &ref)
+    {
+        loadGrid();
+        const int row = rowOf(ref);
+        ASSERT_GE(row, 0);
+        pressRow(row);
+    }
+
+    static void press(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(5, 5)); }
+
+    static void retype(QLineEdit *field, const QString &text)
+    {
+        field->clear();
+        QTest::keyClicks(field, text);
+    }
+
+    int trades() const
+    {
+        return int(a.p_db.scalarNumber(QStringLiteral("SELECT count(*) FROM ") + DbNames::tradeLog(kKey)));
+    }
+
+    QString trade(const QString &ref, const QString &column) const
+    {
+        return a.p_db.scalarText(
+            QStringLiteral("SELECT %1 FROM %2 WHERE tl_trade_referenceNumber = ?").arg(column, DbNames::tradeLog(kKey)),
+            {ref});
+    }
+
+    // Every stored value of the client's trades and totals, to show that nothing changed.
+    QString snapshot() const
+    {
+        QString out;
+        for (const QString &table :
+             {DbNames::tradeLog(kKey), DbNames::symbolData(kKey), QStringLiteral("common_StockData_plus_ClientData")}) {
+            Stmt s = a.p_db.prepare(QStringLiteral("SELECT * FROM ") + table);
+            while (s.step())
+                for (int c = 0; c < s.columnCount(); ++c)
+                    out += s.text(c) + QLatin1Char('|');
+        }
+        return out;
+    }
+
+    QString positionShares() const
+    {
+        return a.p_db.scalarText(QStringLiteral("SELECT sd_symbol_shares_totpos_shares FROM "
+                                                "common_StockData_plus_ClientData WHERE sd_symbol_symbol = 'ABC'"));
+    }
+
+    bool hasPositionRow() const
+    {
+        return a.p_db.scalarNumber(QStringLiteral("SELECT count(*) FROM ") + DbNames::symbolData(kKey) +
+                                   QStringLiteral(" WHERE sd_symbol_symbol = 'ABC'")) > 0;
+    }
+
+    // Open for a buy: the buy side enabled on the input colour, the note on white, Clear enabled.
+    void expectOpen(const char *where) const
+    {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(background(d->tradeForm->TAB_Details_Ledger_Shares_TextField), kInput);
+        for (QLineEdit *f : {d->tradeForm->TAB_Details_Ledger_BuyDate_TextField, d->tradeForm->TAB_Details_Ledger_BuyPrice_TextField}) {
+            EXPECT_TRUE(f->isEnabled()) << f->objectName().toStdString();
+            EXPECT_EQ(background(f), kInput) << f->objectName().toStdString();
+        }
+        EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_tl_trade_Note_TextField->isEnabled());
+        EXPECT_EQ(background(d->tradeForm->TAB_Details_Ledger_tl_trade_Note_TextField), kWhite);
+        EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeClear->isEnabled());
+    }
+
+    // Closed: only Shares open (white); the buy date holds the hand-off date on grey; every other field
+    // empty, disabled, grey; every trade button disabled.
+    void expectClosed(const char *where, const QString &buyDate) const
+    {
+        SCOPED_TRACE(where);
+        EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_Shares_TextField->isEnabled());
+        EXPECT_EQ(background(d->tradeForm->TAB_Details_Ledger_Shares_TextField), kWhite);
+        EXPECT_FALSE(d->tradeForm->TAB_Details_Ledger_BuyDate_TextField->isEnabled());
+        EXPECT_EQ(background(d->tradeForm->TAB_Details_Ledger_BuyDate_TextField), kGrey);
+        EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_BuyDate_TextField->text(), buyDate);
+        for (QLineEdit *f :
+             {d->tradeForm->TAB_Details_Ledger_BuyPrice_TextField, d->tradeForm->TAB_Details_Ledger_SellDate_TextField,
+              d->tradeForm->TAB_Details_Ledger_SellPrice_TextField, d->tradeForm->TAB_Details_Ledger_tl_trade_Note_TextField}) {
+            EXPECT_TRUE(f->text().isEmpty()) << f->objectName().toStdString();
+            EXPECT_FALSE(f->isEnabled()) << f->objectName().toStdString();
+            EXPECT_EQ(background(f), kGrey) << f->objectName().toStdString();
+        }
+        for (QWidget *b : {static_cast<QWidget *>(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeClear),
+                           static_cast<QWidget *>(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup),
+                           static_cast<QWidget *>(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeUpdate),
+                           static_cast<QWidget *>(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeDelete)})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_TRUE(d->tradeForm->p_TAB_Details_Ledger_LoadedReferenceNumber.isEmpty());
+    }
+
+    // The messages shown since the last look, each closed at once so that no test waits on one.
+    QList<PageMessage> shownMessages() { return std::exchange(messages.shown, {}); }
+
+    QTemporaryDir dir;
+    App a;
+    MessageCatcher messages;
+    std::unique_ptr<WinMain> w;
+    DetailsPage *d = nullptr;
+    DataGrid *grid = nullptr;
+};
+
+TEST_F(TradeForm, SharesBelowOneCanBeTypedAndOnlyANumberAboveZeroOpensTheForm)
+{
+    // The date last handed to the calendar is what a closing form leaves in the buy date.
+    a.p_theDate = QDate(2023, 11, 2).startOfDay();
+    QLineEdit *shares = d->tradeForm->TAB_Details_Ledger_Shares_TextField;
+    expectClosed("after the reset", today());
+
+    struct Step {
+        std::function<void()> act;
+        const char *text;
+        bool open;
+    };
+    const Step steps[] = {
+        {[&] { QTest::keyClicks(shares, "0"); }, "0", false},
+        {[&] { QTest::keyClicks(shares, "."); }, "0.", false},
+        {[&] { QTest::keyClicks(shares, "5"); }, "0.5", true},
+        {[&] { QTest::keyClick(shares, Qt::Key_Backspace); }, "0.", false},
+        {[&] { QTest::keyClick(shares, Qt::Key_Backspace); }, "0", false},
+        {[&] { QTest::keyClick(shares, Qt::Key_Backspace); }, "", false},
+        {[&] { QTest::keyClicks(shares, "2.5"); }, "2.5", true},
+        {[&] { QTest::keyClicks(shares, "0"); }, "2.50", true},
+        {[&] { shares->setText("abc"); }, "", false}, // text from code that is no number is erased
+        {[&] { QTest::keyClicks(shares, ".25"); }, ".25", true},
+    };
+    int i = 0;
+    for (const Step &s : steps) {
+        const std::string where = "step " + std::to_string(i++) + " \"" + s.text + '"';
+        s.act();
+        EXPECT_EQ(shares->text(), s.text) << where;
+        if (s.open)
+            expectOpen(where.c_str());
+        else
+            expectClosed(where.c_str(), "2023-11-02");
+    }
+    // Opening keeps the buy date that stands there; only a buy price enables Add.
+    EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_BuyDate_TextField->text(), "2023-11-02");
+    EXPECT_FALSE(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup->isEnabled());
+    QTest::keyClicks(d->tradeForm->TAB_Details_Ledger_BuyPrice_TextField, "1");
+    EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup->isEnabled());
+    QTest::keyClick(d->tradeForm->TAB_Details_Ledger_BuyPrice_TextField, Qt::Key_Backspace);
+    EXPECT_FALSE(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup->isEnabled());
+}
+
+TEST_F(TradeForm, PricesAndDatesStayEmptyWhereTheyMust)
+{
+    QLineEdit *buyPrice = d->tradeForm->TAB_Details_Ledger_BuyPrice_TextField;
+    QLineEdit *sellDate = d->tradeForm->TAB_Details_Ledger_SellDate_TextField;
+    QLineEdit *sellPrice = d->tradeForm->TAB_Details_Ledger_SellPrice_TextField;
+    QTest::keyClicks(d->tradeForm->TAB_Details_Ledger_Shares_TextField, "10");
+
+    // A sell price needs a sell date.
+    sellPrice->setText("25");
+    EXPECT_TRUE(sellPrice->text().isEmpty());
+    sellDate->setText("   ");
+    sellPrice->setText("25");
+    EXPECT_TRUE(sellPrice->text().isEmpty());
+    sellDate->setText(today());
+    EXPECT_TRUE(sellPrice->isEnabled());
+    EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_SellDate_Button_Clear->isEnabled());
+    sellPrice->setText("25");
+    EXPECT_EQ(sellPrice->text(), "25");
+    EXPECT_EQ(background(sellPrice), kInput);
+    // Emptying the sell date empties and shuts the sell price.
+    sellDate->clear();
+    EXPECT_TRUE(sellPrice->text().isEmpty());
+    EXPECT_FALSE(sellPrice->isEnabled());
+    EXPECT_EQ(background(sellPrice), kGrey);
+    EXPECT_FALSE(d->tradeForm->TAB_Details_Ledger_SellDate_Button_Clear->isEnabled());
+
+    // No symbol chosen (the placeholder in any letter case): prices and the buy date take nothing.
+    a.p_currentSelectionSymbol = QStringLiteral("sYmBoL");
+    buyPrice->setText("12");
+    EXPECT_TRUE(buyPrice->text().isEmpty());
+    d->tradeForm->TAB_Details_Ledger_BuyDate_TextField->setText(daysAgo(1));
+    EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_BuyDate_TextField->text().isEmpty());
+    sellDate->setText(today());
+    sellPrice->setText("25");
+    EXPECT_TRUE(sellPrice->text().isEmpty());
+
+    // The page load with no symbol chosen: Shares shut and white, the buy date shut and grey.
+    d->tradeForm->resetTradeForm();
+    EXPECT_FALSE(d->tradeForm->TAB_Details_Ledger_Shares_TextField->isEnabled());
+    EXPECT_EQ(background(d->tradeForm->TAB_Details_Ledger_Shares_TextField), kWhite);
+    EXPECT_FALSE(d->tradeForm->TAB_Details_Ledger_BuyDate_TextField->isEnabled());
+    EXPECT_EQ(background(d->tradeForm->TAB_Details_Ledger_BuyDate_TextField), kGrey);
+}
+
+TEST_F(TradeForm, AddStoresTheTradeWithItsFiguresAndEmptiesTheForm)
+{
+    QTest::keyClicks(d->tradeForm->TAB_Details_Ledger_Shares_TextField, "10");
+    retype(d->tradeForm->TAB_Details_Ledger_BuyDate_TextField, daysAgo(30));
+    QTest::keyClicks(d->tradeForm->TAB_Details_Ledger_BuyPrice_TextField, "12.5");
+    QTest::keyClicks(d->tradeForm->TAB_Details_Ledger_tl_trade_Note_TextField, "first 'lot'");
+    ASSERT_TRUE(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup->isEnabled());
+    w->stocksPage->TAB_Stocks_Timer_LoadStocks_Common->stop();
+
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    press(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup);
+    ASSERT_EQ(trades(), 1);
+    const QString ref =
+        a.p_db.scalarText(QStringLiteral("SELECT tl_trade_referenceNumber FROM ") + DbNames::tradeLog(kKey));
+    const QString prefix = QStringLiteral("ABC_") + kKey + QLatin1Char('_');
+    ASSERT_TRUE(ref.startsWith(prefix)) << ref.toStdString();
+    const qint64 second = ref.mid(prefix.size()).toLongLong();
+    EXPECT_GE(second, before);
+    EXPECT_LE(second, QDateTime::currentSecsSinceEpoch());
+
+    // The form's values, what the page shows of the symbol, the price date of its market data.
+    const QList<QPair<QString, QString>> stored = {
+        {"tl_trade_symbol", "ABC"},
+        {"tl_trade_companyName", "Abc Corp"},
+        {"tl_trade_resource", "Motley"},
+        {"tl_trade_analyst", "Ann"},
+        {"tl_trade_lastPrice", "20.0000"},
+        {"tl_trade_shares", "10"},
+        {"tl_trade_buyToOpenDate", daysAgo(30)},
+        {"tl_trade_buyToOpenPrice", "12.5"},
+        {"tl_trade_amountInvested_initialCost", "125"},
+        {"tl_trade_sellToCloseDate", ""},
+        {"tl_trade_note", "first 'lot'"},
+        {"tl_trade_priceDate", "2024-05-03"},
+        // Computed at once: 10 shares at 20 against 125 paid, held 30 days.
+        {"tl_trade_uPL_cashValue", "200"},
+        {"tl_trade_uPL_PreDividendsDollars", "75"},
+        {"tl_trade_daysHeld", "30"},
+    };
+    for (const auto &[column, value] : stored) {
+        // Numbers are compared as numbers: REAL columns read back in their own text form.
+        if (TextConv::isNumber(value))
+            EXPECT_EQ(TextConv::toDouble(trade(ref, column)), TextConv::toDouble(value)) << column.toStdString();
+        else
+            EXPECT_EQ(trade(ref, column), value) << column.toStdString();
+    }
+    // The position: a totals row, and the totals in the shared stock table the Stocks grid lists.
+    EXPECT_TRUE(hasPositionRow());
+    EXPECT_EQ(TextConv::toDouble(positionShares()), 10);
+    EXPECT_TRUE(w->stocksPage->TAB_Stocks_Timer_LoadStocks_Common->isRunning());
+
+    // The form is empty again and the grid lists the trade.
+    EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_Shares_TextField->text().isEmpty());
+    expectClosed("after the add", a.p_theDate.date().toString(Qt::ISODate));
+    EXPECT_TRUE(w->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->isRunning());
+    loadGrid();
+    EXPECT_EQ(rowOf(ref), 0);
+}
+
+TEST_F(TradeForm, APressedTradeLoadsTheFormAndAddStoresACopy)
+{
+    const QString closed = seed({"10", daysAgo(60), "12.5", daysAgo(10), "18", "closed one"}, 1700000000);
+    const QString fraction = seed({"0.5", daysAgo(20), "30", "", "", "half"}, 1700000100);
+
+    pressTrade(closed);
+    EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_Shares_TextField->text(), "10");
+    EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_BuyDate_TextField->text(), daysAgo(60));
+    EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_BuyPrice_TextField->text(), "12.50");
+    EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_SellDate_TextField->text(), daysAgo(10));
+    EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_SellPrice_TextField->text(), "18.00");
+    EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_tl_trade_Note_TextField->text(), "closed one");
+    expectOpen("closed trade");
+    for (QLineEdit *f : {d->tradeForm->TAB_Details_Ledger_SellDate_TextField, d->tradeForm->TAB_Details_Ledger_SellPrice_TextField}) {
+        EXPECT_TRUE(f->isEnabled()) << f->objectName().toStdString();
+        EXPECT_EQ(background(f), kInput) << f->objectName().toStdString();
+    }
+    EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_SellDate_Button_Clear->isEnabled());
+    for (QWidget *b : {static_cast<QWidget *>(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup),
+                       static_cast<QWidget *>(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeUpdate),
+                       static_cast<QWidget *>(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeDelete)})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_EQ(d->tradeForm->p_TAB_Details_Ledger_LoadedReferenceNumber, closed);
+
+    // A trade below one share loads as it reads and opens the form; its empty sell date is open for input.
+    pressTrade(fraction);
+    EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_Shares_TextField->text(), "0.5");
+    expectOpen("fractional trade");
+    EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_SellDate_TextField->text().isEmpty());
+    EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_SellDate_TextField->isEnabled());
+    EXPECT_EQ(background(d->tradeForm->TAB_Details_Ledger_SellDate_TextField), kInput);
+    EXPECT_FALSE(d->tradeForm->TAB_Details_Ledger_SellPrice_TextField->isEnabled());
+    EXPECT_EQ(d->tradeForm->p_TAB_Details_Ledger_LoadedReferenceNumber, fraction);
+
+    // Add with a loaded trade stores a copy under a new number; the pressed trade stays as it was.
+    pressTrade(closed);
+    const QString before = snapshot();
+    press(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup);
+    ASSERT_EQ(trades(), 3);
+    const QString copy = a.p_db.scalarText(
+        QStringLiteral("SELECT tl_trade_referenceNumber FROM %1 WHERE tl_trade_referenceNumber NOT IN (?, ?)")
+            .arg(DbNames::tradeLog(kKey)),
+        {closed, fraction});
+    for (const char *column : {"tl_trade_shares", "tl_trade_buyToOpenDate", "tl_trade_sellToCloseDate",
+                               "tl_trade_amountInvested_initialCost", "tl_trade_note"})
+        EXPECT_EQ(trade(copy, column), trade(closed, column)) << column;
+    EXPECT_EQ(TextConv::toDouble(trade(copy, "tl_trade_buyToOpenPrice")), 12.5);
+    EXPECT_EQ(TextConv::toDouble(trade(copy, "tl_trade_sellToClosePrice")), 18);
+    EXPECT_EQ(trade(closed, "tl_trade_note"), "closed one");
+    EXPECT_TRUE(before.contains(trade(closed, "tl_trade_uPL_PreDividendsDollars")));
+}
+
+TEST_F(TradeForm, UpdateWritesTheLoadedTradeWhicheverRowIsSelected)
+{
+    const QString first = seed({"10", daysAgo(60), "12.5", "", "", ""}, 1700000000);
+    const QString second = seed({"5", daysAgo(40), "10", "", "", ""}, 1700000100);
+    EXPECT_EQ(TextConv::toDouble(positionShares()), 15);
+
+    // The Info note as the page shows it goes into the trade.
+    d->info->p_TAB_Details_Info_Original_4_Note = QStringLiteral("symbol note");
+    d->info->TAB_Details_Info_Note_TextArea->setPlainText("symbol note");
+    d->info->p_TAB_Details_Info_CanBtn_Save_EnabledTF = false;
+    pressTrade(first);
+    grid->selectRow(rowOf(second)); // a selection made after loading does not choose the trade
+    d->tradeForm->TAB_Details_Ledger_SellDate_TextField->setText(daysAgo(5));
+    d->tradeForm->TAB_Details_Ledger_SellPrice_TextField->setText("25");
+    press(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeUpdate);
+
+    EXPECT_EQ(trade(first, "tl_trade_sellToCloseDate"), daysAgo(5));
+    EXPECT_EQ(TextConv::toDouble(trade(first, "tl_trade_sellToClosePrice")), 25);
+    EXPECT_EQ(trade(first, "tl_trade_symbol_note"), "symbol note");
+    EXPECT_EQ(TextConv::toDouble(trade(first, "tl_trade_buyToOpenPrice")), 12.5);
+    EXPECT_EQ(trade(second, "tl_trade_sellToCloseDate"), "");
+    // Only the other trade is open now: the totals count it alone.
+    EXPECT_TRUE(hasPositionRow());
+    EXPECT_EQ(TextConv::toDouble(positionShares()), 5);
+    expectClosed("after the update", a.p_theDate.date().toString(Qt::ISODate));
+
+    // Closing the last open trade removes the position.
+    pressTrade(second);
+    d->tradeForm->TAB_Details_Ledger_SellDate_TextField->setText(daysAgo(1));
+    d->tradeForm->TAB_Details_Ledger_SellPrice_TextField->setText("11");
+    press(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeUpdate);
+    EXPECT_FALSE(hasPositionRow());
+    EXPECT_TRUE(positionShares().isEmpty());
+}
+
+TEST_F(TradeForm, DeleteRemovesTheLoadedTradeAndThePositionFollows)
+{
+    const QString first = seed({"10", daysAgo(60), "12.5", "", "", ""}, 1700000000);
+    const QString second = seed({"5", daysAgo(40), "10", "", "", ""}, 1700000100);
+
+    pressTrade(first);
+    grid->selectRow(rowOf(second));
+    press(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeDelete);
+    EXPECT_EQ(trades(), 1);
+    EXPECT_EQ(TextConv::toDouble(trade(second, "tl_trade_shares")), 5);
+    EXPECT_TRUE(hasPositionRow());
+    EXPECT_EQ(TextConv::toDouble(positionShares()), 5); // no longer counting the deleted trade
+    expectClosed("after the delete", a.p_theDate.date().toString(Qt::ISODate));
+    EXPECT_TRUE(w->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->isRunning());
+
+    pressTrade(second);
+    press(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeDelete);
+    EXPECT_EQ(trades(), 0);
+    EXPECT_FALSE(hasPositionRow());
+    EXPECT_TRUE(positionShares().isEmpty());
+    loadGrid();
+    EXPECT_EQ(grid->rowCount(), 0);
+}
+
+TEST_F(TradeForm, RefusedTradesShowWhyAndStoreNothing)
+{
+    const QString loaded = seed({"10", daysAgo(60), "12.5", "", "", ""}, 1700000000);
+    const PageMessage noSellPrice{"Actions Required",
+                                  "Sell Price cannot be empty when Sell Date is set.\n"
+                                  "Clear Sell Date / Sell Price fields or enter both.",
+                                  "Caution"};
+    const PageMessage zeroBuyPrice{"Actions Required", "Buy Price must be greater than 0.", "Caution"};
+    const PageMessage sellBeforeBuy{"Date Error", "Sell Date cannot be before Buy Date.", "Stop"};
+    CanvasButton *add = d->tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup;
+    CanvasButton *update = d->tradeForm->TAB_Details_Ledger_CanBtn_TradeUpdate;
+
+    struct Case {
+        const char *name;
+        CanvasButton *button;
+        QString buyPrice, sellDate, sellPrice;
+        PageMessage message;
+    };
+    const Case cases[] = {
+        {"add, sell date without price", add, "12.5", daysAgo(1), "", noSellPrice},
+        {"update, sell date without price", update, "12.5", daysAgo(1), "", noSellPrice},
+        {"add, buy price 0", add, "0", "", "", zeroBuyPrice},
+        {"update, buy price 0.00", update, "0.00", "", "", zeroBuyPrice},
+        {"add, sold before bought", add, "12.5", daysAgo(61), "15", sellBeforeBuy},
+        {"update, sold before bought", update, "12.5", daysAgo(61), "15", sellBeforeBuy},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pressTrade(loaded);
+        d->tradeForm->TAB_Details_Ledger_BuyPrice_TextField->setText(c.buyPrice);
+        d->tradeForm->TAB_Details_Ledger_SellDate_TextField->setText(c.sellDate);
+        d->tradeForm->TAB_Details_Ledger_SellPrice_TextField->setText(c.sellPrice);
+        ASSERT_TRUE(c.button->isEnabled());
+        const QString before = snapshot();
+        shownMessages();
+        press(c.button);
+        const auto shown = shownMessages();
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.first(), c.message);
+        EXPECT_EQ(snapshot(), before);
+        // The form keeps what the user typed, ready to be corrected.
+        EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_Shares_TextField->text(), "10");
+        EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_SellDate_TextField->text(), c.sellDate);
+        EXPECT_EQ(d->tradeForm->p_TAB_Details_Ledger_LoadedReferenceNumber, loaded);
+    }
+}
+
+TEST_F(TradeForm, APressIsRefusedWhileTheInfoHasUnsavedChangesAndIgnoredWithoutASymbol)
+{
+    const QString ref = seed({"10", daysAgo(60), "12.5", "", "", ""}, 1700000000);
+    loadGrid();
+    w->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->stop();
+
+    d->info->p_TAB_Details_Info_CanBtn_Save_EnabledTF = true;
+    pressRow(rowOf(ref));
+    const auto shown = shownMessages();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first(), (PageMessage{"Actions Required", "Save or cancel changes first.", "Caution"}));
+    EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_Shares_TextField->text().isEmpty());
+    EXPECT_TRUE(d->tradeForm->p_TAB_Details_Ledger_LoadedReferenceNumber.isEmpty());
+    EXPECT_TRUE(w->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->isRunning()); // the grid refills, dropping the selection
+
+    d->info->p_TAB_Details_Info_CanBtn_Save_EnabledTF = false;
+    a.p_currentSelectionSymbol = QStringLiteral("Symbol");
+    pressRow(rowOf(ref));
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_Shares_TextField->text().isEmpty());
+}
+
+TEST_F(TradeForm, ClearEmptiesTheFormAndTheSelectionAndStoresNothing)
+{
+    const QString ref = seed({"10", daysAgo(60), "12.5", daysAgo(3), "14", "note"}, 1700000000);
+    pressTrade(ref);
+    ASSERT_EQ(grid->selectedRow(), rowOf(ref));
+    const QString before = snapshot();
+    press(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeClear);
+    EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_Shares_TextField->text().isEmpty());
+    expectClosed("after Clear", today());
+    EXPECT_EQ(grid->selectedRow(), -1);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(TradeForm, TypedDatesAreCheckedWhenTheFieldLosesTheFocus)
+{
+    const QString ref = seed({"10", daysAgo(60), "12.5", daysAgo(3), "14", ""}, 1700000000);
+    pressTrade(ref);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QLineEdit *buyDate = d->tradeForm->TAB_Details_Ledger_BuyDate_TextField;
+    QLineEdit *sellDate = d->tradeForm->TAB_Details_Ledger_SellDate_TextField;
+    QLineEdit *sellPrice = d->tradeForm->TAB_Details_Ledger_SellPrice_TextField;
+    QLineEdit *note = d->tradeForm->TAB_Details_Ledger_tl_trade_Note_TextField;
+
+    // Leaves the field for the note, with the given text in it; returns the messages shown.
+    auto leave = [&](QLineEdit *field, const QString &text) {
+        w->activateWindow(); // a closed message leaves no window active here
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        field->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+        field->setText(text);
+        shownMessages();
+        note->setFocus();
+        QTest::qWait(30);
+        return shownMessages();
+    };
+
+    struct Case {
+        QLineEdit *field;
+        const char *text;
+        bool refused;
+    };
+    const Case cases[] = {
+        {buyDate, "2024-04-31", true},  {buyDate, "2024-1-15", true},    {buyDate, "2024-02-29", false},
+        {sellDate, "2023-02-29", true}, {sellDate, "2024-12-31", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.field == buyDate ? "buy " : "sell ") + c.text);
+        const auto shown = leave(c.field, c.text);
+        if (!c.refused) {
+            EXPECT_TRUE(shown.isEmpty());
+            EXPECT_EQ(c.field->text(), c.text);
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.first(),
+                  (PageMessage{"Date Error", QStringLiteral("This is an incorrect date ") + c.text, "Stop"}));
+        // Today's date replaces it, in focus and selected for typing over.
+        EXPECT_EQ(c.field->text(), today());
+        EXPECT_EQ(w->focusWidget(), c.field);
+        EXPECT_EQ(c.field->selectedText(), today());
+    }
+
+    // Blank fields: the buy date becomes today; the sell date shuts the sell price. No message.
+    EXPECT_TRUE(leave(buyDate, "  ").isEmpty());
+    EXPECT_EQ(buyDate->text(), today());
+    sellPrice->setText("14");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    sellDate->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sellDate->hasFocus(); }));
+    sellDate->setText(" ");
+    shownMessages();
+    note->setFocus();
+    QTest::qWait(30);
+    EXPECT_TRUE(shownMessages().isEmpty());
+    EXPECT_EQ(sellDate->text(), " ");
+    EXPECT_TRUE(sellPrice->text().isEmpty());
+    EXPECT_FALSE(sellPrice->isEnabled());
+    EXPECT_EQ(background(sellPrice), kGrey);
+}
+
+TEST_F(TradeForm, DateFieldsHandOffToTheCalendarAndItsOkWritesIntoTheFieldItCameFrom)
+{
+    const QString ref = seed({"10", "2023-11-02", "12.5", "", "", ""}, 1700000000);
+    pressTrade(ref);
+    QLineEdit *buyDate = d->tradeForm->TAB_Details_Ledger_BuyDate_TextField;
+    QLineEdit *sellDate = d->tradeForm->TAB_Details_Ledger_SellDate_TextField;
+    QLineEdit *sellPrice = d->tradeForm->TAB_Details_Ledger_SellPrice_TextField;
+    auto pressOk = [](WinCalendar *calendar) {
+        calendar->CanvasControlsFooter()->grab(); // its paint places the OK button
+        QTest::mouseClick(calendar->CanvasControlsFooter(), Qt::LeftButton, {}, QPoint(150, 20));
+    };
+
+    // The buy date opens the calendar on the selected trade's buy date, over the field.
+    QTest::mousePress(buyDate, Qt::LeftButton, {}, QPoint(5, 5));
+    WinCalendar *calendar = WinCalendar::existing();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->windowTitle(), "Buy Date");
+    EXPECT_EQ(a.p_theDate.date(), QDate(2023, 11, 2));
+    EXPECT_EQ(a.p_monthSelectedAsWord, "November");
+    EXPECT_EQ(QPoint(int(a.p_CalendarLeft), int(a.p_CalendarTop)), buyDate->mapToGlobal(QPoint(0, 0)));
+    a.p_theDate = QDate(2024, 3, 7).startOfDay();
+    pressOk(calendar);
+    EXPECT_EQ(buyDate->text(), "2024-03-07");
+    EXPECT_TRUE(sellDate->text().isEmpty());
+    EXPECT_FALSE(sellPrice->isEnabled());
+
+    // The empty sell date opens a fresh calendar on today; its OK opens the sell price.
+    QTest::mousePress(sellDate, Qt::LeftButton, {}, QPoint(5, 5));
+    calendar = WinCalendar::existing();
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->windowTitle(), "Sell Date");
+    EXPECT_EQ(a.p_theDate.date(), QDate::currentDate());
+    a.p_theDate = QDate(2024, 3, 8).startOfDay();
+    pressOk(calendar);
+    EXPECT_EQ(sellDate->text(), "2024-03-08");
+    EXPECT_EQ(buyDate->text(), "2024-03-07");
+    EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_SellDate_Button_Clear->isEnabled());
+    EXPECT_TRUE(sellPrice->isEnabled());
+    EXPECT_EQ(background(sellPrice), kInput);
+
+    // A full sell date opens the calendar on that date.
+    QTest::mousePress(sellDate, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(a.p_theDate.date(), QDate(2024, 3, 8));
+    EXPECT_EQ(a.p_monthSelectedAsWord, "March");
+
+    // "C" empties the sell date and price and shuts the sell price.
+    sellPrice->setText("15");
+    press(d->tradeForm->TAB_Details_Ledger_SellDate_Button_Clear);
+    EXPECT_TRUE(sellDate->text().isEmpty());
+    EXPECT_TRUE(sellPrice->text().isEmpty());
+    EXPECT_FALSE(sellPrice->isEnabled());
+    EXPECT_EQ(background(sellPrice), kGrey);
+    EXPECT_FALSE(d->tradeForm->TAB_Details_Ledger_SellDate_Button_Clear->isEnabled());
+}
+
+TEST_F(TradeForm, KeysMoveTheFocusAlongTheForm)
+{
+    const QString ref = seed({"10", daysAgo(60), "12.5", daysAgo(3), "14", ""}, 1700000000);
+    pressTrade(ref);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QWidget *shares = d->tradeForm->TAB_Details_Ledger_Shares_TextField;
+    QWidget *buyDate = d->tradeForm->TAB_Details_Ledger_BuyDate_TextField;
+    QWidget *buyPrice = d->tradeForm->TAB_Details_Ledger_BuyPrice_TextField;
+    QWidget *sellDate = d->tradeForm->TAB_Details_Ledger_SellDate_TextField;
+    QWidget *sellPrice = d->tradeForm->TAB_Details_Ledger_SellPrice_TextField;
+    QWidget *note = d->tradeForm->TAB_Details_Ledger_tl_trade_Note_TextField;
+    QWidget *clear = d->tradeForm->TAB_Details_Ledger_CanBtn_TradeClear;
+    QWidget *add = d->tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup;
+    QWidget *c = d->tradeForm->TAB_Details_Ledger_SellDate_Button_Clear;
+
+    struct Case {
+        QWidget *from;
+        Qt::Key key;
+        QWidget *to;
+    };
+    const Case cases[] = {
+        {shares, Qt::Key_Escape, shares},   {buyDate, Qt::Key_Escape, shares},   {buyDate, Qt::Key_Up, shares},
+        {buyDate, Qt::Key_Down, buyPrice},  {buyPrice, Qt::Key_Down, sellDate},  {buyPrice, Qt::Key_Up, buyDate},
+        {buyPrice, Qt::Key_Escape, shares}, {sellDate, Qt::Key_Down, sellPrice}, {sellDate, Qt::Key_Up, buyPrice},
+        {sellPrice, Qt::Key_Up, sellPrice}, {sellPrice, Qt::Key_Escape, shares}, {note, Qt::Key_Down, clear},
+        {note, Qt::Key_Up, sellPrice},      {note, Qt::Key_Escape, shares},      {clear, Qt::Key_Right, add},
+        {clear, Qt::Key_Down, add},         {clear, Qt::Key_Left, note},         {clear, Qt::Key_Escape, shares},
+        {c, Qt::Key_Left, sellDate},        {c, Qt::Key_Right, sellPrice},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.from->objectName().toStdString() + " key " + std::to_string(k.key));
+        k.from->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return k.from->hasFocus(); }));
+        QTest::keyClick(k.from, k.key);
+        EXPECT_TRUE(k.to->hasFocus()) << "focus on "
+                                      << (QApplication::focusWidget()
+                                              ? QApplication::focusWidget()->objectName().toStdString()
+                                              : "nothing");
+    }
+
+    // Return on "C" empties the sell date and price.
+    c->setFocus();
+    QTest::keyClick(c, Qt::Key_Return);
+    EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_SellDate_TextField->text().isEmpty());
+    EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_SellPrice_TextField->text().isEmpty());
+}
+
+TEST_F(TradeForm, ButtonsDrawTheirLooksFromTheSymbolTheirStateAndTheHoverFlag)
+{
+    CanvasButton *add = d->tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup;
+    auto fillAt = [](QWidget *b) { return b->grab().toImage().pixelColor(b->width() / 2, 3); };
+    const QColor blue(0x00, 0x96, 0xFF), disabledFill(0xD4, 0xD4, 0xD4);
+
+    EXPECT_EQ(fillAt(add), disabledFill);
+    QTest::keyClicks(d->tradeForm->TAB_Details_Ledger_Shares_TextField, "1");
+    QTest::keyClicks(d->tradeForm->TAB_Details_Ledger_BuyPrice_TextField, "2");
+    ASSERT_TRUE(add->isEnabled());
+    EXPECT_EQ(fillAt(add), blue);
+    const QImage plain = add->grab().toImage();
+    // The button follows the mouse itself.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(add, &enter);
+    EXPECT_TRUE(add->isHover());
+    EXPECT_NE(add->grab().toImage(), plain); // the larger, bold caption
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(add, &leave);
+    EXPECT_FALSE(add->isHover());
+    EXPECT_EQ(add->grab().toImage(), plain);
+
+    // No symbol chosen: the disabled look although the canvas is enabled.
+    a.p_currentSelectionSymbol = QStringLiteral("Symbol");
+    EXPECT_EQ(fillAt(add), disabledFill);
+
+    // "C" shows enabled while the sell date holds any text.
+    QWidget *c = d->tradeForm->TAB_Details_Ledger_SellDate_Button_Clear;
+    EXPECT_EQ(fillAt(c), disabledFill);
+    d->tradeForm->TAB_Details_Ledger_SellDate_TextField->setText(" ");
+    EXPECT_EQ(fillAt(c), blue);
+}
+
+} // namespace
