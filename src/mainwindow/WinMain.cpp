@@ -2,9 +2,11 @@
 
 #include "admin/WinAdmin.h"
 #include "app/App.h"
+#include "app/UserParameters.h"
 #include "app/WinMessage.h"
 #include "calc/Calc.h"
 #include "mainwindow/ClientSwitch.h"
+#include "marketdata/JobUpdate.h"
 #include "pages/ButtonLooks.h"
 #include "pages/details/DetailsPage.h"
 #include "pages/marketdata/MarketDataPage.h"
@@ -15,7 +17,7 @@
 #include "platform/DataGrid.h"
 #include "platform/FontMap.h"
 #include "platform/Pictures.h"
-#include "platform/WorkerThread.h"
+#include "platform/TextConv.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -25,14 +27,18 @@
 #include <QScreen>
 #include <QSignalBlocker>
 
-WinMain::WinMain(QWidget *parent) : QWidget(parent)
+WinMain::WinMain(QWidget *parent) : QWidget(parent), m_marketDataJobs(new MarketDataJobs(this))
 {
     setObjectName(QStringLiteral("winMain"));
     Layout();
     CreateControls();
 }
 
-WinMain::~WinMain() = default;
+WinMain::~WinMain()
+{
+    // Running jobs end before the window they report to.
+    delete m_marketDataJobs;
+}
 
 void WinMain::Layout()
 {
@@ -124,9 +130,9 @@ void WinMain::CreateControls()
     m_form.create(menuRowControls());
     m_form.create(frameControls());
     findControls(m_form, this);
-    createThreads();
     setMenuFaces();
     connectPages();
+    connectJobs();
 
     FORM_ON(m_form, WinMain, winMain_PagePanel, PanelChanged);
     FORM_ON(m_form, WinMain, MenuButton_Canvas_MarketData, MouseDown);
@@ -140,36 +146,9 @@ void WinMain::CreateControls()
     FORM_ON(m_form, WinMain, MenuButton_Canvas_Admin, MouseDown);
     FORM_ON(m_form, WinMain, Banner_Canvas, Paint);
     FORM_ON(m_form, WinMain, Banner_Canvas, MouseDown);
-    FORM_ON(m_form, WinMain, TAB_MarketeData_METASTOCK_Load7or8Column_Thread, Run);
-    FORM_ON(m_form, WinMain, TAB_MarketeData_METASTOCK_Load7or8Column_Thread, UserInterfaceUpdate);
-    FORM_ON(m_form, WinMain, TAB_MarketData_MarketStack_DownloadPrices, Run);
-    FORM_ON(m_form, WinMain, TAB_MarketData_MarketStack_DownloadPrices, UserInterfaceUpdate);
-    FORM_ON(m_form, WinMain, TAB_MarketData_Alphavantage_DownloadDividends, Run);
-    FORM_ON(m_form, WinMain, TAB_MarketData_Alphavantage_DownloadDividends, UserInterfaceUpdate);
-    FORM_ON(m_form, WinMain, TAB_MarketData_MarketStack_v1_DownloadDividends, Run);
-    FORM_ON(m_form, WinMain, TAB_MarketData_MarketStack_v1_DownloadDividends, UserInterfaceUpdate);
-    FORM_ON(m_form, WinMain, TAB_MarketData_Tiingo_DownloadPrices, Run);
-    FORM_ON(m_form, WinMain, TAB_MarketData_Tiingo_DownloadPrices, UserInterfaceUpdate);
-    FORM_ON(m_form, WinMain, TAB_MarketData_Alphavantage_DownloadPrices, Run);
-    FORM_ON(m_form, WinMain, TAB_MarketData_Alphavantage_DownloadPrices, UserInterfaceUpdate);
 
     // Handlers connect only now: the design values set above ran none of them.
     m_form.finish();
-}
-
-void WinMain::createThreads()
-{
-    // Threads are created not running.
-    auto thread = [this](WorkerThread *&member, const char *name) {
-        member = new WorkerThread(QString::fromLatin1(name), this);
-        m_form.addObject(QString::fromLatin1(name), member);
-    };
-    thread(TAB_MarketeData_METASTOCK_Load7or8Column_Thread, "TAB_MarketeData_METASTOCK_Load7or8Column_Thread");
-    thread(TAB_MarketData_MarketStack_DownloadPrices, "TAB_MarketData_MarketStack_DownloadPrices");
-    thread(TAB_MarketData_Alphavantage_DownloadDividends, "TAB_MarketData_Alphavantage_DownloadDividends");
-    thread(TAB_MarketData_MarketStack_v1_DownloadDividends, "TAB_MarketData_MarketStack_v1_DownloadDividends");
-    thread(TAB_MarketData_Tiingo_DownloadPrices, "TAB_MarketData_Tiingo_DownloadPrices");
-    thread(TAB_MarketData_Alphavantage_DownloadPrices, "TAB_MarketData_Alphavantage_DownloadPrices");
 }
 
 // What one page asks of another.
@@ -201,6 +180,9 @@ void WinMain::Event_Opening()
     stocksPage->opening();
     detailsPage->opening();
     myStatsPage->opening();
+    if (const std::optional<QString> pause =
+            UserParameters(app().p_db).text(Param::p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds))
+        m_marketDataJobs->setPauseBetweenDownloadsMs(TextConv::toDouble(*pause));
 
     // An empty banner stays out of the way until a job has something to say.
     refreshBanner();
@@ -237,25 +219,6 @@ void WinMain::resizeEvent(QResizeEvent *event)
     update();
 }
 
-QList<WorkerThread *> WinMain::threads() const
-{
-    return {TAB_MarketeData_METASTOCK_Load7or8Column_Thread,
-            TAB_MarketData_MarketStack_DownloadPrices,
-            TAB_MarketData_Alphavantage_DownloadDividends,
-            TAB_MarketData_MarketStack_v1_DownloadDividends,
-            TAB_MarketData_Tiingo_DownloadPrices,
-            TAB_MarketData_Alphavantage_DownloadPrices};
-}
-
-void WinMain::stopJobs()
-{
-    for (WorkerThread *t : threads())
-        if (t->isRunning())
-            t->requestInterruption();
-    for (WorkerThread *t : threads())
-        t->wait();
-}
-
 QList<Page *> WinMain::pages() const
 {
     return {stocksPage, detailsPage, myStatsPage, myTradesPage, marketDataPage};
@@ -274,7 +237,7 @@ void WinMain::closeEvent(QCloseEvent *event)
 {
     // Closing the main window ends the program: running jobs are asked to stop and waited for, and
     // the settings still waiting for their one-second save are written first.
-    stopJobs();
+    m_marketDataJobs->stopAll();
     flushPendingSaves();
     event->accept();
     QCoreApplication::exit(0);
@@ -618,16 +581,84 @@ bool WinMain::Banner_Canvas_MouseDown(int, int)
 
 // ---------------------------------------------------------------- job threads
 
-// The market data jobs come with the market data services.
-void WinMain::TAB_MarketeData_METASTOCK_Load7or8Column_Thread_Run() {}
-void WinMain::TAB_MarketeData_METASTOCK_Load7or8Column_Thread_UserInterfaceUpdate(const QVariantMap &) {}
-void WinMain::TAB_MarketData_MarketStack_DownloadPrices_Run() {}
-void WinMain::TAB_MarketData_MarketStack_DownloadPrices_UserInterfaceUpdate(const QVariantMap &) {}
-void WinMain::TAB_MarketData_Alphavantage_DownloadDividends_Run() {}
-void WinMain::TAB_MarketData_Alphavantage_DownloadDividends_UserInterfaceUpdate(const QVariantMap &) {}
-void WinMain::TAB_MarketData_MarketStack_v1_DownloadDividends_Run() {}
-void WinMain::TAB_MarketData_MarketStack_v1_DownloadDividends_UserInterfaceUpdate(const QVariantMap &) {}
-void WinMain::TAB_MarketData_Tiingo_DownloadPrices_Run() {}
-void WinMain::TAB_MarketData_Tiingo_DownloadPrices_UserInterfaceUpdate(const QVariantMap &) {}
-void WinMain::TAB_MarketData_Alphavantage_DownloadPrices_Run() {}
-void WinMain::TAB_MarketData_Alphavantage_DownloadPrices_UserInterfaceUpdate(const QVariantMap &) {}
+void WinMain::connectJobs()
+{
+    // Each job's updates reach its own handler, in the order of MarketDataJob.
+    using Handler = void (WinMain::*)(const QVariantMap &);
+    static const Handler handlers[] = {
+        &WinMain::TAB_MarketData_Alphavantage_DownloadPrices_UserInterfaceUpdate,
+        &WinMain::TAB_MarketData_Tiingo_DownloadPrices_UserInterfaceUpdate,
+        &WinMain::TAB_MarketData_MarketStack_DownloadPrices_UserInterfaceUpdate,
+        &WinMain::TAB_MarketData_Alphavantage_DownloadDividends_UserInterfaceUpdate,
+        &WinMain::TAB_MarketData_MarketStack_v1_DownloadDividends_UserInterfaceUpdate,
+        &WinMain::TAB_MarketeData_METASTOCK_Load7or8Column_Thread_UserInterfaceUpdate,
+    };
+    connect(m_marketDataJobs, &MarketDataJobs::userInterfaceUpdate, this,
+            [this](MarketDataJob job, const QVariantMap &pairs) { (this->*handlers[int(job)])(pairs); });
+}
+
+void WinMain::TAB_MarketeData_METASTOCK_Load7or8Column_Thread_UserInterfaceUpdate(const QVariantMap &pairs)
+{
+    m_marketDataJobUpdate(MarketDataJob::MetaStockImport, pairs);
+}
+
+void WinMain::TAB_MarketData_MarketStack_DownloadPrices_UserInterfaceUpdate(const QVariantMap &pairs)
+{
+    m_marketDataJobUpdate(MarketDataJob::MarketStackPrices, pairs);
+}
+
+void WinMain::TAB_MarketData_Alphavantage_DownloadDividends_UserInterfaceUpdate(const QVariantMap &pairs)
+{
+    m_marketDataJobUpdate(MarketDataJob::AlphavantageDividends, pairs);
+}
+
+void WinMain::TAB_MarketData_MarketStack_v1_DownloadDividends_UserInterfaceUpdate(const QVariantMap &pairs)
+{
+    m_marketDataJobUpdate(MarketDataJob::MarketStackDividends, pairs);
+}
+
+void WinMain::TAB_MarketData_Tiingo_DownloadPrices_UserInterfaceUpdate(const QVariantMap &pairs)
+{
+    m_marketDataJobUpdate(MarketDataJob::TiingoPrices, pairs);
+}
+
+void WinMain::TAB_MarketData_Alphavantage_DownloadPrices_UserInterfaceUpdate(const QVariantMap &pairs)
+{
+    m_marketDataJobUpdate(MarketDataJob::AlphavantagePrices, pairs);
+}
+
+void WinMain::m_marketDataJobUpdate(MarketDataJob job, const QVariantMap &pairs)
+{
+    JobUpdate::Banner banner{p_Banner_Canvas_Message, p_Banner_Canvas_Fontsize, p_Banner_Canvas_textY};
+    const JobUpdate::Steps steps = JobUpdate::handle(job, pairs, banner);
+    p_Banner_Canvas_Message = banner.message;
+    p_Banner_Canvas_Fontsize = banner.fontSize;
+    p_Banner_Canvas_textY = banner.textY;
+    if (steps.refreshBanner)
+        refreshBanner();
+    if (steps.restartLoaders) {
+        marketDataPage->TAB_MarketData_Timer_LoadStocks->restart();
+        stocksPage->restartLoader();
+    }
+    if (steps.restartMarketDataLoader) {
+        marketDataPage->TAB_MarketData_Timer_LoadStocks->setPeriod(1000);
+        marketDataPage->TAB_MarketData_Timer_LoadStocks->restart();
+    }
+    if (steps.showIntradayNotice) {
+        // Shown without waiting: the import goes on with its end.
+        WinMessage *notice = WinMessage::instance(this);
+        notice->setWindowTitle(JobUpdate::kIntradayTitle);
+        QFont font = notice->message_Label->font();
+        font.setPixelSize(JobUpdate::kIntradayFontSize);
+        notice->message_Label->setFont(font);
+        notice->p_iconType = QStringLiteral("Stop");
+        notice->message_Label->setText(JobUpdate::kIntradayText);
+        notice->show();
+    }
+    if (steps.recalculate)
+        runCalculations(true, false);
+    if (steps.fatalFileError) {
+        showMessageWindow(JobUpdate::kFileErrorTitle, JobUpdate::kFileErrorText, QStringLiteral("Stop"));
+        close();
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "marketdata/MarketDataJobs.h"
 #include "pages/PageHost.h"
 #include "platform/CanvasButton.h"
 #include "platform/DrawnRectangle.h"
@@ -21,10 +22,9 @@ class MyTradesPage;
 class Page;
 class QPainter;
 class StocksPage;
-class WorkerThread;
 
 // The main window: the menu row, the page panel with its five pages, the status banner, the version label,
-// and the job threads. It composes the pages (each its own class holding its controls, handlers and timers)
+// and the market data jobs. It composes the pages (each its own class holding its controls, handlers and timers)
 // and is their PageHost: the pages reach it only through that interface and their signals.
 class WinMain : public QWidget, public FormOwner, public PageHost
 {
@@ -58,6 +58,7 @@ public:
     void showMessageBox(const QString &text) override;
     void showMessageWindow(const QString &title, const QString &text, const QString &iconType) override;
     QWidget *widget() override { return this; }
+    MarketDataJobs &marketDataJobs() override { return *m_marketDataJobs; }
     std::function<void(const QString &text)> messageBoxHook;
     std::function<void(const QString &title, const QString &text, const QString &iconType)> messageWindowHook;
 
@@ -111,14 +112,6 @@ public:
     FORM_CONTROL(QWidget, Banner_Canvas);
     FORM_CONTROL(QLabel, LabelVersion);
 
-    // Job threads, created not running.
-    WorkerThread *TAB_MarketeData_METASTOCK_Load7or8Column_Thread = nullptr;
-    WorkerThread *TAB_MarketData_MarketStack_DownloadPrices = nullptr;
-    WorkerThread *TAB_MarketData_Alphavantage_DownloadDividends = nullptr;
-    WorkerThread *TAB_MarketData_MarketStack_v1_DownloadDividends = nullptr;
-    WorkerThread *TAB_MarketData_Tiingo_DownloadPrices = nullptr;
-    WorkerThread *TAB_MarketData_Alphavantage_DownloadPrices = nullptr;
-
     // Page panel.
     void winMain_PagePanel_PanelChanged(int index);
 
@@ -137,18 +130,12 @@ public:
     void Banner_Canvas_Paint(QPainter &g);
     bool Banner_Canvas_MouseDown(int x, int y);
 
-    // Worker threads: Run is the job on the worker thread; UserInterfaceUpdate runs on the main thread.
-    void TAB_MarketeData_METASTOCK_Load7or8Column_Thread_Run();
+    // The market data jobs' updates, on the main thread (the jobs run in MarketDataJobs).
     void TAB_MarketeData_METASTOCK_Load7or8Column_Thread_UserInterfaceUpdate(const QVariantMap &pairs);
-    void TAB_MarketData_MarketStack_DownloadPrices_Run();
     void TAB_MarketData_MarketStack_DownloadPrices_UserInterfaceUpdate(const QVariantMap &pairs);
-    void TAB_MarketData_Alphavantage_DownloadDividends_Run();
     void TAB_MarketData_Alphavantage_DownloadDividends_UserInterfaceUpdate(const QVariantMap &pairs);
-    void TAB_MarketData_MarketStack_v1_DownloadDividends_Run();
     void TAB_MarketData_MarketStack_v1_DownloadDividends_UserInterfaceUpdate(const QVariantMap &pairs);
-    void TAB_MarketData_Tiingo_DownloadPrices_Run();
     void TAB_MarketData_Tiingo_DownloadPrices_UserInterfaceUpdate(const QVariantMap &pairs);
-    void TAB_MarketData_Alphavantage_DownloadPrices_Run();
     void TAB_MarketData_Alphavantage_DownloadPrices_UserInterfaceUpdate(const QVariantMap &pairs);
 
 signals:
@@ -168,17 +155,18 @@ private:
     static QList<FormControl> frameControls();
     void Layout();
     void CreateControls();
-    void createThreads();
+    void connectJobs();
+    // Writes the banner fields of a job's update and takes the steps it asks for.
+    void m_marketDataJobUpdate(MarketDataJob job, const QVariantMap &pairs);
     void connectPages();
     void setMenuFaces();
     bool guarded(const std::function<void()> &work);
     void loadPage(int index);
     QList<Page *> pages() const;
-    void stopJobs();
     void flushPendingSaves();
-    QList<WorkerThread *> threads() const;
 
     Form m_form{this, QSize(DesignWidth, DesignHeight)};
     QPixmap m_backdrop;
     bool m_opened = false;
+    MarketDataJobs *m_marketDataJobs = nullptr;
 };

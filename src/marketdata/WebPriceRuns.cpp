@@ -124,10 +124,8 @@ void marketStackPrices(JobRun &run, JobList &symbols)
             run.pauseBetweenDownloads();
             const MarketStackPrices prices = readMarketStackPrices(reply.body);
             if (prices.error) {
+                // The reply stays on the banner and the run ends there, reloading no grid.
                 run.banner(run.shown(prices.errorText), kErrorSize, kErrorTextY);
-                run.progressPause();
-                run.post({{ReloadGrids, true}});
-                run.post({{Recalculate, true}});
                 return false;
             }
             if (!reply.ok())

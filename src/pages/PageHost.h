@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class MarketDataJobs;
 class QWidget;
 
 // The pages' places in the main window's page panel.
@@ -40,6 +41,9 @@ public:
     // The window the pages lie on: the parent of the windows they open. Giving it the focus leaves no
     // control of a page focused.
     virtual QWidget *widget() = 0;
+
+    // The market data jobs: their running state, their start, the pause between downloads.
+    virtual MarketDataJobs &marketDataJobs() = 0;
 
 protected:
     ~PageHost() = default;

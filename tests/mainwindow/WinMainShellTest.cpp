@@ -2,6 +2,7 @@
 #include "app/App.h"
 #include "app/GridColumnDefaults.h"
 #include "mainwindow/WinMain.h"
+#include "marketdata/MarketDataJobs.h"
 #include "pages/details/DetailsPage.h"
 #include "pages/marketdata/MarketDataPage.h"
 #include "pages/mystats/MyStatsPage.h"
@@ -15,9 +16,9 @@
 #include "platform/FontMap.h"
 #include "platform/RadioGroup.h"
 #include "platform/TextConv.h"
-#include "platform/WorkerThread.h"
-#include "support/WinMainFixture.h"
+#include "support/LocalService.h"
 #include "support/WidgetHelpers.h"
+#include "support/WinMainFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
-
-#include <atomic>
 
 namespace
 {
@@ -103,6 +101,7 @@ TEST(WinMainOpening, RestoresEveryPagesSettingsAndMakesTheSelectedClientCurrentO
     EXPECT_EQ(w.myTradesPage->TAB_MyTrades_RadioGroupOpenClosedAll->selectedIndex(), 1);
     EXPECT_DOUBLE_EQ(w.myTradesPage->TAB_MyTrades_DataView->zoom(), 1.2);
     EXPECT_DOUBLE_EQ(w.marketDataPage->p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds, 250);
+    EXPECT_DOUBLE_EQ(w.marketDataJobs().pauseBetweenDownloadsMs(), 250);
     EXPECT_EQ(w.detailsPage->tradesGrid->TAB_Details_FontSize_Slider->value(), 12);
     EXPECT_DOUBLE_EQ(w.detailsPage->tradesGrid->TAB_Details_Ledger_DataView->zoom(), 1.2);
     EXPECT_EQ(w.detailsPage->tradesGrid->TAB_Details_Ledger_DataView->fontName(), f.app.p_FontName);
@@ -436,18 +435,15 @@ TEST(WinMainBanner, InfoLabelExplainsTheReturnsInTheMessageWindow)
 
 TEST(WinMainClosing, StopsRunningJobsWritesPendingSavesAndEndsWithExitCodeZero)
 {
+    LocalService silent(LocalService::Reply::hanging());
     WinMainFixture f;
+    f.pointServicesAt(silent.baseUrl());
+    f.market(QStringLiteral("AAA"), QStringLiteral("AAA Inc"), QStringLiteral("5.00"));
     WinMain &w = f.open();
     settle(w);
-    std::atomic_bool stopped = false;
-    WorkerThread *job = w.TAB_MarketData_Tiingo_DownloadPrices;
-    job->setJob([&stopped](WorkerThread &t) {
-        while (!t.isInterruptionRequested())
-            QThread::msleep(5);
-        stopped = true;
-    });
-    job->start();
-    QTRY_VERIFY(job->isRunning());
+    // A download waiting for its reply.
+    ASSERT_TRUE(w.marketDataJobs().start(MarketDataJob::TiingoPrices, {"AAA", "BBB"}, QStringLiteral("KEY")));
+    QTRY_COMPARE(silent.requestCount(), 1);
 
     // Changed just before closing: both saves are still waiting for their second.
     DataGrid *grid = w.stocksPage->TAB_Stocks_DataView;
@@ -457,8 +453,11 @@ TEST(WinMainClosing, StopsRunningJobsWritesPendingSavesAndEndsWithExitCodeZero)
 
     QTimer::singleShot(0, &w, [&w] { w.close(); });
     EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_TRUE(stopped);
-    EXPECT_FALSE(job->isRunning());
+    EXPECT_FALSE(w.marketDataJobs().isRunning(MarketDataJob::TiingoPrices));
+    EXPECT_EQ(silent.requestCount(), 1);
+    EXPECT_EQ(f.db().scalarText("SELECT priceClose || ' ' || IFNULL(priceMyRefreshDate, 'none') FROM all_MarketData "
+                                "WHERE symbol = 'AAA'"),
+              "5.00 none");
     EXPECT_EQ(f.setting("TAB_Stocks_DataView_FontSize"), "30");
     EXPECT_EQ(f.db().scalarText("SELECT width FROM user_dvColumns_Stocks_Stocks WHERE headerCaption = 'Symbol'"),
               "321");

@@ -1,5 +1,6 @@
-#include "app/App.h"
 #include "mainwindow/WinMain.h"
+#include "app/App.h"
+#include "marketdata/MarketDataJobs.h"
 #include "pages/details/DetailsPage.h"
 #include "pages/marketdata/MarketDataPage.h"
 #include "pages/mystats/MyStatsPage.h"
@@ -10,7 +11,6 @@
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
 #include "platform/RadioGroup.h"
-#include "platform/WorkerThread.h"
 #include "support/TestSupport.h"
 #include "support/WidgetHelpers.h"
 
@@ -25,7 +25,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // The keyboard order of the named controls of one page, from its first control on.
 QStringList focusOrder(WinMain &w, QWidget *page, int count)
@@ -96,7 +97,8 @@ TEST(WinMain, BuildingLeavesTheSettingsUntouched)
     app.Event_Opening(); // a real database with its default settings
     auto settings = [&app] {
         QStringList rows;
-        Stmt st = app.p_db.prepare("SELECT parameterName, parameterSetting FROM user_Parameters ORDER BY parameterName");
+        Stmt st =
+            app.p_db.prepare("SELECT parameterName, parameterSetting FROM user_Parameters ORDER BY parameterName");
         while (st.step())
             rows << st.text(0) + "=" + st.text(1);
         return rows;
@@ -140,14 +142,10 @@ TEST(WinMain, TimersIdleAndThreadsNotRunningAfterBuilding)
         EXPECT_EQ(timer->period(), t.period) << t.name;
         EXPECT_FALSE(timer->isRunning()) << t.name;
     }
-    for (const char *name : {"TAB_MarketData_Alphavantage_DownloadPrices", "TAB_MarketData_Tiingo_DownloadPrices",
-                             "TAB_MarketData_MarketStack_DownloadPrices", "TAB_MarketData_Alphavantage_DownloadDividends",
-                             "TAB_MarketData_MarketStack_v1_DownloadDividends",
-                             "TAB_MarketeData_METASTOCK_Load7or8Column_Thread"}) {
-        auto *thread = w.form().find<WorkerThread>(QString::fromLatin1(name));
-        EXPECT_FALSE(thread->isRunning()) << name;
-        EXPECT_TRUE(thread->hasJob()) << name; // its Run handler is bound
-    }
+    for (MarketDataJob job :
+         {MarketDataJob::AlphavantagePrices, MarketDataJob::TiingoPrices, MarketDataJob::MarketStackPrices,
+          MarketDataJob::AlphavantageDividends, MarketDataJob::MarketStackDividends, MarketDataJob::MetaStockImport})
+        EXPECT_FALSE(w.marketDataJobs().isRunning(job)) << int(job);
 }
 
 TEST(WinMain, EveryTableControlLiesOnItsPageUnderItsName)
@@ -284,10 +282,11 @@ TEST(WinMain, MarketDataPageAtDesignSizeAndAfterResize)
     EXPECT_EQ(m.TAB_MarketData_FontSize_Slider->value(), 12);
     EXPECT_EQ(m.Label1->text(), "Show");
     EXPECT_EQ(m.TAB_MarektData_ServiceFormat_Label_DataService->text(), "Data Service");
-    for (QLabel *hidden : {m.TAB_MarketData_Label_Clear, m.TAB_MarketData_CanBtn_ServiceFormatEditKey_Label,
-                           m.Label_Details_MarketData, m.TAB_MarketData_CanBtn_Label_LoadDownloadDividends,
-                           m.TAB_MarketData_CanBtn_Label_LoadDownloadPrices, m.TAB_MarketData_CanBtn_Label_EnterPriceManually,
-                           m.TAB_MarketData_CanBtn_ServiceFormatCancel_Label, m.TAB_MarketData_ServiceFormat_CanBtn_Throttle_Label})
+    for (QLabel *hidden :
+         {m.TAB_MarketData_Label_Clear, m.TAB_MarketData_CanBtn_ServiceFormatEditKey_Label, m.Label_Details_MarketData,
+          m.TAB_MarketData_CanBtn_Label_LoadDownloadDividends, m.TAB_MarketData_CanBtn_Label_LoadDownloadPrices,
+          m.TAB_MarketData_CanBtn_Label_EnterPriceManually, m.TAB_MarketData_CanBtn_ServiceFormatCancel_Label,
+          m.TAB_MarketData_ServiceFormat_CanBtn_Throttle_Label})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 
     resizeTo(w, QSize(1400, 900));
@@ -317,8 +316,8 @@ TEST(WinMain, MenuRowAndFrameControls)
     for (CanvasButton *b : {w.MenuButton_Canvas_Stocks, w.MenuButton_Canvas_Details, w.MenuButton_Canvas_MyStats,
                             w.MenuButton_Canvas_MyTrades, w.MenuButton_Canvas_MarketData, w.MenuButton_Canvas_Admin})
         EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->objectName().toStdString();
-    for (QLabel *hidden : {w.Label_MarketData, w.Label_MyTrades, w.Label_MyStats, w.Label_details, w.Label_stocks,
-                           w.Label_Menu_Clients})
+    for (QLabel *hidden :
+         {w.Label_MarketData, w.Label_MyTrades, w.Label_MyStats, w.Label_details, w.Label_stocks, w.Label_Menu_Clients})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
     EXPECT_EQ(w.LabelVersion->text(), "5.0");
     EXPECT_EQ(w.LabelVersion->font().pixelSize(), 9);
@@ -344,14 +343,14 @@ TEST(WinMain, MyTradesAndMarketDataKeyboardOrder)
     WinMain w;
     w.show();
     EXPECT_EQ(focusOrder(w, w.form().page(MyTradesPage::PageIndex), 6),
-              QStringList({"TAB_MyTrades_TextField_Symbols", "TAB_MyTrades_CanBtn_Clear", "TAB_MyTrades_CheckBox_SymbolsOnly",
-                           "TAB_MyTrades_CheckBox_ShowAllColumns", "TAB_MyTrades_RadioGroupOpenClosedAll",
-                           "TAB_MyTrades_FontSize_Slider"}));
+              QStringList({"TAB_MyTrades_TextField_Symbols", "TAB_MyTrades_CanBtn_Clear",
+                           "TAB_MyTrades_CheckBox_SymbolsOnly", "TAB_MyTrades_CheckBox_ShowAllColumns",
+                           "TAB_MyTrades_RadioGroupOpenClosedAll", "TAB_MyTrades_FontSize_Slider"}));
     EXPECT_EQ(focusOrder(w, w.form().page(MarketDataPage::PageIndex), 7),
-              QStringList({"TAB_MarketData_ServiceFormat_ComboBox_DataFormat", "TAB_MarketData_ServiceFormat_TextField_Key",
-                           "TAB_MarketData_CheckBox_SymbolsOnly", "TAB_MarketData_ComboBox_SymbolSet",
-                           "TAB_MarketData_TextField_Symbols", "TAB_MarketData_CheckBox_ShowAllColumns",
-                           "TAB_MarketData_FontSize_Slider"}));
+              QStringList({"TAB_MarketData_ServiceFormat_ComboBox_DataFormat",
+                           "TAB_MarketData_ServiceFormat_TextField_Key", "TAB_MarketData_CheckBox_SymbolsOnly",
+                           "TAB_MarketData_ComboBox_SymbolSet", "TAB_MarketData_TextField_Symbols",
+                           "TAB_MarketData_CheckBox_ShowAllColumns", "TAB_MarketData_FontSize_Slider"}));
 }
 
 TEST(WinMain, TabStaysOnTheMyTradesClearButton)

@@ -174,8 +174,8 @@ TEST_F(MarketStackPrices, AnErrorReplyStopsTheRunAndStaysOnTheBanner)
     EXPECT_EQ(last.value(BannerFontsize), 22);
     EXPECT_EQ(last.value(BannerTextY), 45);
     EXPECT_FALSE(banners().contains(QString())) << "the run never ends looking successful";
-    EXPECT_EQ(updatesWith(ReloadGrids).size(), 1);
-    EXPECT_EQ(updatesWith(Recalculate).size(), 1);
+    EXPECT_TRUE(updatesWith(ReloadGrids).isEmpty()) << "the run ends reloading no grid";
+    EXPECT_TRUE(updatesWith(Recalculate).isEmpty());
 }
 
 TEST_F(MarketStackPrices, OtherFailuresNameTheBatch)

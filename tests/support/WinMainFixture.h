@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/App.h"
+#include "app/AppConfig.h"
 #include "app/Db.h"
 #include "app/Schema.h"
 #include "mainwindow/WinMain.h"
@@ -10,6 +11,7 @@
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
 
+#include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +120,14 @@ public:
     {
         db().exec(QStringLiteral("UPDATE user_Parameters SET parameterSetting = ? WHERE parameterName = ?"),
                   {value, name});
+    }
+
+    // Points the market data services of mervolin.conf at the address, as a user behind a mirror would.
+    void pointServicesAt(const QString &baseUrl)
+    {
+        QSettings conf(AppConfig::filePath(), QSettings::IniFormat);
+        for (const char *service : {"alphavantage", "tiingo", "marketstack"})
+            conf.setValue(QStringLiteral("services/") + QLatin1String(service), baseUrl);
     }
 
     App app;

@@ -1,0 +1,171 @@
+// The market data jobs seen from the main window: the banner each update writes, the loaders and the
+// calculations after a job, the import's notices, and a job that fails.
+#include "app/WinMessage.h"
+#include "mainwindow/WinMain.h"
+#include "marketdata/MarketDataJobs.h"
+#include "pages/marketdata/MarketDataPage.h"
+#include "pages/stocks/StocksPage.h"
+#include "platform/ActionTimer.h"
+#include "support/LocalService.h"
+#include "support/WinMainFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace
+{
+
+LocalService::Reply quote(const httplib::Request &req)
+{
+    const std::string symbol = req.get_param_value("symbol");
+    if (symbol == "FAIL")
+        return {500, "Internal Server Error"};
+    if (req.get_param_value("function") == "DIVIDENDS")
+        return {200, "{\n\"symbol\": \"" + symbol +
+                         "\",\n\"data\": [\n{\n\"ex_dividend_date\": \"2024-02-08\",\n"
+                         "\"declaration_date\": \"2024-01-30\",\n\"record_date\": \"2024-02-09\",\n"
+                         "\"payment_date\": \"2024-03-09\",\n\"amount\": \"1.66\"\n}\n]\n}"};
+    return {200, "{\n\"Global Quote\": {\n\"01. symbol\": \"" + symbol +
+                     "\",\n\"05. price\": \"160.8600\",\n\"07. latest trading day\": \"2024-01-05\"\n}\n}"};
+}
+
+class WinMainJobs : public ::testing::Test
+{
+protected:
+    WinMainJobs() : service(quote)
+    {
+        f.pointServicesAt(service.baseUrl());
+        f.setSetting(QStringLiteral("p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds"), QStringLiteral("0"));
+        f.market(QStringLiteral("IBM"), QStringLiteral("IBM Corp"), QStringLiteral("150.00"));
+        f.follow(QStringLiteral("IBM"));
+    }
+    WinMain &open()
+    {
+        WinMain &w = f.open();
+        settle(w);
+        spy = std::make_unique<QSignalSpy>(&w.marketDataJobs(), &MarketDataJobs::jobFinished);
+        return w;
+    }
+    void runJob(WinMain &w, MarketDataJob job, const QStringList &items)
+    {
+        const qsizetype before = spy->size();
+        ASSERT_TRUE(w.marketDataJobs().start(job, items, QStringLiteral("KEY")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return spy->size() > before; }, 30000));
+    }
+
+    LocalService service;
+    WinMainFixture f;
+    std::unique_ptr<QSignalSpy> spy;
+};
+
+} // namespace
+
+TEST_F(WinMainJobs, APriceDownloadHidesTheBannerReloadsAndRecalculates)
+{
+    WinMain &w = open();
+    ActionTimer *marketLoader = w.marketDataPage->TAB_MarketData_Timer_LoadStocks;
+    QTRY_VERIFY(!marketLoader->isRunning()); // the opening's load is done
+    QSignalSpy marketLoads(marketLoader, &ActionTimer::action);
+    QStringList shown;
+    QObject::connect(&w.marketDataJobs(), &MarketDataJobs::userInterfaceUpdate, &w,
+                     [&] { shown << (w.Banner_Canvas->isVisible() ? w.p_Banner_Canvas_Message : QString()); });
+
+    runJob(w, MarketDataJob::AlphavantagePrices, {"IBM"});
+
+    EXPECT_TRUE(shown.contains(QStringLiteral("Loading price for IBM")));
+    EXPECT_EQ(w.p_Banner_Canvas_Message, "");
+    EXPECT_FALSE(w.Banner_Canvas->isVisible());
+    EXPECT_EQ(f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'IBM'"), "160.86");
+    // The calculations ran on the new price, and the Stocks grid reloads from it.
+    EXPECT_EQ(f.stock(QStringLiteral("IBM"), QStringLiteral("sd_symbol_lastPrice")), "160.86");
+    QTRY_COMPARE(marketLoads.size(), 1);
+}
+
+TEST_F(WinMainJobs, ADividendDownloadLeavesItsLastTextOnTheBanner)
+{
+    WinMain &w = open();
+    ActionTimer *marketLoader = w.marketDataPage->TAB_MarketData_Timer_LoadStocks;
+    marketLoader->setPeriod(10);
+
+    runJob(w, MarketDataJob::AlphavantageDividends, {"IBM"});
+
+    EXPECT_EQ(w.p_Banner_Canvas_Message, "Loading dividends for IBM");
+    EXPECT_EQ(w.p_Banner_Canvas_Fontsize, 65);
+    EXPECT_TRUE(w.Banner_Canvas->isVisible());
+    EXPECT_TRUE(marketLoader->isRunning());
+    EXPECT_EQ(marketLoader->period(), 1000);
+    EXPECT_EQ(f.db().scalarText("SELECT divi_Amount || ' ' || divi_Frequency FROM all_MarketData WHERE symbol = 'IBM'"),
+              "1.66 ");
+    // A press on the banner hides it.
+    QTest::mouseClick(w.Banner_Canvas, Qt::LeftButton);
+    EXPECT_FALSE(w.Banner_Canvas->isVisible());
+}
+
+TEST_F(WinMainJobs, AFailedDownloadSaysSoOnTheBannerAndTheNextOneStarts)
+{
+    WinMain &w = open();
+
+    runJob(w, MarketDataJob::AlphavantagePrices, {"FAIL", "IBM"});
+
+    EXPECT_EQ(w.p_Banner_Canvas_Message,
+              "The download from Alpha Vantage stopped at \"FAIL\": the service answered with HTTP status 500.");
+    EXPECT_EQ(w.p_Banner_Canvas_Fontsize, 22);
+    EXPECT_EQ(w.p_Banner_Canvas_textY, 45);
+    EXPECT_TRUE(w.Banner_Canvas->isVisible());
+    EXPECT_TRUE(f.notices.isEmpty());
+
+    runJob(w, MarketDataJob::AlphavantagePrices, {"IBM"});
+    EXPECT_EQ(f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'IBM'"), "160.86");
+    EXPECT_FALSE(w.Banner_Canvas->isVisible());
+}
+
+TEST_F(WinMainJobs, AnIntradayFileShowsItsNoticeWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("intraday.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("A,D,1,2,3,4,5\nA,D,1,2,3,4,5\nA,d,1,2,3,4,5\n");
+    }
+    WinMain &w = open();
+
+    runJob(w, MarketDataJob::MetaStockImport, {path});
+
+    WinMessage *notice = WinMessage::instance(&w);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_FALSE(notice->isModal());
+    EXPECT_EQ(notice->windowTitle(), "Unable to read this file.");
+    EXPECT_EQ(notice->p_iconType, "Stop");
+    EXPECT_EQ(notice->message_Label->font().pixelSize(), 20);
+    EXPECT_EQ(notice->message_Label->text(), "This appears to be an intraday file.  \n\nPlease switch to 8 columns "
+                                             "with company names or \n\n7 columns without company names.");
+    EXPECT_FALSE(w.Banner_Canvas->isVisible());
+    EXPECT_EQ(w.marketDataPage->TAB_MarketData_Timer_LoadStocks->period(), 1000);
+    notice->close();
+}
+
+TEST_F(WinMainJobs, AFileThatCannotBeReadEndsTheProgramAfterItsNotice)
+{
+    f.market(QStringLiteral("KEEP"), QStringLiteral("Kept"), QStringLiteral("1"));
+    WinMain &w = open();
+    QTemporaryDir dir;
+
+    QTimer::singleShot(0, &w, [&] {
+        w.marketDataJobs().start(MarketDataJob::MetaStockImport, {dir.filePath(QStringLiteral("missing.txt"))});
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+
+    ASSERT_EQ(f.notices.size(), 1);
+    EXPECT_EQ(f.notices[0].title, "Major Error");
+    EXPECT_EQ(f.notices[0].text, "Error accessing file.");
+    EXPECT_EQ(f.notices[0].icon, "Stop");
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(f.db().scalarText("SELECT companyName FROM all_MarketData WHERE symbol = 'KEEP'"), "Kept");
+}
