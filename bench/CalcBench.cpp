@@ -1,20 +1,28 @@
 // Recalculation at portfolio scale: 500 followed stocks with 10 dividends each, and 1,000 or 10,000
 // open trades of the current client (plus closed trades and other clients). Prints the times of the
-// two sizes and their ratio: the cost should grow with the trades, not with trades x symbols.
+// two sizes and their ratio: the cost should grow with the trades, not with trades x symbols. Beside
+// them runs the floor: a plain program on the same library that reads each open trade, sums its
+// dividends and writes all its figures with one update, in one transaction. The full recalculation
+// is compared with it.
 
 #include "BenchData.h"
 
 #include "app/Db.h"
 #include "calc/Calc.h"
+#include "platform/TextConv.h"
 
 #include <benchmark/benchmark.h>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QTemporaryDir>
 
+#include <charconv>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -54,7 +62,8 @@ void movePrices(const Db &db, int iteration)
             {iteration % 2 ? QStringLiteral("0.01") : QStringLiteral("-0.01")});
 }
 
-void BM_FullRecalculation(benchmark::State &state)
+// Times run(book) on the book of state.range(0) open trades, with new prices before each run.
+template <class Run> void afterNewPrices(benchmark::State &state, Run run)
 {
     Book &b = book(int(state.range(0)));
     int iteration = 0;
@@ -62,12 +71,136 @@ void BM_FullRecalculation(benchmark::State &state)
         state.PauseTiming();
         movePrices(b.db, ++iteration);
         state.ResumeTiming();
-        Calc calc(b.db, b.key);
-        calc.m_client_calc_referenceNumber_00_AllReferenceNumbers();
-        calc.m_client_calc_symbol_00_allSymbols();
+        run(b);
     }
     state.counters["trades_per_s"] =
         benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// The client's recalculation as the program runs it: both drivers as one run.
+void BM_FullRecalculation(benchmark::State &state)
+{
+    afterNewPrices(state, [](Book &b) { Calc(b.db, b.key).recalculateClient(); });
+}
+
+// The same two drivers called one after the other: each writes the trades.
+void BM_TwoDriverCalls(benchmark::State &state)
+{
+    afterNewPrices(state, [](Book &b) {
+        Calc calc(b.db, b.key);
+        calc.m_client_calc_referenceNumber_00_AllReferenceNumbers();
+        calc.m_client_calc_symbol_00_allSymbols();
+    });
+}
+
+// ---------------------------------------------------------------- the floor
+
+// The plain program, on the C interface: one query for the dividends, one for the open trades with
+// their symbol's figures, then per trade its dividend sum in memory and one update of its twelve
+// figures, bound as the shortest number texts.
+class Floor
+{
+public:
+    Floor(sqlite3 *db, const QString &key) : m_db(db)
+    {
+        const QByteArray tl = ("\"" + key + "_tl\"").toUtf8();
+        m_dividends = prepare("SELECT divi_symbol, divi_amount, divi_exDividendDate FROM common_DividendHistory");
+        m_trades = prepare("SELECT t.rowid, t.tl_trade_symbol, t.tl_trade_buyToOpenDate, t.tl_trade_shares, "
+                           "t.tl_trade_buyToOpenPrice, t.tl_trade_amountInvested_initialCost, "
+                           "JULIANDAY(DATE('now', 'localtime')) - JULIANDAY(t.tl_trade_buyToOpenDate), "
+                           "s.sd_symbol_lastPrice, s.sd_symbol_divi_curr_freq_Annual_inDollarsAndCents, "
+                           "s.sd_symbol_divi_total_ttm_inDollarsAndCents FROM " +
+                           tl +
+                           " t LEFT JOIN common_StockData_plus_ClientData s ON s.sd_symbol_symbol = t.tl_trade_symbol "
+                           "WHERE t.tl_trade_sellToCloseDate = ''");
+        m_update =
+            prepare("UPDATE " + tl +
+                    " SET tl_trade_uPL_dividendsReceived = ?1, tl_trade_amountInvested_netCost = ?2, "
+                    "tl_trade_daysHeld = ?3, tl_trade_uPL_cashValue = ?4, tl_trade_uPL_PreDividendsDollars = ?5, "
+                    "tl_trade_uPL_PreDividendsPercent = ?6, tl_trade_uPL_PostDividendsDollars = ?7, "
+                    "tl_trade_uPL_PostDividendsPercent = ?8, tl_trade_predicted_rev_curr_Annual = ?9, "
+                    "tl_trade_predicted_rev_curr_Monthly = ?10, "
+                    "tl_trade_predicted_rev_ttm_Annual_inDollarsAndCents = ?11, "
+                    "tl_trade_predicted_rev_ttm_Monthly_inDollarsAndCents = ?12 WHERE rowid = ?13");
+    }
+    ~Floor()
+    {
+        sqlite3_finalize(m_dividends);
+        sqlite3_finalize(m_trades);
+        sqlite3_finalize(m_update);
+    }
+    Floor(const Floor &) = delete;
+    Floor &operator=(const Floor &) = delete;
+
+    void run()
+    {
+        sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        const std::string today = TextConv::todaySql().toStdString();
+        std::unordered_map<std::string, std::vector<std::pair<std::string, double>>> dividends;
+        while (sqlite3_step(m_dividends) == SQLITE_ROW)
+            dividends[text(m_dividends, 0)].emplace_back(text(m_dividends, 2), sqlite3_column_double(m_dividends, 1));
+        sqlite3_reset(m_dividends);
+        while (sqlite3_step(m_trades) == SQLITE_ROW) {
+            const std::string buy = text(m_trades, 2);
+            double perShare = 0;
+            for (const auto &[date, amount] : dividends[text(m_trades, 1)])
+                if (date > buy && date < today)
+                    perShare += amount;
+            const double shares = sqlite3_column_double(m_trades, 3);
+            const double buyPrice = sqlite3_column_double(m_trades, 4);
+            const double initial = sqlite3_column_double(m_trades, 5);
+            const double last = sqlite3_column_double(m_trades, 7);
+            const double received = perShare * shares;
+            const double cash = shares * last;
+            const double figures[] = {received,
+                                      initial - received,
+                                      sqlite3_column_double(m_trades, 6),
+                                      cash,
+                                      cash - initial,
+                                      (cash - buyPrice * shares) / (buyPrice * shares) * 100,
+                                      cash - (initial - received),
+                                      (cash + received - initial) / initial * 100,
+                                      sqlite3_column_double(m_trades, 8) * shares,
+                                      sqlite3_column_double(m_trades, 8) * shares / 12,
+                                      sqlite3_column_double(m_trades, 9) * shares,
+                                      sqlite3_column_double(m_trades, 9) * shares / 12};
+            int i = 1;
+            for (double f : figures) {
+                char buf[32];
+                const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
+                sqlite3_bind_text(m_update, i++, buf, int(end - buf), SQLITE_TRANSIENT);
+            }
+            sqlite3_bind_int64(m_update, 13, sqlite3_column_int64(m_trades, 0));
+            sqlite3_step(m_update);
+            sqlite3_reset(m_update);
+        }
+        sqlite3_reset(m_trades);
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+private:
+    sqlite3_stmt *prepare(const QByteArray &sql)
+    {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &s, nullptr) != SQLITE_OK)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        return s;
+    }
+    static std::string text(sqlite3_stmt *s, int col)
+    {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, col));
+        return p ? std::string(p, size_t(sqlite3_column_bytes(s, col))) : std::string();
+    }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_dividends = nullptr;
+    sqlite3_stmt *m_trades = nullptr;
+    sqlite3_stmt *m_update = nullptr;
+};
+
+void BM_OneWritePerTradeFloor(benchmark::State &state)
+{
+    afterNewPrices(state, [](Book &b) { Floor(b.db.handle(), b.key).run(); });
 }
 
 void BM_PerTradeDriver(benchmark::State &state)
@@ -81,15 +214,7 @@ void BM_PerTradeDriver(benchmark::State &state)
 
 void BM_PerSymbolDriver(benchmark::State &state)
 {
-    Book &b = book(int(state.range(0)));
-    int iteration = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        movePrices(b.db, ++iteration);
-        state.ResumeTiming();
-        Calc calc(b.db, b.key);
-        calc.m_client_calc_symbol_00_allSymbols();
-    }
+    afterNewPrices(state, [](Book &b) { Calc(b.db, b.key).m_client_calc_symbol_00_allSymbols(); });
 }
 
 void BM_StockLevelDriver(benchmark::State &state)
@@ -102,6 +227,8 @@ void BM_StockLevelDriver(benchmark::State &state)
 }
 
 BENCHMARK(BM_FullRecalculation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_OneWritePerTradeFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_TwoDriverCalls)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_PerTradeDriver)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_PerSymbolDriver)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_StockLevelDriver)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
@@ -121,20 +248,24 @@ public:
     void printRatios() const
     {
         std::printf("\nSize ratio (10,000 vs 1,000 open trades over 500 followed stocks, 10 dividends each):\n");
-        for (const char *name :
-             {"BM_FullRecalculation", "BM_PerTradeDriver", "BM_PerSymbolDriver", "BM_StockLevelDriver"}) {
+        for (const char *name : {"BM_FullRecalculation", "BM_OneWritePerTradeFloor", "BM_TwoDriverCalls",
+                                 "BM_PerTradeDriver", "BM_PerSymbolDriver", "BM_StockLevelDriver"}) {
             const double small = seconds(name, 1000);
             const double large = seconds(name, 10000);
             if (small <= 0 || large <= 0)
                 continue;
-            std::printf("  %-22s 1,000: %9.1f ms   10,000: %9.1f ms   ratio %5.2f\n", name, small * 1e3, large * 1e3,
+            std::printf("  %-24s 1,000: %9.1f ms   10,000: %9.1f ms   ratio %5.2f\n", name, small * 1e3, large * 1e3,
                         large / small);
         }
         const double small = seconds("BM_FullRecalculation", 1000);
         const double large = seconds("BM_FullRecalculation", 10000);
+        const double floor = seconds("BM_OneWritePerTradeFloor", 10000);
         if (small > 0 && large > 0)
-            std::printf("  goal for the full recalculation: 10,000 trades under 1000 ms (%s), ratio at most 12 (%s)\n",
-                        large < 1.0 ? "met" : "NOT met", large / small <= 12 ? "met" : "NOT met");
+            std::printf("  goal for the full recalculation: 10,000 trades under 300 ms (%s), ratio at most 12 (%s)\n",
+                        large < 0.3 ? "met" : "NOT met", large / small <= 12 ? "met" : "NOT met");
+        if (large > 0 && floor > 0)
+            std::printf("  10,000 trades against the floor: %.2f times (goal at most 2.5: %s)\n", large / floor,
+                        large / floor <= 2.5 ? "met" : "NOT met");
     }
 
 private:

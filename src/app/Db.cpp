@@ -15,13 +15,6 @@ namespace
     throw DbError(msg);
 }
 
-double textToNumberStrict(const QString &text)
-{
-    bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
-    return ok ? d : 0.0;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- Stmt
@@ -69,6 +62,20 @@ Stmt &Stmt::bind(int index, const QString &value)
 Stmt &Stmt::bindNull(int index)
 {
     if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
+        raise(m_db, QString());
+    return *this;
+}
+
+Stmt &Stmt::bindReal(int index, double value)
+{
+    if (sqlite3_bind_double(m_stmt, index, value) != SQLITE_OK)
+        raise(m_db, QString());
+    return *this;
+}
+
+Stmt &Stmt::bindInteger(int index, qint64 value)
+{
+    if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK)
         raise(m_db, QString());
     return *this;
 }
@@ -148,8 +155,25 @@ double Stmt::number(int col) const
     case SQLITE_NULL:
         return 0.0;
     default:
-        return textToNumberStrict(text(col));
+        return textNumber(text(col));
     }
+}
+
+double Stmt::real(int col) const
+{
+    return sqlite3_column_double(m_stmt, col);
+}
+
+int Stmt::type(int col) const
+{
+    return sqlite3_column_type(m_stmt, col);
+}
+
+double Stmt::textNumber(const QString &text)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    return ok ? d : 0.0;
 }
 
 qint64 Stmt::integer(int col) const

@@ -31,6 +31,10 @@ public:
     // stores them as the equivalent quoted literal would ('12.50' -> 12.5 in REAL).
     Stmt &bind(int index, const QString &value);
     Stmt &bindNull(int index);
+    // A floating-point value as it is, for statements that let SQLite itself turn it into text
+    // (CAST(? AS TEXT) writes it as the database writes a stored number).
+    Stmt &bindReal(int index, double value);
+    Stmt &bindInteger(int index, qint64 value);
     Stmt &bindAll(const QStringList &values); // binds 1..n
     void clearBindings();
 
@@ -41,9 +45,17 @@ public:
     int columnCount() const;
     QString columnName(int col) const;
     bool isNull(int col) const;
-    bool isReal(int col) const;    // a floating-point value is stored
-    QString text(int col) const;   // NULL -> ""
-    double number(int col) const;  // NULL, empty, non-numeric text -> 0
+    bool isReal(int col) const;   // a floating-point value is stored
+    QString text(int col) const;  // NULL -> ""
+    double number(int col) const; // NULL, empty, non-numeric text -> 0
+    // SQLite's own numeric reading of the value, as CAST(x AS REAL) and its arithmetic take it: a
+    // text gives the number it starts with, NULL 0.
+    double real(int col) const;
+    // SQLITE_NULL, SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT or SQLITE_BLOB.
+    int type(int col) const;
+
+    // What number() reads from a text: the whole trimmed text as a number, else 0.
+    static double textNumber(const QString &text);
     qint64 integer(int col) const; // same rules, truncated
 
 private:

@@ -1,110 +1,22 @@
 #include "calc/Calc.h"
 
-#include "app/Schema.h"
+#include "app/SqlValue.h"
+#include "calc/CalcStatements.h"
+#include "calc/CalcSteps.h"
 #include "platform/TextConv.h"
 
 #include <sqlcipher/sqlite3.h>
 
 #include <QDate>
+#include <QHash>
+#include <QSet>
+
+#include <optional>
+
+using namespace CalcSteps;
 
 namespace
 {
-
-// Prepared statements, one slot each. A "...L" slot is the same query on the driver's temporary
-// lookups; it gives the same rows in the same order as its plain twin.
-enum Slot {
-    // stock level
-    K01Select,
-    K01Update,
-    K02Select,
-    K02Update,
-    K03Select,
-    K03Update,
-    K04Select,
-    K04Update,
-    K05Select,
-    K05Update,
-    K06Select,
-    K06Update,
-    K06Zero,
-    K07Select,
-    K07Update,
-    // shared by the client drivers
-    TableCount,
-    OpenTrades,
-    DividendSum,
-    DividendSumL,
-    LastPrice,
-    // per trade
-    T03Update,
-    T04Select,
-    T04Update,
-    T05Select,
-    T05Update,
-    T06Select,
-    T06Update,
-    T07Select,
-    T07Update,
-    T08Select,
-    T08Update,
-    T09Select,
-    T09Update,
-    T10Select,
-    T10Update,
-    T11Select,
-    T11Update,
-    T12Select,
-    T12Update,
-    // per symbol
-    FollowedSymbols,
-    PriceSelect,
-    PriceUpdateShared,
-    PriceUpdateTrades,
-    PriceUpdateTradesL,
-    S01Sum,
-    S01SumL,
-    S01Update,
-    S02Sum,
-    S02SumL,
-    S02Update,
-    S04Agg,
-    S04AggL,
-    S04Update,
-    S05Agg,
-    S05AggL,
-    S05Update,
-    SharesSum,
-    SharesSumL,
-    S06Shared,
-    S06UpdateAnnual,
-    S06UpdateMonthly,
-    S07Shared,
-    S07UpdateAnnual,
-    S07UpdateMonthly,
-    S08Symbols,
-    S08SymbolSum,
-    S08SymbolSumL,
-    S08Update,
-    S09Update,
-    S10Agg,
-    S10AggL,
-    S10Update,
-    S11Net,
-    S11Update,
-    S12Update,
-    S13Update,
-    S14Select,
-    S14Update,
-    S15Update,
-    S16Select,
-    S16Update,
-    S17Select,
-    S17Update,
-    SlotCount
-};
-
-const QString kDividendLookup = QStringLiteral("temp.mervolin_calc_dividends");
-const QString kTradeLookup = QStringLiteral("temp.mervolin_calc_trades");
 
 // Resets a query when the reading is done, so no statement keeps a read open between calls.
 class Reset
@@ -124,76 +36,8 @@ QString num(double value)
     return TextConv::fromDouble(value);
 }
 
-// A symbol's open trades, as the tail of a query whose first parameter is the symbol.
-QString openTradesOf(const QString &tl, bool lookup)
-{
-    if (lookup)
-        return QStringLiteral("FROM %1 m CROSS JOIN %2 t ON t.rowid = m.rid "
-                              "WHERE m.symbol = ?1 AND t.tl_trade_sellToCloseDate = ''")
-            .arg(kTradeLookup, tl);
-    return QStringLiteral("FROM %1 WHERE tl_trade_symbol = ?1 AND tl_trade_sellToCloseDate = ''").arg(tl);
-}
-
-// An open trade as the client drivers collect them before working on any. The steps never write
-// these columns, so reading them with the list gives what a read per trade would.
-struct OpenTrade {
-    QString referenceNumber;
-    QString rowid;
-    QString symbol;
-    QString buyDate;
-    QString sellDate;
-    double shares;
-};
-
-std::vector<OpenTrade> readOpenTrades(Stmt &q)
-{
-    std::vector<OpenTrade> trades;
-    Reset r(q);
-    while (q.step())
-        trades.push_back({q.text(0), q.text(1), q.text(2), q.text(3), q.text(4), q.number(5)});
-    return trades;
-}
-
-// The numbers in the given columns of the first row of a query keyed by one value; NULL and no row
-// read as 0.
-template <size_t N> std::array<double, N> numbersFor(Stmt &q, const QString &key, const int (&columns)[N])
-{
-    q.bind(1, key);
-    Reset r(q);
-    std::array<double, N> values{};
-    if (q.step())
-        for (size_t i = 0; i < N; ++i)
-            values[i] = q.number(columns[i]);
-    return values;
-}
-
-double numberFor(Stmt &q, const QString &key)
-{
-    return numbersFor(q, key, {0})[0];
-}
-
-// First column of the first row of a query keyed by one value, as text; empty without a row.
-QString textFor(Stmt &q, const QString &key)
-{
-    q.bind(1, key);
-    Reset r(q);
-    return q.step() ? q.text(0) : QString();
-}
-
-void storeForSymbol(Stmt &u, const QString &value, const QString &symbol)
-{
-    u.bind(1, value).bind(2, symbol);
-    u.exec();
-}
-
-void execForSymbol(Stmt &u, const QString &symbol)
-{
-    u.bind(1, symbol);
-    u.exec();
-}
-
-// Rows of (value, symbol) for Calc::storeRows: the row's two columns as they are, or the symbol in
-// the first column with its figure in the second written as the shortest number text.
+// Rows of (value, symbol) for storeRows: the row's two columns as they are, or the symbol in the first
+// column with its figure in the second written as the shortest number text.
 QPair<QString, QString> asGiven(Stmt &q)
 {
     return {q.text(0), q.text(1)};
@@ -203,6 +47,218 @@ QPair<QString, QString> figureOfSymbol(Stmt &q)
 {
     return {num(TextConv::toDouble(q.text(1))), q.text(0)};
 }
+
+// The dividend history by symbol, each symbol's dividends in the order of the history.
+using Dividends = QHash<QString, std::vector<Dividend>>;
+
+const std::vector<Dividend> &dividendsOf(const Dividends &all, const QString &symbol)
+{
+    static const std::vector<Dividend> none;
+    const auto it = all.constFind(symbol);
+    return it == all.constEnd() ? none : *it;
+}
+
+Dividend readDividend(const Stmt &q, int col)
+{
+    return {q.real(col), q.text(col + 1).toUtf8()};
+}
+
+Dividends readDividends(Stmt &q)
+{
+    Dividends dividends;
+    Reset r(q);
+    while (q.step())
+        dividends[q.text(0)].push_back(readDividend(q, 1));
+    return dividends;
+}
+
+// Trades as the TRADE_INPUTS statements give them.
+std::vector<Trade> readTrades(Stmt &q)
+{
+    std::vector<Trade> trades;
+    Reset r(q);
+    while (q.step()) {
+        Trade &t = trades.emplace_back();
+        t.rowid = q.integer(0);
+        t.symbol = q.text(1);
+        t.symbolIsNull = q.isNull(1);
+        t.buyDate = q.text(2);
+        t.shares = SqlValue::read(q, 3);
+        t.buyPrice = SqlValue::read(q, 4);
+        t.sellPrice = SqlValue::read(q, 5);
+        t.initialCost = SqlValue::read(q, 6);
+        t.daysHeld = q.text(7);
+        t.lastPrice = SqlValue::read(q, 8);
+        t.currAnnual = SqlValue::read(q, 9);
+        t.ttmAnnual = SqlValue::read(q, 10);
+        t.dividendsReceived = SqlValue::read(q, 11);
+        t.netCost = SqlValue::read(q, 12);
+        t.cashValue = SqlValue::read(q, 13);
+        t.open = q.integer(14) == 1;
+    }
+    return trades;
+}
+
+// Steps 03 to 12 of an open trade, its dividend window up to today; textOf writes a number as the
+// database does.
+template <class TextOf> void tradeSteps(Trade &t, const Dividends &dividends, const QByteArray &today, TextOf textOf)
+{
+    const Sum perShare = dividendsBetween(dividendsOf(dividends, t.symbol), t.buyDate.toUtf8(), today);
+    tradeStep03(t, perShare.any ? textOf(perShare.value) : QString(), t.shares.number());
+    tradeStep04(t);
+    tradeStep05(t);
+    tradeStep06(t);
+    tradeStep07(t);
+    tradeStep08(t);
+    tradeStep09(t);
+    tradeStep10(t);
+    tradeStep11(t);
+    tradeStep12(t);
+}
+
+// A followed stock as FollowedStocks and FollowedStock give it.
+struct FollowedStock {
+    QString symbol;
+    bool hasMarketData;
+    QString price; // the copied close price and date
+    QString priceDate;
+    SqlValue lastPrice; // the shared row's before the copy
+    QString currAnnualText;
+    QString ttmAnnualText;
+
+    // The shared row's last price once the driver has copied the market's into it.
+    SqlValue copiedLastPrice() const { return hasMarketData ? SqlValue::stored(price) : lastPrice; }
+};
+
+FollowedStock readFollowedStock(const Stmt &q)
+{
+    return {q.text(0), q.integer(1) == 1, q.text(2), q.text(3).trimmed(), SqlValue::read(q, 4), q.text(5), q.text(6)};
+}
+
+using Totals = std::array<SqlValue, TotalCount>;
+
+Totals readTotals(const Stmt &q)
+{
+    Totals totals;
+    for (int i = 0; i < TotalCount; ++i)
+        totals[size_t(i)] = SqlValue::read(q, i + 1);
+    return totals;
+}
+
+// Step 08's first pass: each open trade's dividends received, with the window up to today.
+void dividendsReceived(std::vector<Trade> &trades, const Dividends &dividends, const QByteArray &today)
+{
+    for (Trade &t : trades) {
+        if (!t.open)
+            continue;
+        const Sum perShare = dividendsBetween(dividendsOf(dividends, t.symbol), t.buyDate.toUtf8(), today);
+        t.figures[DividendsReceived] = num(perShare.number() * t.shares.number());
+        t.dividendsReceived = SqlValue::stored(t.figures[DividendsReceived]);
+    }
+}
+
+// Step 08's second pass: per symbol of the trade log (a NULL symbol as ''), the sum over its open trades.
+QHash<QString, Sum> dividendsBySymbol(const std::vector<Trade> &trades)
+{
+    QHash<QString, Sum> sums;
+    for (const Trade &t : trades)
+        sums.insert(t.symbol, Sum());
+    for (const Trade &t : trades)
+        if (t.open && !t.symbolIsNull)
+            sums[t.symbol].add(SqlValue::castReal(t.dividendsReceived).real());
+    return sums;
+}
+
+// Adds an open trade of the position (in row order) to its sums.
+void addOpenTrade(Position &p, const Trade &t)
+{
+    p.openTrades += 1;
+    // sum() skips NULL and reads a text as the number it starts with.
+    if (!t.shares.isNull())
+        p.shares.add(t.shares.real());
+    if (!t.initialCost.isNull())
+        p.initialCost.add(t.initialCost.real());
+    if (!t.netCost.isNull())
+        p.netCost.add(t.netCost.real());
+}
+
+void bindTotals(Stmt &u, const Totals &totals, const QString &symbol, bool asText)
+{
+    for (int i = 0; i < TotalCount; ++i) {
+        if (asText)
+            totals[size_t(i)].bindAsText(u, i + 1);
+        else
+            totals[size_t(i)].bindStored(u, i + 1);
+    }
+    u.bind(TotalCount + 1, symbol);
+}
+
+// Steps 01 to 16 for a held symbol; dividends is step 08's sum, or none when the symbol is not in the
+// trade log, and the position keeps its stored dividends received.
+void positionSteps(Position &p, const std::optional<Sum> &dividends)
+{
+    symbolStep01(p);
+    symbolStep02(p);
+    symbolStep04(p);
+    symbolStep05(p);
+    symbolStep06(p);
+    symbolStep07(p);
+    if (dividends)
+        symbolStep08(p, *dividends);
+    symbolStep09(p);
+    symbolStep10(p);
+    symbolStep11(p);
+    symbolStep12(p);
+    symbolStep13(p);
+    symbolStep14(p);
+    symbolStep15(p);
+    symbolStep16(p);
+}
+
+// A run reads every trade and then updates it: a page cache that holds the trade log keeps its pages
+// from being read and decrypted twice. The connection's own setting comes back when the run ends.
+class RunCache
+{
+public:
+    explicit RunCache(const Db &db) : m_db(db)
+    {
+        const qint64 setting = qint64(db.scalarNumber(QStringLiteral("PRAGMA cache_size")));
+        const qint64 kib =
+            setting < 0 ? -setting : setting * qint64(db.scalarNumber(QStringLiteral("PRAGMA page_size"))) / 1024;
+        if (kib >= kRunCacheKib)
+            return;
+        m_setting = setting;
+        m_changed = true;
+        setCacheSize(-kRunCacheKib);
+    }
+    ~RunCache()
+    {
+        try {
+            restore();
+        } catch (const DbError &) {
+            // The run's own error is the one to report.
+        }
+    }
+    void restore()
+    {
+        if (m_changed) {
+            m_changed = false;
+            setCacheSize(m_setting);
+        }
+    }
+    RunCache(const RunCache &) = delete;
+    RunCache &operator=(const RunCache &) = delete;
+
+private:
+    static constexpr qint64 kRunCacheKib = 64 * 1024;
+
+    // A pragma takes no bound value: the number is the connection's own or the constant above.
+    void setCacheSize(qint64 value) { m_db.execScript(QStringLiteral("PRAGMA cache_size = %1").arg(value)); }
+
+    const Db &m_db;
+    qint64 m_setting = 0;
+    bool m_changed = false;
+};
 
 } // namespace
 
@@ -247,7 +303,6 @@ public:
             } catch (const DbError &) {
                 // SQLite may already have ended the transaction after the error.
             }
-            m_calc.endRun();
         }
         --m_calc.m_depth;
     }
@@ -262,113 +317,10 @@ private:
     bool m_done = false;
 };
 
-// Temporary lookups for one driver run, inside its transaction. They are keyed by symbol and then by
-// the source row id, so a lookup visits a symbol's rows in the order a plain scan would and the sums
-// come out bit for bit the same.
-class Calc::Lookups
-{
-public:
-    Lookups(Calc &calc, bool withTrades) : m_calc(calc)
-    {
-        const Db &db = m_calc.m_db;
-        m_calc.m_today = TextConv::todaySql();
-        // A run visits every open trade several times: keep the trade log in the page cache instead of
-        // reading and decrypting its pages again and again. Restored when the run ends.
-        const qint64 setting = qint64(db.scalarNumber(QStringLiteral("PRAGMA cache_size")));
-        const qint64 kib =
-            setting < 0 ? -setting : setting * qint64(db.scalarNumber(QStringLiteral("PRAGMA page_size"))) / 1024;
-        if (kib < kRunCacheKib) {
-            m_cacheSize = QString::number(setting);
-            db.execScript(QStringLiteral("PRAGMA cache_size = -%1").arg(kRunCacheKib));
-        }
-        try {
-            build(withTrades);
-        } catch (...) {
-            m_calc.endRun();
-            try {
-                restoreCache();
-            } catch (const DbError &) {
-                // The first error is the one to report.
-            }
-            throw;
-        }
-    }
-
-    // Drops them while the run's transaction is still open.
-    void done()
-    {
-        m_calc.endRun();
-        m_calc.resetStatements();
-        drop();
-        restoreCache();
-        m_done = true;
-    }
-
-    ~Lookups()
-    {
-        if (m_done)
-            return;
-        m_calc.endRun();
-        try {
-            m_calc.resetStatements();
-            drop();
-            restoreCache();
-        } catch (const DbError &) {
-            // The run's rollback removes them.
-        }
-    }
-
-    Lookups(const Lookups &) = delete;
-    Lookups &operator=(const Lookups &) = delete;
-
-private:
-    static constexpr qint64 kRunCacheKib = 64 * 1024;
-
-    void build(bool withTrades)
-    {
-        const Db &db = m_calc.m_db;
-        drop();
-        // Clustered by symbol, then by the source row id: one range read per symbol, in scan order.
-        // A NULL symbol never equals the symbol asked for, so leaving such rows out changes nothing.
-        db.execScript(QStringLiteral("CREATE TEMP TABLE mervolin_calc_dividends (divi_symbol TEXT, seq INTEGER, "
-                                     "divi_amount REAL, divi_exDividendDate TEXT, PRIMARY KEY (divi_symbol, seq)) "
-                                     "WITHOUT ROWID"));
-        db.execScript(QStringLiteral("INSERT INTO temp.mervolin_calc_dividends "
-                                     "SELECT divi_symbol, rowid, divi_amount, divi_exDividendDate "
-                                     "FROM common_DividendHistory WHERE divi_symbol IS NOT NULL"));
-        m_calc.m_dividendLookup = true;
-        if (withTrades) {
-            db.execScript(QStringLiteral("CREATE TEMP TABLE mervolin_calc_trades (symbol TEXT, rid INTEGER, "
-                                         "PRIMARY KEY (symbol, rid)) WITHOUT ROWID"));
-            db.exec(QStringLiteral("INSERT INTO temp.mervolin_calc_trades SELECT tl_trade_symbol, rowid FROM %1 "
-                                   "WHERE tl_trade_symbol IS NOT NULL")
-                        .arg(m_calc.tradeLog()));
-            m_calc.m_tradeLookup = true;
-        }
-    }
-
-    void restoreCache()
-    {
-        if (!m_cacheSize.isEmpty())
-            m_calc.m_db.execScript(QStringLiteral("PRAGMA cache_size = %1").arg(m_cacheSize.toLongLong()));
-        m_cacheSize.clear();
-    }
-
-    void drop()
-    {
-        m_calc.m_db.execScript(QStringLiteral("DROP TABLE IF EXISTS temp.mervolin_calc_dividends; "
-                                              "DROP TABLE IF EXISTS temp.mervolin_calc_trades"));
-    }
-
-    Calc &m_calc;
-    QString m_cacheSize; // the connection's own setting while the run's is in force
-    bool m_done = false;
-};
-
 // ---------------------------------------------------------------- setup
 
 Calc::Calc(const Db &db, const QString &clientKey, QObject *parent)
-    : QObject(parent), m_db(db), m_clientKey(clientKey), m_stmts(2 * SlotCount)
+    : QObject(parent), m_db(db), m_clientKey(clientKey), m_stmts(CalcSql::Count)
 {
     if (DbNames::isValidClientKey(clientKey)) {
         m_tl = DbNames::tradeLog(clientKey);
@@ -378,29 +330,6 @@ Calc::Calc(const Db &db, const QString &clientKey, QObject *parent)
 
 Calc::~Calc() = default;
 
-const QString &Calc::tradeLog() const
-{
-    if (m_tl.isEmpty())
-        throw DbError(QStringLiteral("invalid client key"));
-    return m_tl;
-}
-
-const QString &Calc::symbolData() const
-{
-    if (m_sd.isEmpty())
-        throw DbError(QStringLiteral("invalid client key"));
-    return m_sd;
-}
-
-void Calc::endRun()
-{
-    m_dividendLookup = false;
-    m_tradeLookup = false;
-    m_rowidReference.clear();
-    m_rowid.clear();
-    m_today.clear();
-}
-
 void Calc::resetStatements()
 {
     for (auto &s : m_stmts)
@@ -408,389 +337,66 @@ void Calc::resetStatements()
             s->reset();
 }
 
+Stmt &Calc::stmt(int id)
+{
+    std::unique_ptr<Stmt> &cached = m_stmts[size_t(id)];
+    if (cached)
+        return *cached;
+    QString sql = QString::fromLatin1(CalcSql::text(CalcSql::Id(id)));
+    // The client's tables, only from a validated key.
+    const bool tl = sql.contains(QLatin1String("{tl}"));
+    const bool sd = sql.contains(QLatin1String("{sd}"));
+    if ((tl || sd) && m_tl.isEmpty())
+        throw DbError(QStringLiteral("invalid client key"));
+    if (tl)
+        sql.replace(QLatin1String("{tl}"), m_tl);
+    if (sd)
+        sql.replace(QLatin1String("{sd}"), m_sd);
+    cached = std::make_unique<Stmt>(m_db.prepare(sql));
+    return *cached;
+}
+
 bool Calc::clientTableExists(const QString &suffix)
 {
     if (m_tl.isEmpty())
         return false;
-    Stmt &q = stmt(TableCount);
+    Stmt &q = stmt(CalcSql::TableCount);
     q.bind(1, m_clientKey + suffix);
     Reset r(q);
     return q.step() && q.integer(0) > 0;
 }
 
-Stmt &Calc::stmt(int slot)
+QString Calc::databaseText(double value)
 {
-    std::unique_ptr<Stmt> &cached = m_stmts[size_t(slot)];
-    if (cached)
-        return *cached;
-
-    // A slot past SlotCount is its twin that names the trade by its row id.
-    const bool byRowid = slot >= SlotCount;
-    if (byRowid)
-        slot -= SlotCount;
-    const QString sd = QStringLiteral("common_StockData_plus_ClientData");
-    QString sql;
-    switch (Slot(slot)) {
-    // ------------------------------------------------ stock level
-    case K01Select:
-        sql = QStringLiteral("SELECT sd_symbol_symbol, sd_symbol_lastPrice, sd_symbol_targetPrice FROM %1 "
-                             "ORDER BY sd_symbol_symbol");
-        break;
-    case K01Update:
-        sql = QStringLiteral("UPDATE %1 SET sd_symbol_discountPremium_asWord = ?1, "
-                             "sd_symbol_discountPremium_asPercentOverTargetPrice = ?2 WHERE sd_symbol_symbol = ?3");
-        break;
-    case K02Select:
-        sql = QStringLiteral("SELECT divi_Frequency, symbol FROM all_MarketData "
-                             "WHERE symbol IN (SELECT sd_symbol_symbol FROM %1)");
-        break;
-    case K02Update:
-        sql = QStringLiteral("UPDATE %1 SET sd_symbol_divi_curr_freq_asWord = ?1 WHERE sd_symbol_symbol = ?2");
-        break;
-    case K03Select:
-        sql = QStringLiteral("SELECT divi_Amount, symbol FROM all_MarketData "
-                             "WHERE symbol IN (SELECT sd_symbol_symbol FROM %1)");
-        break;
-    case K03Update:
-        sql = QStringLiteral("UPDATE %1 SET sd_symbol_divi_curr_freq_Amount_inDollarsAndCents = ?1 "
-                             "WHERE sd_symbol_symbol = ?2");
-        break;
-    case K04Select:
-        sql = QStringLiteral("SELECT divi_Amount, divi_Frequency, symbol FROM all_MarketData "
-                             "WHERE symbol IN (SELECT sd_symbol_symbol FROM %1)");
-        break;
-    case K04Update:
-        sql = QStringLiteral("UPDATE %1 SET sd_symbol_divi_curr_freq_Annual_inDollarsAndCents = ?1 "
-                             "WHERE sd_symbol_symbol = ?2");
-        break;
-    case K05Select:
-        sql = QStringLiteral("SELECT sd_symbol_symbol, "
-                             "sd_symbol_divi_curr_freq_Annual_inDollarsAndCents / sd_symbol_lastPrice * 100 "
-                             "AS pctOverLastPrice FROM %1");
-        break;
-    case K05Update:
-        sql = QStringLiteral("UPDATE %1 SET sd_symbol_divi_curr_freq_Annual_Yield_asPercentOverLastPrice = ?1 "
-                             "WHERE sd_symbol_symbol = ?2");
-        break;
-    case K06Select:
-        sql = QStringLiteral("SELECT divi_symbol, sum(divi_amount) AS divi_amount FROM common_DividendHistory "
-                             "WHERE divi_exDividendDate > ?1 GROUP BY divi_symbol ORDER BY divi_symbol");
-        break;
-    case K06Update:
-        sql = QStringLiteral("UPDATE %1 SET sd_symbol_divi_total_ttm_inDollarsAndCents = ?1 "
-                             "WHERE sd_symbol_symbol = ?2");
-        break;
-    case K06Zero:
-        sql = QStringLiteral("UPDATE %1 SET sd_symbol_divi_total_ttm_inDollarsAndCents = ?1 "
-                             "WHERE sd_symbol_symbol NOT IN "
-                             "(SELECT divi_symbol FROM common_DividendHistory WHERE divi_exDividendDate > ?2)");
-        break;
-    case K07Select:
-        sql = QStringLiteral("SELECT sd_symbol_symbol, "
-                             "sd_symbol_divi_total_ttm_inDollarsAndCents / sd_symbol_lastPrice * 100 "
-                             "AS pctOverLastPrice FROM %1");
-        break;
-    case K07Update:
-        sql = QStringLiteral("UPDATE %1 SET sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice = ?1 "
-                             "WHERE sd_symbol_symbol = ?2");
-        break;
-
-    // ------------------------------------------------ shared by the client drivers
-    case TableCount:
-        sql = QStringLiteral("SELECT count(name) AS count FROM sqlite_master WHERE name = ?1");
-        break;
-    case OpenTrades:
-        sql = QStringLiteral("SELECT tl_trade_referenceNumber AS referenceNumber, rowid, tl_trade_symbol AS symbol, "
-                             "tl_trade_buyToOpenDate AS buyDate, tl_trade_sellToCloseDate AS sellDate, "
-                             "tl_trade_shares AS shares FROM %2 WHERE tl_trade_sellToCloseDate = ''");
-        break;
-    case DividendSum:
-    case DividendSumL:
-        sql = QStringLiteral("SELECT SUM(divi_amount) AS dividendsReceived FROM %4 "
-                             "WHERE divi_symbol = ?1 AND divi_exDividendDate > ?2 AND divi_exDividendDate < ?3")
-                  .replace(QLatin1String("%4"),
-                           slot == DividendSumL ? kDividendLookup : QStringLiteral("common_DividendHistory"));
-        break;
-    case LastPrice:
-        sql = QStringLiteral("SELECT sd_symbol_lastPrice AS lastPrice FROM %1 WHERE sd_symbol_symbol = ?1");
-        break;
-
-    // ------------------------------------------------ per trade
-    case T03Update:
-        sql = QStringLiteral("UPDATE %2 SET tl_trade_uPL_dividendsReceived = ?1 WHERE tl_trade_referenceNumber = ?2");
-        break;
-    case T04Select:
-        sql = QStringLiteral("SELECT tl_trade_amountInvested_initialCost AS initialCost, "
-                             "tl_trade_uPL_dividendsReceived AS dividendsReceived FROM %2 "
-                             "WHERE tl_trade_referenceNumber = ?1");
-        break;
-    case T04Update:
-        sql = QStringLiteral("UPDATE %2 SET tl_trade_amountInvested_netCost = ?1 WHERE tl_trade_referenceNumber = ?2");
-        break;
-    case T05Select:
-        sql = QStringLiteral("SELECT JULIANDAY(CASE WHEN tl_trade_sellToCloseDate = '' THEN DATE('now', 'localtime') "
-                             "ELSE tl_trade_sellToCloseDate END) - JULIANDAY(tl_trade_buyToOpenDate) AS daysHeld "
-                             "FROM %2 WHERE tl_trade_referenceNumber = ?1");
-        break;
-    case T05Update:
-        sql = QStringLiteral("UPDATE %2 SET tl_trade_daysHeld = ?1 WHERE tl_trade_referenceNumber = ?2");
-        break;
-    case T06Select:
-        sql = QStringLiteral("SELECT tl_trade_shares AS shares, tl_trade_symbol AS symbol, "
-                             "tl_trade_sellToClosePrice AS sellToClosePrice, %5 AS lastPrice FROM %2 "
-                             "WHERE tl_trade_referenceNumber = ?1");
-        break;
-    case T06Update:
-        sql = QStringLiteral("UPDATE %2 SET tl_trade_uPL_cashValue = ?1 WHERE tl_trade_referenceNumber = ?2");
-        break;
-    case T07Select:
-        sql = QStringLiteral("SELECT tl_trade_uPL_cashValue - tl_trade_amountInvested_initialCost "
-                             "AS tl_trade_uPL_PreDividendsDollars FROM %2 WHERE tl_trade_referenceNumber = ?1");
-        break;
-    case T07Update:
-        sql = QStringLiteral("UPDATE %2 SET tl_trade_uPL_PreDividendsDollars = ?1 WHERE tl_trade_referenceNumber = ?2");
-        break;
-    case T08Select:
-        sql =
-            QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_shares AS shares, "
-                           "tl_trade_buyToOpenPrice AS buyToOpenPrice, tl_trade_sellToClosePrice AS sellToClosePrice, "
-                           "%5 AS lastPrice FROM %2 WHERE tl_trade_referenceNumber = ?1");
-        break;
-    case T08Update:
-        sql = QStringLiteral("UPDATE %2 SET tl_trade_uPL_PreDividendsPercent = ?1 WHERE tl_trade_referenceNumber = ?2");
-        break;
-    case T09Select:
-        sql = QStringLiteral("SELECT tl_trade_uPL_cashValue AS cashValue, tl_trade_amountInvested_netCost AS netCost "
-                             "FROM %2 WHERE tl_trade_referenceNumber = ?1");
-        break;
-    case T09Update:
-        sql =
-            QStringLiteral("UPDATE %2 SET tl_trade_uPL_PostDividendsDollars = ?1 WHERE tl_trade_referenceNumber = ?2");
-        break;
-    case T10Select:
-        sql = QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_shares AS shares, "
-                             "tl_trade_uPL_dividendsReceived AS dividendsReceived, "
-                             "tl_trade_amountInvested_initialCost AS initialCost, "
-                             "tl_trade_sellToClosePrice AS sellToClosePrice, %5 AS lastPrice FROM %2 "
-                             "WHERE tl_trade_referenceNumber = ?1");
-        break;
-    case T10Update:
-        sql =
-            QStringLiteral("UPDATE %2 SET tl_trade_uPL_PostDividendsPercent = ?1 WHERE tl_trade_referenceNumber = ?2");
-        break;
-    case T11Select:
-        sql = QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_shares AS shares, "
-                             "(SELECT sd_symbol_divi_curr_freq_Annual_inDollarsAndCents FROM %1 "
-                             "WHERE sd_symbol_symbol = tl_trade_symbol) AS predictedRevenueAnnual "
-                             "FROM %2 WHERE tl_trade_referenceNumber = ?1");
-        break;
-    case T11Update:
-        sql = QStringLiteral("UPDATE %2 SET tl_trade_predicted_rev_curr_Annual = ?1, "
-                             "tl_trade_predicted_rev_curr_Monthly = ?2 WHERE tl_trade_referenceNumber = ?3");
-        break;
-    case T12Select:
-        sql = QStringLiteral("SELECT tl_trade_symbol AS symbol, tl_trade_shares AS shares, "
-                             "(SELECT sd_symbol_divi_total_ttm_inDollarsAndCents FROM %1 "
-                             "WHERE sd_symbol_symbol = tl_trade_symbol) AS predictedTTMAnnual "
-                             "FROM %2 WHERE tl_trade_referenceNumber = ?1");
-        break;
-    case T12Update:
-        sql = QStringLiteral("UPDATE %2 SET tl_trade_predicted_rev_ttm_Annual_inDollarsAndCents = ?1, "
-                             "tl_trade_predicted_rev_ttm_Monthly_inDollarsAndCents = ?2 "
-                             "WHERE tl_trade_referenceNumber = ?3");
-        break;
-
-    // ------------------------------------------------ per symbol
-    case FollowedSymbols:
-        sql = QStringLiteral("SELECT sd_symbol_symbol AS symbol FROM %1");
-        break;
-    case PriceSelect:
-        sql = QStringLiteral("SELECT priceClose, priceDate FROM all_MarketData WHERE symbol = ?1");
-        break;
-    case PriceUpdateShared:
-        sql = QStringLiteral("UPDATE %1 SET sd_symbol_lastPrice = ?1, sd_symbol_priceDate = ?2 "
-                             "WHERE sd_symbol_symbol = ?3");
-        break;
-    case PriceUpdateTrades:
-        sql = QStringLiteral("UPDATE %2 SET tl_trade_lastPrice = ?1, tl_trade_priceDate = ?2 "
-                             "WHERE tl_trade_symbol = ?3");
-        break;
-    case PriceUpdateTradesL:
-        sql = QStringLiteral("UPDATE %2 SET tl_trade_lastPrice = ?1, tl_trade_priceDate = ?2 "
-                             "WHERE rowid IN (SELECT rid FROM %4 WHERE symbol = ?3)")
-                  .replace(QLatin1String("%4"), kTradeLookup);
-        break;
-    case S01Sum:
-    case S01SumL:
-        sql = QStringLiteral("SELECT sum(CAST(tl_trade_shares AS REAL)) AS tl_trade_shares ") +
-              openTradesOf(QStringLiteral("%2"), slot == S01SumL);
-        break;
-    case S01Update:
-        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_shares = ?1 WHERE sd_symbol_symbol = ?2");
-        break;
-    case S02Sum:
-    case S02SumL:
-        sql = QStringLiteral("SELECT sum(tl_trade_amountInvested_initialCost) AS totalInvestment ") +
-              openTradesOf(QStringLiteral("%2"), slot == S02SumL);
-        break;
-    case S02Update:
-        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_initial_investment_inDollarsAndCents = ?1 "
-                             "WHERE sd_symbol_symbol = ?2");
-        break;
-    case S04Agg:
-    case S04AggL:
-        sql = QStringLiteral("SELECT count(*) AS count, sum(tl_trade_amountInvested_initialCost) AS amountInvested ") +
-              openTradesOf(QStringLiteral("%2"), slot == S04AggL);
-        break;
-    case S04Update:
-        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_avg_start_costPosition_inDollarsAndCents = ?1 "
-                             "WHERE sd_symbol_symbol = ?2");
-        break;
-    case S05Agg:
-    case S05AggL:
-        sql = QStringLiteral("SELECT sum(tl_trade_shares) AS totalShares, "
-                             "sum(tl_trade_amountInvested_initialCost) AS amountInvested ") +
-              openTradesOf(QStringLiteral("%2"), slot == S05AggL);
-        break;
-    case S05Update:
-        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_avg_start_costPerShare_inDollarsAndCents = ?1 "
-                             "WHERE sd_symbol_symbol = ?2");
-        break;
-    case SharesSum:
-    case SharesSumL:
-        sql = QStringLiteral("SELECT sum(tl_trade_shares) AS totalShares ") +
-              openTradesOf(QStringLiteral("%2"), slot == SharesSumL);
-        break;
-    case S06Shared:
-        sql = QStringLiteral("SELECT sd_symbol_divi_curr_freq_Annual_inDollarsAndCents AS currentAnnualDividends "
-                             "FROM %1 WHERE sd_symbol_symbol = ?1");
-        break;
-    case S06UpdateAnnual:
-        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_predicted_rev_curr_Annual = ?1 "
-                             "WHERE sd_symbol_symbol = ?2");
-        break;
-    case S06UpdateMonthly:
-        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_predicted_rev_curr_Monthly = ?1 "
-                             "WHERE sd_symbol_symbol = ?2");
-        break;
-    case S07Shared:
-        sql = QStringLiteral("SELECT sd_symbol_divi_total_ttm_inDollarsAndCents AS ttmDividends "
-                             "FROM %1 WHERE sd_symbol_symbol = ?1");
-        break;
-    case S07UpdateAnnual:
-        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_predicted_rev_ttm_Annual = ?1 "
-                             "WHERE sd_symbol_symbol = ?2");
-        break;
-    case S07UpdateMonthly:
-        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_predicted_rev_ttm_Monthly = ?1 "
-                             "WHERE sd_symbol_symbol = ?2");
-        break;
-    case S08Symbols:
-        sql = QStringLiteral("SELECT DISTINCT tl_trade_symbol AS symbol FROM %2");
-        break;
-    case S08SymbolSum:
-    case S08SymbolSumL:
-        sql = QStringLiteral("SELECT SUM(CAST(tl_trade_uPL_dividendsReceived AS REAL)) AS dividendsReceived ") +
-              openTradesOf(QStringLiteral("%2"), slot == S08SymbolSumL);
-        break;
-    case S08Update:
-        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_uPL_dividendsReceived = ?1 "
-                             "WHERE sd_symbol_symbol = ?2");
-        break;
-    case S09Update:
-        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_net_investment_inDollarsAndCents = "
-                             "CAST(sd_symbol_shares_totpos_initial_investment_inDollarsAndCents AS REAL) - "
-                             "CAST(sd_symbol_shares_totpos_uPL_dividendsReceived AS REAL) WHERE sd_symbol_symbol = ?1");
-        break;
-    case S10Agg:
-    case S10AggL:
-        sql = QStringLiteral("SELECT count(*) AS count, SUM(tl_trade_amountInvested_netCost) AS netCost ") +
-              openTradesOf(QStringLiteral("%2"), slot == S10AggL);
-        break;
-    case S10Update:
-        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_avg_net_costPosition_inDollarsAndCents = ?1 "
-                             "WHERE sd_symbol_symbol = ?2");
-        break;
-    case S11Net:
-        sql = QStringLiteral("SELECT sd_symbol_shares_totpos_net_investment_inDollarsAndCents AS netInvestment "
-                             "FROM %3 WHERE sd_symbol_symbol = ?1");
-        break;
-    case S11Update:
-        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_avg_net_costPerShare_inDollarsAndCents = ?1 "
-                             "WHERE sd_symbol_symbol = ?2");
-        break;
-    case S12Update:
-        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_uPL_cashValue = ?1 WHERE sd_symbol_symbol = ?2");
-        break;
-    case S13Update:
-        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_uPL_PreDividendsDollars = "
-                             "CAST(sd_symbol_shares_totpos_uPL_cashValue AS REAL) - "
-                             "CAST(sd_symbol_shares_totpos_initial_investment_inDollarsAndCents AS REAL) "
-                             "WHERE sd_symbol_symbol = ?1");
-        break;
-    case S14Select:
-        sql = QStringLiteral("SELECT sd_symbol_shares_totpos_uPL_cashValue AS cashValue, "
-                             "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents AS initialInvestment "
-                             "FROM %3 WHERE sd_symbol_symbol = ?1");
-        break;
-    case S14Update:
-        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_uPL_PreDividendsPercent = ?1 "
-                             "WHERE sd_symbol_symbol = ?2");
-        break;
-    case S15Update:
-        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_uPL_PostDividendsDollars = "
-                             "CAST(sd_symbol_shares_totpos_uPL_cashValue AS REAL) + "
-                             "CAST(sd_symbol_shares_totpos_uPL_dividendsReceived AS REAL) - "
-                             "CAST(sd_symbol_shares_totpos_initial_investment_inDollarsAndCents AS REAL) "
-                             "WHERE sd_symbol_symbol = ?1");
-        break;
-    case S16Select:
-        sql = QStringLiteral("SELECT sd_symbol_shares_totpos_uPL_cashValue AS cashValue, "
-                             "sd_symbol_shares_totpos_uPL_dividendsReceived AS dividendsReceived, "
-                             "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents AS initialInvestment "
-                             "FROM %3 WHERE sd_symbol_symbol = ?1");
-        break;
-    case S16Update:
-        sql = QStringLiteral("UPDATE %3 SET sd_symbol_shares_totpos_uPL_PostDividendsPercent = ?1 "
-                             "WHERE sd_symbol_symbol = ?2");
-        break;
-    case S17Select:
-    case S17Update: {
-        const QStringList totals = Schema::positionTotalColumns();
-        QStringList parts;
-        int i = 1;
-        for (const QString &c : totals)
-            parts << (slot == S17Select ? c : c + QStringLiteral(" = ?%1").arg(i++));
-        if (slot == S17Select)
-            sql = QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) +
-                  QStringLiteral(" FROM %3 WHERE sd_symbol_symbol = ?1");
-        else
-            sql = QStringLiteral("UPDATE %1 SET ") + parts.join(QStringLiteral(", ")) +
-                  QStringLiteral(" WHERE sd_symbol_symbol = ?") + QString::number(totals.size() + 1);
-        break;
-    }
-    case SlotCount:
-        break;
-    }
-
-    if (byRowid)
-        sql.replace(QLatin1String("WHERE tl_trade_referenceNumber = ?"), QLatin1String("WHERE rowid = ?"));
-    // The symbol's last price in the shared stock table, read beside the trade (NULL without a row).
-    sql.replace(QLatin1String("%5"),
-                QLatin1String("(SELECT sd_symbol_lastPrice FROM %1 WHERE sd_symbol_symbol = tl_trade_symbol)"));
-    // Table names: %1 the shared stock table, %2 / %3 the client's trade log and position totals
-    // (only from a validated key).
-    if (sql.contains(QLatin1String("%2")))
-        sql.replace(QLatin1String("%2"), tradeLog());
-    if (sql.contains(QLatin1String("%3")))
-        sql.replace(QLatin1String("%3"), symbolData());
-    sql.replace(QLatin1String("%1"), sd);
-
-    cached = std::make_unique<Stmt>(m_db.prepare(sql));
-    return *cached;
+    Stmt &q = stmt(CalcSql::RealAsText);
+    q.bindReal(1, value);
+    Reset r(q);
+    q.step();
+    return q.text(0);
 }
 
 // ---------------------------------------------------------------- stock level
+
+namespace
+{
+
+// Reads every row of the query, then stores each (value, symbol) pair that rowOf makes of a row with
+// the update: the reading is over before the first write.
+template <class RowOf> void storeRows(Stmt &query, Stmt &update, RowOf rowOf)
+{
+    QList<QPair<QString, QString>> rows;
+    {
+        Reset r(query);
+        while (query.step())
+            rows.append(rowOf(query));
+    }
+    for (const auto &row : rows) {
+        update.bind(1, row.first).bind(2, row.second);
+        update.exec();
+    }
+}
+
+} // namespace
 
 void Calc::m_TAB_Stocks_Calculate_00_Main()
 {
@@ -815,12 +421,12 @@ void Calc::m_TAB_Stocks_Calculate_01_DiscountPremium()
     };
     std::vector<Row> rows;
     {
-        Stmt &q = stmt(K01Select);
+        Stmt &q = stmt(CalcSql::K01Select);
         Reset r(q);
         while (q.step())
             rows.push_back({q.text(0), TextConv::toDouble(q.text(1)), TextConv::toDouble(q.text(2))});
     }
-    Stmt &u = stmt(K01Update);
+    Stmt &u = stmt(CalcSql::K01Update);
     for (const Row &row : rows) {
         const QString word = row.last < row.target   ? QStringLiteral("Discounted")
                              : row.last > row.target ? QStringLiteral("Overpriced")
@@ -832,41 +438,24 @@ void Calc::m_TAB_Stocks_Calculate_01_DiscountPremium()
     scope.commit();
 }
 
-// Reads every row of the query, then stores each (value, symbol) pair that rowOf makes of a row with
-// the update: the reading is over before the first write.
-template <class RowOf> void Calc::storeRows(Stmt &query, int update, RowOf rowOf)
-{
-    QList<QPair<QString, QString>> rows;
-    {
-        Reset r(query);
-        while (query.step())
-            rows.append(rowOf(query));
-    }
-    Stmt &u = stmt(update);
-    for (const auto &row : rows) {
-        u.bind(1, row.first).bind(2, row.second);
-        u.exec();
-    }
-}
-
 void Calc::m_TAB_Stocks_Calculate_02_currFreqAsWord()
 {
     Scope scope(*this);
-    storeRows(stmt(K02Select), K02Update, asGiven);
+    storeRows(stmt(CalcSql::K02Select), stmt(CalcSql::K02Update), asGiven);
     scope.commit();
 }
 
 void Calc::m_TAB_Stocks_Calculate_03_currFreqAmountInDollarsAndCents()
 {
     Scope scope(*this);
-    storeRows(stmt(K03Select), K03Update, asGiven);
+    storeRows(stmt(CalcSql::K03Select), stmt(CalcSql::K03Update), asGiven);
     scope.commit();
 }
 
 void Calc::m_TAB_Stocks_Calculate_04_currFreqAmountAnnual()
 {
     Scope scope(*this);
-    storeRows(stmt(K04Select), K04Update, [](Stmt &q) {
+    storeRows(stmt(CalcSql::K04Select), stmt(CalcSql::K04Update), [](Stmt &q) {
         const double annual = TextConv::toDouble(q.text(0)) * Calc::paymentsPerYear(q.text(1));
         return QPair<QString, QString>{num(annual), q.text(2)};
     });
@@ -876,7 +465,7 @@ void Calc::m_TAB_Stocks_Calculate_04_currFreqAmountAnnual()
 void Calc::m_TAB_Stocks_Calculate_05_currFreqAnnualYield()
 {
     Scope scope(*this);
-    storeRows(stmt(K05Select), K05Update, figureOfSymbol);
+    storeRows(stmt(CalcSql::K05Select), stmt(CalcSql::K05Update), figureOfSymbol);
     scope.commit();
 }
 
@@ -885,11 +474,11 @@ void Calc::m_TAB_Stocks_Calculate_06_total_ttm_inDollarsAndCents()
     Scope scope(*this);
     // 365 days back from the local date; ex-dividend dates after it count, future ones included.
     const QString cutoff = TextConv::sqlDate(QDate::currentDate().addDays(-365));
-    Stmt &q = stmt(K06Select);
+    Stmt &q = stmt(CalcSql::K06Select);
     q.bind(1, cutoff);
-    storeRows(q, K06Update, figureOfSymbol);
+    storeRows(q, stmt(CalcSql::K06Update), figureOfSymbol);
     // A stock without a dividend in the window has a total of 0, not the total of an older run.
-    Stmt &z = stmt(K06Zero);
+    Stmt &z = stmt(CalcSql::K06Zero);
     z.bind(1, num(0.0)).bind(2, cutoff);
     z.exec();
     scope.commit();
@@ -898,60 +487,168 @@ void Calc::m_TAB_Stocks_Calculate_06_total_ttm_inDollarsAndCents()
 void Calc::m_TAB_Stocks_Calculate_07_total_ttm_YieldAsPercent()
 {
     Scope scope(*this);
-    storeRows(stmt(K07Select), K07Update, figureOfSymbol);
+    storeRows(stmt(CalcSql::K07Select), stmt(CalcSql::K07Update), figureOfSymbol);
     scope.commit();
 }
 
-// ---------------------------------------------------------------- per trade
+// ---------------------------------------------------------------- the client drivers
 
-int Calc::tradeSlot(int slot, const QString &referenceNumber) const
+void Calc::recalculateClient()
 {
-    return !m_rowid.isEmpty() && referenceNumber == m_rowidReference ? slot + SlotCount : slot;
-}
-
-const QString &Calc::tradeKey(const QString &referenceNumber) const
-{
-    return !m_rowid.isEmpty() && referenceNumber == m_rowidReference ? m_rowid : referenceNumber;
-}
-
-void Calc::storeForTrade(int update, const QString &referenceNumber, const QString &value)
-{
-    Stmt &u = stmt(tradeSlot(update, referenceNumber));
-    u.bind(1, value).bind(2, tradeKey(referenceNumber));
-    u.exec();
-}
-
-// The numbers in the given columns of the trade's row of a per-trade query; 0 each without a row.
-template <size_t N>
-std::array<double, N> Calc::tradeNumbers(int select, const QString &referenceNumber, const int (&columns)[N])
-{
-    return numbersFor(stmt(tradeSlot(select, referenceNumber)), tradeKey(referenceNumber), columns);
+    runClient(true, true);
 }
 
 void Calc::m_client_calc_referenceNumber_00_AllReferenceNumbers()
 {
-    if (!clientTableExists(QStringLiteral("_tl")))
+    runClient(true, false);
+}
+
+void Calc::m_client_calc_symbol_00_allSymbols()
+{
+    runClient(false, true);
+}
+
+// The per-trade driver (perTrade) and the per-symbol driver (perSymbol), alone or one after the
+// other: everything read first, the steps applied in their order in memory, each row written once.
+void Calc::runClient(bool perTrade, bool perSymbol)
+{
+    perTrade = perTrade && clientTableExists(QStringLiteral("_tl"));
+    perSymbol = perSymbol && clientTableExists(QStringLiteral("_sd"));
+    if (!perTrade && !perSymbol)
         return;
     Scope scope(*this);
-    Lookups lookups(*this, false);
+    RunCache cache(m_db);
+    // Today's local date, once for the run: open trades count the dividends before it.
+    const QByteArray today = TextConv::todaySql().toUtf8();
+    const Dividends dividends = readDividends(stmt(CalcSql::AllDividends));
+    std::vector<Trade> trades = readTrades(stmt(perSymbol ? CalcSql::ClientTradeInputs : CalcSql::OpenTradeInputs));
+    const auto textOf = [this](double value) { return databaseText(value); };
 
-    for (const OpenTrade &t : readOpenTrades(stmt(OpenTrades))) {
-        const QString &ref = t.referenceNumber;
-        // The steps find this trade by its row id; the reference number stays the key they are given.
-        m_rowidReference = ref;
-        m_rowid = t.rowid;
-        m_client_calc_referenceNumber_03_dividendsReceived(t.symbol, t.buyDate, t.sellDate, t.shares, ref);
-        m_client_calc_referenceNumber_04_netCost(ref);
-        m_client_calc_referenceNumber_05_daysHeld(ref);
-        m_client_calc_referenceNumber_06_uPL_CashValue(ref);
-        m_client_calc_referenceNumber_07_uPL_PreDividendsDollars(ref);
-        m_client_calc_referenceNumber_08_uPL_PreDividendsPercentOverLastPrice(ref);
-        m_client_calc_referenceNumber_09_uPL_PostDividendsDollars(ref);
-        m_client_calc_referenceNumber_10_uPL_PostDividendsPercentOverLastPrice(ref);
-        m_client_calc_referenceNumber_11_predicted_rev_curr_AnnualAndMonthly(ref);
-        m_client_calc_referenceNumber_12_predicted_rev_ttm_AnnualAndMonthly(ref);
+    // Per trade, on the shared rows as they are: the price copy below comes after.
+    if (perTrade)
+        for (Trade &t : trades)
+            if (t.open)
+                tradeSteps(t, dividends, today, textOf);
+
+    std::vector<FollowedStock> followed;
+    QHash<QString, const FollowedStock *> priced;
+    QHash<QString, Totals> positions;
+    if (perSymbol) {
+        {
+            Stmt &q = stmt(CalcSql::FollowedStocks);
+            Reset r(q);
+            while (q.step())
+                followed.push_back(readFollowedStock(q));
+        }
+        for (const FollowedStock &f : followed)
+            if (f.hasMarketData)
+                priced.insert(f.symbol, &f);
+        {
+            Stmt &q = stmt(CalcSql::Positions);
+            Reset r(q);
+            while (q.step())
+                positions.insert(q.text(0), readTotals(q));
+        }
+        dividendsReceived(trades, dividends, today);
+        const QHash<QString, Sum> dividendSums = dividendsBySymbol(trades);
+        QHash<QString, std::vector<const Trade *>> openBySymbol;
+        for (const Trade &t : trades)
+            if (t.open && !t.symbolIsNull)
+                openBySymbol[t.symbol].push_back(&t);
+
+        // Steps 01 to 16 of each followed stock the client holds, on the price just copied.
+        QSet<QString> followedSymbols;
+        for (const FollowedStock &f : followed) {
+            followedSymbols.insert(f.symbol);
+            const auto position = positions.find(f.symbol);
+            if (position == positions.end())
+                continue;
+            Position p;
+            p.totals = *position;
+            if (const auto open = openBySymbol.constFind(f.symbol); open != openBySymbol.constEnd())
+                for (const Trade *t : *open)
+                    addOpenTrade(p, *t);
+            p.sharesText = p.shares.any ? databaseText(p.shares.value) : QString();
+            p.currAnnualText = f.currAnnualText;
+            p.ttmAnnualText = f.ttmAnnualText;
+            p.lastPrice = f.copiedLastPrice();
+            const auto sum = dividendSums.constFind(f.symbol);
+            const bool hasSum = sum != dividendSums.constEnd();
+            positionSteps(p, hasSum ? std::optional<Sum>(*sum) : std::nullopt);
+            *position = p.totals;
+            Stmt &u = stmt(hasSum ? CalcSql::PositionAllTotals : CalcSql::PositionTotalsButDividends);
+            bindTotals(u, p.totals, f.symbol, false);
+            u.exec();
+        }
+        // Step 08 also reaches the positions of symbols in the trade log that nobody follows.
+        for (auto it = dividendSums.constBegin(); it != dividendSums.constEnd(); ++it) {
+            if (followedSymbols.contains(it.key()) || !positions.contains(it.key()))
+                continue;
+            Stmt &u = stmt(CalcSql::S08Update);
+            u.bind(1, num(it->number())).bind(2, it.key());
+            u.exec();
+        }
     }
-    lookups.done();
+
+    // Each trade once: its figures, step 08's dividends received, the copied price of its stock.
+    for (const Trade &t : trades) {
+        const FollowedStock *price = t.symbolIsNull ? nullptr : priced.value(t.symbol);
+        const bool figures = perTrade && t.open;
+        const bool dividendsOnly = !figures && perSymbol && t.open;
+        CalcSql::Id update;
+        if (figures)
+            update = price ? CalcSql::TradeFiguresAndPrice : CalcSql::TradeFigures;
+        else if (dividendsOnly)
+            update = price ? CalcSql::TradePriceAndDividends : CalcSql::TradeDividends;
+        else if (price)
+            update = CalcSql::TradePrice;
+        else
+            continue;
+        Stmt &u = stmt(update);
+        if (figures) {
+            for (int i = 0; i < TradeFigureCount; ++i)
+                u.bind(i + 1, t.figures[size_t(i)]);
+        } else if (dividendsOnly) {
+            u.bind(1, t.figures[DividendsReceived]);
+        }
+        u.bindInteger(13, t.rowid);
+        if (price)
+            u.bind(14, price->price).bind(15, price->priceDate);
+        u.exec();
+    }
+
+    // Step 17: each followed stock's shared row gets the totals (none held: empty) and its price.
+    for (const FollowedStock &f : followed) {
+        Stmt &u = stmt(f.hasMarketData ? CalcSql::SharedPriceAndTotals : CalcSql::SharedTotals);
+        bindTotals(u, positions.value(f.symbol), f.symbol, true);
+        if (f.hasMarketData)
+            u.bind(19, f.price).bind(20, f.priceDate);
+        u.exec();
+    }
+    cache.restore();
+    scope.commit();
+    for (size_t i = 0; i < followed.size(); ++i)
+        emit stocksLoaderRestart();
+}
+
+// ---------------------------------------------------------------- single per-trade steps
+
+// Loads the trade's row, applies the step and writes the step's `count` figures from `figure` on.
+// Without a row nothing is written.
+template <class Step> void Calc::tradeStep(const QString &referenceNumber, Step step, int update, int figure, int count)
+{
+    Scope scope(*this);
+    Stmt &q = stmt(CalcSql::TradeInputs);
+    q.bind(1, referenceNumber);
+    std::vector<Trade> trade = readTrades(q);
+    if (!trade.empty()) {
+        step(trade.front());
+        Stmt &u = stmt(update);
+        for (int i = 0; i < count; ++i)
+            u.bind(i + 1, trade.front().figures[size_t(figure + i)]);
+        u.bind(count + 1, referenceNumber);
+        u.exec();
+    }
     scope.commit();
 }
 
@@ -960,332 +657,217 @@ void Calc::m_client_calc_referenceNumber_03_dividendsReceived(const QString &sym
                                                               const QString &referenceNumber)
 {
     Scope scope(*this);
-    const QString windowEnd = !sellDate.isEmpty() ? sellDate : !m_today.isEmpty() ? m_today : TextConv::todaySql();
-    double perShare = 0;
+    const QString windowEnd = !sellDate.isEmpty() ? sellDate : TextConv::todaySql();
+    std::vector<Dividend> dividends;
     {
-        Stmt &q = stmt(m_dividendLookup ? DividendSumL : DividendSum);
-        q.bind(1, symbol).bind(2, buyDate).bind(3, windowEnd);
+        Stmt &q = stmt(CalcSql::SymbolDividends);
+        q.bind(1, symbol);
         Reset r(q);
-        if (q.step())
-            perShare = TextConv::toDouble(q.text(0));
+        while (q.step())
+            dividends.push_back(readDividend(q, 0));
     }
-    storeForTrade(T03Update, referenceNumber, num(perShare * shares));
+    const Sum perShare = dividendsBetween(dividends, buyDate.toUtf8(), windowEnd.toUtf8());
+    Trade t;
+    tradeStep03(t, perShare.any ? databaseText(perShare.value) : QString(), shares);
+    Stmt &u = stmt(CalcSql::T03Update);
+    u.bind(1, t.figures[DividendsReceived]).bind(2, referenceNumber);
+    u.exec();
     scope.commit();
 }
 
 void Calc::m_client_calc_referenceNumber_04_netCost(const QString &referenceNumber)
 {
-    Scope scope(*this);
-    const auto [initialCost, dividendsReceived] = tradeNumbers(T04Select, referenceNumber, {0, 1});
-    storeForTrade(T04Update, referenceNumber, num(initialCost - dividendsReceived));
-    scope.commit();
+    tradeStep(referenceNumber, tradeStep04, CalcSql::T04Update, NetCost, 1);
 }
 
 void Calc::m_client_calc_referenceNumber_05_daysHeld(const QString &referenceNumber)
 {
-    Scope scope(*this);
-    const QString daysHeld = textFor(stmt(tradeSlot(T05Select, referenceNumber)), tradeKey(referenceNumber));
-    storeForTrade(T05Update, referenceNumber, daysHeld);
-    scope.commit();
+    tradeStep(referenceNumber, tradeStep05, CalcSql::T05Update, DaysHeld, 1);
 }
 
 void Calc::m_client_calc_referenceNumber_06_uPL_CashValue(const QString &referenceNumber)
 {
-    Scope scope(*this);
-    const auto [shares, sellPrice, lastPrice] = tradeNumbers(T06Select, referenceNumber, {0, 2, 3});
-    const double price = sellPrice != 0 ? sellPrice : lastPrice;
-    storeForTrade(T06Update, referenceNumber, num(shares * price));
-    scope.commit();
+    tradeStep(referenceNumber, tradeStep06, CalcSql::T06Update, CashValue, 1);
 }
 
 void Calc::m_client_calc_referenceNumber_07_uPL_PreDividendsDollars(const QString &referenceNumber)
 {
-    Scope scope(*this);
-    const double result = tradeNumbers(T07Select, referenceNumber, {0})[0];
-    storeForTrade(T07Update, referenceNumber, num(result));
-    scope.commit();
+    tradeStep(referenceNumber, tradeStep07, CalcSql::T07Update, PreDividendsDollars, 1);
 }
 
 void Calc::m_client_calc_referenceNumber_08_uPL_PreDividendsPercentOverLastPrice(const QString &referenceNumber)
 {
-    Scope scope(*this);
-    const auto [shares, buyPrice, sellPrice, lastPrice] = tradeNumbers(T08Select, referenceNumber, {1, 2, 3, 4});
-    const double price = sellPrice != 0 ? sellPrice : lastPrice;
-    const double cost = buyPrice * shares;
-    const double value = shares * price;
-    storeForTrade(T08Update, referenceNumber, num((value - cost) / cost * 100));
-    scope.commit();
+    tradeStep(referenceNumber, tradeStep08, CalcSql::T08Update, PreDividendsPercent, 1);
 }
 
 void Calc::m_client_calc_referenceNumber_09_uPL_PostDividendsDollars(const QString &referenceNumber)
 {
-    Scope scope(*this);
-    const auto [cashValue, netCost] = tradeNumbers(T09Select, referenceNumber, {0, 1});
-    storeForTrade(T09Update, referenceNumber, num(cashValue - netCost));
-    scope.commit();
+    tradeStep(referenceNumber, tradeStep09, CalcSql::T09Update, PostDividendsDollars, 1);
 }
 
 void Calc::m_client_calc_referenceNumber_10_uPL_PostDividendsPercentOverLastPrice(const QString &referenceNumber)
 {
-    Scope scope(*this);
-    const auto [shares, dividendsReceived, initialCost, sellPrice, lastPrice] =
-        tradeNumbers(T10Select, referenceNumber, {1, 2, 3, 4, 5});
-    const double price = sellPrice != 0 ? sellPrice : lastPrice;
-    const double result = (price * shares + dividendsReceived - initialCost) / initialCost * 100;
-    storeForTrade(T10Update, referenceNumber, num(result));
-    scope.commit();
-}
-
-void Calc::predictedRevenue(int select, int update, const QString &referenceNumber)
-{
-    Scope scope(*this);
-    const auto [shares, perShare] = tradeNumbers(select, referenceNumber, {1, 2});
-    Stmt &u = stmt(tradeSlot(update, referenceNumber));
-    u.bind(1, num(perShare * shares)).bind(2, num(perShare * shares / 12)).bind(3, tradeKey(referenceNumber));
-    u.exec();
-    scope.commit();
+    tradeStep(referenceNumber, tradeStep10, CalcSql::T10Update, PostDividendsPercent, 1);
 }
 
 void Calc::m_client_calc_referenceNumber_11_predicted_rev_curr_AnnualAndMonthly(const QString &referenceNumber)
 {
-    predictedRevenue(T11Select, T11Update, referenceNumber);
+    tradeStep(referenceNumber, tradeStep11, CalcSql::T11Update, CurrAnnual, 2);
 }
 
 void Calc::m_client_calc_referenceNumber_12_predicted_rev_ttm_AnnualAndMonthly(const QString &referenceNumber)
 {
-    predictedRevenue(T12Select, T12Update, referenceNumber);
+    tradeStep(referenceNumber, tradeStep12, CalcSql::T12Update, TtmAnnual, 2);
 }
 
-// ---------------------------------------------------------------- per symbol
+// ---------------------------------------------------------------- single per-symbol steps
 
-void Calc::m_client_calc_symbol_00_allSymbols()
+// Loads the symbol's open trades, position row and shared row, applies the step and writes the
+// step's `count` totals from `total` on.
+template <class Step> void Calc::symbolStep(const QString &symbol, Step step, int update, int total, int count)
 {
-    if (!clientTableExists(QStringLiteral("_sd")))
-        return;
     Scope scope(*this);
-    Lookups lookups(*this, true);
-
-    QStringList symbols;
+    Position p;
     {
-        Stmt &q = stmt(FollowedSymbols);
-        Reset r(q);
-        while (q.step())
-            symbols << q.text(0);
+        Stmt &q = stmt(CalcSql::SymbolOpenTradeInputs);
+        q.bind(1, symbol);
+        for (const Trade &t : readTrades(q))
+            addOpenTrade(p, t);
     }
-    for (const QString &symbol : symbols) {
-        copyLatestPrice(symbol);
-        m_client_calc_symbol_01_totpos_shares(symbol);
-        m_client_calc_symbol_02_totpos_initial_investment(symbol);
-        m_client_calc_symbol_04_totpos_avg_start_costPosition(symbol);
-        m_client_calc_symbol_05_totpos_avg_start_costPerShare(symbol);
-        m_client_calc_symbol_06_totpos_predicted_rev_curr_AnnualAndMonthly(symbol);
-        m_client_calc_symbol_07_totpos_predicted_rev_ttm_AnnualAndMonthly(symbol);
-    }
-    m_client_calc_symbol_08_totpos_allSymbols_dividendsReceived();
-    for (const QString &symbol : symbols) {
-        m_client_calc_symbol_09_totpos_netInvestment(symbol);
-        m_client_calc_symbol_10_totpos_net_costPosition(symbol);
-        m_client_calc_symbol_11_totpos_net_costPerShare(symbol);
-        m_client_calc_symbol_12_totpos_uPL_cashValue(symbol);
-        m_client_calc_symbol_13_totpos_uPL_PreDividendsDollars(symbol);
-        m_client_calc_symbol_14_totpos_uPL_PreDividendsPercent(symbol);
-        m_client_calc_symbol_15_totpos_uPL_PostDividendsDollars(symbol);
-        m_client_calc_symbol_16_totpos_uPL_PostDividendsPercent(symbol);
-        m_client_calc_symbol_17_totpos_updateCommonStockData17Columns(symbol);
-    }
-    lookups.done();
-    scope.commit();
-}
-
-void Calc::copyLatestPrice(const QString &symbol)
-{
-    QString price, date;
+    p.sharesText = p.shares.any ? databaseText(p.shares.value) : QString();
     {
-        Stmt &q = stmt(PriceSelect);
+        Stmt &q = stmt(CalcSql::FollowedStock);
         q.bind(1, symbol);
         Reset r(q);
-        // No market data row: keep the last known price rather than blank it everywhere.
-        if (!q.step())
-            return;
-        price = q.text(0);
-        date = q.text(1).trimmed();
+        if (q.step()) {
+            const FollowedStock f = readFollowedStock(q);
+            p.lastPrice = f.lastPrice;
+            p.currAnnualText = f.currAnnualText;
+            p.ttmAnnualText = f.ttmAnnualText;
+        }
     }
-    Stmt &shared = stmt(PriceUpdateShared);
-    shared.bind(1, price).bind(2, date).bind(3, symbol);
-    shared.exec();
-    Stmt &trades = stmt(m_tradeLookup ? PriceUpdateTradesL : PriceUpdateTrades);
-    trades.bind(1, price).bind(2, date).bind(3, symbol);
-    trades.exec();
+    {
+        Stmt &q = stmt(CalcSql::Position);
+        q.bind(1, symbol);
+        Reset r(q);
+        if (q.step())
+            p.totals = readTotals(q);
+    }
+    step(p);
+    Stmt &u = stmt(update);
+    for (int i = 0; i < count; ++i)
+        p.totals[size_t(total + i)].bindStored(u, i + 1);
+    u.bind(count + 1, symbol);
+    u.exec();
+    scope.commit();
 }
 
 void Calc::m_client_calc_symbol_01_totpos_shares(const QString &symbol)
 {
-    Scope scope(*this);
-    const double shares = numberFor(stmt(m_tradeLookup ? S01SumL : S01Sum), symbol);
-    storeForSymbol(stmt(S01Update), num(shares), symbol);
-    scope.commit();
+    symbolStep(symbol, symbolStep01, CalcSql::S01Update, Shares, 1);
 }
 
 void Calc::m_client_calc_symbol_02_totpos_initial_investment(const QString &symbol)
 {
-    Scope scope(*this);
-    const double total = numberFor(stmt(m_tradeLookup ? S02SumL : S02Sum), symbol);
-    storeForSymbol(stmt(S02Update), num(total), symbol);
-    scope.commit();
+    symbolStep(symbol, symbolStep02, CalcSql::S02Update, InitialInvestment, 1);
 }
 
 void Calc::m_client_calc_symbol_04_totpos_avg_start_costPosition(const QString &symbol)
 {
-    Scope scope(*this);
-    const auto [count, amount] = numbersFor(stmt(m_tradeLookup ? S04AggL : S04Agg), symbol, {0, 1});
-    storeForSymbol(stmt(S04Update), num(amount / count), symbol);
-    scope.commit();
+    symbolStep(symbol, symbolStep04, CalcSql::S04Update, AvgStartCostPosition, 1);
 }
 
 void Calc::m_client_calc_symbol_05_totpos_avg_start_costPerShare(const QString &symbol)
 {
-    Scope scope(*this);
-    const auto [shares, amount] = numbersFor(stmt(m_tradeLookup ? S05AggL : S05Agg), symbol, {0, 1});
-    storeForSymbol(stmt(S05Update), num(amount / shares), symbol);
-    scope.commit();
-}
-
-void Calc::positionPredictedRevenue(int perShareSlot, int annualSlot, int monthlySlot, const QString &symbol)
-{
-    Scope scope(*this);
-    const double perShare = TextConv::toDouble(textFor(stmt(perShareSlot), symbol));
-    const double shares = TextConv::toDouble(textFor(stmt(m_tradeLookup ? SharesSumL : SharesSum), symbol));
-    const double annual = perShare * shares;
-    storeForSymbol(stmt(annualSlot), num(annual), symbol);
-    storeForSymbol(stmt(monthlySlot), num(annual / 12.0), symbol);
-    scope.commit();
+    symbolStep(symbol, symbolStep05, CalcSql::S05Update, AvgStartCostPerShare, 1);
 }
 
 void Calc::m_client_calc_symbol_06_totpos_predicted_rev_curr_AnnualAndMonthly(const QString &symbol)
 {
-    positionPredictedRevenue(S06Shared, S06UpdateAnnual, S06UpdateMonthly, symbol);
+    symbolStep(symbol, symbolStep06, CalcSql::S06Update, PredCurrAnnual, 2);
 }
 
 void Calc::m_client_calc_symbol_07_totpos_predicted_rev_ttm_AnnualAndMonthly(const QString &symbol)
 {
-    positionPredictedRevenue(S07Shared, S07UpdateAnnual, S07UpdateMonthly, symbol);
+    symbolStep(symbol, symbolStep07, CalcSql::S07Update, PredTtmAnnual, 2);
 }
 
 void Calc::m_client_calc_symbol_08_totpos_allSymbols_dividendsReceived()
 {
     Scope scope(*this);
-    const QString today = m_today.isEmpty() ? TextConv::todaySql() : m_today;
-
-    // Pass 1: the dividends received of every open trade, as per-trade step 03 finds them.
-    for (const OpenTrade &t : readOpenTrades(stmt(OpenTrades))) {
-        double perShare = 0;
-        {
-            Stmt &q = stmt(m_dividendLookup ? DividendSumL : DividendSum);
-            q.bind(1, t.symbol).bind(2, t.buyDate).bind(3, t.sellDate.isEmpty() ? today : t.sellDate);
-            Reset r(q);
-            if (q.step())
-                perShare = q.number(0);
-        }
-        Stmt &u = stmt(T03Update + SlotCount);
-        u.bind(1, num(perShare * t.shares)).bind(2, t.rowid);
+    std::vector<Trade> trades = readTrades(stmt(CalcSql::ClientTradeInputs));
+    dividendsReceived(trades, readDividends(stmt(CalcSql::AllDividends)), TextConv::todaySql().toUtf8());
+    for (const Trade &t : trades) {
+        if (!t.open)
+            continue;
+        Stmt &u = stmt(CalcSql::TradeDividends);
+        u.bind(1, t.figures[DividendsReceived]).bindInteger(13, t.rowid);
         u.exec();
     }
-
-    // Pass 2: per symbol of the trade log, the sum over its open trades.
-    QStringList symbols;
-    {
-        Stmt &q = stmt(S08Symbols);
-        Reset r(q);
-        while (q.step())
-            symbols << q.text(0);
-    }
-    for (const QString &symbol : symbols) {
-        const double total = numberFor(stmt(m_tradeLookup ? S08SymbolSumL : S08SymbolSum), symbol);
-        storeForSymbol(stmt(S08Update), num(total), symbol);
+    const QHash<QString, Sum> sums = dividendsBySymbol(trades);
+    for (auto it = sums.constBegin(); it != sums.constEnd(); ++it) {
+        Stmt &u = stmt(CalcSql::S08Update);
+        u.bind(1, num(it->number())).bind(2, it.key());
+        u.exec();
     }
     scope.commit();
 }
 
 void Calc::m_client_calc_symbol_09_totpos_netInvestment(const QString &symbol)
 {
-    Scope scope(*this);
-    execForSymbol(stmt(S09Update), symbol);
-    scope.commit();
+    symbolStep(symbol, symbolStep09, CalcSql::S09Update, NetInvestment, 1);
 }
 
 void Calc::m_client_calc_symbol_10_totpos_net_costPosition(const QString &symbol)
 {
-    Scope scope(*this);
-    const auto [count, netCost] = numbersFor(stmt(m_tradeLookup ? S10AggL : S10Agg), symbol, {0, 1});
-    storeForSymbol(stmt(S10Update), num(netCost / count), symbol);
-    scope.commit();
+    symbolStep(symbol, symbolStep10, CalcSql::S10Update, AvgNetCostPosition, 1);
 }
 
 void Calc::m_client_calc_symbol_11_totpos_net_costPerShare(const QString &symbol)
 {
-    Scope scope(*this);
-    const double shares = numberFor(stmt(m_tradeLookup ? SharesSumL : SharesSum), symbol);
-    const double netInvestment = numberFor(stmt(S11Net), symbol);
-    storeForSymbol(stmt(S11Update), num(netInvestment / shares), symbol);
-    scope.commit();
+    symbolStep(symbol, symbolStep11, CalcSql::S11Update, AvgNetCostPerShare, 1);
 }
 
 void Calc::m_client_calc_symbol_12_totpos_uPL_cashValue(const QString &symbol)
 {
-    Scope scope(*this);
-    const double lastPrice = numberFor(stmt(LastPrice), symbol);
-    const double shares = numberFor(stmt(m_tradeLookup ? SharesSumL : SharesSum), symbol);
-    storeForSymbol(stmt(S12Update), num(lastPrice * shares), symbol);
-    scope.commit();
+    symbolStep(symbol, symbolStep12, CalcSql::S12Update, TotalCashValue, 1);
 }
 
 void Calc::m_client_calc_symbol_13_totpos_uPL_PreDividendsDollars(const QString &symbol)
 {
-    Scope scope(*this);
-    execForSymbol(stmt(S13Update), symbol);
-    scope.commit();
+    symbolStep(symbol, symbolStep13, CalcSql::S13Update, PreDollars, 1);
 }
 
 void Calc::m_client_calc_symbol_14_totpos_uPL_PreDividendsPercent(const QString &symbol)
 {
-    Scope scope(*this);
-    const auto [cashValue, initial] = numbersFor(stmt(S14Select), symbol, {0, 1});
-    storeForSymbol(stmt(S14Update), num((cashValue - initial) / initial * 100.0), symbol);
-    scope.commit();
+    symbolStep(symbol, symbolStep14, CalcSql::S14Update, PrePercent, 1);
 }
 
 void Calc::m_client_calc_symbol_15_totpos_uPL_PostDividendsDollars(const QString &symbol)
 {
-    Scope scope(*this);
-    execForSymbol(stmt(S15Update), symbol);
-    scope.commit();
+    symbolStep(symbol, symbolStep15, CalcSql::S15Update, PostDollars, 1);
 }
 
 void Calc::m_client_calc_symbol_16_totpos_uPL_PostDividendsPercent(const QString &symbol)
 {
-    Scope scope(*this);
-    const auto [cashValue, dividends, initial] = numbersFor(stmt(S16Select), symbol, {0, 1, 2});
-    storeForSymbol(stmt(S16Update), num((cashValue + dividends - initial) / initial * 100.0), symbol);
-    scope.commit();
+    symbolStep(symbol, symbolStep16, CalcSql::S16Update, PostPercent, 1);
 }
 
 void Calc::m_client_calc_symbol_17_totpos_updateCommonStockData17Columns(const QString &symbol)
 {
     {
         Scope scope(*this);
-        QStringList values;
+        // No totals row: the shared row's totals become empty.
+        Totals totals;
         {
-            Stmt &q = stmt(S17Select);
+            Stmt &q = stmt(CalcSql::Position);
             q.bind(1, symbol);
             Reset r(q);
-            const bool found = q.step();
-            // No totals row: the shared row's totals become empty.
-            for (int i = 0; i < q.columnCount(); ++i)
-                values << (found ? q.text(i) : QString());
+            if (q.step())
+                totals = readTotals(q);
         }
-        Stmt &u = stmt(S17Update);
-        u.bindAll(values);
-        u.bind(int(values.size()) + 1, symbol);
+        Stmt &u = stmt(CalcSql::SharedTotals);
+        bindTotals(u, totals, symbol, true);
         u.exec();
         scope.commit();
     }

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QString>
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -14,12 +13,17 @@
 // Three drivers recompute them: m_TAB_Stocks_Calculate_00_Main (per followed stock, no client),
 // m_client_calc_referenceNumber_00_AllReferenceNumbers (per open trade of the client) and
 // m_client_calc_symbol_00_allSymbols (per symbol of the client's positions, copied into the shared
-// stock table). Each driver call runs as one transaction: a failing statement rolls the whole run
-// back and the DbError reaches the caller. A step called on its own runs in a small transaction of
-// its own; inside a caller's transaction every call nests as a savepoint.
+// stock table). The client drivers read what they need once, apply the steps in memory (CalcSteps)
+// and write each trade's and each symbol's figures with one update. A single step reads its trade's
+// or symbol's row, applies the step and writes its own columns, as the trade form needs them.
+//
+// Each driver call runs as one transaction: a failing statement rolls the whole run back and the
+// DbError reaches the caller. A step called on its own runs in a small transaction of its own;
+// inside a caller's transaction every call nests as a savepoint.
 //
 // Every figure is stored as text bound to its statement, so column affinity keeps what the text
-// says: a number lands as a number, "NaN" and '' as text.
+// says: a number lands as a number, "NaN" and '' as text. What a column then holds is worked out in
+// memory (SqlValue), so a later step reads exactly what it would read back.
 //
 // The object keeps its prepared statements for reuse; destroy it before the database it was given.
 class Calc : public QObject
@@ -47,6 +51,10 @@ public:
     void m_TAB_Stocks_Calculate_05_currFreqAnnualYield();
     void m_TAB_Stocks_Calculate_06_total_ttm_inDollarsAndCents();
     void m_TAB_Stocks_Calculate_07_total_ttm_YieldAsPercent();
+
+    // The per-trade driver and then the per-symbol driver as one run, in one transaction: what the two
+    // calls one after the other store, with each trade written once. The client's recalculation.
+    void recalculateClient();
 
     // Per trade: steps 03 to 12 for every open trade of the client.
     void m_client_calc_referenceNumber_00_AllReferenceNumbers();
@@ -86,45 +94,29 @@ public:
     void m_client_calc_symbol_17_totpos_updateCommonStockData17Columns(const QString &symbol);
 
 signals:
-    // Emitted by step 17 after each copy (once per followed stock in a driver run). Connect it to the
-    // Stocks loader timer's restart: a burst of restarts gives one reload.
+    // Emitted by step 17 after its copy; a per-symbol driver run emits it once per followed stock when
+    // its writes are done. Connect it to the Stocks loader timer's restart: a burst of restarts gives
+    // one reload.
     void stocksLoaderRestart();
 
 private:
     class Scope;
-    class Lookups;
     friend class Scope;
-    friend class Lookups;
 
-    Stmt &stmt(int slot);
-    const QString &tradeLog() const;
-    const QString &symbolData() const;
+    Stmt &stmt(int id);
     bool clientTableExists(const QString &suffix);
-    int tradeSlot(int slot, const QString &referenceNumber) const;
-    const QString &tradeKey(const QString &referenceNumber) const;
-    void predictedRevenue(int select, int update, const QString &referenceNumber);
-    void positionPredictedRevenue(int perShareSlot, int annualSlot, int monthlySlot, const QString &symbol);
-    void storeForTrade(int update, const QString &referenceNumber, const QString &value);
-    template <size_t N>
-    std::array<double, N> tradeNumbers(int select, const QString &referenceNumber, const int (&columns)[N]);
-    template <class RowOf> void storeRows(Stmt &query, int update, RowOf rowOf);
-    void copyLatestPrice(const QString &symbol);
+    // A number as the database writes a stored one as text.
+    QString databaseText(double value);
     void resetStatements();
-    void endRun();
+    void runClient(bool perTrade, bool perSymbol);
+
+    template <class Step> void tradeStep(const QString &referenceNumber, Step step, int update, int figure, int count);
+    template <class Step> void symbolStep(const QString &symbol, Step step, int update, int total, int count);
 
     const Db &m_db;
     QString m_clientKey;
     QString m_tl; // quoted table names, empty for an invalid key
     QString m_sd;
     int m_depth = 0;
-    // Inside a client driver: temporary lookups that keep each per-trade and per-symbol query off a
-    // full table scan (a copy of the dividend history indexed by symbol; the trade log's rows by symbol).
-    bool m_dividendLookup = false;
-    bool m_tradeLookup = false;
-    // Inside a client driver: today's local date, taken once for the run; in the per-trade driver also
-    // the trade being worked on, which its steps find by row id.
-    QString m_today;
-    QString m_rowidReference;
-    QString m_rowid;
     std::vector<std::unique_ptr<Stmt>> m_stmts;
 };

@@ -89,8 +89,6 @@ ClientSwitch::Result ClientSwitch::switchTo(App &app, const QString &email)
 
 void ClientSwitch::recalculate(App &app)
 {
-    // Always in this order: the per-symbol totals read what the per-trade step stored.
-    Calc calc(app.p_db, app.p_clientKey);
-    calc.m_client_calc_referenceNumber_00_AllReferenceNumbers();
-    calc.m_client_calc_symbol_00_allSymbols();
+    // The per-trade then the per-symbol driver, as one run that writes each trade once.
+    Calc(app.p_db, app.p_clientKey).recalculateClient();
 }

@@ -161,6 +161,11 @@ void WinMain::connectPages()
     connect(detailsPage, &DetailsPage::stocksGridRepaint, stocks, [stocks] { stocks->TAB_Stocks_DataView->update(); });
     connect(stocksPage, &StocksPage::symbolChosen, detailsPage, [this] { detailsPage->symbolChosenOnStocks(); });
     connect(stocksPage, &StocksPage::symbolCleared, detailsPage, [this] { detailsPage->symbolClearedOnStocks(); });
+    connect(marketDataPage, &MarketDataPage::stocksLoaderRestart, stocks, [stocks] { stocks->restartLoader(); });
+    connect(marketDataPage, &MarketDataPage::bannerMessageCleared, this, [this] {
+        p_Banner_Canvas_Message.clear();
+        refreshBanner();
+    });
 }
 
 // ---------------------------------------------------------------- opening
@@ -289,10 +294,8 @@ bool WinMain::runCalculations(bool clientDrivers, bool stockLevel)
         // Each symbol's copied totals ask for a reload; the restarts merge into one run.
         connect(&calc, &Calc::stocksLoaderRestart, stocksPage->TAB_Stocks_Timer_LoadStocks_Common,
                 &ActionTimer::restart);
-        if (clientDrivers) {
-            calc.m_client_calc_referenceNumber_00_AllReferenceNumbers();
-            calc.m_client_calc_symbol_00_allSymbols();
-        }
+        if (clientDrivers)
+            calc.recalculateClient();
         if (stockLevel)
             calc.m_TAB_Stocks_Calculate_00_Main();
     });

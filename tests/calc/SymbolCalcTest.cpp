@@ -1,4 +1,5 @@
 #include "CalcFixture.h"
+#include "StepSequences.h"
 
 #include "platform/ActionTimer.h"
 
@@ -203,25 +204,7 @@ TEST_F(SymbolCalcTest, DriverAndSingleStepsStoreTheSameTotals)
     db().exec("UPDATE " + sd() + " SET " + blank.join(", "));
     db().exec("UPDATE " + tl() + " SET tl_trade_uPL_dividendsReceived = ''");
     Calc calc(db(), kKey);
-    for (const char *s : symbols) {
-        calc.m_client_calc_symbol_01_totpos_shares(s);
-        calc.m_client_calc_symbol_02_totpos_initial_investment(s);
-        calc.m_client_calc_symbol_04_totpos_avg_start_costPosition(s);
-        calc.m_client_calc_symbol_05_totpos_avg_start_costPerShare(s);
-        calc.m_client_calc_symbol_06_totpos_predicted_rev_curr_AnnualAndMonthly(s);
-        calc.m_client_calc_symbol_07_totpos_predicted_rev_ttm_AnnualAndMonthly(s);
-    }
-    calc.m_client_calc_symbol_08_totpos_allSymbols_dividendsReceived();
-    for (const char *s : symbols) {
-        calc.m_client_calc_symbol_09_totpos_netInvestment(s);
-        calc.m_client_calc_symbol_10_totpos_net_costPosition(s);
-        calc.m_client_calc_symbol_11_totpos_net_costPerShare(s);
-        calc.m_client_calc_symbol_12_totpos_uPL_cashValue(s);
-        calc.m_client_calc_symbol_13_totpos_uPL_PreDividendsDollars(s);
-        calc.m_client_calc_symbol_14_totpos_uPL_PreDividendsPercent(s);
-        calc.m_client_calc_symbol_15_totpos_uPL_PostDividendsDollars(s);
-        calc.m_client_calc_symbol_16_totpos_uPL_PostDividendsPercent(s);
-    }
+    runSymbolStepsOneByOne(calc, {"A", "B", "C"});
     int i = 0;
     for (const char *s : symbols) {
         const QStringList single = exactTotals(s);

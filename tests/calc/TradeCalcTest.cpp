@@ -1,4 +1,5 @@
 #include "CalcFixture.h"
+#include "StepSequences.h"
 
 #include <QDateTime>
 
@@ -67,16 +68,7 @@ protected:
     void runSingleSteps(const Trade &t)
     {
         Calc calc(db(), kKey);
-        calc.m_client_calc_referenceNumber_03_dividendsReceived(t.symbol, t.buyDate, t.sellDate, num(t.shares), t.ref);
-        calc.m_client_calc_referenceNumber_04_netCost(t.ref);
-        calc.m_client_calc_referenceNumber_05_daysHeld(t.ref);
-        calc.m_client_calc_referenceNumber_06_uPL_CashValue(t.ref);
-        calc.m_client_calc_referenceNumber_07_uPL_PreDividendsDollars(t.ref);
-        calc.m_client_calc_referenceNumber_08_uPL_PreDividendsPercentOverLastPrice(t.ref);
-        calc.m_client_calc_referenceNumber_09_uPL_PostDividendsDollars(t.ref);
-        calc.m_client_calc_referenceNumber_10_uPL_PostDividendsPercentOverLastPrice(t.ref);
-        calc.m_client_calc_referenceNumber_11_predicted_rev_curr_AnnualAndMonthly(t.ref);
-        calc.m_client_calc_referenceNumber_12_predicted_rev_ttm_AnnualAndMonthly(t.ref);
+        runTradeFormSteps(calc, t.symbol, t.buyDate, t.sellDate, num(t.shares), t.ref);
     }
 
     QStringList computed(const QString &ref)

@@ -4,7 +4,9 @@
 #include "mainwindow/WinMain.h"
 #include "marketdata/MarketDataJobs.h"
 #include "pages/details/DetailsPage.h"
+#include "pages/marketdata/MarketDataDownloads.h"
 #include "pages/marketdata/MarketDataPage.h"
+#include "pages/marketdata/MarketDataServicePanel.h"
 #include "pages/mystats/MyStatsPage.h"
 #include "pages/mytrades/MyTradesPage.h"
 #include "pages/stocks/StocksCells.h"
@@ -100,7 +102,6 @@ TEST(WinMainOpening, RestoresEveryPagesSettingsAndMakesTheSelectedClientCurrentO
     EXPECT_EQ(w.myTradesPage->TAB_MyTrades_DataView->captions(), captionsOf(GridColumnDefaults::MyTradesTable));
     EXPECT_EQ(w.myTradesPage->TAB_MyTrades_RadioGroupOpenClosedAll->selectedIndex(), 1);
     EXPECT_DOUBLE_EQ(w.myTradesPage->TAB_MyTrades_DataView->zoom(), 1.2);
-    EXPECT_DOUBLE_EQ(w.marketDataPage->p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds, 250);
     EXPECT_DOUBLE_EQ(w.marketDataJobs().pauseBetweenDownloadsMs(), 250);
     EXPECT_EQ(w.detailsPage->tradesGrid->TAB_Details_FontSize_Slider->value(), 12);
     EXPECT_DOUBLE_EQ(w.detailsPage->tradesGrid->TAB_Details_Ledger_DataView->zoom(), 1.2);
@@ -165,6 +166,42 @@ TEST(WinMainClients, APickSwitchesOnceAndRecomputesThePositionsForTheNewClient)
     EXPECT_EQ(f.selectedEmails(), QStringList({"bob@example.com"}));
     EXPECT_EQ(w.MenuComboBox_Clients->count(), 3);
     EXPECT_EQ(w.MenuComboBox_Clients->currentText(), "bob@example.com");
+}
+
+TEST(WinMainClients, TheStartAndASwitchLoadTheStocksGridOnceWithTheRecalculatedTotals)
+{
+    WinMainFixture f;
+    const QString ann = f.addClient(QStringLiteral("ann@example.com"));
+    const QString bob = f.addClient(QStringLiteral("bob@example.com"));
+    f.selectOnly(QStringLiteral("ann@example.com"));
+    f.market(QStringLiteral("AAPL"), QStringLiteral("Apple Inc."), QStringLiteral("200"));
+    f.market(QStringLiteral("MSFT"), QStringLiteral("Microsoft"), QStringLiteral("400"));
+    f.follow(QStringLiteral("AAPL"));
+    f.follow(QStringLiteral("MSFT"));
+    f.openTrade(ann, QStringLiteral("A1"), QStringLiteral("AAPL"), QStringLiteral("10"), QStringLiteral("150"));
+    f.openTrade(bob, QStringLiteral("B1"), QStringLiteral("MSFT"), QStringLiteral("4"), QStringLiteral("300"));
+    // Each run of the Stocks loader: what the grid shows right after it.
+    QStringList loads;
+    f.beforeOpening = [&loads](WinMain &w) {
+        DataGrid *grid = w.stocksPage->TAB_Stocks_DataView;
+        QObject::connect(w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common, &ActionTimer::action, [grid, &loads] {
+            QStringList rows;
+            for (int r = 0; r < grid->rowCount(); ++r)
+                rows << grid->cellByCaption(r, "Symbol") + " " + grid->cellByCaption(r, "Shares");
+            loads << rows.join(QStringLiteral(", "));
+        });
+    };
+    WinMain &w = f.open();
+    ActionTimer *loader = w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common;
+    QTRY_VERIFY(!loads.isEmpty() && !loader->isRunning());
+    // Every followed stock (the stored show-all box), with Ann's totals.
+    EXPECT_EQ(loads, QStringList({"AAPL 10.0000, MSFT 0.0000"}));
+
+    loads.clear();
+    w.MenuComboBox_Clients->setCurrentIndex(w.MenuComboBox_Clients->findText(QStringLiteral("bob@example.com")));
+    QTRY_VERIFY(!loads.isEmpty() && !loader->isRunning());
+    // The switch unticks the box: Bob's holding alone, with his totals.
+    EXPECT_EQ(loads, QStringList({"MSFT 4.0000"}));
 }
 
 TEST(WinMainClients, PickingAClientWhoseRowIsGoneMakesTheDemoAccountCurrent)
@@ -358,13 +395,13 @@ TEST(WinMainFrame, MenuRowAndServicePanelStayCentredWhenTheWindowWidens)
         EXPECT_EQ(windowBox(w.Title_Label_Mervolin).left(), 488 + shift);
         EXPECT_EQ(windowBox(w.MenuButtons_Rectangle_Separator), QRect(119 + shift, 108, 971, 1));
         // The service panel: label, service, key, Edit, Cancel, 12 apart, centred together.
-        EXPECT_EQ(windowBox(m.TAB_MarektData_ServiceFormat_Label_DataService).left(), 224 + shift);
-        EXPECT_EQ(windowBox(m.TAB_MarketData_ServiceFormat_ComboBox_DataFormat).left(), 224 + 97 + 12 + shift);
-        EXPECT_EQ(windowBox(m.TAB_MarketData_CanBtn_ServiceFormatCancel).left(),
+        EXPECT_EQ(windowBox(m.servicePanel->TAB_MarektData_ServiceFormat_Label_DataService).left(), 224 + shift);
+        EXPECT_EQ(windowBox(m.servicePanel->TAB_MarketData_ServiceFormat_ComboBox_DataFormat).left(), 224 + 97 + 12 + shift);
+        EXPECT_EQ(windowBox(m.servicePanel->TAB_MarketData_CanBtn_ServiceFormatCancel).left(),
                   224 + 97 + 356 + 113 + 78 + 48 + shift);
-        EXPECT_EQ(windowBox(m.TAB_MarketData_ServiceSeparator_Rectangle).left(), 205 + shift);
-        EXPECT_EQ(m.TAB_MarketData_ServiceFormat_CanBtn_Throttle->x(),
-                  m.TAB_MarketData_CanBtn_LoadDownloadPrice->x() + 138);
+        EXPECT_EQ(windowBox(m.servicePanel->TAB_MarketData_ServiceSeparator_Rectangle).left(), 205 + shift);
+        EXPECT_EQ(m.downloads->TAB_MarketData_ServiceFormat_CanBtn_Throttle->x(),
+                  m.downloads->TAB_MarketData_CanBtn_LoadDownloadPrice->x() + 138);
     }
 }
 

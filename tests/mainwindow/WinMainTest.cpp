@@ -2,7 +2,9 @@
 #include "app/App.h"
 #include "marketdata/MarketDataJobs.h"
 #include "pages/details/DetailsPage.h"
+#include "pages/marketdata/MarketDataDownloads.h"
 #include "pages/marketdata/MarketDataPage.h"
+#include "pages/marketdata/MarketDataServicePanel.h"
 #include "pages/mystats/MyStatsPage.h"
 #include "pages/mytrades/MyTradesPage.h"
 #include "pages/stocks/StocksPage.h"
@@ -79,7 +81,7 @@ TEST(WinMain, BuildingRunsNoHandler)
     EXPECT_EQ(w.form().handlerCalls(), 1);
     w.myTradesPage->TAB_MyTrades_RadioGroupOpenClosedAll->setSelectedIndex(2);
     EXPECT_EQ(w.form().handlerCalls(), 2);
-    w.marketDataPage->TAB_MarketData_ServiceFormat_ComboBox_DataFormat->setCurrentIndex(3);
+    w.marketDataPage->servicePanel->TAB_MarketData_ServiceFormat_ComboBox_DataFormat->setCurrentIndex(3);
     EXPECT_EQ(w.form().handlerCalls(), 3);
     w.winMain_PagePanel->setCurrentIndex(4);
     EXPECT_EQ(w.form().handlerCalls(), 4);
@@ -261,39 +263,38 @@ TEST(WinMain, MarketDataPageAtDesignSizeAndAfterResize)
     w.show();
     w.winMain_PagePanel->setCurrentIndex(MarketDataPage::PageIndex);
     MarketDataPage &m = *w.marketDataPage;
-    auto *service = m.TAB_MarketData_ServiceFormat_ComboBox_DataFormat;
+    auto *service = m.servicePanel->TAB_MarketData_ServiceFormat_ComboBox_DataFormat;
     EXPECT_EQ(service->count(), 5);
     EXPECT_EQ(service->currentIndex(), 0);
     EXPECT_EQ(service->itemText(0), "");
     EXPECT_EQ(service->itemText(4), "EODData MetaStock ASCII Format (Load From Disk)");
     EXPECT_EQ(m.TAB_MarketData_ComboBox_SymbolSet->currentText(), "My Tracked Symbols");
-    auto *key = m.TAB_MarketData_ServiceFormat_TextField_Key;
+    auto *key = m.servicePanel->TAB_MarketData_ServiceFormat_TextField_Key;
     EXPECT_FALSE(key->isEnabled());
     EXPECT_EQ(key->echoMode(), QLineEdit::Password);
     EXPECT_EQ(key->placeholderText(), "Key ...");
-    EXPECT_FALSE(m.TAB_MarketData_CanBtn_ServiceFormatEditKey->isEnabled());
-    EXPECT_FALSE(m.TAB_MarketData_CanBtn_ServiceFormatCancel->isEnabled());
-    EXPECT_TRUE(m.TAB_MarketData_CanBtn_LoadDownloadPrice->isEnabled());
-    EXPECT_TRUE(m.TAB_MarketData_CanBtn_LoadDownloadDividends->isEnabled());
-    EXPECT_EQ(m.p_TAB_MarketData_CanBtn_ServiceFormatEditKey_Caption, "Edit");
+    EXPECT_FALSE(m.servicePanel->TAB_MarketData_CanBtn_ServiceFormatEditKey->isEnabled());
+    EXPECT_FALSE(m.servicePanel->TAB_MarketData_CanBtn_ServiceFormatCancel->isEnabled());
+    EXPECT_TRUE(m.downloads->TAB_MarketData_CanBtn_LoadDownloadPrice->isEnabled());
+    EXPECT_TRUE(m.downloads->TAB_MarketData_CanBtn_LoadDownloadDividends->isEnabled());
+    EXPECT_EQ(m.servicePanel->p_TAB_MarketData_CanBtn_ServiceFormatEditKey_Caption, "Edit");
     EXPECT_EQ(m.TAB_MarketData_DataView_Market->columnCount(), 8);
     EXPECT_EQ(m.TAB_MarketData_DataView_Market->columnIndexByCaption("Dividend Frequency"), 5);
     EXPECT_EQ(m.TAB_MarketData_FontSize_Slider->maximum(), 72);
     EXPECT_EQ(m.TAB_MarketData_FontSize_Slider->value(), 12);
     EXPECT_EQ(m.Label1->text(), "Show");
-    EXPECT_EQ(m.TAB_MarektData_ServiceFormat_Label_DataService->text(), "Data Service");
-    for (QLabel *hidden :
-         {m.TAB_MarketData_Label_Clear, m.TAB_MarketData_CanBtn_ServiceFormatEditKey_Label, m.Label_Details_MarketData,
-          m.TAB_MarketData_CanBtn_Label_LoadDownloadDividends, m.TAB_MarketData_CanBtn_Label_LoadDownloadPrices,
-          m.TAB_MarketData_CanBtn_Label_EnterPriceManually, m.TAB_MarketData_CanBtn_ServiceFormatCancel_Label,
-          m.TAB_MarketData_ServiceFormat_CanBtn_Throttle_Label})
+    EXPECT_EQ(m.servicePanel->TAB_MarektData_ServiceFormat_Label_DataService->text(), "Data Service");
+    for (QLabel *hidden : {m.TAB_MarketData_Label_Clear, m.servicePanel->TAB_MarketData_CanBtn_ServiceFormatEditKey_Label,
+                           m.Label_Details_MarketData, m.downloads->TAB_MarketData_CanBtn_Label_LoadDownloadDividends,
+                           m.downloads->TAB_MarketData_CanBtn_Label_LoadDownloadPrices, m.downloads->TAB_MarketData_CanBtn_Label_EnterPriceManually,
+                           m.servicePanel->TAB_MarketData_CanBtn_ServiceFormatCancel_Label, m.downloads->TAB_MarketData_ServiceFormat_CanBtn_Throttle_Label})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 
     resizeTo(w, QSize(1400, 900));
     // The action buttons keep their distance to the right edge; the search row stays.
-    EXPECT_EQ(windowBox(m.TAB_MarketData_CanBtn_LoadDownloadDividends), QRect(937 + 178, 184, 265, 34));
-    EXPECT_EQ(windowBox(m.TAB_MarketData_CanBtn_LoadDownloadPrice), QRect(714 + 178, 184, 211, 34));
-    EXPECT_EQ(windowBox(m.TAB_MarketData_CanBtn_EnterPriceManually), QRect(565 + 178, 184, 137, 34));
+    EXPECT_EQ(windowBox(m.downloads->TAB_MarketData_CanBtn_LoadDownloadDividends), QRect(937 + 178, 184, 265, 34));
+    EXPECT_EQ(windowBox(m.downloads->TAB_MarketData_CanBtn_LoadDownloadPrice), QRect(714 + 178, 184, 211, 34));
+    EXPECT_EQ(windowBox(m.downloads->TAB_MarketData_CanBtn_EnterPriceManually), QRect(565 + 178, 184, 137, 34));
     EXPECT_EQ(windowBox(m.TAB_MarketData_DataView_Market), QRect(20, 222, 1360, 638));
     EXPECT_EQ(windowBox(m.TAB_MarketData_FontSize_Slider), QRect(20, 864, 1360, 30));
     EXPECT_EQ(windowBox(m.TAB_MarketData_FontSize_Slider_BackGround_Rectangle), QRect(21, 877, 1360, 1));

@@ -18,3 +18,23 @@ inline void resizeTo(QWidget &w, QSize size)
     QTRY_COMPARE(w.size(), size);
     QCoreApplication::processEvents();
 }
+
+#include <QAbstractItemView>
+#include <QComboBox>
+
+// Chooses a combo box's item as a user does: opens its list and clicks the item. False when it has none.
+inline bool chooseFromList(QComboBox *box, const QString &text)
+{
+    const int row = box->findText(text, Qt::MatchFixedString);
+    if (row < 0)
+        return false;
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    if (!QTest::qWaitForWindowExposed(view->window()))
+        return false;
+    const QModelIndex index = view->model()->index(row, box->modelColumn(), view->rootIndex());
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    return QTest::qWaitFor([box] { return !box->view()->window()->isVisible(); }, 1000) && box->currentIndex() == row;
+}

@@ -13,7 +13,9 @@
 
 #include <QSettings>
 #include <QStringList>
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 
 #include <functional>
@@ -58,6 +60,10 @@ public:
     {
         window->close();
         window.reset();
+        // Closing asks the program to quit, which would end every later modal window's loop at once; the
+        // next start begins without that request, as a new process would.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
     }
     // Runs between building and opening (to watch what the opening does).
     std::function<void(WinMain &)> beforeOpening = [](WinMain &) {};

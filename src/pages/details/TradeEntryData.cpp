@@ -52,10 +52,10 @@ void recalculateTrade(Calc &calc, const QString &symbol, const QString &buyDate,
     calc.m_client_calc_referenceNumber_12_predicted_rev_ttm_AnnualAndMonthly(ref);
 }
 
+// The per-trade then the per-symbol driver, as one run that writes each trade once.
 void runDrivers(Calc &calc)
 {
-    calc.m_client_calc_referenceNumber_00_AllReferenceNumbers();
-    calc.m_client_calc_symbol_00_allSymbols();
+    calc.recalculateClient();
 }
 
 int openTradeCount(const Db &db, const QString &tradeLog, const QString &symbol)

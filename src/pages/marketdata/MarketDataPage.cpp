@@ -3,9 +3,18 @@
 #include "app/App.h"
 #include "app/GridColumnDefaults.h"
 #include "app/UserParameters.h"
+#include "pages/marketdata/DownloadData.h"
+#include "pages/marketdata/MarketDataDownloads.h"
+#include "pages/marketdata/MarketDataGridData.h"
+#include "pages/marketdata/MarketDataServicePanel.h"
+#include "pages/marketdata/ServicePanelData.h"
+#include "pages/marketdata/WinMarketDataManualEntry.h"
+#include "pages/stocks/SymbolText.h"
 #include "platform/ColumnMemory.h"
 #include "platform/GridZoom.h"
-#include "platform/TextConv.h"
+
+#include <QMenu>
+#include <QSet>
 
 QList<FormControl> MarketDataPage::controls()
 {
@@ -81,18 +90,46 @@ QList<FormControl> MarketDataPage::controls()
     // clang-format on
 }
 
+QList<FormControl> MarketDataPage::ownRows(const FormOwner &owner)
+{
+    const QStringList names = owner.declaredNames();
+    QList<FormControl> rows;
+    for (const FormControl &row : controls()) {
+        if (names.contains(row.name))
+            rows << row;
+    }
+    return rows;
+}
+
 MarketDataPage::MarketDataPage(Form &form, PageHost &host) : Page(form, host, PageIndex)
 {
-    createControls(form, controls(), PageIndex, this);
+    // One run in table order (it decides which control lies above another); then each owner finds its own.
+    form.create(controls(), PageIndex);
+    checkDeclared(ownRows(*this));
+    findControls(form, this);
+    servicePanel = new MarketDataServicePanel(form, host, *this);
+    downloads = new MarketDataDownloads(form, host, *this);
+    QSet<QString> owned;
+    for (const FormOwner *owner : std::initializer_list<const FormOwner *>{this, servicePanel, downloads})
+        for (const QString &name : owner->declaredNames())
+            owned.insert(name);
+    for (const FormControl &row : controls()) {
+        if (!owned.contains(row.name))
+            throw FormError(QStringLiteral("no owner declares %1").arg(row.name));
+    }
 
-    FORM_ON(form, MarketDataPage, TAB_MarketData_Canvas_Clear, Paint);
+    TAB_MarketData_DataView_Market->setSortable(true);
+    TAB_MarketData_Canvas_Clear->setFollowsFocus(false);
+    MarketDataServicePanel::setMenuFaces(TAB_MarketData_Canvas_Clear, ServicePanelData::Button::Clear, true);
+
+    // Whoever opened the manual entry window: a save reloads the grid soon, a delete refills it at once.
+    connect(WinMarketDataManualEntry::changes(), &ManualEntryChanges::saved, this, [this] { restartLoader(100); });
+    connect(WinMarketDataManualEntry::changes(), &ManualEntryChanges::deleted, this,
+            [this] { guarded([this] { m_TAB_MarketData_DataView_Populate(); }); });
+
     FORM_ON(form, MarketDataPage, TAB_MarketData_Canvas_Clear, MouseDown);
     FORM_ON(form, MarketDataPage, TAB_MarketData_Rectangle_SymbolsOnly, MouseDown);
     FORM_ON(form, MarketDataPage, TAB_MarketData_CheckBox_SymbolsOnly, ValueChanged);
-    FORM_ON(form, MarketDataPage, TAB_MarketData_CanBtn_ServiceFormatEditKey, Paint);
-    FORM_ON(form, MarketDataPage, TAB_MarketData_CanBtn_ServiceFormatEditKey, MouseDown);
-    FORM_ON(form, MarketDataPage, TAB_MarketData_ServiceFormat_ComboBox_DataFormat, SelectionChanged);
-    FORM_ON(form, MarketDataPage, TAB_MarketData_ServiceFormat_ComboBox_DataFormat, KeyDown);
     FORM_ON(form, MarketDataPage, TAB_MarketData_DataView_Market, CellDoubleClick);
     FORM_ON(form, MarketDataPage, TAB_MarketData_DataView_Market, ColumnReorder);
     FORM_ON(form, MarketDataPage, TAB_MarketData_DataView_Market, ColumnResize);
@@ -103,19 +140,9 @@ MarketDataPage::MarketDataPage(Form &form, PageHost &host) : Page(form, host, Pa
     FORM_ON(form, MarketDataPage, TAB_MarketData_DataView_Market, ContextualMenuItemSelected);
     FORM_ON(form, MarketDataPage, TAB_MarketData_ComboBox_SymbolSet, SelectionChanged);
     FORM_ON(form, MarketDataPage, TAB_MarketData_TextField_Symbols, TextChanged);
-    FORM_ON(form, MarketDataPage, TAB_MarketData_CanBtn_LoadDownloadDividends, Paint);
-    FORM_ON(form, MarketDataPage, TAB_MarketData_CanBtn_LoadDownloadDividends, MouseDown);
-    FORM_ON(form, MarketDataPage, TAB_MarketData_CanBtn_LoadDownloadPrice, Paint);
-    FORM_ON(form, MarketDataPage, TAB_MarketData_CanBtn_LoadDownloadPrice, MouseDown);
-    FORM_ON(form, MarketDataPage, TAB_MarketData_CanBtn_EnterPriceManually, Paint);
-    FORM_ON(form, MarketDataPage, TAB_MarketData_CanBtn_EnterPriceManually, MouseDown);
     FORM_ON(form, MarketDataPage, TAB_MarketData_FontSize_Slider, ValueChanged);
     FORM_ON(form, MarketDataPage, TAB_MarketData_Rectangle_ShowAllColumns, MouseDown);
     FORM_ON(form, MarketDataPage, TAB_MarketData_CheckBox_ShowAllColumns, ValueChanged);
-    FORM_ON(form, MarketDataPage, TAB_MarketData_CanBtn_ServiceFormatCancel, Paint);
-    FORM_ON(form, MarketDataPage, TAB_MarketData_CanBtn_ServiceFormatCancel, MouseDown);
-    FORM_ON(form, MarketDataPage, TAB_MarketData_ServiceFormat_CanBtn_Throttle, Paint);
-    FORM_ON(form, MarketDataPage, TAB_MarketData_ServiceFormat_CanBtn_Throttle, MouseDown);
     FORM_ON(form, MarketDataPage, TAB_MarketData_Timer_UpdateFontSize, Action);
     FORM_ON(form, MarketDataPage, TAB_MarketData_Timer_LoadStocks, Action);
     FORM_ON(form, MarketDataPage, TAB_MarketData_Timer_UpdateColumnWidths, Action);
@@ -130,126 +157,255 @@ void MarketDataPage::opening()
     m_columns = new ColumnMemory(TAB_MarketData_DataView_Market, app().p_db, GridColumnDefaults::MarketDataTable, this);
     TAB_MarketData_DataView_Market->setFontName(QStringLiteral("Lucida Console"));
     m_TAB_MarketData_Combobox_SymbolSetGet();
-    m_TAB_MarketData_ComboBox_DataServiceGet();
+    servicePanel->m_TAB_MarketData_ComboBox_DataServiceGet();
     if (const std::optional<bool> ticked = parameters.flag(Param::TAB_MarketData_CheckBox_SymbolsOnly))
         TAB_MarketData_CheckBox_SymbolsOnly->setChecked(*ticked);
     applyListColours(TAB_MarketData_DataView_Market);
     m_TAB_MarketData_DataView_SetupColumns();
     restoreZoomSlider(Param::TAB_MarketData_DataView_FontSize, TAB_MarketData_FontSize_Slider,
                       TAB_MarketData_DataView_Market);
-    if (const std::optional<QString> pause =
-            parameters.text(Param::p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds))
-        p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds = TextConv::toDouble(*pause);
     TAB_MarketData_Timer_LoadStocks->restart();
 }
 
 void MarketDataPage::loadPage()
 {
-    m_TAB_MarketData_setControlsOnOff();
+    servicePanel->m_TAB_MarketData_setControlsOnOff();
 }
 
 void MarketDataPage::flushPendingSaves()
 {
     flushTimer(TAB_MarketData_Timer_UpdateFontSize, [this] { TAB_MarketData_Timer_UpdateFontSize_Action(); });
-    flushTimer(TAB_MarketData_Timer_UpdateColumnWidths, [this] { TAB_MarketData_Timer_UpdateColumnWidths_Action(); });
     savePendingWidths(m_columns);
 }
 
 void MarketDataPage::m_TAB_MarketData_ServiceButtons_ReCenter()
 {
-    constexpr int gap = 12;
-    const QList<QWidget *> panel = {
-        TAB_MarektData_ServiceFormat_Label_DataService, TAB_MarketData_ServiceFormat_ComboBox_DataFormat,
-        TAB_MarketData_ServiceFormat_TextField_Key, TAB_MarketData_CanBtn_ServiceFormatEditKey,
-        TAB_MarketData_CanBtn_ServiceFormatCancel};
-    int widths = 0;
-    for (QWidget *w : panel)
-        widths += w->width();
-    const int width = m_host.widget()->width();
-    int left = int((width - widths - 60) / 2.0);
-    for (int i = 0; i < panel.size(); ++i) {
-        if (i > 0)
-            left = panel[i - 1]->x() + panel[i - 1]->width() + gap;
-        panel[i]->move(left, panel[i]->y());
-    }
-    QWidget *separator = TAB_MarketData_ServiceSeparator_Rectangle;
-    separator->move(int((width - separator->width() - gap) / 2.0), separator->y());
-    TAB_MarketData_ServiceFormat_CanBtn_Throttle->move(TAB_MarketData_CanBtn_LoadDownloadPrice->x() + 138,
-                                                       TAB_MarketData_ServiceFormat_CanBtn_Throttle->y());
-}
-
-// A setting that is missing gets the box's selection; then the box shows the stored one.
-static void restoreComboBox(const QString &name, QComboBox *box)
-{
-    const UserParameters parameters(app().p_db);
-    std::optional<QString> v = parameters.text(name);
-    if (!v) {
-        parameters.insertIfMissing(name, box->currentText());
-        v = box->currentText();
-    }
-    const int i = box->findText(*v, Qt::MatchFixedString);
-    if (i >= 0)
-        box->setCurrentIndex(i);
+    servicePanel->m_TAB_MarketData_ServiceButtons_ReCenter();
 }
 
 void MarketDataPage::m_TAB_MarketData_Combobox_SymbolSetGet()
 {
-    restoreComboBox(Param::TAB_MarketData_ComboBox_SymbolSet, TAB_MarketData_ComboBox_SymbolSet);
-}
-
-void MarketDataPage::m_TAB_MarketData_ComboBox_DataServiceGet()
-{
-    restoreComboBox(Param::selectedDataService, TAB_MarketData_ServiceFormat_ComboBox_DataFormat);
+    const std::optional<QString> stored = ServicePanelData::restoreChoice(
+        UserParameters(app().p_db), Param::TAB_MarketData_ComboBox_SymbolSet, symbolSet());
+    // A stored text that is none of the sets keeps the set shown.
+    if (stored) {
+        const int i = TAB_MarketData_ComboBox_SymbolSet->findText(*stored, Qt::MatchFixedString);
+        if (i >= 0)
+            TAB_MarketData_ComboBox_SymbolSet->setCurrentIndex(i);
+    }
 }
 
 void MarketDataPage::m_TAB_MarketData_DataView_SetupColumns()
 {
-    if (m_columns)
-        m_columns->setUp();
+    if (!m_columns)
+        return;
+    m_columns->setUp();
+    DataGrid *g = TAB_MarketData_DataView_Market;
+    for (int c = 0; c < g->columnCount(); ++c) {
+        const QString caption = g->headerAt(c).toLower();
+        g->setColumnAlignment(c, caption == QLatin1String("company name") ? Qt::AlignLeft | Qt::AlignVCenter
+                                                                          : Qt::AlignCenter);
+        DataGrid::ValueType type = DataGrid::ValueType::Text;
+        if (caption == QLatin1String("row"))
+            type = DataGrid::ValueType::Integer;
+        else if (caption == QLatin1String("price") || caption == QLatin1String("dividend amount"))
+            type = DataGrid::ValueType::Number;
+        g->setColumnType(c, type);
+    }
 }
 
-// The service buttons' states follow the chosen service and symbol set; they come with the page's own logic.
-void MarketDataPage::m_TAB_MarketData_setControlsOnOff() {}
+// ---------------------------------------------------------------- the grid's rows
 
-// ---------------------------------------------------------------- handlers
+void MarketDataPage::restartLoader(int periodMs)
+{
+    if (periodMs >= 0)
+        TAB_MarketData_Timer_LoadStocks->setPeriod(periodMs);
+    TAB_MarketData_Timer_LoadStocks->restart();
+}
 
-// The handlers' behaviour comes with the Market Data page's own logic. Those whose whole behaviour is
-// a fixed result have it already.
+void MarketDataPage::fill(const QList<QStringList> &rows)
+{
+    // The rows' cells are in the user's column order already.
+    TAB_MarketData_DataView_Market->setRows(rows);
+}
 
-// clang-format off
-void MarketDataPage::TAB_MarketData_Canvas_Clear_Paint(QPainter &) {}
-bool MarketDataPage::TAB_MarketData_Canvas_Clear_MouseDown(int, int) { return false; }
-bool MarketDataPage::TAB_MarketData_Rectangle_SymbolsOnly_MouseDown(int, int) { return false; }
-void MarketDataPage::TAB_MarketData_CheckBox_SymbolsOnly_ValueChanged() {}
-void MarketDataPage::TAB_MarketData_CanBtn_ServiceFormatEditKey_Paint(QPainter &) {}
-bool MarketDataPage::TAB_MarketData_CanBtn_ServiceFormatEditKey_MouseDown(int, int) { return false; }
-void MarketDataPage::TAB_MarketData_ServiceFormat_ComboBox_DataFormat_SelectionChanged(int, const QString &) {}
-// A service is chosen only from the list: every typed key stops here.
-bool MarketDataPage::TAB_MarketData_ServiceFormat_ComboBox_DataFormat_KeyDown(int, const QString &) { return true; }
-bool MarketDataPage::TAB_MarketData_DataView_Market_CellDoubleClick(int, int) { return false; }
-void MarketDataPage::TAB_MarketData_DataView_Market_ColumnReorder(int, int) {}
-void MarketDataPage::TAB_MarketData_DataView_Market_ColumnResize(int) {}
-void MarketDataPage::TAB_MarketData_DataView_Market_SelectionChanged() {}
-bool MarketDataPage::TAB_MarketData_DataView_Market_HeaderPressed(int) { return false; }
-void MarketDataPage::TAB_MarketData_DataView_Market_Opening() {}
-bool MarketDataPage::TAB_MarketData_DataView_Market_ConstructContextualMenu(QMenu *, int, int) { return true; }
-bool MarketDataPage::TAB_MarketData_DataView_Market_ContextualMenuItemSelected(const QString &) { return true; }
-void MarketDataPage::TAB_MarketData_ComboBox_SymbolSet_SelectionChanged(int, const QString &) {}
-void MarketDataPage::TAB_MarketData_TextField_Symbols_TextChanged() {}
-void MarketDataPage::TAB_MarketData_CanBtn_LoadDownloadDividends_Paint(QPainter &) {}
-bool MarketDataPage::TAB_MarketData_CanBtn_LoadDownloadDividends_MouseDown(int, int) { return false; }
-void MarketDataPage::TAB_MarketData_CanBtn_LoadDownloadPrice_Paint(QPainter &) {}
-bool MarketDataPage::TAB_MarketData_CanBtn_LoadDownloadPrice_MouseDown(int, int) { return false; }
-void MarketDataPage::TAB_MarketData_CanBtn_EnterPriceManually_Paint(QPainter &) {}
-bool MarketDataPage::TAB_MarketData_CanBtn_EnterPriceManually_MouseDown(int, int) { return false; }
-void MarketDataPage::TAB_MarketData_FontSize_Slider_ValueChanged() {}
-bool MarketDataPage::TAB_MarketData_Rectangle_ShowAllColumns_MouseDown(int, int) { return false; }
-void MarketDataPage::TAB_MarketData_CheckBox_ShowAllColumns_ValueChanged() {}
-void MarketDataPage::TAB_MarketData_CanBtn_ServiceFormatCancel_Paint(QPainter &) {}
-bool MarketDataPage::TAB_MarketData_CanBtn_ServiceFormatCancel_MouseDown(int, int) { return false; }
-void MarketDataPage::TAB_MarketData_ServiceFormat_CanBtn_Throttle_Paint(QPainter &) {}
-bool MarketDataPage::TAB_MarketData_ServiceFormat_CanBtn_Throttle_MouseDown(int, int) { return false; }
-void MarketDataPage::TAB_MarketData_Timer_UpdateFontSize_Action() {}
-void MarketDataPage::TAB_MarketData_Timer_LoadStocks_Action() {}
-void MarketDataPage::TAB_MarketData_Timer_UpdateColumnWidths_Action() {}
-// clang-format on
+void MarketDataPage::TAB_MarketData_Timer_LoadStocks_Action()
+{
+    TAB_MarketData_Timer_LoadStocks->setPeriod(1000);
+    TAB_MarketData_DataView_Market->clearRows();
+    if (!m_host.isOpen())
+        return;
+    guarded([this] {
+        MarketDataGridData::Query q;
+        q.symbolSet = symbolSet();
+        q.searchText = app().p_Searchbox_MarketData;
+        q.symbolsOnly = TAB_MarketData_CheckBox_SymbolsOnly->isChecked();
+        q.sort = {p_TAB_MarketData_SortColumnName, p_TAB_MarketData_SortType, p_TAB_MarketData_SortDir};
+        fill(MarketDataGridData::rows(MarketDataGridData::load(app().p_db, q), captions()));
+    });
+}
+
+void MarketDataPage::m_TAB_MarketData_DataView_Populate()
+{
+    TAB_MarketData_DataView_Market->clearRows();
+    fill(MarketDataGridData::rows(MarketDataGridData::refill(app().p_db, symbolSet()), captions()));
+}
+
+QStringList MarketDataPage::captions() const
+{
+    return TAB_MarketData_DataView_Market->captions();
+}
+
+QStringList MarketDataPage::listedSymbols() const
+{
+    const DataGrid *g = TAB_MarketData_DataView_Market;
+    const int column = DownloadData::symbolColumn(captions());
+    QStringList symbols;
+    if (column < 0)
+        return symbols;
+    for (int r = 0; r < g->rowCount(); ++r)
+        symbols << g->cell(r, column);
+    return symbols;
+}
+
+QStringList MarketDataPage::topSelectedRowCells() const
+{
+    const DataGrid *g = TAB_MarketData_DataView_Market;
+    const int row = g->selectedRow();
+    QStringList cells;
+    if (row < 0)
+        return cells;
+    for (int c = 0; c < g->columnCount(); ++c)
+        cells << g->cell(row, c);
+    return cells;
+}
+
+// ---------------------------------------------------------------- filters
+
+void MarketDataPage::TAB_MarketData_ComboBox_SymbolSet_SelectionChanged(int, const QString &item)
+{
+    if (!m_host.isOpen())
+        return;
+    servicePanel->m_TAB_MarketData_setControlsOnOff();
+    guarded([&] { UserParameters(app().p_db).write(Param::TAB_MarketData_ComboBox_SymbolSet, item); });
+    restartLoader(100);
+}
+
+void MarketDataPage::TAB_MarketData_TextField_Symbols_TextChanged()
+{
+    app().p_Searchbox_MarketData = SymbolText::clean(TAB_MarketData_TextField_Symbols->text());
+    restartLoader();
+}
+
+void MarketDataPage::TAB_MarketData_CheckBox_SymbolsOnly_ValueChanged()
+{
+    if (!m_host.isOpen())
+        return;
+    guarded([this] {
+        UserParameters(app().p_db)
+            .writeFlag(Param::TAB_MarketData_CheckBox_SymbolsOnly, TAB_MarketData_CheckBox_SymbolsOnly->isChecked());
+    });
+    restartLoader(100);
+}
+
+bool MarketDataPage::TAB_MarketData_Rectangle_SymbolsOnly_MouseDown(int, int)
+{
+    TAB_MarketData_CheckBox_SymbolsOnly->toggle();
+    return false;
+}
+
+bool MarketDataPage::TAB_MarketData_Canvas_Clear_MouseDown(int, int)
+{
+    TAB_MarketData_TextField_Symbols->setText(QString());
+    p_TAB_MarketData_DataView_SymbolsSelectedAsString.clear();
+    p_TAB_MarketData_DataView_SymbolsSelectedAsArray.clear();
+    downloads->clearRunningSelection(); // a running download takes no further symbol
+    p_TAB_MarketData_SortColumnName = QStringLiteral("Symbol");
+    restartLoader();
+    return false;
+}
+
+// ---------------------------------------------------------------- grid events
+
+void MarketDataPage::TAB_MarketData_DataView_Market_Opening()
+{
+    TAB_MarketData_DataView_Market->applyAppLook();
+}
+
+bool MarketDataPage::TAB_MarketData_DataView_Market_CellDoubleClick(int, int)
+{
+    downloads->m_openManualEntry();
+    return false;
+}
+
+void MarketDataPage::TAB_MarketData_DataView_Market_ColumnReorder(int, int) {} // the column memory stores it
+
+void MarketDataPage::TAB_MarketData_DataView_Market_ColumnResize(int)
+{
+    // The column memory keeps the width and stores it one second after the last change.
+    TAB_MarketData_Timer_UpdateColumnWidths->restart();
+}
+
+void MarketDataPage::TAB_MarketData_Timer_UpdateColumnWidths_Action()
+{
+    guarded([this] { savePendingWidths(m_columns); });
+}
+
+void MarketDataPage::TAB_MarketData_DataView_Market_SelectionChanged()
+{
+    const DataGrid *g = TAB_MarketData_DataView_Market;
+    p_TAB_MarketData_DataView_RowsSelectedAsArrayOfInt = g->selectedRows();
+    // Without a "Symbol" column the first column's texts are taken, as the download buttons do.
+    const int column = DownloadData::symbolColumn(captions());
+    QStringList symbols;
+    for (int row : p_TAB_MarketData_DataView_RowsSelectedAsArrayOfInt)
+        symbols << g->cell(row, column);
+    p_TAB_MarketData_DataView_SymbolsSelectedAsString = DownloadData::selection(symbols);
+}
+
+bool MarketDataPage::TAB_MarketData_DataView_Market_HeaderPressed(int)
+{
+    return false; // the grid sorts by the column's type
+}
+
+bool MarketDataPage::TAB_MarketData_DataView_Market_ConstructContextualMenu(QMenu *menu, int, int)
+{
+    if (MarketDataGridData::symbolSet(symbolSet()) != MarketDataGridData::SymbolSet::EntireMarket)
+        menu->addAction(QStringLiteral("Export Symbols"));
+    return true;
+}
+
+bool MarketDataPage::TAB_MarketData_DataView_Market_ContextualMenuItemSelected(const QString &item)
+{
+    if (item.compare(QLatin1String("Export Symbols"), Qt::CaseInsensitive) == 0)
+        m_host.showMessageBox(DownloadData::exportText(listedSymbols()));
+    return true;
+}
+
+// ---------------------------------------------------------------- zoom and widths
+
+void MarketDataPage::TAB_MarketData_FontSize_Slider_ValueChanged()
+{
+    TAB_MarketData_DataView_Market->setZoom(GridZoom::forSlider(TAB_MarketData_FontSize_Slider->value()));
+    TAB_MarketData_Timer_UpdateFontSize->restart();
+}
+
+void MarketDataPage::TAB_MarketData_Timer_UpdateFontSize_Action()
+{
+    guarded([this] {
+        UserParameters(app().p_db)
+            .writeNumber(Param::TAB_MarketData_DataView_FontSize, TAB_MarketData_FontSize_Slider->value());
+    });
+}
+
+void MarketDataPage::TAB_MarketData_CheckBox_ShowAllColumns_ValueChanged()
+{
+    if (m_columns)
+        guarded([this] { m_columns->setShowAllColumns(TAB_MarketData_CheckBox_ShowAllColumns->isChecked()); });
+}
+
+bool MarketDataPage::TAB_MarketData_Rectangle_ShowAllColumns_MouseDown(int, int)
+{
+    TAB_MarketData_CheckBox_ShowAllColumns->toggle();
+    return false;
+}

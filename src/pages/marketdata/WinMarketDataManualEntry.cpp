@@ -20,7 +20,6 @@ namespace
 
 QPointer<WinMarketDataManualEntry> s_instance;
 
-
 QList<FormControl> controls()
 {
     using K = ControlKind;

@@ -22,7 +22,6 @@ namespace
 
 QPointer<WinThrottle> s_instance;
 
-
 QList<FormControl> controls()
 {
     using K = ControlKind;

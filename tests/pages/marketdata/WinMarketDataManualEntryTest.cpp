@@ -134,7 +134,7 @@ TEST_F(ManualEntryWindowTest, SaveStoresWhatWasTypedAndClosesTheWindow)
     w->ManualEntry_ComboBox_DividendFrequency->setFocus();
     QTest::keyClick(w->ManualEntry_ComboBox_DividendFrequency, Qt::Key_Down);
     press(w->ManualEntry_CanBtn_Save);
-    QTRY_VERIFY(!alive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }));
     ASSERT_EQ(saved.count(), 1);
     EXPECT_EQ(saved.first().first().toString(), QStringLiteral("AB"));
     EXPECT_EQ(market("AB", "priceClose"), QStringLiteral("12.5"));
@@ -164,7 +164,7 @@ TEST_F(ManualEntryWindowTest, DeleteAsksFirst)
         DialogAnswerer confirm(QStringLiteral("Delete"));
         press(w->ManualEntry_CanBtn_Delete);
     }
-    QTRY_VERIFY(!alive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }));
     EXPECT_EQ(TestRows::count(app.p_db, "all_MarketData"), 0);
     EXPECT_EQ(TestRows::count(app.p_db, "common_DividendHistory"), 0);
     EXPECT_EQ(deleted.count(), 1);
@@ -177,14 +177,14 @@ TEST_F(ManualEntryWindowTest, CloseAndTheTitleBarStoreNothing)
     QPointer<Win> alive(w);
     type(w->ManualEntry_TextField_Symbol, "ZZ");
     press(w->ManualEntry_CanBtn_Close);
-    QTRY_VERIFY(!alive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }));
 
     w = openFromGrid();
     alive = w;
     EXPECT_EQ(w->ManualEntry_TextField_Symbol->text(), QString()); // a fresh opening fill
     type(w->ManualEntry_TextField_Symbol, "ZZ");
     w->close();
-    QTRY_VERIFY(!alive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }));
     EXPECT_EQ(TestRows::count(app.p_db, "all_MarketData"), 0);
     EXPECT_EQ(saved.count(), 0);
 }
@@ -216,17 +216,17 @@ TEST_F(ManualEntryWindowTest, ButtonsLookHoveredUnderTheMouseAndWithTheFocus)
     EXPECT_FALSE(normal.bold);
     EXPECT_EQ(normal.captionAt, QPoint(33, 26));
     QTest::mouseMove(save, QPoint(5, 5));
-    QTRY_VERIFY(save->isHover());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return save->isHover(); }));
     EXPECT_EQ(save->currentFace().pixelSize, 30);
     EXPECT_TRUE(save->currentFace().bold);
     EXPECT_EQ(save->currentFace().captionAt, QPoint(28, 27));
     QTest::mouseMove(w, QPoint(300, 100));
-    QTRY_VERIFY(!save->isHover());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !save->isHover(); }));
 
     // Tab from the last field reaches Save, and the focus gives it the hover look.
     w->ManualEntry_TextField_DividendDate->setFocus();
     QTest::keyClick(w->ManualEntry_TextField_DividendDate, Qt::Key_Tab);
-    QTRY_VERIFY(save->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return save->hasFocus(); }));
     EXPECT_TRUE(save->isHover());
 }
 

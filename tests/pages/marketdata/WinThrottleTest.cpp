@@ -78,7 +78,7 @@ TEST_F(ThrottleWindowTest, TypedValueAppliesOnReturnAndIsStoredASecondLater)
     EXPECT_EQ(w->Slider_Time_Integer->value(), 750);
     EXPECT_EQ(w->Label1->text(), QStringLiteral("750 Milliseconds \n0.75 Seconds "));
     EXPECT_DOUBLE_EQ(pause, 750);
-    QTRY_COMPARE_WITH_TIMEOUT(stored(), QStringLiteral("750"), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored() == QStringLiteral("750"); }, 3000));
 
     typeAndReturn(w, QStringLiteral("99999")); // held within the range
     EXPECT_EQ(w->Slider_Time_Integer->value(), 10000);
@@ -97,7 +97,7 @@ TEST_F(ThrottleWindowTest, ClosingStoresAPendingChangeAndReopensOnIt)
     QPointer<WinThrottle> alive(w);
     typeAndReturn(w, QStringLiteral("400"));
     w->close(); // before the one-second save
-    QTRY_VERIFY(!alive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }));
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(stored(), QStringLiteral("400"));
 

@@ -1,0 +1,462 @@
+#include "pages/marketdata/MarketDataPage.h"
+#include "marketdata/MarketDataJobs.h"
+#include "pages/marketdata/MarketDataDownloads.h"
+#include "pages/marketdata/MarketDataServicePanel.h"
+#include "pages/marketdata/WinMarketDataManualEntry.h"
+#include "pages/marketdata/WinThrottle.h"
+#include "pages/stocks/StocksPage.h"
+#include "support/DialogAnswerer.h"
+#include "support/LocalService.h"
+#include "support/WidgetHelpers.h"
+#include "support/WinMainFixture.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString kMeta = QStringLiteral("EODData MetaStock ASCII Format (Load From Disk)");
+
+// Alpha Vantage's quote reply for the symbols it knows.
+LocalService::Reply alphavantage(const httplib::Request &req)
+{
+    const std::string symbol = req.get_param_value("symbol");
+    const std::string price = symbol == "AAPL" ? "187.4400" : symbol == "KO" ? "61.2500" : "10.0000";
+    return {200, "{\n    \"Global Quote\": {\n        \"01. symbol\": \"" + symbol + "\",\n        \"05. price\": \"" +
+                     price + "\",\n        \"07. latest trading day\": \"2024-05-17\"\n    }\n}"};
+}
+
+// Acts on the manual entry window once an action of the test has shown it (the window waits modally).
+void whenManualEntryShows(const std::function<void(WinMarketDataManualEntry *)> &act)
+{
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        WinMarketDataManualEntry *m = WinMarketDataManualEntry::existing();
+        if (!m || !m->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(m);
+    });
+    poll->start(5);
+}
+
+class MarketDataPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Followed: AA, AAPL (held), IBM, KO. Not followed: XOM.
+        f.market("AA", "Alcoa Corp", "38.5");
+        f.market("AAPL", "Apple Inc", "150.25");
+        f.market("IBM", "Intl Business Machines", "185");
+        f.market("KO", "Coca-Cola Co", "60");
+        f.market("XOM", "Exxon Mobil", "100");
+        f.db().exec(QStringLiteral("UPDATE all_MarketData SET priceSource = 'Tiingo' WHERE symbol = 'KO'"));
+        for (const char *s : {"AA", "AAPL", "IBM", "KO"})
+            f.follow(s);
+        f.openTrade(App::m_1_createClientKey(App::demoAccountEmail()), "AAPL_1", "AAPL", "10", "120");
+    }
+    void TearDown() override
+    {
+        if (f.window)
+            jobs().stopAll();
+    }
+
+    WinMain &openPage()
+    {
+        WinMain &w = f.open();
+        page = w.marketDataPage;
+        settle(w);
+        QTest::mouseClick(w.MenuButton_Canvas_MarketData, Qt::LeftButton, {}, QPoint(10, 10));
+        EXPECT_EQ(w.winMain_PagePanel->currentIndex(), MarketDataPage::PageIndex);
+        waitLoaded();
+        return w;
+    }
+    void waitLoaded()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->TAB_MarketData_Timer_LoadStocks->isRunning(); }, 3000));
+    }
+    MarketDataServicePanel &panel() { return *page->servicePanel; }
+    MarketDataDownloads &buttons() { return *page->downloads; }
+    DataGrid *grid() { return page->TAB_MarketData_DataView_Market; }
+
+    QStringList listed() { return page->listedSymbols(); }
+    QString cell(const QString &symbol, const QString &caption)
+    {
+        const int row = int(listed().indexOf(symbol));
+        return row < 0 ? QStringLiteral("<not listed>") : grid()->cellByCaption(row, caption);
+    }
+    static void press(QWidget *w, QPoint at = QPoint(4, 4)) { QTest::mouseClick(w, Qt::LeftButton, {}, at); }
+    void clickRow(int row, Qt::KeyboardModifiers mods = {})
+    {
+        QTableView *v = grid()->view();
+        const QRect r = v->visualRect(v->model()->index(row, 1));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, mods, r.center());
+    }
+    void chooseService(const QString &s)
+    {
+        ASSERT_TRUE(chooseFromList(panel().TAB_MarketData_ServiceFormat_ComboBox_DataFormat, s));
+    }
+    void chooseSet(const QString &s)
+    {
+        ASSERT_TRUE(chooseFromList(page->TAB_MarketData_ComboBox_SymbolSet, s));
+        waitLoaded();
+    }
+    void typeKey(const QString &key)
+    {
+        press(panel().TAB_MarketData_CanBtn_ServiceFormatEditKey);
+        QTest::keyClicks(panel().TAB_MarketData_ServiceFormat_TextField_Key, key);
+        press(panel().TAB_MarketData_CanBtn_ServiceFormatEditKey);
+    }
+
+    MarketDataJobs &jobs() { return f.window->marketDataJobs(); }
+
+    WinMainFixture f;
+    MarketDataPage *page = nullptr;
+};
+
+TEST_F(MarketDataPageTest, GridFollowsSymbolSetSearchAndSymbolsOnly)
+{
+    openPage();
+    EXPECT_EQ(listed(), (QStringList{"AA", "AAPL", "IBM", "KO"}));
+    EXPECT_EQ(cell("IBM", "Row"), QStringLiteral("3"));
+    EXPECT_EQ(cell("KO", "Price Source"), QStringLiteral("Tiingo"));
+
+    chooseSet("Open Trades Only");
+    EXPECT_EQ(listed(), QStringList{"AAPL"});
+    chooseSet("Entire Market");
+    EXPECT_EQ(listed(), (QStringList{"AA", "AAPL", "IBM", "KO", "XOM"}));
+
+    QTest::keyClicks(page->TAB_MarketData_TextField_Symbols, QStringLiteral("aa"));
+    EXPECT_EQ(app().p_Searchbox_MarketData, QStringLiteral("AA"));
+    EXPECT_EQ(page->TAB_MarketData_TextField_Symbols->text(), QStringLiteral("aa"));
+    waitLoaded();
+    EXPECT_EQ(listed(), (QStringList{"AA", "AAPL"}));
+
+    // The white margin around the box toggles it, and the choice is kept.
+    press(page->TAB_MarketData_Rectangle_SymbolsOnly, QPoint(3, 3));
+    EXPECT_TRUE(page->TAB_MarketData_CheckBox_SymbolsOnly->isChecked());
+    EXPECT_FALSE(page->TAB_MarketData_CheckBox_ShowAllColumns->isChecked());
+    EXPECT_EQ(f.setting("TAB_MarketData_CheckBox_SymbolsOnly"), QStringLiteral("True"));
+    waitLoaded();
+    EXPECT_EQ(listed(), QStringList{"AA"}); // AA is not AAPL
+
+    press(page->TAB_MarketData_Canvas_Clear);
+    EXPECT_EQ(page->TAB_MarketData_TextField_Symbols->text(), QString());
+    EXPECT_EQ(app().p_Searchbox_MarketData, QString());
+    waitLoaded();
+    EXPECT_EQ(listed().size(), 5);
+    EXPECT_TRUE(page->TAB_MarketData_CheckBox_SymbolsOnly->isChecked());
+
+    // The next start shows the set and the box as they were; the search is gone.
+    f.closeWindow();
+    openPage();
+    EXPECT_EQ(page->symbolSet(), QStringLiteral("Entire Market"));
+    EXPECT_TRUE(page->TAB_MarketData_CheckBox_SymbolsOnly->isChecked());
+    EXPECT_EQ(listed().size(), 5);
+}
+
+TEST_F(MarketDataPageTest, ServiceAndSymbolSetEnableTheButtons)
+{
+    openPage();
+    struct Case {
+        QString service;
+        QString set;
+        bool edit, cancel, prices, dividends;
+        const char *priceCaption;
+    };
+    const Case cases[] = {
+        {"", "My Tracked Symbols", false, false, false, false, "Load/Download Prices"},
+        {"", "Entire Market", false, false, false, false, "Load/Download Prices"},
+        {"Alphavantage", "My Tracked Symbols", true, true, true, true, "Download Prices"},
+        {"Alphavantage", "Open Trades Only", true, true, true, true, "Download Prices"},
+        {"Alphavantage", "Entire Market", true, true, false, false, "Download Prices"},
+        {"MarketStack", "Open Trades Only", true, true, true, true, "Download Prices"},
+        {"MarketStack", "Entire Market", true, true, false, false, "Download Prices"},
+        {"Tiingo", "My Tracked Symbols", true, true, true, false, "Download Prices"},
+        {"Tiingo", "Open Trades Only", true, true, true, false, "Download Prices"},
+        {"Tiingo", "Entire Market", true, true, false, false, "Download Prices"},
+        {kMeta, "My Tracked Symbols", false, false, true, false, "Load Prices From Disk"},
+        {kMeta, "Entire Market", false, false, true, false, "Load Prices From Disk"},
+    };
+    for (const Case &c : cases) {
+        chooseSet(c.set);
+        chooseService(c.service);
+        const std::string what = c.service.toStdString() + " / " + c.set.toStdString();
+        EXPECT_EQ(panel().TAB_MarketData_CanBtn_ServiceFormatEditKey->isEnabled(), c.edit) << what;
+        EXPECT_EQ(panel().TAB_MarketData_CanBtn_ServiceFormatCancel->isEnabled(), c.cancel) << what;
+        EXPECT_EQ(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice->isEnabled(), c.prices) << what;
+        EXPECT_EQ(buttons().TAB_MarketData_CanBtn_LoadDownloadDividends->isEnabled(), c.dividends) << what;
+        EXPECT_EQ(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice->caption(), QString::fromUtf8(c.priceCaption))
+            << what;
+        EXPECT_EQ(f.setting("selectedDataService"), c.service) << what;
+    }
+    // Keys typed into the service box choose nothing.
+    QComboBox *box = panel().TAB_MarketData_ServiceFormat_ComboBox_DataFormat;
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("Tiingo"));
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_EQ(box->currentText(), kMeta);
+}
+
+TEST_F(MarketDataPageTest, KeysAreKeptPerServiceAcrossARestart)
+{
+    openPage();
+    QLineEdit *key = panel().TAB_MarketData_ServiceFormat_TextField_Key;
+    chooseService("Tiingo");
+    EXPECT_EQ(app().p_ServiceKey, QString());
+    press(panel().TAB_MarketData_CanBtn_ServiceFormatEditKey);
+    EXPECT_TRUE(key->isEnabled());
+    EXPECT_EQ(key->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(panel().TAB_MarketData_CanBtn_ServiceFormatEditKey->caption(), QStringLiteral("Save"));
+    QTest::keyClicks(key, QStringLiteral("  tii-key  "));
+    press(panel().TAB_MarketData_CanBtn_ServiceFormatEditKey);
+    EXPECT_FALSE(key->isEnabled());
+    EXPECT_EQ(key->text(), QString());
+    EXPECT_EQ(panel().p_TAB_MarketData_CanBtn_ServiceFormatEditKey_Caption, QStringLiteral("Edit"));
+    EXPECT_EQ(app().p_ServiceKey, QStringLiteral("tii-key"));
+
+    chooseService("Alphavantage");
+    EXPECT_EQ(app().p_ServiceKey, QString());
+    typeKey(QStringLiteral("av'key"));
+    EXPECT_EQ(app().p_ServiceKey, QStringLiteral("av'key"));
+
+    // An edit that another choice ends stores nothing; Cancel neither.
+    press(panel().TAB_MarketData_CanBtn_ServiceFormatEditKey);
+    EXPECT_EQ(key->text(), QStringLiteral("av'key"));
+    QTest::keyClicks(key, QStringLiteral("-changed"));
+    chooseService("Tiingo");
+    EXPECT_FALSE(key->isEnabled());
+    EXPECT_EQ(key->text(), QString());
+    EXPECT_EQ(panel().p_TAB_MarketData_CanBtn_ServiceFormatEditKey_Caption, QStringLiteral("Edit"));
+    EXPECT_EQ(app().p_ServiceKey, QStringLiteral("tii-key"));
+    press(panel().TAB_MarketData_CanBtn_ServiceFormatEditKey);
+    QTest::keyClicks(key, QStringLiteral("-changed"));
+    press(panel().TAB_MarketData_CanBtn_ServiceFormatCancel);
+    EXPECT_EQ(app().p_ServiceKey, QStringLiteral("tii-key"));
+
+    f.closeWindow();
+    app().p_ServiceKey.clear();
+    openPage();
+    EXPECT_EQ(panel().service(), QStringLiteral("Tiingo"));
+    EXPECT_EQ(app().p_ServiceKey, QStringLiteral("tii-key"));
+    chooseService("Alphavantage");
+    EXPECT_EQ(app().p_ServiceKey, QStringLiteral("av'key"));
+}
+
+TEST_F(MarketDataPageTest, ConfirmationsNameCountServiceAndSymbols)
+{
+    LocalService service(alphavantage);
+    openPage();
+    struct Case {
+        QString service;
+        const char *price;
+    };
+    const Case cases[] = {
+        {"Alphavantage", "4 symbols selected. \n\nConsult Alphavantage for request limits.\n\n"
+                         "Request prices for these symbols from Alphavantage \n\nAA,AAPL,IBM,KO"},
+        {"MarketStack", "4 symbols selected. \n\nConsult Marketstack for request limits.\n\n"
+                        "Request prices for these symbols from Marketstack? \n\nAA,AAPL,IBM,KO"},
+        {"Tiingo", "4 symbols selected. \n\nConsult Tiingo for request limits.\n\n"
+                   "Request prices for these symbols from Tiingo? \n\nAA,AAPL,IBM,KO"},
+    };
+    for (const Case &c : cases) {
+        chooseService(c.service);
+        DialogAnswerer cancel; // Return: the default button, Cancel
+        press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
+        EXPECT_EQ(cancel.texts, QStringList{QString::fromUtf8(c.price)}) << c.service.toStdString();
+    }
+    for (const char *s : {"Alphavantage", "MarketStack"}) {
+        chooseService(s);
+        DialogAnswerer cancel(QStringLiteral("Cancel"));
+        press(buttons().TAB_MarketData_CanBtn_LoadDownloadDividends);
+        const QString name = QString::fromUtf8(s) == "MarketStack" ? "Marketstack" : "Alphavantage";
+        EXPECT_EQ(cancel.texts,
+                  QStringList{"Download dividends for these symbols from " + name + "? \n\nAA,AAPL,IBM,KO"});
+    }
+    EXPECT_FALSE(jobs().webJobRunning());
+
+    // Chosen rows make the list, in the grid's order.
+    clickRow(3);
+    clickRow(1, Qt::ControlModifier);
+    chooseService("Tiingo");
+    {
+        DialogAnswerer cancel;
+        press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
+        ASSERT_EQ(cancel.texts.size(), 1);
+        EXPECT_TRUE(cancel.texts.first().startsWith("2 symbols selected. ")) << cancel.texts.first().toStdString();
+        EXPECT_TRUE(cancel.texts.first().endsWith("\n\nAAPL,KO")) << cancel.texts.first().toStdString();
+    }
+    EXPECT_EQ(service.requestCount(), 0);
+}
+
+TEST_F(MarketDataPageTest, NoSymbolsForAnEmptyList)
+{
+    openPage();
+    QTest::keyClicks(page->TAB_MarketData_TextField_Symbols, QStringLiteral("NOPE"));
+    waitLoaded();
+    ASSERT_EQ(grid()->rowCount(), 0);
+    for (const QString &s :
+         {QStringLiteral("Alphavantage"), QStringLiteral("MarketStack"), QStringLiteral("Tiingo"), kMeta}) {
+        chooseService(s);
+        DialogAnswerer none;
+        press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
+        EXPECT_TRUE(none.texts.isEmpty()) << s.toStdString();
+    }
+    EXPECT_EQ(f.boxes, QStringList(4, QStringLiteral("No Symbols")));
+}
+
+TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
+{
+    LocalService service(alphavantage);
+    f.pointServicesAt(service.baseUrl());
+    f.setSetting("p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds", "100");
+    WinMain &w = openPage();
+    EXPECT_DOUBLE_EQ(jobs().pauseBetweenDownloadsMs(), 100);
+    chooseService("Alphavantage");
+    typeKey(QStringLiteral("demo-key"));
+    clickRow(1);
+    clickRow(3, Qt::ControlModifier);
+    EXPECT_EQ(page->p_TAB_MarketData_DataView_SymbolsSelectedAsString, QStringLiteral("AAPL,KO"));
+
+    QSignalSpy finished(&jobs(), &MarketDataJobs::jobFinished);
+    QStringList banners; // every message the banner showed
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (w.Banner_Canvas->isVisible() && (banners.isEmpty() || banners.last() != w.p_Banner_Canvas_Message))
+            banners << w.p_Banner_Canvas_Message;
+    });
+    watch.start(2);
+    {
+        DialogAnswerer download(QStringLiteral("Download"));
+        press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
+        ASSERT_EQ(download.texts.size(), 1);
+        EXPECT_TRUE(download.texts.first().startsWith("2 symbols selected. "));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000)) << finished.count();
+    EXPECT_EQ(service.targets(), (QStringList{"/query?function=GLOBAL_QUOTE&symbol=AAPL&apikey=demo-key",
+                                              "/query?function=GLOBAL_QUOTE&symbol=KO&apikey=demo-key"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell("AAPL", "Price") == QStringLiteral("187.44"); }, 5000))
+        << cell("AAPL", "Price").toStdString();
+    watch.stop();
+    EXPECT_TRUE(banners.contains("Loading price for AAPL")) << banners.join(" | ").toStdString();
+    EXPECT_TRUE(banners.contains("Loading price for KO")) << banners.join(" | ").toStdString();
+    EXPECT_FALSE(w.Banner_Canvas->isVisible());
+    EXPECT_EQ(cell("AAPL", "Price Source"), QStringLiteral("Alphavantage"));
+    EXPECT_EQ(cell("KO", "Price"), QStringLiteral("61.25"));
+    // The Stocks page shows the followed stocks' new prices.
+    DataGrid *stocks = w.stocksPage->TAB_Stocks_DataView;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int r = 0; r < stocks->rowCount(); ++r)
+                if (stocks->cellByCaption(r, "Symbol") == "AAPL")
+                    return stocks->cellByCaption(r, "Last Price") == "187.4400";
+            return false;
+        },
+        5000));
+    EXPECT_EQ(cell("IBM", "Price"), QStringLiteral("185"));
+}
+
+TEST_F(MarketDataPageTest, BusyDownloadsStopThePressesButNotManualEntry)
+{
+    LocalService hanging(LocalService::Reply::hanging());
+    f.pointServicesAt(hanging.baseUrl());
+    WinMain &w = openPage();
+    chooseService("Tiingo");
+    {
+        DialogAnswerer download(QStringLiteral("Download"));
+        press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
+    }
+    ASSERT_TRUE(jobs().webJobRunning());
+    chooseService("Alphavantage");
+    DialogAnswerer none;
+    press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
+    press(buttons().TAB_MarketData_CanBtn_LoadDownloadDividends);
+    press(buttons().TAB_MarketData_ServiceFormat_CanBtn_Throttle);
+    EXPECT_TRUE(none.texts.isEmpty());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(WinThrottle::existing(), nullptr);
+
+    // Clear empties the selection; the running download takes no further symbol.
+    press(page->TAB_MarketData_Canvas_Clear);
+    EXPECT_EQ(page->p_TAB_MarketData_DataView_SymbolsSelectedAsString, QString());
+
+    // The manual entry window opens while a download runs.
+    whenManualEntryShows([](WinMarketDataManualEntry *m) { m->close(); });
+    press(buttons().TAB_MarketData_CanBtn_EnterPriceManually);
+    jobs().stopAll();
+}
+
+TEST_F(MarketDataPageTest, ManualEntryFromTheGridSavesAndDeletes)
+{
+    openPage();
+    clickRow(2); // IBM
+    whenManualEntryShows([](WinMarketDataManualEntry *m) {
+        EXPECT_EQ(m->ManualEntry_TextField_Symbol->text(), QStringLiteral("IBM"));
+        EXPECT_EQ(m->ManualEntry_TextField_PriceClose->text(), QStringLiteral("185"));
+        m->ManualEntry_TextField_PriceClose->selectAll();
+        QTest::keyClicks(m->ManualEntry_TextField_PriceClose, QStringLiteral("190.5"));
+        QTest::mouseClick(m->ManualEntry_CanBtn_Save, Qt::LeftButton, {}, QPoint(5, 5));
+    });
+    QTableView *v = grid()->view();
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(2, 1)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell("IBM", "Price") == QStringLiteral("190.5"); }, 3000))
+        << QString(cell("IBM", "Price")).toStdString();
+
+    // Delete from the "Manual Entry" button: the grid is refilled at once, sources left empty until the
+    // loader runs again.
+    clickRow(0); // AA
+    whenManualEntryShows([](WinMarketDataManualEntry *m) {
+        DialogAnswerer confirm(QStringLiteral("Delete"));
+        QTest::mouseClick(m->ManualEntry_CanBtn_Delete, Qt::LeftButton, {}, QPoint(5, 5));
+    });
+    press(buttons().TAB_MarketData_CanBtn_EnterPriceManually);
+    EXPECT_EQ(listed(), (QStringList{"AAPL", "IBM", "KO"}));
+    EXPECT_EQ(cell("KO", "Price Source"), QString());
+    EXPECT_EQ(f.stock("AA", "sd_symbol_symbol"), QStringLiteral("AA")); // still followed
+}
+
+TEST_F(MarketDataPageTest, ExportSymbolsOffersTheListedSymbols)
+{
+    openPage();
+    QStringList offered;
+    grid()->setMenuExecutor([&offered](QMenu *menu, const QPoint &) -> QAction * {
+        offered.clear();
+        for (QAction *a : menu->actions())
+            offered << a->text();
+        return menu->actions().isEmpty() ? nullptr : menu->actions().last();
+    });
+    grid()->openContextMenu(QPoint(10, 10));
+    EXPECT_EQ(offered, QStringList{"Export Symbols"});
+    EXPECT_EQ(f.boxes, QStringList{"Highlight and Copy from here \nAA,AAPL,IBM,KO"});
+    chooseSet("Entire Market");
+    offered = QStringList{"not asked"};
+    grid()->openContextMenu(QPoint(10, 10));
+    EXPECT_FALSE(offered.contains("Export Symbols"));
+    EXPECT_EQ(f.boxes.size(), 1);
+}
+
+TEST_F(MarketDataPageTest, DownloadSpeedHidesTheMainWindowWhileItIsOpen)
+{
+    WinMain &w = openPage();
+    press(buttons().TAB_MarketData_ServiceFormat_CanBtn_Throttle);
+    WinThrottle *t = WinThrottle::existing();
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(w.isVisible());
+    t->TextField1->selectAll();
+    QTest::keyClicks(t->TextField1, QStringLiteral("300"));
+    QTest::keyClick(t->TextField1, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(jobs().pauseBetweenDownloadsMs(), 300);
+    t->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isVisible(); }));
+    EXPECT_EQ(f.setting("p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds"), QStringLiteral("300"));
+}
+
+} // namespace
