@@ -298,3 +298,28 @@ TEST_F(WinClientFilesTest, TheZoomSliderAndColumnWidthsAreKept)
     w->close();
     EXPECT_EQ(setting(Param::win_ClientFiles_DataView_FontSize), QStringLiteral("20"));
 }
+
+TEST_F(WinClientFilesTest, ClosingTheWindowWhileAJobRunsLetsItEndAndDropsItsReports)
+{
+    {
+        // Enough to keep the export busy while the window closes.
+        Transaction t(db());
+        for (int c = 0; c < 2; ++c) {
+            const QString key = addClient(QStringLiteral("client%1@example.com").arg(c));
+            for (int n = 0; n < 200; ++n)
+                openTrade(key, QStringLiteral("T_%1").arg(n), QStringLiteral("AAPL"), QStringLiteral("1"),
+                          QStringLiteral("2"));
+        }
+        t.commit();
+    }
+    WinClientFiles *w = openClientFiles();
+    press(w->canBtn_ExportAllClients);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(); // any report still queued would arrive now
+    EXPECT_FALSE(WinClientFiles::existing());
+    EXPECT_TRUE(WinAdmin::existing()->isVisible());
+    EXPECT_TRUE(boxes.isEmpty());
+    // Every file the job wrote is whole and named; nothing half-written is left.
+    EXPECT_EQ(QDir(docs()).entryList(QDir::Files | QDir::Hidden).size(), docFiles(QStringLiteral("client")).size());
+}
