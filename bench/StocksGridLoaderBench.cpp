@@ -37,10 +37,10 @@ Program *program = nullptr;
 
 void BM_StocksLoader_FillsTheGrid(benchmark::State &state)
 {
-    WinMain &w = program->window;
+    StocksPage &page = *program->window.stocksPage;
     for (auto _ : state)
-        w.TAB_Stocks_Timer_LoadStocks_Common_Action();
-    state.counters["rows"] = double(w.stocksPage->TAB_Stocks_DataView->rowCount());
+        page.TAB_Stocks_Timer_LoadStocks_Common_Action();
+    state.counters["rows"] = double(page.TAB_Stocks_DataView->rowCount());
 }
 
 BENCHMARK(BM_StocksLoader_FillsTheGrid)->Unit(benchmark::kMillisecond);

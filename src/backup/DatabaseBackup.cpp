@@ -54,14 +54,9 @@ Result write(const Db &db, const QString &databaseFile, const QString &folder, c
             out.error = QStringLiteral("The database file cannot be read: %1").arg(source.errorString());
             return out;
         }
-        QDateTime stamp = when;
-        for (int attempt = 0; attempt < kNameAttempts; ++attempt, stamp = stamp.addMSecs(1)) {
-            if (staged.publish(fileName(stamp))) {
-                out.path = staged.path();
-                return out;
-            }
-            if (!staged.alreadyExists())
-                break;
+        if (staged.publishFirstFree([&](int attempt) { return fileName(when.addMSecs(attempt)); }, kNameAttempts)) {
+            out.path = staged.path();
+            return out;
         }
         out.error = QStringLiteral("The backup cannot be written: %1").arg(staged.errorString());
     } catch (const DbError &e) {

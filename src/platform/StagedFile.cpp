@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -67,27 +68,59 @@ bool StagedFile::write(const char *data, qint64 size)
     return true;
 }
 
-bool StagedFile::publish(const QString &name)
+bool StagedFile::sync()
 {
-    m_exists = false;
     if (!m_file.isOpen()) {
         m_error = QStringLiteral("The file is not open");
         return false;
     }
     if (!m_file.flush() || ::fsync(m_file.handle()) != 0) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(name, m_file.errorString());
+        m_error = QStringLiteral("Cannot write %1: %2").arg(m_tempPath, m_file.errorString());
         return false;
     }
+    return true;
+}
+
+bool StagedFile::publish(const QString &name)
+{
+    return finishAs(name, false);
+}
+
+bool StagedFile::replace(const QString &name)
+{
+    return finishAs(name, true);
+}
+
+bool StagedFile::finishAs(const QString &name, bool replacing)
+{
+    m_exists = false;
+    if (!sync())
+        return false;
+    const QByteArray from = QFile::encodeName(m_tempPath);
     const QString target = QDir(m_folder).filePath(name);
-    // link() refuses an existing name, where rename() would replace it.
-    if (::link(QFile::encodeName(m_tempPath).constData(), QFile::encodeName(target).constData()) != 0) {
-        m_exists = errno == EEXIST;
-        m_error = QStringLiteral("Cannot create %1: %2").arg(name, systemError());
+    const QByteArray to = QFile::encodeName(target);
+    // link() refuses an existing name, where rename() replaces it in one step.
+    if ((replacing ? ::rename(from.constData(), to.constData()) : ::link(from.constData(), to.constData())) != 0) {
+        m_exists = !replacing && errno == EEXIST;
+        m_error = QStringLiteral("Cannot %1 %2: %3")
+                      .arg(replacing ? QStringLiteral("replace") : QStringLiteral("create"), name, systemError());
         return false;
     }
     m_file.close();
-    QFile::remove(m_tempPath);
+    if (!replacing)
+        QFile::remove(m_tempPath);
     m_published = target;
     syncFolder(m_folder);
     return true;
+}
+
+bool StagedFile::publishFirstFree(const std::function<QString(int attempt)> &nameFor, int attempts)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (publish(nameFor(attempt)))
+            return true;
+        if (!m_exists)
+            return false;
+    }
+    return false;
 }

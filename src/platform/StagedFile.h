@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
+
 // A file written under a temporary name in its folder and given its real name only when complete:
 // the real name never shows a half-written file, and an existing file of that name is never replaced.
 // Until publish() succeeds the destructor removes the temporary file.
@@ -24,12 +26,23 @@ public:
     // `name`, when a file of that name exists (alreadyExists() then tells) or the disk refuses.
     bool publish(const QString &name);
     bool alreadyExists() const { return m_exists; }
+    // Publishes under the first free name of nameFor(0), nameFor(1), ... nameFor(attempts - 1); fails at
+    // once on any refusal other than a taken name.
+    bool publishFirstFree(const std::function<QString(int attempt)> &nameFor, int attempts);
+    // Flushes and syncs the data, then renames it over `name` in the folder, replacing a file of that
+    // name in one step (the database put back from a backup). Nothing changes when it fails.
+    bool replace(const QString &name);
+    // Flushes and syncs the data written so far, so that the temporary file can be read back.
+    bool sync();
+    // The temporary file, while it is not yet published.
+    QString temporaryPath() const { return m_published.isEmpty() ? m_tempPath : QString(); }
     // The path published, once publish() succeeded.
     QString path() const { return m_published; }
     QString errorString() const { return m_error; }
 
 private:
     void discard();
+    bool finishAs(const QString &name, bool replacing);
 
     QString m_folder;
     QString m_tempPath;

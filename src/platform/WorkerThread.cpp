@@ -1,10 +1,32 @@
 #include "platform/WorkerThread.h"
 
+#include <QMutex>
+#include <QSet>
+
 #include <exception>
+
+namespace
+{
+
+QMutex s_allLock;
+QSet<WorkerThread *> s_all;
+
+} // namespace
 
 WorkerThread::WorkerThread(const QString &name, QObject *parent) : QThread(parent)
 {
     setObjectName(name);
+    const QMutexLocker lock(&s_allLock);
+    s_all.insert(this);
+}
+
+bool WorkerThread::anyRunning()
+{
+    const QMutexLocker lock(&s_allLock);
+    for (const WorkerThread *t : std::as_const(s_all))
+        if (t->isRunning())
+            return true;
+    return false;
 }
 
 WorkerThread::~WorkerThread()
@@ -12,6 +34,8 @@ WorkerThread::~WorkerThread()
     // The window asks running jobs to stop before it goes; this only keeps a late job from outliving us.
     requestInterruption();
     wait();
+    const QMutexLocker lock(&s_allLock);
+    s_all.remove(this);
 }
 
 void WorkerThread::setJob(Job job)

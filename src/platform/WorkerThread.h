@@ -22,6 +22,9 @@ public:
     // Called from the job: hands the pairs to the main thread.
     void postUpdate(const QVariantMap &pairs);
 
+    // Whether any job thread of the program is running (a backup or restore waits for none).
+    static bool anyRunning();
+
 signals:
     void userInterfaceUpdate(const QVariantMap &pairs);
 

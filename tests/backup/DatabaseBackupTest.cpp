@@ -1,5 +1,6 @@
 #include "backup/DatabaseBackup.h"
 
+#include "BackupFolders.h"
 #include "app/App.h"
 #include "app/Schema.h"
 #include "support/TestSupport.h"
@@ -20,31 +21,14 @@
 namespace
 {
 
-const QString kKey = QStringLiteral("test-key-0123456");
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-class DatabaseBackupTest : public ::testing::Test
+class DatabaseBackupTest : public BackupFolders
 {
 protected:
     void SetUp() override
     {
-        dbFile = dir.filePath(QStringLiteral("mervolin.db"));
-        docs = dir.filePath(QStringLiteral("docs"));
-        QDir().mkpath(docs);
-        db.open(dbFile, kKey);
-        Schema::createSharedTables(db);
+        BackupFolders::SetUp();
         db.exec(QStringLiteral("INSERT INTO user_Parameters VALUES ('a', '1')"));
     }
-    QStringList docFiles() const { return QDir(docs).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
-
-    QTemporaryDir dir;
-    QString dbFile, docs;
-    Db db;
 };
 
 } // namespace
@@ -67,10 +51,10 @@ TEST_F(DatabaseBackupTest, TheBackupIsTheDatabaseByteForByteAndOpensWithTheKey)
     const DatabaseBackup::Result r = DatabaseBackup::write(db, dbFile, docs, when);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.path, QDir(docs).filePath(QStringLiteral("mervolin.db_2024-01-05_13.45.10.007.backup")));
-    EXPECT_EQ(readAll(r.path), readAll(dbFile));
+    EXPECT_EQ(TestFiles::read(r.path), TestFiles::read(dbFile));
     EXPECT_EQ(docFiles(), QStringList({QStringLiteral("mervolin.db_2024-01-05_13.45.10.007.backup")}));
     Db copy;
-    copy.open(r.path, kKey);
+    copy.open(r.path, key);
     EXPECT_EQ(copy.scalarText(QStringLiteral("SELECT parameterSetting FROM user_Parameters WHERE parameterName = 'a'")),
               QStringLiteral("1"));
 }
@@ -85,14 +69,14 @@ TEST_F(DatabaseBackupTest, AnExistingNameIsNeverReplaced)
     const DatabaseBackup::Result r = DatabaseBackup::write(db, dbFile, docs, when);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(QFileInfo(r.path).fileName(), QStringLiteral("mervolin.db_2024-01-05_13.45.11.000.backup"));
-    EXPECT_EQ(readAll(other.fileName()), QByteArray("someone else's"));
+    EXPECT_EQ(TestFiles::read(other.fileName()), QByteArray("someone else's"));
 }
 
 TEST_F(DatabaseBackupTest, AWriterWaitsForTheBackupWhichHoldsTheDataBeforeItsWrite)
 {
     // A second connection, as a job has, whose busy handler tells when it starts waiting.
     Db writer;
-    writer.open(dbFile, kKey);
+    writer.open(dbFile, key);
     std::binary_semaphore waiting(0);
     std::atomic<bool> signalled = false;
     std::pair<std::binary_semaphore *, std::atomic<bool> *> handlerArg{&waiting, &signalled};
@@ -112,7 +96,7 @@ TEST_F(DatabaseBackupTest, AWriterWaitsForTheBackupWhichHoldsTheDataBeforeItsWri
     const DatabaseBackup::Result r = DatabaseBackup::write(db, dbFile, docs, QDateTime::currentDateTime(), [&] {
         // A writer with no patience is refused outright while the backup holds the lock.
         Db impatient;
-        impatient.open(dbFile, kKey);
+        impatient.open(dbFile, key);
         sqlite3_busy_timeout(impatient.handle(), 0);
         EXPECT_THROW(impatient.exec(QStringLiteral("INSERT INTO user_Parameters VALUES ('b', '2')")), DbError);
         thread = std::thread([&] {
@@ -126,7 +110,7 @@ TEST_F(DatabaseBackupTest, AWriterWaitsForTheBackupWhichHoldsTheDataBeforeItsWri
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_TRUE(written.load());
     Db copy;
-    copy.open(r.path, kKey);
+    copy.open(r.path, key);
     EXPECT_EQ(copy.scalarNumber(QStringLiteral("SELECT count(*) FROM user_Parameters")), 1);
     EXPECT_EQ(db.scalarNumber(QStringLiteral("SELECT count(*) FROM user_Parameters")), 2);
 }
@@ -137,7 +121,7 @@ TEST_F(DatabaseBackupTest, AFailedBackupIsReportedAndLeavesNothing)
     EXPECT_FALSE(DatabaseBackup::write(db, dbFile, QDir(docs).filePath(QStringLiteral("none"))).ok());
     EXPECT_FALSE(DatabaseBackup::write(db, dir.filePath(QStringLiteral("gone.db")), docs).ok());
     Db writer;
-    writer.open(dbFile, kKey);
+    writer.open(dbFile, key);
     sqlite3_busy_timeout(db.handle(), 0);
     writer.execScript(QStringLiteral("BEGIN IMMEDIATE"));
     const DatabaseBackup::Result busy = DatabaseBackup::write(db, dbFile, docs);

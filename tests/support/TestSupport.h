@@ -17,6 +17,13 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Whole files as bytes: an unreadable file reads empty; a file that cannot be written fails the test.
+namespace TestFiles
+{
+QByteArray read(const QString &path);
+void write(const QString &path, const QByteArray &bytes);
+} // namespace TestFiles
+
 #include <ostream>
 
 // Readable QString values in assertion messages.

@@ -1,0 +1,108 @@
+#include "backup/DatabaseRestore.h"
+
+#include "app/Db.h"
+#include "backup/DatabaseBackup.h"
+#include "platform/DirectoryListing.h"
+#include "platform/StagedFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace DatabaseRestore
+{
+
+namespace
+{
+
+constexpr qint64 kChunk = 1 << 20;
+
+// Tables every database of the program has; a file without them is not one of its backups.
+const char *const kOwnTables[] = {"user_Parameters", "user_Clients", "common_StockData_plus_ClientData",
+                                  "all_MarketData", "common_DividendHistory"};
+
+bool copyInto(QFile &source, StagedFile &staged)
+{
+    QByteArray chunk;
+    while (!(chunk = source.read(kChunk)).isEmpty())
+        if (!staged.write(chunk))
+            return false;
+    return source.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+QString check(const QString &path, const QString &key)
+{
+    // Opening creates a missing file, so a missing one is refused first.
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("The backup file cannot be found.");
+    try {
+        Db db;
+        db.open(path, key);
+        Stmt q = db.prepare(QStringLiteral("PRAGMA quick_check"));
+        QStringList problems;
+        while (q.step())
+            problems << q.text(0);
+        if (problems != QStringList{QStringLiteral("ok")})
+            return QStringLiteral("The backup file is damaged: %1").arg(problems.join(QLatin1String("; ")));
+        for (const char *table : kOwnTables)
+            if (!db.tableExists(QString::fromLatin1(table)))
+                return QStringLiteral("The file is not a Mervolin backup: it has no table %1.")
+                    .arg(QString::fromLatin1(table));
+    } catch (const DbError &e) {
+        return QStringLiteral("The file is not a Mervolin backup that opens with this program's key: %1")
+            .arg(e.message());
+    }
+    return QString();
+}
+
+Result restore(Db &db, const QString &key, const QString &databaseFile, const QString &documentsFolder,
+               const QString &backupName, const QDateTime &now)
+{
+    Result out;
+    const QString backup = DirectoryListing::regularFilePath(documentsFolder, backupName);
+    if (backup.isEmpty()) {
+        out.error = QStringLiteral("%1 is not a backup file of the folder %2.").arg(backupName, documentsFolder);
+        return out;
+    }
+    QFile source(backup);
+    if (!source.open(QIODevice::ReadOnly)) {
+        out.error = QStringLiteral("The backup file cannot be read: %1").arg(source.errorString());
+        return out;
+    }
+    // The copy that will become the database is the one checked.
+    StagedFile staged;
+    const QFileInfo target(databaseFile);
+    if (!staged.open(target.absolutePath())) {
+        out.error = staged.errorString();
+        return out;
+    }
+    if (!copyInto(source, staged) || !staged.sync()) {
+        out.error = QStringLiteral("The backup cannot be copied: %1").arg(staged.errorString());
+        return out;
+    }
+    out.error = check(staged.temporaryPath(), key);
+    if (!out.ok())
+        return out;
+
+    const DatabaseBackup::Result saved = DatabaseBackup::write(db, databaseFile, documentsFolder, now);
+    if (!saved.ok()) {
+        out.error =
+            QStringLiteral("The current data could not be saved first, so nothing was restored: %1").arg(saved.error);
+        return out;
+    }
+    out.silentBackup = saved.path;
+
+    db.close();
+    if (!staged.replace(target.fileName())) {
+        out.error = QStringLiteral("The backup could not be put in place: %1").arg(staged.errorString());
+        try {
+            db.open(databaseFile, key);
+        } catch (const DbError &e) {
+            out.error += QStringLiteral("\nThe database could not be opened again: %1").arg(e.message());
+        }
+    }
+    return out;
+}
+
+} // namespace DatabaseRestore

@@ -1,0 +1,146 @@
+#include "backup/FollowedStockSet.h"
+
+#include "platform/TextConv.h"
+
+#include <QStringDecoder>
+
+namespace FollowedStockSet
+{
+
+namespace
+{
+
+const QChar kUnit(31);
+const QChar kGroup(29);
+const QString kPrefix = QStringLiteral("FollowedStocks");
+const QString kExtension = QStringLiteral("followedStocks");
+constexpr int kTailLength = 39;
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+Reading refused(const QString &why)
+{
+    return Reading{{}, QStringLiteral("This is not a followed stock set file: %1.").arg(why)};
+}
+
+// The five values of one record, or an empty optional with the reason in *why.
+std::optional<Record> readRecord(const QString &piece, QString *why)
+{
+    const QStringList parts = piece.split(kUnit);
+    const QStringList words = keywords();
+    // keyword, value for each field, then what follows the last separator (nothing).
+    if (parts.size() != 2 * int(words.size()) + 1 || !parts.last().isEmpty()) {
+        *why = QStringLiteral("its fields are not five keywords each with a value");
+        return std::nullopt;
+    }
+    QStringList values;
+    for (int i = 0; i < words.size(); ++i) {
+        const QString &word = parts[2 * i];
+        if (word != words[i] && word != words[i].mid(1)) {
+            *why = QStringLiteral("the keyword%1 is missing").arg(words[i]);
+            return std::nullopt;
+        }
+        values << parts[2 * i + 1];
+    }
+    return Record{values[0], values[1], values[2], values[3], values[4]};
+}
+
+} // namespace
+
+QStringList keywords()
+{
+    return {QStringLiteral(" sd_symbol_resource:"), QStringLiteral(" sd_symbol_analyst:"),
+            QStringLiteral(" sd_symbol_symbol:"), QStringLiteral(" sd_symbol_targetPrice:"),
+            QStringLiteral(" sd_symbol_note:")};
+}
+
+QString fileName(const QDateTime &when)
+{
+    return kPrefix + QLatin1Char('_') + TextConv::fileStamp(when) + QLatin1Char('.') + kExtension;
+}
+
+QString text(const QList<Record> &records)
+{
+    const QStringList words = keywords();
+    QString out;
+    for (const Record &r : records) {
+        const QString values[] = {r.resource, r.analyst, r.symbol, r.targetPrice, r.note};
+        for (int i = 0; i < words.size(); ++i)
+            out += words[i] + kUnit + values[i] + kUnit;
+        out += kGroup;
+    }
+    return out;
+}
+
+QByteArray encode(const QList<Record> &records)
+{
+    return text(records).toUtf8().toHex().toUpper();
+}
+
+Reading read(const QByteArray &bytes)
+{
+    if (bytes.size() % 2 != 0)
+        return refused(QStringLiteral("it holds an odd number of hexadecimal digits"));
+    for (const char c : bytes)
+        if (!isHexDigit(c))
+            return refused(QStringLiteral("it holds characters other than hexadecimal digits"));
+    const QByteArray utf8 = QByteArray::fromHex(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder(utf8);
+    if (decoder.hasError())
+        return refused(QStringLiteral("its text is not UTF-8"));
+    Reading out;
+    if (decoded.isEmpty())
+        return out;
+    if (!decoded.endsWith(kGroup))
+        return refused(QStringLiteral("its last record is incomplete"));
+    QStringList pieces = decoded.split(kGroup);
+    pieces.removeLast();
+    for (int i = 0; i < pieces.size(); ++i) {
+        QString why;
+        const std::optional<Record> record = readRecord(pieces[i], &why);
+        if (!record)
+            return refused(QStringLiteral("in record %1 %2").arg(i + 1).arg(why));
+        out.records << *record;
+    }
+    return out;
+}
+
+bool isListedName(const QString &name)
+{
+    if (name.size() < kTailLength)
+        return false;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (name.mid(dot + 1).compare(kExtension, Qt::CaseInsensitive) != 0)
+        return false;
+    const QString tail = name.right(kTailLength);
+    const std::pair<int, char> separators[] = {{0, '_'},  {5, '-'},  {8, '-'},  {11, '_'},
+                                               {14, '.'}, {17, '.'}, {20, '.'}, {24, '.'}};
+    for (const auto &[place, c] : separators)
+        if (tail.at(place) != QLatin1Char(c))
+            return false;
+    return true;
+}
+
+QString shownName(const QString &name)
+{
+    const QString prefix = name.left(name.size() - kTailLength);
+    const QString tail = name.right(kTailLength);
+    return prefix + QLatin1Char('_') + tail.mid(1, 10) + QLatin1Char('_') + tail.mid(12, 2) + QLatin1Char(':') +
+           tail.mid(15, 2) + QLatin1Char(':') + tail.mid(18, 2) + QLatin1Char('.') + tail.mid(21, 3) +
+           QLatin1Char('.') + kExtension;
+}
+
+QList<DirectoryEntry> listed(const QString &folder)
+{
+    QList<DirectoryEntry> out;
+    for (const DirectoryEntry &e : DirectoryListing::regularFiles(folder, kExtension))
+        if (isListedName(e.name))
+            out << e;
+    return out;
+}
+
+} // namespace FollowedStockSet

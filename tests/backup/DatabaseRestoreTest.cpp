@@ -1,0 +1,133 @@
+#include "backup/DatabaseRestore.h"
+
+#include "BackupFolders.h"
+#include "app/Schema.h"
+#include "backup/DatabaseBackup.h"
+#include "support/TestRows.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sqlcipher/sqlite3.h>
+
+namespace
+{
+
+class DatabaseRestoreTest : public BackupFolders
+{
+protected:
+    void SetUp() override
+    {
+        BackupFolders::SetUp();
+        TestRows::follow(db, QStringLiteral("ABC"), {QStringLiteral("sd_symbol_note"), QStringLiteral("before")});
+    }
+    QString backupNow(const QDateTime &when)
+    {
+        const DatabaseBackup::Result r = DatabaseBackup::write(db, dbFile, docs, when);
+        EXPECT_TRUE(r.ok()) << r.error.toStdString();
+        return QFileInfo(r.path).fileName();
+    }
+    QString note() { return TestRows::stock(db, QStringLiteral("ABC"), QStringLiteral("sd_symbol_note")); }
+    QStringList appFiles() const { return QDir(appFolder).entryList(QDir::Files | QDir::Hidden); }
+    DatabaseRestore::Result restore(const QString &name)
+    {
+        return DatabaseRestore::restore(db, key, dbFile, docs, name, QDateTime(QDate(2024, 2, 1), QTime(10, 0, 0, 5)));
+    }
+};
+
+} // namespace
+
+TEST_F(DatabaseRestoreTest, AGoodBackupTakesThePlaceOfTheDatabaseAfterTheCurrentDataIsSaved)
+{
+    const QString name = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    TestRows::setStock(db, QStringLiteral("ABC"), {QStringLiteral("sd_symbol_note"), QStringLiteral("after")});
+    const QByteArray backupBytes = TestFiles::read(QDir(docs).filePath(name));
+    const QByteArray currentBytes = TestFiles::read(dbFile);
+
+    const DatabaseRestore::Result r = restore(name);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(TestFiles::read(dbFile), backupBytes);
+    // The data replaced is one more backup, and no temporary file is left beside the database.
+    EXPECT_EQ(r.silentBackup, QDir(docs).filePath(QStringLiteral("mervolin.db_2024-02-01_10.00.00.005.backup")));
+    EXPECT_EQ(TestFiles::read(r.silentBackup), currentBytes);
+    EXPECT_EQ(appFiles(), QStringList{QStringLiteral("mervolin.db")});
+
+    db.open(dbFile, key);
+    EXPECT_EQ(note(), QStringLiteral("before"));
+}
+
+TEST_F(DatabaseRestoreTest, ABackupThatFailsItsCheckIsRefusedAndNothingChanges)
+{
+    const QString good = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    const QByteArray goodBytes = TestFiles::read(QDir(docs).filePath(good));
+    // Truncated, a plain SQLite file of another program, one under another key, one without our tables,
+    // bytes that are no database at all, an empty file.
+    TestFiles::write(QDir(docs).filePath(QStringLiteral("truncated.backup")), goodBytes.left(goodBytes.size() / 2));
+    {
+        Db foreign;
+        foreign.open(QDir(docs).filePath(QStringLiteral("plain.backup")));
+        foreign.exec(QStringLiteral("CREATE TABLE t (a)"));
+        Db otherKey;
+        otherKey.open(QDir(docs).filePath(QStringLiteral("otherkey.backup")), QStringLiteral("another-key-1234"));
+        Schema::createSharedTables(otherKey);
+        Db noTables;
+        noTables.open(QDir(docs).filePath(QStringLiteral("notables.backup")), key);
+        noTables.exec(QStringLiteral("CREATE TABLE user_Parameters (parameterName, parameterSetting)"));
+    }
+    TestFiles::write(QDir(docs).filePath(QStringLiteral("noise.backup")), QByteArray(8192, '\x5a'));
+    TestFiles::write(QDir(docs).filePath(QStringLiteral("empty.backup")), QByteArray());
+    // A link to a good backup, a name reaching outside the folder, a directory, a missing file.
+    QFile::link(QDir(docs).filePath(good), QDir(docs).filePath(QStringLiteral("link.backup")));
+    QFile::copy(QDir(docs).filePath(good), dir.filePath(QStringLiteral("outside.backup")));
+    QDir(docs).mkdir(QStringLiteral("folder.backup"));
+
+    const QStringList docsBefore = QDir(docs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    const QByteArray dbBefore = TestFiles::read(dbFile);
+    const char *refused[] = {"truncated.backup",
+                             "plain.backup",
+                             "otherkey.backup",
+                             "notables.backup",
+                             "noise.backup",
+                             "empty.backup",
+                             "link.backup",
+                             "../outside.backup",
+                             "folder.backup",
+                             "missing.backup",
+                             "",
+                             "."};
+    for (const char *name : refused) {
+        const DatabaseRestore::Result r = restore(QString::fromLatin1(name));
+        EXPECT_FALSE(r.ok()) << name;
+        EXPECT_FALSE(r.error.isEmpty()) << name;
+        EXPECT_TRUE(r.silentBackup.isEmpty()) << name;
+        ASSERT_TRUE(db.isOpen()) << name;
+        EXPECT_EQ(note(), QStringLiteral("before")) << name;
+    }
+    EXPECT_EQ(TestFiles::read(dbFile), dbBefore);
+    EXPECT_EQ(appFiles(), QStringList{QStringLiteral("mervolin.db")});
+    EXPECT_EQ(QDir(docs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), docsBefore);
+    // The connection still writes.
+    EXPECT_NO_THROW(TestRows::follow(db, QStringLiteral("XYZ")));
+}
+
+TEST_F(DatabaseRestoreTest, NothingIsReplacedWhenTheCurrentDataCannotBeSavedFirst)
+{
+    const QString good = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    TestRows::setStock(db, QStringLiteral("ABC"), {QStringLiteral("sd_symbol_note"), QStringLiteral("after")});
+    // A writer holds the lock the silent backup needs.
+    Db writer;
+    writer.open(dbFile, key);
+    writer.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    sqlite3_busy_timeout(db.handle(), 0);
+    const DatabaseRestore::Result r = restore(good);
+    writer.execScript(QStringLiteral("ROLLBACK"));
+    EXPECT_FALSE(r.ok());
+    ASSERT_TRUE(db.isOpen());
+    EXPECT_EQ(note(), QStringLiteral("after"));
+    EXPECT_EQ(appFiles(), QStringList{QStringLiteral("mervolin.db")});
+}

@@ -1,0 +1,196 @@
+#include "backup/FollowedStockStore.h"
+
+#include "app/Schema.h"
+#include "support/TestRows.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using FollowedStockSet::Record;
+using FollowedStockStore::Choices;
+
+namespace
+{
+
+const QString kDivider = QStringLiteral("\n--------------------------------------------------------------\n");
+
+class FollowedStockStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Schema::createSharedTables(t.db);
+        TestRows::follow(t.db, "ABC");
+        TestRows::follow(t.db, "XYZ");
+        reset();
+    }
+    // The two followed stocks as each test starts with them.
+    void reset()
+    {
+        TestRows::setStock(t.db, "ABC",
+                           {"sd_symbol_resource", "res A", "sd_symbol_analyst", "ana A", "sd_symbol_targetPrice",
+                            "10.25", "sd_symbol_note", "mine A"});
+        TestRows::setStock(t.db, "XYZ",
+                           {"sd_symbol_resource", "res X", "sd_symbol_analyst", "ana X", "sd_symbol_targetPrice",
+                            "20.5", "sd_symbol_note", ""});
+    }
+    QString stock(const QString &symbol, const QString &column) { return TestRows::stock(t.db, symbol, column); }
+    // Resource, analyst, target price and note of a stock.
+    QStringList row(const QString &symbol)
+    {
+        return {stock(symbol, "sd_symbol_resource"), stock(symbol, "sd_symbol_analyst"),
+                stock(symbol, "sd_symbol_targetPrice"), stock(symbol, "sd_symbol_note")};
+    }
+
+    TempDb t;
+    // The file: new values for ABC and XYZ, one for a stock not followed, one for abc in lower case.
+    const QList<Record> file = {{"res A2", "ana A2", "ABC", "11.5", "file A"},
+                                {"res X2", "ana X2", "XYZ", "21.75", "file X"},
+                                {"res N", "ana N", "NOPE", "1", "file N"},
+                                {"res a", "ana a", "abc", "2", "file a"}};
+};
+
+} // namespace
+
+namespace FollowedStockSet
+{
+void PrintTo(const Record &r, std::ostream *os)
+{
+    *os << '{' << r.resource.toStdString() << '|' << r.analyst.toStdString() << '|' << r.symbol.toStdString() << '|'
+        << r.targetPrice.toStdString() << '|' << r.note.toStdString() << '}';
+}
+} // namespace FollowedStockSet
+
+TEST_F(FollowedStockStoreTest, EachChoiceChangesItsOwnColumnOfTheFollowedStocksOnly)
+{
+    struct Case {
+        const char *what;
+        Choices choices;
+        QStringList abc, xyz;
+        int changed;
+    };
+    const QStringList abcBefore = {"res A", "ana A", "10.25", "mine A"};
+    const QStringList xyzBefore = {"res X", "ana X", "20.5", ""};
+    const Case cases[] = {
+        {"nothing chosen", {}, abcBefore, xyzBefore, 0},
+        {"the dialog untouched",
+         {true, true, true, "Ignore notes"},
+         {"res A2", "ana A2", "11.5", "mine A"},
+         {"res X2", "ana X2", "21.75", ""},
+         2},
+        {"resource only",
+         {true, false, false, "Ignore notes"},
+         {"res A2", "ana A", "10.25", "mine A"},
+         {"res X2", "ana X", "20.5", ""},
+         2},
+        {"analyst only",
+         {false, true, false, "Ignore notes"},
+         {"res A", "ana A2", "10.25", "mine A"},
+         {"res X", "ana X2", "20.5", ""},
+         2},
+        {"target price only",
+         {false, false, true, "Ignore notes"},
+         {"res A", "ana A", "11.5", "mine A"},
+         {"res X", "ana X", "21.75", ""},
+         2},
+        {"append",
+         {false, false, false, "Append to my notes"},
+         {"res A", "ana A", "10.25", "mine A" + kDivider + "file A"},
+         {"res X", "ana X", "20.5", kDivider + "file X"},
+         2},
+        {"prepend",
+         {false, false, false, "Prepend to my notes"},
+         {"res A", "ana A", "10.25", "file A" + kDivider + "mine A"},
+         {"res X", "ana X", "20.5", "file X" + kDivider},
+         2},
+        {"overwrite",
+         {false, false, false, "Overwrite my notes"},
+         {"res A", "ana A", "10.25", "file A"},
+         {"res X", "ana X", "20.5", "file X"},
+         2},
+        {"notes mode in other letter case",
+         {false, false, false, "OVERWRITE MY NOTES"},
+         {"res A", "ana A", "10.25", "file A"},
+         {"res X", "ana X", "20.5", "file X"},
+         2},
+        {"an unknown notes mode", {false, false, false, "False"}, abcBefore, xyzBefore, 0},
+    };
+    for (const Case &c : cases) {
+        reset();
+        EXPECT_EQ(FollowedStockStore::apply(t.db, file, c.choices), c.changed) << c.what;
+        EXPECT_EQ(row("ABC"), c.abc) << c.what;
+        EXPECT_EQ(row("XYZ"), c.xyz) << c.what;
+        // Never a stock added, whatever the file names.
+        EXPECT_EQ(TestRows::count(t.db, "common_StockData_plus_ClientData"), 2) << c.what;
+    }
+}
+
+TEST_F(FollowedStockStoreTest, EmptyValuesReplaceAndNotesMergeAsOftenAsImported)
+{
+    const QList<Record> once = {{"", "", "ABC", "", ""}};
+    FollowedStockStore::apply(t.db, once, {true, true, true, "Overwrite my notes"});
+    EXPECT_EQ(row("ABC"), (QStringList{"", "", "", ""}));
+
+    const QList<Record> quoted = {{"O'Neil", "", "XYZ", "", "line 'one'\nline \"two\""}};
+    FollowedStockStore::apply(t.db, quoted, {true, false, false, "Append to my notes"});
+    FollowedStockStore::apply(t.db, quoted, {true, false, false, "Append to my notes"});
+    EXPECT_EQ(stock("XYZ", "sd_symbol_resource"), "O'Neil");
+    const QString imported = "line 'one'\nline \"two\"";
+    EXPECT_EQ(stock("XYZ", "sd_symbol_note"), kDivider + imported + kDivider + imported);
+}
+
+TEST_F(FollowedStockStoreTest, ExportWritesEveryStockInSymbolOrderAndNeverReplacesAFile)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("made/when/missing");
+    const QDateTime when(QDate(2024, 1, 5), QTime(13, 45, 10, 123));
+    const FollowedStockStore::Exported first = FollowedStockStore::exportTo(t.db, folder, when);
+    ASSERT_TRUE(first.ok()) << first.error.toStdString();
+    EXPECT_EQ(first.count, 2);
+    EXPECT_EQ(QFileInfo(first.path).fileName(), "FollowedStocks_2024-01-05_13.45.10.123.followedStocks");
+    const FollowedStockSet::Reading back = FollowedStockSet::read(TestFiles::read(first.path));
+    ASSERT_TRUE(back.ok());
+    ASSERT_EQ(back.records.size(), 2);
+    EXPECT_EQ(back.records[0], (Record{"res A", "ana A", "ABC", "10.25", "mine A"}));
+    EXPECT_EQ(back.records[1], (Record{"res X", "ana X", "XYZ", "20.5", ""}));
+
+    // Two exports within one second (here: the same millisecond) give two files, both listed.
+    const FollowedStockStore::Exported second = FollowedStockStore::exportTo(t.db, folder, when);
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(QFileInfo(second.path).fileName(), "FollowedStocks_2024-01-05_13.45.10.124.followedStocks");
+    EXPECT_EQ(FollowedStockSet::listed(folder).size(), 2);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST_F(FollowedStockStoreTest, ExportThenImportPutsNotesWithQuotesAndLineBreaksBack)
+{
+    const QString note = "He said \"buy\"; she said 'wait'.\nSecond line\r\n\ttabbed \u00e9\u20ac";
+    TestRows::setStock(t.db, "ABC", {"sd_symbol_note", note, "sd_symbol_resource", "It's \"mine\""});
+    QTemporaryDir dir;
+    const FollowedStockStore::Exported out = FollowedStockStore::exportTo(t.db, dir.path());
+    ASSERT_TRUE(out.ok());
+    TestRows::setStock(t.db, "ABC", {"sd_symbol_note", "changed", "sd_symbol_resource", "changed"});
+    const FollowedStockSet::Reading in = FollowedStockSet::read(TestFiles::read(out.path));
+    ASSERT_TRUE(in.ok());
+    EXPECT_EQ(FollowedStockStore::apply(t.db, in.records, {true, false, false, "Overwrite my notes"}), 2);
+    EXPECT_EQ(stock("ABC", "sd_symbol_note"), note);
+    EXPECT_EQ(stock("ABC", "sd_symbol_resource"), "It's \"mine\"");
+}
+
+TEST_F(FollowedStockStoreTest, AFailedExportLeavesNoFile)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // The folder cannot be made: a file stands in its path.
+    const FollowedStockStore::Exported out = FollowedStockStore::exportTo(t.db, dir.filePath("file/sub"));
+    EXPECT_FALSE(out.ok());
+    EXPECT_TRUE(out.path.isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"file"});
+}
