@@ -214,7 +214,9 @@ void CanvasButton::mousePressEvent(QMouseEvent *event)
         return;
     }
     event->accept();
-    emit pressed();
+    // Disabled, or only looking so: a press does nothing.
+    if (state() != State::Disabled)
+        emit pressed();
 }
 
 void CanvasButton::keyPressEvent(QKeyEvent *event)

@@ -57,7 +57,8 @@ public:
     void setMarked(bool marked);
     bool isMarked() const;
     // While false the disabled look shows although the widget is enabled (for example while no
-    // symbol is chosen); presses still arrive.
+    // symbol is chosen). Either way a disabled button ignores presses: neither pressed() nor a
+    // form's MouseDown handler hears of them.
     void setLookEnabled(bool enabled);
     bool isLookEnabled() const;
 

@@ -669,6 +669,9 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
         if (watched != control)
             p = static_cast<QWidget *>(watched)->mapTo(w, p);
         const bool press = event->type() == QEvent::MouseButtonPress;
+        // A press on a drawn button that shows itself disabled does nothing, on every page and window.
+        if (auto *button = qobject_cast<CanvasButton *>(w); button && button->state() == CanvasButton::State::Disabled)
+            return true;
         return dispatchIfBound(control, press ? QStringLiteral("MouseDown") : QStringLiteral("MouseUp"), {p.x(), p.y()}, &found);
     }
     case QEvent::Enter:

@@ -41,10 +41,17 @@ void OutlineFrame::setLineWidth(int pixels)
 void OutlineFrame::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    draw(p, rect(), m_color, m_cornerArc, m_lineWidth);
+}
+
+void OutlineFrame::draw(QPainter &p, const QRect &area, const QColor &color, int cornerArc, int lineWidth)
+{
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(m_color, m_lineWidth));
+    p.setPen(QPen(color, lineWidth));
     p.setBrush(Qt::NoBrush);
-    const qreal half = m_lineWidth / 2.0;
-    const qreal radius = m_cornerArc / 2.0;
-    p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), radius, radius);
+    const qreal half = lineWidth / 2.0;
+    const qreal radius = cornerArc / 2.0;
+    p.drawRoundedRect(QRectF(area).adjusted(half, half, -half, -half), radius, radius);
+    p.restore();
 }

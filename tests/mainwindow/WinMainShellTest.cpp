@@ -106,7 +106,7 @@ TEST(WinMainOpening, RestoresEveryPagesSettingsAndMakesTheSelectedClientCurrentO
     EXPECT_EQ(w.detailsPage->tradesGrid->TAB_Details_FontSize_Slider->value(), 12);
     EXPECT_DOUBLE_EQ(w.detailsPage->tradesGrid->TAB_Details_Ledger_DataView->zoom(), 1.2);
     EXPECT_EQ(w.detailsPage->tradesGrid->TAB_Details_Ledger_DataView->fontName(), f.app.p_FontName);
-    EXPECT_EQ(w.detailsPage->TAB_Details_Dividend_History_DataView->fontName(), "Lucida Console");
+    EXPECT_EQ(w.detailsPage->dividends->TAB_Details_Dividend_History_DataView->fontName(), "Lucida Console");
     // Today's date is written into the buy date; with no symbol chosen yet its own rule takes it out again.
     EXPECT_EQ(f.app.p_currentSelectionSymbol, "Symbol");
     EXPECT_TRUE(w.detailsPage->tradeForm->TAB_Details_Ledger_BuyDate_TextField->text().isEmpty());
@@ -462,7 +462,7 @@ TEST(WinMainBanner, InfoLabelExplainsTheReturnsInTheMessageWindow)
     WinMainFixture f;
     WinMain &w = f.open();
     w.setPage(DetailsPage::PageIndex);
-    QTest::mouseClick(w.detailsPage->LabelInfo, Qt::LeftButton);
+    QTest::mouseClick(w.detailsPage->reportCard->LabelInfo, Qt::LeftButton);
     ASSERT_EQ(f.notices.size(), 1);
     EXPECT_EQ(f.notices[0].title, "uROIs (Unrealized Return On Investments");
     EXPECT_EQ(f.notices[0].text,

@@ -155,7 +155,10 @@ TEST(CanvasButton, PressActsOnPressWhileEnabled)
     QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(pressed.count(), 1);
     b.setEnabled(true);
-    b.setLookEnabled(false); // drawn disabled, still pressable: the owner decides
+    b.setLookEnabled(false); // drawn disabled: a press does nothing either
+    QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(pressed.count(), 1);
+    b.setLookEnabled(true);
     QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(pressed.count(), 2);
 }

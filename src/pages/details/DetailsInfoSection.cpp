@@ -11,6 +11,7 @@
 #include "pages/details/WinDetailsInfoNote.h"
 #include "platform/DataGrid.h"
 #include "platform/FontMap.h"
+#include "platform/LabelLook.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -58,18 +59,6 @@ void setFamilyFaces(CanvasButton *b, int size, QPoint at, int hoverSize, QPoint 
     b->setFace(CanvasButton::State::Normal, {c.fill, c.caption, size, false, false, at});
     b->setFace(CanvasButton::State::Hover, {c.fill, c.caption, hoverSize, true, false, hoverAt});
     b->setFace(CanvasButton::State::Disabled, {c.disabledFill, c.disabledCaption, size, false, false, at});
-}
-
-void setCaptionColor(QLabel *caption, const QColor &color)
-{
-    QPalette pal = caption->palette();
-    pal.setColor(QPalette::WindowText, color);
-    caption->setPalette(pal);
-}
-
-QColor captionColor(const QLabel *caption)
-{
-    return caption->palette().color(QPalette::WindowText);
 }
 
 void setFieldState(QWidget *field, bool enabled, const QColor &background)
@@ -370,7 +359,7 @@ void DetailsInfoSection::TAB_Details_Info_TextField_Resource_TextChanged()
         return;
     const bool changed = SymbolInfoData::isChanged(Field::Resource, TAB_Details_Info_TextField_Resource->text(),
                                                    p_TAB_Details_Info_Original_1_Resource);
-    setCaptionColor(TAB_Details_Info_Label_Resource, changed ? warningColor() : neutralColor());
+    LabelLook::setTextColor(TAB_Details_Info_Label_Resource, changed ? warningColor() : neutralColor());
     m_TAB_Details_Info_Buttons_CheckToEnableDisable();
 }
 
@@ -380,7 +369,7 @@ void DetailsInfoSection::TAB_Details_Info_TextField_Analyst_TextChanged()
         return;
     const bool changed = SymbolInfoData::isChanged(Field::Analyst, TAB_Details_Info_TextField_Analyst->text(),
                                                    p_TAB_Details_Info_Original_2_Analyst);
-    setCaptionColor(TAB_Details_Info_Label_Analyst, changed ? warningColor() : neutralColor());
+    LabelLook::setTextColor(TAB_Details_Info_Label_Analyst, changed ? warningColor() : neutralColor());
     m_TAB_Details_Info_Buttons_CheckToEnableDisable();
 }
 
@@ -390,7 +379,7 @@ void DetailsInfoSection::TAB_Details_Info_TextField_TargetPrice_TextChanged()
         return;
     const bool changed = SymbolInfoData::isChanged(Field::TargetPrice, TAB_Details_Info_TextField_TargetPrice->text(),
                                                    p_TAB_Details_Info_Original_3_TargetPrice);
-    setCaptionColor(TAB_Details_Info_Label_TargetPrice, changed ? warningColor() : neutralColor());
+    LabelLook::setTextColor(TAB_Details_Info_Label_TargetPrice, changed ? warningColor() : neutralColor());
     m_TAB_Details_Info_Buttons_CheckToEnableDisable();
 }
 
@@ -400,7 +389,7 @@ void DetailsInfoSection::TAB_Details_Info_Note_TextArea_TextChanged()
         return;
     const bool changed = SymbolInfoData::isChanged(Field::Note, TAB_Details_Info_Note_TextArea->toPlainText(),
                                                    p_TAB_Details_Info_Original_4_Note);
-    setCaptionColor(TAB_Details_Info_Label_Note, changed ? warningColor() : neutralColor());
+    LabelLook::setTextColor(TAB_Details_Info_Label_Note, changed ? warningColor() : neutralColor());
     m_TAB_Details_Info_Buttons_CheckToEnableDisable();
 }
 
@@ -410,7 +399,7 @@ void DetailsInfoSection::m_TAB_Details_Info_Buttons_CheckToEnableDisable()
     bool changed = false;
     for (const QLabel *caption : {TAB_Details_Info_Label_Resource, TAB_Details_Info_Label_Analyst,
                                   TAB_Details_Info_Label_TargetPrice, TAB_Details_Info_Label_Note})
-        if (captionColor(caption) != neutralColor())
+        if (LabelLook::textColor(caption) != neutralColor())
             changed = true;
 
     p_TAB_Details_Info_CanBtn_Save_EnabledTF = changed;

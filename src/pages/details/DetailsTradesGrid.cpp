@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/UserParameters.h"
 #include "pages/ButtonLooks.h"
+#include "pages/details/DetailsDividendPanel.h"
 #include "pages/details/DetailsInfoSection.h"
 #include "pages/details/DetailsPage.h"
 #include "pages/details/DetailsTradeForm.h"
@@ -327,7 +328,7 @@ bool DetailsTradesGrid::TAB_Details_Ledger_CanBtn_MaxMin_MouseDown(int, int)
     button->setGeometry(l.button);
     p_TAB_Details_Ledger_CanBtn_MaxMin_Caption = l.caption;
     applyMaxMinCaption();
-    m_page.TAB_Details_Dividend_History_DataView->setVisible(l.dividendHistoryVisible);
+    m_page.dividends->TAB_Details_Dividend_History_DataView->setVisible(l.dividendHistoryVisible);
     grid->setGeometry(grid->x(), l.gridTop, grid->width(), l.gridHeight);
     return false;
 }

@@ -275,7 +275,7 @@ TEST_F(DetailsLedger, MaxAndMinMoveTheButtonAndResizeTheGrid)
 {
     showDetails("ABC");
     CanvasButton *button = details().tradesGrid->TAB_Details_Ledger_CanBtn_MaxMin;
-    DataGrid *history = details().TAB_Details_Dividend_History_DataView;
+    DataGrid *history = details().dividends->TAB_Details_Dividend_History_DataView;
     struct Step {
         QSize window;
         QRect button;

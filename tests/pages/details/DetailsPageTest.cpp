@@ -112,7 +112,7 @@ TEST(DetailsPage, InfoSectionAndHeaderAtDesignSize)
     EXPECT_EQ(d.info->p_TAB_Details_Info_Note_CanBtn_MaxMin_Caption, "Max");
     EXPECT_EQ(d.tradeForm->p_TAB_Details_Ledger_CanBtn_TradeAddOrDup_Text, "Add");
     EXPECT_EQ(d.tradesGrid->p_TAB_Details_Ledger_CanBtn_MaxMin_Caption, "Max");
-    EXPECT_EQ(d.p_TAB_Details_Dividends_CanBtn_MinMax_CaptionText, "Max");
+    EXPECT_EQ(d.dividends->p_TAB_Details_Dividends_CanBtn_MinMax_CaptionText, "Max");
 }
 
 TEST(DetailsPage, DividendPanelAndReportCardShowTheirDesignTexts)
@@ -128,21 +128,21 @@ TEST(DetailsPage, DividendPanelAndReportCardShowTheirDesignTexts)
     const QList<Row> rows = {
         // Design texts that the first load replaces: six decimals, blanks around the slash, and the
         // caption's words in the two percentage labels.
-        {d.TAB_Details_Dividend_Label_Current_Amount, "0.000000", {614, 180, 91, 24}},
-        {d.TAB_Details_Label_DiscountedOverpricedWord, "Discounted / Overpriced", {412, 276, 181, 20}},
-        {d.TAB_Details_Label_DiscountedOverpricedPercent, "Potential Profit", {600, 276, 100, 20}},
-        {d.TAB_Details_Label_PotentialPercentProfitData, "Potential Profit", {600, 293, 100, 20}},
-        {d.TAB_Details_Dividend_Label_TTM_Yield_Percent, "0.0000 %", {483, 246, 106, 20}},
-        {d.TAB_Details_Label_Dividend_TrailingTwelveMonths, "Trailing Twelve Months", {414, 204, 154, 20}},
-        {d.TAB_Details_Label_Dividend_CurrentYield, "Current Regular Yield", {614, 204, 172, 20}},
-        {d.TAB_Details_Dividend_Label_TTM_Word, "TTM", {420, 227, 44, 20}},
-        {d.TAB_Details_Label_OpenPositionsReportCard, "Open Positions Report Card", {855, 179, 297, 20}},
-        {d.TAB_Details_Label_Est_Regular_DividendLabel, "Est. Annual  (current)", {823, 282, 220, 20}},
-        {d.TAB_Details_Label_Est_ttm_DividendsLabel, "Est. Annual (ttm)", {861, 302, 182, 20}},
-        {d.TAB_Details_Label_uROIDollarsLabel, "* uROI $", {841, 353, 202, 20}},
-        {d.TAB_Details_Label_uROIPercentData, "0.0000 %", {1062, 373, 108, 20}},
-        {d.TAB_Details_Label_CashValueData, "0.0000", {1062, 404, 88, 20}},
-        {d.LabelInfo, "?", {1161, 176, 26, 28}},
+        {d.dividends->TAB_Details_Dividend_Label_Current_Amount, "0.000000", {614, 180, 91, 24}},
+        {d.dividends->TAB_Details_Label_DiscountedOverpricedWord, "Discounted / Overpriced", {412, 276, 181, 20}},
+        {d.dividends->TAB_Details_Label_DiscountedOverpricedPercent, "Potential Profit", {600, 276, 100, 20}},
+        {d.dividends->TAB_Details_Label_PotentialPercentProfitData, "Potential Profit", {600, 293, 100, 20}},
+        {d.dividends->TAB_Details_Dividend_Label_TTM_Yield_Percent, "0.0000 %", {483, 246, 106, 20}},
+        {d.dividends->TAB_Details_Label_Dividend_TrailingTwelveMonths, "Trailing Twelve Months", {414, 204, 154, 20}},
+        {d.dividends->TAB_Details_Label_Dividend_CurrentYield, "Current Regular Yield", {614, 204, 172, 20}},
+        {d.dividends->TAB_Details_Dividend_Label_TTM_Word, "TTM", {420, 227, 44, 20}},
+        {d.reportCard->TAB_Details_Label_OpenPositionsReportCard, "Open Positions Report Card", {855, 179, 297, 20}},
+        {d.reportCard->TAB_Details_Label_Est_Regular_DividendLabel, "Est. Annual  (current)", {823, 282, 220, 20}},
+        {d.reportCard->TAB_Details_Label_Est_ttm_DividendsLabel, "Est. Annual (ttm)", {861, 302, 182, 20}},
+        {d.reportCard->TAB_Details_Label_uROIDollarsLabel, "* uROI $", {841, 353, 202, 20}},
+        {d.reportCard->TAB_Details_Label_uROIPercentData, "0.0000 %", {1062, 373, 108, 20}},
+        {d.reportCard->TAB_Details_Label_CashValueData, "0.0000", {1062, 404, 88, 20}},
+        {d.reportCard->LabelInfo, "?", {1161, 176, 26, 28}},
     };
     for (const Row &r : rows) {
         EXPECT_EQ(r.label->text(), QString::fromUtf8(r.text)) << r.label->objectName().toStdString();
@@ -151,30 +151,30 @@ TEST(DetailsPage, DividendPanelAndReportCardShowTheirDesignTexts)
     }
 
     // Fonts: figures in a monospace face, the blue titles bold, the card's title underlined.
-    EXPECT_EQ(QFontInfo(d.TAB_Details_Label_SharesData->font()).fixedPitch(), true);
-    EXPECT_EQ(QFontInfo(d.TAB_Details_Dividend_Label_TTM_Amount->font()).fixedPitch(), true); // "lucida Console"
-    EXPECT_TRUE(d.TAB_Details_Label_Dividend_TrailingTwelveMonths->font().bold());
-    EXPECT_EQ(d.TAB_Details_Label_Dividend_TrailingTwelveMonths->palette().color(QPalette::WindowText),
+    EXPECT_EQ(QFontInfo(d.reportCard->TAB_Details_Label_SharesData->font()).fixedPitch(), true);
+    EXPECT_EQ(QFontInfo(d.dividends->TAB_Details_Dividend_Label_TTM_Amount->font()).fixedPitch(), true); // "lucida Console"
+    EXPECT_TRUE(d.dividends->TAB_Details_Label_Dividend_TrailingTwelveMonths->font().bold());
+    EXPECT_EQ(d.dividends->TAB_Details_Label_Dividend_TrailingTwelveMonths->palette().color(QPalette::WindowText),
               QColor(0x00, 0x96, 0xFF));
-    EXPECT_TRUE(d.TAB_Details_Label_OpenPositionsReportCard->font().underline());
-    EXPECT_EQ(d.LabelInfo->font().pixelSize(), 21);
-    EXPECT_TRUE(d.LabelInfo->font().bold());
+    EXPECT_TRUE(d.reportCard->TAB_Details_Label_OpenPositionsReportCard->font().underline());
+    EXPECT_EQ(d.reportCard->LabelInfo->font().pixelSize(), 21);
+    EXPECT_TRUE(d.reportCard->LabelInfo->font().bold());
 
     // Only the "* uROI $" caption explains itself.
-    EXPECT_EQ(d.TAB_Details_Label_uROIDollarsLabel->toolTip(), "Includes dividends already received.");
-    EXPECT_TRUE(d.TAB_Details_Label_uROIDollarsData->toolTip().isEmpty());
-    EXPECT_TRUE(d.TAB_Details_Label_uROIPercentLabel->toolTip().isEmpty());
+    EXPECT_EQ(d.reportCard->TAB_Details_Label_uROIDollarsLabel->toolTip(), "Includes dividends already received.");
+    EXPECT_TRUE(d.reportCard->TAB_Details_Label_uROIDollarsData->toolTip().isEmpty());
+    EXPECT_TRUE(d.reportCard->TAB_Details_Label_uROIPercentLabel->toolTip().isEmpty());
 
     // Labels of the two small boxes belong to their frame canvas; the three small buttons start disabled.
-    EXPECT_EQ(d.TAB_Details_Dividend_Label_TTM_Word->parentWidget(), d.TAB_Details_Dividend_Canvas_CurrentRate);
-    EXPECT_EQ(d.TAB_Details_Dividend_Label_Current_Amount->parentWidget(),
-              d.TAB_Details_Dividend_Canvas_RectangleAnalyze);
-    for (CanvasButton *b : {d.TAB_Details_Dividends_CanBtn_Dividend_Set, d.TAB_Details_Dividends_CanBtn_MaxMin,
-                            d.TAB_Details_Dividends_CanBtn_SetDividend})
+    EXPECT_EQ(d.dividends->TAB_Details_Dividend_Label_TTM_Word->parentWidget(), d.dividends->TAB_Details_Dividend_Canvas_CurrentRate);
+    EXPECT_EQ(d.dividends->TAB_Details_Dividend_Label_Current_Amount->parentWidget(),
+              d.dividends->TAB_Details_Dividend_Canvas_RectangleAnalyze);
+    for (CanvasButton *b : {d.dividends->TAB_Details_Dividends_CanBtn_Dividend_Set, d.dividends->TAB_Details_Dividends_CanBtn_MaxMin,
+                            d.dividends->TAB_Details_Dividends_CanBtn_SetDividend})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 
-    EXPECT_EQ(d.RectangleOpenPositionsReportCard->fillColor().alpha(), 0);
-    EXPECT_EQ(d.RectangleOpenPositionsReportCard->borderColor(), QColor(0x79, 0x79, 0x79));
+    EXPECT_EQ(d.reportCard->RectangleOpenPositionsReportCard->fillColor().alpha(), 0);
+    EXPECT_EQ(d.reportCard->RectangleOpenPositionsReportCard->borderColor(), QColor(0x79, 0x79, 0x79));
 }
 
 TEST(DetailsPage, HiddenCaptionLabelsStayHiddenWhileThePageShows)
@@ -184,12 +184,12 @@ TEST(DetailsPage, HiddenCaptionLabelsStayHiddenWhileThePageShows)
     ASSERT_TRUE(d.tradesGrid->TAB_Details_Ledger_DataView->isVisible());
     for (QLabel *l : {d.info->Label_Details_Info_Save, d.info->Label_Details_Info_Cancel, d.info->Label_Details_Info_Delete,
                       d.info->TAB_Details_Info_Note_Label_Max, d.Label_Tab_Details,
-                      d.TAB_Details_Dividends_CanBtn_Dividend_Set_Label, d.TAB_Details_Dividends_Label_Max,
-                      d.TAB_Details_Dividends_Label_SetDividend, d.tradeForm->Label_Details_Trade_Clear, d.tradeForm->Label_Details_Trade_Add,
+                      d.dividends->TAB_Details_Dividends_CanBtn_Dividend_Set_Label, d.dividends->TAB_Details_Dividends_Label_Max,
+                      d.dividends->TAB_Details_Dividends_Label_SetDividend, d.tradeForm->Label_Details_Trade_Clear, d.tradeForm->Label_Details_Trade_Add,
                       d.tradeForm->Label_Details_Trade_Update, d.tradeForm->Label_Details_Trade_Delete, d.tradesGrid->TAB_Details_Info_Note_Label_Max1})
         EXPECT_FALSE(l->isVisible()) << l->objectName().toStdString();
     // The caption under the third small button is not what it draws.
-    EXPECT_EQ(d.TAB_Details_Dividends_Label_SetDividend->text(), "Set Dividend");
+    EXPECT_EQ(d.dividends->TAB_Details_Dividends_Label_SetDividend->text(), "Set Dividend");
 }
 
 TEST(DetailsPage, TradeFormOpensOnlySharesAndTheSellDateClear)
@@ -310,7 +310,7 @@ TEST(DetailsPage, TradesGridAndSliderFollowTheWindow)
     EXPECT_EQ(d.tradesGrid->TAB_Details_FontSize_Slider->value(), 15);
     EXPECT_EQ(windowBox(d.tradesGrid->TAB_Details_FontSize_Slider_Background_Rectangle), QRect(20, 777, 1174, 1));
 
-    auto *history = d.TAB_Details_Dividend_History_DataView;
+    auto *history = d.dividends->TAB_Details_Dividend_History_DataView;
     EXPECT_EQ(windowBox(history), QRect(400, 321, 407, 117));
     ASSERT_EQ(history->columnCount(), 5);
     EXPECT_EQ(history->columnIndexByCaption("Amount"), 0);
@@ -340,8 +340,8 @@ TEST(DetailsPage, TradesGridAndSliderFollowTheWindow)
     EXPECT_EQ(windowBox(history), QRect(400, 321, 407, 117));
     EXPECT_EQ(windowBox(d.tradeForm->TAB_Details_Ledger_CanBtn_TradeDelete), QRect(1071, 461, 75, 36));
     EXPECT_EQ(windowBox(d.tradeForm->TAB_Details_Ledger_Shares_TextField), QRect(20, 460, 69, 38));
-    EXPECT_EQ(windowBox(d.RectangleOpenPositionsReportCard), QRect(815, 173, 375, 266));
-    EXPECT_EQ(windowBox(d.LabelInfo), QRect(1161, 176, 26, 28));
+    EXPECT_EQ(windowBox(d.reportCard->RectangleOpenPositionsReportCard), QRect(815, 173, 375, 266));
+    EXPECT_EQ(windowBox(d.reportCard->LabelInfo), QRect(1161, 176, 26, 28));
     EXPECT_EQ(windowBox(d.info->TAB_Details_Info_Note_TextArea), QRect(133, 335, 213, 34));
     // The hidden label inside the Max button rides along with it.
     EXPECT_EQ(windowBox(d.tradesGrid->TAB_Details_Info_Note_Label_Max1), QRect(1167 + 178, 489, 18, 9));
@@ -359,12 +359,12 @@ TEST(DetailsPage, LaterControlsLieAbove)
         return hit;
     };
     // The "Set" button covers the last points of the current amount.
-    EXPECT_EQ(topAt({703, 185}), d.TAB_Details_Dividends_CanBtn_Dividend_Set);
-    EXPECT_EQ(topAt({650, 185}), d.TAB_Details_Dividend_Label_Current_Amount);
+    EXPECT_EQ(topAt({703, 185}), d.dividends->TAB_Details_Dividends_CanBtn_Dividend_Set);
+    EXPECT_EQ(topAt({650, 185}), d.dividends->TAB_Details_Dividend_Label_Current_Amount);
     // The drawn buttons lie above the info frame they sit on.
     EXPECT_EQ(topAt({60, 400}), d.info->TAB_Details_Info_CanBtn_Save);
     // Enlarged, the dividend history grid lies above the trades grid and the trade form.
-    auto *history = d.TAB_Details_Dividend_History_DataView;
+    auto *history = d.dividends->TAB_Details_Dividend_History_DataView;
     history->setGeometry(QRect(page->mapFrom(&f.w, QPoint(400, 120)), QSize(700, 600)));
     EXPECT_EQ(topAt({600, 600}), history);
     EXPECT_EQ(topAt({600, 470}), history);
@@ -399,7 +399,7 @@ TEST(DetailsPage, KeyboardOrderFollowsTheTabNumbers)
     // The Max buttons, header canvases, labels and the trades grid take no focus.
     for (QWidget *c : std::initializer_list<QWidget *>{
              d.info->TAB_Details_Info_Note_CanBtn_MaxMin, d.info->TAB_Details_Canvas_Symbol, d.info->TAB_Details_Canvas_Company,
-             d.tradesGrid->TAB_Details_Ledger_CanBtn_MaxMin, d.TAB_Details_Dividends_CanBtn_MaxMin, d.LabelInfo})
+             d.tradesGrid->TAB_Details_Ledger_CanBtn_MaxMin, d.dividends->TAB_Details_Dividends_CanBtn_MaxMin, d.reportCard->LabelInfo})
         EXPECT_EQ(c->focusPolicy(), Qt::NoFocus) << c->objectName().toStdString();
 
     // Walking with Tab from Resource through the note: the note hands Tab on instead of typing it.
@@ -433,7 +433,7 @@ TEST(DetailsPage, BuildingRunsNoHandlerAndTheBindingsAreLive)
     d.tradesGrid->TAB_Details_FontSize_Slider->setValue(20);
     EXPECT_EQ(w.form().handlerCalls(), ++calls);
     // The report card's figures handle nothing.
-    d.TAB_Details_Label_CashValueData->setText("1.00");
+    d.reportCard->TAB_Details_Label_CashValueData->setText("1.00");
     EXPECT_EQ(w.form().handlerCalls(), calls);
 }
 

@@ -110,6 +110,9 @@ inline void writeTrades(const Db &db, const QString &clientA, const QString &cli
           dashed(today.addDays(-100)), QStringLiteral("22"));
     trade(db, clientB, 5, QStringLiteral("QP"), QStringLiteral("100"), QStringLiteral("1"), longAgo,
           QStringLiteral("50"));
+    // The position totals rows that adding the open trades makes.
+    for (const QString &key : {clientA, clientB})
+        db.exec(QStringLiteral("INSERT INTO %1 (sd_symbol_symbol) VALUES ('QP')").arg(DbNames::symbolData(key)));
 }
 
 } // namespace DividendPortfolio

@@ -1,0 +1,184 @@
+#include "DetailsWindowFixture.h"
+#include "DividendPortfolio.h"
+
+#include "pages/details/DetailsDividendPanel.h"
+#include "pages/details/DetailsReportCard.h"
+#include "pages/stocks/StocksPage.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace
+{
+
+using namespace DividendPortfolio;
+
+const QColor kGreen(0x00, 0xC0, 0x00);
+const QColor kYellow(0xFF, 0xFF, 0x00);
+const QColor kGrey(0xD6, 0xD6, 0xD6);
+const QColor kBlue(0x00, 0x96, 0xFF);
+
+QColor colourOf(const QLabel *l)
+{
+    return l->palette().color(QPalette::WindowText);
+}
+
+class DetailsDividends : public DetailsWindowFixture
+{
+protected:
+    DetailsDividendPanel &panel() { return *details().dividends; }
+    DetailsReportCard &card() { return *details().reportCard; }
+
+    // The portfolio around today as the downloads leave it, seen once on the Details page (which repairs the
+    // undashed dates) and recalculated, as after any later recalculation.
+    void writePortfolio()
+    {
+        const QDate today = QDate::currentDate();
+        writeMarket(db(), today);
+        writeTrades(db(), kClientA, kClientB, today);
+        openDetailsOf("QP");
+        window().runCalculations(false, true);
+        window().runCalculations(true, false);
+        window().setPage(Pages::Stocks);
+    }
+
+    // As the user does: a press on the symbol's Stocks row, then on the Details menu button.
+    void openDetailsOf(const QString &symbol)
+    {
+        app().p_currentSelectionSymbol = symbol;
+        window().setPage(DetailsPage::PageIndex);
+    }
+
+    QPoint rowCentre(int row)
+    {
+        QTableView *view = panel().TAB_Details_Dividend_History_DataView->view();
+        return view->visualRect(view->model()->index(row, 0)).center();
+    }
+
+    void pressHistoryRow(int row)
+    {
+        QTableView *view = panel().TAB_Details_Dividend_History_DataView->view();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(row));
+    }
+
+    QString market(const char *column)
+    {
+        return db().scalarText(QStringLiteral("SELECT %1 FROM all_MarketData WHERE symbol = 'QP'").arg(column));
+    }
+};
+
+TEST_F(DetailsDividends, QuarterlyPayerShowsItsPanelHistoryAndCard)
+{
+    writePortfolio();
+    openDetailsOf("QP");
+    DetailsDividendPanel &p = panel();
+    const QList<std::tuple<QLabel *, QString, QColor>> expected = {
+        {p.TAB_Details_Dividend_Title_Label_Frequency_Word, "Quarterly", kGreen},
+        {p.TAB_Details_Dividend_Label_Current_Amount, "0.3000", kGreen},
+        {p.TAB_Details_Dividend_Label_TTM_Amount, "1.0500", kGreen},
+        {p.TAB_Details_Dividend_Label_TTM_Yield_Percent, "3.5000 %", kGreen},
+        {p.TAB_Details_Dividend_Label_Current_Annual_Amount, "1.2000", kGreen},
+        {p.TAB_Details_Dividend_Label_Current_Annual_Yield_Percent, "4.0000 %", kGreen},
+        {p.TAB_Details_Label_DiscountedOverpricedWord, "Discounted", kGreen},
+        {p.TAB_Details_Label_DiscountedOverpricedPercent, "10.0000 %", kGreen},
+        {p.TAB_Details_Label_PotentialPercentProfitLabel, "Potential Profit", kGreen},
+        {p.TAB_Details_Label_PotentialPercentProfitData, "14.0000 %", kGreen},
+    };
+    for (const auto &[label, text, colour] : expected) {
+        EXPECT_EQ(label->text(), text) << label->objectName().toStdString();
+        EXPECT_EQ(colourOf(label), colour) << label->objectName().toStdString();
+        EXPECT_TRUE(label->font().bold()) << label->objectName().toStdString();
+    }
+
+    DataGrid *grid = p.TAB_Details_Dividend_History_DataView;
+    ASSERT_EQ(grid->rowCount(), 6);
+    EXPECT_EQ(grid->cellByCaption(0, "Amount"), "0.30");
+    EXPECT_EQ(grid->cellByCaption(0, "Ex-Dividend Date"), dashed(QDate::currentDate().addDays(-1)));
+    EXPECT_EQ(grid->cellByCaption(2, "Ex-Dividend Date"), dashed(QDate::currentDate().addDays(-183)));
+    EXPECT_EQ(grid->cellByCaption(5, "Row"), "6");
+    EXPECT_EQ(grid->cellByCaption(5, "Amount"), "0.0625");
+
+    // 15 open shares for 460 (client B's and the closed trade left out).
+    DetailsReportCard &c = card();
+    EXPECT_EQ(c.TAB_Details_Label_SharesData->text(), "15.00");
+    EXPECT_EQ(colourOf(c.TAB_Details_Label_SharesLabel), kBlue);
+    EXPECT_EQ(c.TAB_Details_Label_PurchasePriceData->text(), "460.00");
+    EXPECT_EQ(c.TAB_Details_Label_Est_Regular_DividendData->text(), "18.00");
+    EXPECT_EQ(c.TAB_Details_Label_Est_ttm_DividendData->text(), "15.75");
+    EXPECT_EQ(c.TAB_Details_Label_CashValueData->text(), "450.00");
+    EXPECT_TRUE(c.TAB_Details_Label_CashValueLabel->font().bold());
+
+    EXPECT_TRUE(p.TAB_Details_Dividends_CanBtn_Dividend_Set->isEnabled());
+    EXPECT_TRUE(p.TAB_Details_Dividends_CanBtn_MaxMin->isEnabled());
+    EXPECT_FALSE(p.TAB_Details_Dividends_CanBtn_SetDividend->isEnabled());
+}
+
+TEST_F(DetailsDividends, UseDividendFromAPressedRowReachesPanelCardAndStocks)
+{
+    writePortfolio();
+    openDetailsOf("QP");
+    CanvasButton *use = panel().TAB_Details_Dividends_CanBtn_SetDividend;
+
+    // A press on the disabled button changes nothing.
+    QTest::mouseClick(use, Qt::LeftButton);
+    EXPECT_EQ(market("divi_Amount"), "0.30");
+
+    pressHistoryRow(4); // 0.125 on the cut-off
+    ASSERT_TRUE(use->isEnabled());
+    QTest::mouseClick(use, Qt::LeftButton);
+
+    EXPECT_EQ(market("divi_Amount"), "0.125");
+    EXPECT_EQ(market("divi_exDividendDate"), dashed(QDate::currentDate().addDays(-365)));
+    EXPECT_EQ(market("divi_Frequency"), "Quarterly");
+    EXPECT_EQ(market("divi_source"), "Tiingo");
+    EXPECT_EQ(panel().TAB_Details_Dividend_Label_Current_Amount->text(), "0.1250");
+    EXPECT_EQ(panel().TAB_Details_Dividend_Label_Current_Annual_Amount->text(), "0.5000");
+    EXPECT_FALSE(use->isEnabled());
+    // 15 shares at 0.50 a year.
+    EXPECT_EQ(card().TAB_Details_Label_Est_Regular_DividendData->text(), "7.50");
+    EXPECT_EQ(stock("QP", "sd_symbol_divi_curr_freq_Amount_inDollarsAndCents").toDouble(), 0.125);
+    EXPECT_EQ(stock("QP", "sd_symbol_shares_totpos_predicted_rev_curr_Annual").toDouble(), 7.5);
+
+    window().setPage(0);
+    StocksPage &s = *window().stocksPage;
+    QTRY_VERIFY_WITH_TIMEOUT(s.TAB_Stocks_DataView->rowCount() > 0, 3000);
+    DataGrid *g = s.TAB_Stocks_DataView;
+    int qp = -1;
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (g->cellByCaption(r, "Symbol") == "QP")
+            qp = r;
+    ASSERT_GE(qp, 0);
+    EXPECT_EQ(g->cellByCaption(qp, "Dividend Regular Amount ($)"), "0.1250");
+    EXPECT_EQ(g->cellByCaption(qp, "Dividend Regular Annual ($)"), "0.5000");
+}
+
+TEST_F(DetailsDividends, MaxMinAtTheDesignWindowAndATallerOne)
+{
+    writePortfolio();
+    window().resize(1222, 800);
+    openDetailsOf("QP");
+    CanvasButton *maxMin = panel().TAB_Details_Dividends_CanBtn_MaxMin;
+    DataGrid *grid = panel().TAB_Details_Dividend_History_DataView;
+    CanvasButton *use = panel().TAB_Details_Dividends_CanBtn_SetDividend;
+    auto inWindow = [&](QWidget *w) { return QRect(w->mapTo(&window(), QPoint(0, 0)), w->size()); };
+
+    QTest::mouseClick(maxMin, Qt::LeftButton);
+    EXPECT_EQ(maxMin->caption(), "Min");
+    EXPECT_EQ(inWindow(maxMin), QRect(400, 120, 39, 16));
+    EXPECT_EQ(inWindow(grid), QRect(400, 136, 700, 591));
+    EXPECT_EQ(inWindow(use), QRect(1005, 120, 95, 16));
+    EXPECT_FALSE(maxMin->isHover());
+
+    window().resize(1222, 1000);
+    QTRY_COMPARE(inWindow(grid), QRect(400, 136, 700, 791));
+
+    QTest::mouseClick(maxMin, Qt::LeftButton);
+    EXPECT_EQ(maxMin->caption(), "Max");
+    EXPECT_EQ(inWindow(maxMin), QRect(400, 304, 39, 16));
+    EXPECT_EQ(inWindow(grid), QRect(400, 320, 407, 122));
+    EXPECT_EQ(inWindow(use), QRect(712, 304, 95, 16));
+    window().resize(1222, 800);
+    QTRY_COMPARE(inWindow(grid), QRect(400, 320, 407, 122));
+}
+
+} // namespace
