@@ -254,7 +254,8 @@ TEST_F(TradeEntry, AddOfAClosedTradeStoresItClosedAndComputesItOnce)
     EXPECT_EQ(trade(r.referenceNumber, QStringLiteral("tl_trade_sellToCloseDate")), ago(10));
     EXPECT_EQ(tradeNumber(r.referenceNumber, QStringLiteral("tl_trade_uPL_cashValue")), 150);
     EXPECT_EQ(tradeNumber(r.referenceNumber, QStringLiteral("tl_trade_daysHeld")), 90);
-    EXPECT_TRUE(hasPositionRow());
+    // No open trade in the symbol: no position row, which would only take averages of nothing.
+    EXPECT_FALSE(hasPositionRow());
     EXPECT_EQ(TextConv::toDouble(totals()), 0);
 }
 
@@ -385,7 +386,7 @@ TEST_F(TradeEntry, AFailureRollsEverythingBack)
     EXPECT_EQ(trades(), 1);
 }
 
-TEST_F(TradeEntry, LoadFormGivesTheTradeAsTheGridShowsIt)
+TEST_F(TradeEntry, LoadFormGivesTheStoredFiguresInFull)
 {
     const QString ref = QStringLiteral("tl_trade_referenceNumber");
     struct Case {
@@ -394,10 +395,12 @@ TEST_F(TradeEntry, LoadFormGivesTheTradeAsTheGridShowsIt)
     };
     const QString today = TextConv::todaySql();
     const Case cases[] = {
-        {"100", "2024-01-02", "12.5", "", "", Form{"100", "2024-01-02", "12.50", "", "", "a note"}},
+        {"100", "2024-01-02", "12.5", "", "", Form{"100", "2024-01-02", "12.5", "", "", "a note"}},
         {"10.5", "2024-01-02", "3", "2024-02-03", "4.125",
-         Form{"10.5", "2024-01-02", "3.00", "2024-02-03", "4.125", "a note"}},
-        {"0.5", "", "0.123456789", "2024-02-03", "0", Form{"0.5", today, "0.12345679", "2024-02-03", "", "a note"}},
+         Form{"10.5", "2024-01-02", "3", "2024-02-03", "4.125", "a note"}},
+        // Not the grid's rounded text, and a trade sold at 0 keeps its sell price.
+        {"0.5", "", "0.123456789", "2024-02-03", "0", Form{"0.5", today, "0.123456789", "2024-02-03", "0", "a note"}},
+        {"0.0005", "2024-01-02", "1e-7", "", "", Form{"0.0005", "2024-01-02", "0.0000001", "", "", "a note"}},
     };
     int n = 0;
     for (const Case &c : cases) {

@@ -71,7 +71,11 @@ TEST(MyStatsPage, SectionsCaptionsAndValuesAtDesignSize)
         EXPECT_EQ(r.label->text(), QString::fromUtf8(r.text)) << name;
         EXPECT_EQ(windowBox(r.label), r.box) << name;
         EXPECT_EQ(r.label->font().underline(), r.underlined) << name;
-        EXPECT_EQ(r.label->font().pixelSize(), 17) << name;
+        // A title's size steps down where its underline would not fit the box.
+        if (r.underlined)
+            EXPECT_LE(r.label->font().pixelSize(), 17) << name;
+        else
+            EXPECT_EQ(r.label->font().pixelSize(), 17) << name;
         // Titles keep the default left alignment; captions and values line up at their right edge.
         EXPECT_EQ(bool(r.label->alignment() & Qt::AlignRight), !r.underlined) << name;
         EXPECT_TRUE(r.label->isVisible()) << name;
