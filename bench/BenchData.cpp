@@ -5,8 +5,11 @@
 #include "pages/stocks/StocksRecord.h"
 #include "platform/TextConv.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDate>
+
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <random>
@@ -171,6 +174,15 @@ void followStocks(const Db &db, int count)
         s.exec();
     }
     tx.commit();
+}
+
+int runBenchmarks(int argc, char **argv)
+{
+    QCoreApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace BenchData

@@ -31,4 +31,7 @@ Result generate(const Db &db, const Scale &scale);
 // transaction; every third one is held and has its position totals. The tables must exist.
 void followStocks(const Db &db, int count);
 
+// A benchmark program's main: a core application object, then every benchmark the arguments select.
+int runBenchmarks(int argc, char **argv);
+
 } // namespace BenchData
