@@ -69,16 +69,27 @@ void BM_MarketDataLoader_EntireMarket(benchmark::State &state)
     state.counters["rows"] = double(page->TAB_MarketData_DataView_Market->rowCount());
 }
 
-// Words as a user types them into the search field: a symbol's start and a word of the company names, each
-// matched anywhere in the symbol, name, price, dates and dividend columns.
-void BM_MarketDataLoader_SearchOverEntireMarket(benchmark::State &state)
+// Words as a user types them into the search field, each matched anywhere in the symbol, name, price, dates
+// and dividend columns: the start of a symbol (100 rows), and the same with a word of every company name, so
+// that every row matches and fills the grid.
+void searchOverEntireMarket(benchmark::State &state, const QString &words)
 {
     MarketDataPage *page = program->page;
-    page->TAB_MarketData_TextField_Symbols->setText(QStringLiteral("M012 holdings"));
+    page->TAB_MarketData_TextField_Symbols->setText(words);
     for (auto _ : state)
         page->TAB_MarketData_Timer_LoadStocks_Action();
     state.counters["rows"] = double(page->TAB_MarketData_DataView_Market->rowCount());
     page->TAB_MarketData_TextField_Symbols->clear();
+}
+
+void BM_MarketDataLoader_SearchOverEntireMarket(benchmark::State &state)
+{
+    searchOverEntireMarket(state, QStringLiteral("M012"));
+}
+
+void BM_MarketDataLoader_SearchMatchingEveryRow(benchmark::State &state)
+{
+    searchOverEntireMarket(state, QStringLiteral("M012 holdings"));
 }
 
 // The same with symbols-only: each word must equal a symbol.
@@ -96,6 +107,7 @@ void BM_MarketDataLoader_SymbolsOnlySearchOverEntireMarket(benchmark::State &sta
 
 BENCHMARK(BM_MarketDataLoader_EntireMarket)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarketDataLoader_SearchOverEntireMarket)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarketDataLoader_SearchMatchingEveryRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarketDataLoader_SymbolsOnlySearchOverEntireMarket)->Unit(benchmark::kMillisecond);
 
 } // namespace
