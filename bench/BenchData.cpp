@@ -5,8 +5,11 @@
 #include "pages/stocks/StocksRecord.h"
 #include "platform/TextConv.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDate>
+
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <random>
@@ -203,6 +206,15 @@ void fillTradeFigures(const Db &db, const QString &clientKey)
                 "tl_trade_uPL_PostDividendsPercent = (rowid % 61) - 28.75, tl_trade_daysHeld = rowid % 800, "
                 "tl_trade_note = 'trade ' || rowid")
                 .arg(DbNames::tradeLog(clientKey)));
+}
+
+int runBenchmarks(int argc, char **argv)
+{
+    QCoreApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace BenchData

@@ -35,4 +35,7 @@ void followStocks(const Db &db, int count);
 // (notes, words, dividends, returns, days held), in one statement. The trade log must exist.
 void fillTradeFigures(const Db &db, const QString &clientKey);
 
+// A benchmark program's main: a core application object, then every benchmark the arguments select.
+int runBenchmarks(int argc, char **argv);
+
 } // namespace BenchData

@@ -38,3 +38,23 @@ inline bool chooseFromList(QComboBox *box, const QString &text)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     return QTest::qWaitFor([box] { return !box->view()->window()->isVisible(); }, 1000) && box->currentIndex() == row;
 }
+
+#include <QTimer>
+
+#include <functional>
+
+// Acts in a modal window once its showing has begun (the caller is then blocked in it): `Window::existing()`
+// gives the open instance, and `act` runs once, as soon as it is visible.
+template <typename Window> void whenShown(const std::function<void(Window *)> &act)
+{
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        Window *w = Window::existing();
+        if (!w || !w->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act(w);
+    });
+    poll->start(5);
+}

@@ -3,9 +3,14 @@
 
 #include "pages/details/DetailsDividendPanel.h"
 #include "pages/details/DetailsReportCard.h"
+#include "pages/marketdata/WinMarketDataManualEntry.h"
 #include "pages/stocks/StocksPage.h"
+#include "support/WidgetHelpers.h"
 
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 
 namespace
@@ -65,6 +70,23 @@ protected:
     {
         return db().scalarText(QStringLiteral("SELECT %1 FROM all_MarketData WHERE symbol = 'QP'").arg(column));
     }
+
+    QString historyColumn(const QString &caption, const char *column)
+    {
+        return db().scalarText(
+            QStringLiteral("SELECT %1 FROM user_dvColumns_Details_Dividends WHERE headerCaption = ?").arg(column),
+            {caption});
+    }
+
+    // Message windows, as (title, text, icon), in the order they were shown.
+    void catchMessages()
+    {
+        m_messages.clear();
+        window().messageWindowHook = [this](const QString &title, const QString &text, const QString &icon) {
+            m_messages.append({title, text, icon});
+        };
+    }
+    QList<QStringList> m_messages;
 };
 
 TEST_F(DetailsDividends, QuarterlyPayerShowsItsPanelHistoryAndCard)
@@ -179,6 +201,172 @@ TEST_F(DetailsDividends, MaxMinAtTheDesignWindowAndATallerOne)
     EXPECT_EQ(inWindow(use), QRect(712, 304, 95, 16));
     window().resize(1222, 800);
     QTRY_COMPARE(inWindow(grid), QRect(400, 320, 407, 122));
+}
+
+TEST_F(DetailsDividends, SetEditsTheSymbolsMarketDataAndASaveReachesPanelAndCard)
+{
+    writePortfolio();
+    openDetailsOf("QP");
+    const QDate today = QDate::currentDate();
+    CanvasButton *set = panel().TAB_Details_Dividends_CanBtn_Dividend_Set;
+
+    QStringList shown;
+    whenShown<WinMarketDataManualEntry>([&shown](WinMarketDataManualEntry *m) {
+        shown = QStringList{m->ManualEntry_TextField_Symbol->text(),
+                            m->ManualEntry_TextField_CompanyName->text(),
+                            m->ManualEntry_TextField_PriceClose->text(),
+                            m->ManualEntry_TextField_PriceDate->text(),
+                            m->ManualEntry_ComboBox_DividendFrequency->currentText(),
+                            m->ManualEntry_TextField_DividendAmount->text(),
+                            m->ManualEntry_TextField_DividendDate->text()};
+        m->ManualEntry_TextField_DividendAmount->selectAll();
+        QTest::keyClicks(m->ManualEntry_TextField_DividendAmount, QStringLiteral("0.5"));
+        QTest::mouseClick(m->ManualEntry_CanBtn_Save, Qt::LeftButton, {}, QPoint(5, 5));
+    });
+    QTest::mouseClick(set, Qt::LeftButton);
+    EXPECT_EQ(shown, (QStringList{"QP", "Quarterly Payer Inc", "30", dashed(today), "Quarterly", "0.30",
+                                  dashed(today.addDays(-1))}));
+    EXPECT_EQ(market("divi_Amount"), "0.5");
+    // Recalculated and reloaded: 0.50 a quarter is 2.00 a year, 30.00 for the 15 open shares.
+    EXPECT_EQ(panel().TAB_Details_Dividend_Label_Current_Amount->text(), "0.5000");
+    EXPECT_EQ(panel().TAB_Details_Dividend_Label_Current_Annual_Amount->text(), "2.0000");
+    EXPECT_EQ(card().TAB_Details_Label_Est_Regular_DividendData->text(), "30.00");
+    EXPECT_EQ(stock("QP", "sd_symbol_divi_curr_freq_Annual_inDollarsAndCents").toDouble(), 2.0);
+
+    // Close writes nothing, whatever was typed.
+    whenShown<WinMarketDataManualEntry>([](WinMarketDataManualEntry *m) {
+        m->ManualEntry_TextField_DividendAmount->selectAll();
+        QTest::keyClicks(m->ManualEntry_TextField_DividendAmount, QStringLiteral("9"));
+        QTest::mouseClick(m->ManualEntry_CanBtn_Close, Qt::LeftButton, {}, QPoint(5, 5));
+    });
+    QTest::mouseClick(set, Qt::LeftButton);
+    EXPECT_EQ(market("divi_Amount"), "0.5");
+    EXPECT_EQ(panel().TAB_Details_Dividend_Label_Current_Amount->text(), "0.5000");
+
+    // A followed stock without market data: nothing crashes, and the window offers its symbol to fill in.
+    follow(QStringLiteral("ZZ"));
+    openDetailsOf("ZZ");
+    EXPECT_EQ(panel().TAB_Details_Dividend_Title_Label_Frequency_Word->text(), "No Dividends");
+    EXPECT_EQ(card().TAB_Details_Label_SharesData->text(), "0.00");
+    whenShown<WinMarketDataManualEntry>([&shown](WinMarketDataManualEntry *m) {
+        shown = QStringList{m->ManualEntry_TextField_Symbol->text(), m->ManualEntry_TextField_CompanyName->text(),
+                            m->ManualEntry_TextField_DividendAmount->text()};
+        QTest::mouseClick(m->ManualEntry_CanBtn_Close, Qt::LeftButton, {}, QPoint(5, 5));
+    });
+    QTest::mouseClick(set, Qt::LeftButton);
+    EXPECT_EQ(shown, (QStringList{"ZZ", "", ""}));
+    EXPECT_EQ(count("all_MarketData", "symbol = 'ZZ'"), 0);
+}
+
+TEST_F(DetailsDividends, NoSymbolResetsThePanelKeepsItBoldAndTouchesNoHistory)
+{
+    writePortfolio();
+    openDetailsOf("QP");
+    // Stored by a download after the last load: still undashed, and one without an amount.
+    dividend(db(), QStringLiteral("QP"), QStringLiteral("0.5"), QStringLiteral("20240105"));
+    dividend(db(), QStringLiteral("QP"), QStringLiteral(""), QStringLiteral("2024-02-05"));
+    catchMessages();
+
+    openDetailsOf("Symbol");
+    DetailsDividendPanel &p = panel();
+    const QList<std::pair<QLabel *, QString>> reset = {
+        {p.TAB_Details_Dividend_Title_Label_Frequency_Word, "Frequency"},
+        {p.TAB_Details_Dividend_Label_Current_Amount, "0.0000"},
+        {p.TAB_Details_Dividend_Label_TTM_Word, "TTM"},
+        {p.TAB_Details_Dividend_Label_TTM_Amount, "0.0000"},
+        {p.TAB_Details_Dividend_Label_TTM_Yield_Word, "Yield"},
+        {p.TAB_Details_Dividend_Label_TTM_Yield_Percent, "0.0000 %"},
+        {p.TAB_Details_Dividend_Label_Current_Annual_Word, "Annual"},
+        {p.TAB_Details_Dividend_Label_Current_Annual_Amount, "0.0000"},
+        {p.TAB_Details_Dividend_Label_Current_Annual_Yield_Word, "Yield"},
+        {p.TAB_Details_Dividend_Label_Current_Annual_Yield_Percent, "0.0000 %"},
+        {p.TAB_Details_Label_DiscountedOverpricedWord, "Discounted/Overpriced"},
+        {p.TAB_Details_Label_DiscountedOverpricedPercent, "0.0000 %"},
+        {p.TAB_Details_Label_PotentialPercentProfitLabel, "Potential Profit"},
+        {p.TAB_Details_Label_PotentialPercentProfitData, "0.0000"},
+    };
+    for (const auto &[label, text] : reset) {
+        EXPECT_EQ(label->text(), text) << label->objectName().toStdString();
+        EXPECT_EQ(colourOf(label), kGrey) << label->objectName().toStdString();
+        // Once an analysis made them bold they stay so.
+        EXPECT_TRUE(label->font().bold()) << label->objectName().toStdString();
+    }
+    EXPECT_EQ(card().TAB_Details_Label_SharesData->text(), "0.00");
+    EXPECT_EQ(card().TAB_Details_Label_uROIPercentData->text(), "0.00 %");
+    EXPECT_EQ(colourOf(card().TAB_Details_Label_SharesLabel), kGrey);
+    EXPECT_TRUE(card().TAB_Details_Label_SharesLabel->font().bold());
+
+    EXPECT_EQ(p.TAB_Details_Dividend_History_DataView->rowCount(), 0);
+    EXPECT_EQ(count("common_DividendHistory", "divi_exDividendDate = '20240105'"), 1);
+    EXPECT_EQ(count("common_DividendHistory", "divi_amount = ''"), 2);
+
+    // The three buttons are off: a press on the grid enables nothing, a press on Set opens nothing.
+    EXPECT_FALSE(p.TAB_Details_Dividends_CanBtn_Dividend_Set->isEnabled());
+    EXPECT_FALSE(p.TAB_Details_Dividends_CanBtn_MaxMin->isEnabled());
+    QTest::mouseClick(p.TAB_Details_Dividend_History_DataView->view()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_FALSE(p.TAB_Details_Dividends_CanBtn_SetDividend->isEnabled());
+    QTest::mouseClick(p.TAB_Details_Dividends_CanBtn_Dividend_Set, Qt::LeftButton);
+    EXPECT_EQ(WinMarketDataManualEntry::existing(), nullptr);
+    QTest::mouseClick(p.TAB_Details_Dividends_CanBtn_MaxMin, Qt::LeftButton);
+    EXPECT_EQ(p.TAB_Details_Dividends_CanBtn_MaxMin->caption(), "Max");
+
+    // The two headings explain their figures with or without a symbol.
+    QTest::mouseClick(p.TAB_Details_Label_Dividend_TrailingTwelveMonths, Qt::LeftButton);
+    QTest::mouseClick(p.TAB_Details_Label_Dividend_CurrentYield, Qt::LeftButton);
+    EXPECT_EQ(m_messages,
+              (QList<QStringList>{{"TTM Info", "This includes all dividends for the past twelve months.", "Note"},
+                                  {"Regular Dividends", "This includes regular dividends only.", "Note"}}));
+}
+
+TEST_F(DetailsDividends, MovedAndResizedHistoryColumnsComeBackAndKeepTheirCells)
+{
+    writePortfolio();
+    openDetailsOf("QP");
+    QHeaderView *header = panel().TAB_Details_Dividend_History_DataView->view()->horizontalHeader();
+
+    // The user drags "Amount" to the far right: every row's position is rewritten at once.
+    header->moveSection(1, 5);
+    EXPECT_EQ(historyColumn("Row", "position"), "00");
+    EXPECT_EQ(historyColumn("Declared Date", "position"), "01");
+    EXPECT_EQ(historyColumn("Record Date", "position"), "04");
+    EXPECT_EQ(historyColumn("Amount", "position"), "05");
+    // ... and widens the ex-dividend dates, now third: stored a second later.
+    header->resizeSection(header->logicalIndex(2), 160);
+    QTRY_COMPARE_WITH_TIMEOUT(historyColumn("Ex-Dividend Date", "width"), QString("160"), 4000);
+    EXPECT_EQ(historyColumn("Ex-Dividend Date", "previousWidth"), "160");
+    EXPECT_EQ(historyColumn("Amount", "width"), "70");
+
+    restart();
+    openDetailsOf("QP");
+    DataGrid *grid = panel().TAB_Details_Dividend_History_DataView;
+    EXPECT_EQ(grid->captions(),
+              (QStringList{"Row", "Declared Date", "Ex-Dividend Date", "Payment Date", "Record Date", "Amount"}));
+    EXPECT_EQ(grid->columnWidths(), "50,131,160,131,131,70");
+    // Every cell stands under its own caption.
+    EXPECT_EQ(grid->cellByCaption(0, "Row"), "1");
+    EXPECT_EQ(grid->cellByCaption(0, "Amount"), "0.30");
+    EXPECT_EQ(grid->cellByCaption(0, "Declared Date"), dashed(QDate::currentDate().addDays(-30)));
+    EXPECT_EQ(grid->cellByCaption(0, "Payment Date"), dashed(QDate::currentDate().addDays(20)));
+
+    // Use Dividend finds the amount and the date by caption.
+    pressHistoryRow(1);
+    QTest::mouseClick(panel().TAB_Details_Dividends_CanBtn_SetDividend, Qt::LeftButton);
+    EXPECT_EQ(market("divi_Amount"), "0.25");
+    EXPECT_EQ(market("divi_exDividendDate"), dashed(QDate::currentDate().addDays(-92)));
+
+    // "Reset Widths" from the grid's menu: the minimum widths, in the moved order, on screen and stored.
+    grid = panel().TAB_Details_Dividend_History_DataView;
+    QStringList offered;
+    grid->setMenuExecutor([&offered](QMenu *menu, const QPoint &) -> QAction * {
+        for (QAction *a : menu->actions())
+            offered << a->text();
+        return menu->actions().isEmpty() ? nullptr : menu->actions().constLast();
+    });
+    grid->openContextMenu(QPoint(10, 10));
+    EXPECT_EQ(offered, QStringList{"Reset Widths"});
+    EXPECT_EQ(grid->columnWidths(), "50,131,131,131,131,70");
+    EXPECT_EQ(historyColumn("Ex-Dividend Date", "width"), "131");
+    EXPECT_EQ(historyColumn("Ex-Dividend Date", "previousWidth"), "131");
 }
 
 } // namespace

@@ -35,16 +35,7 @@ LocalService::Reply alphavantage(const httplib::Request &req)
 // Acts on the manual entry window once an action of the test has shown it (the window waits modally).
 void whenManualEntryShows(const std::function<void(WinMarketDataManualEntry *)> &act)
 {
-    auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        WinMarketDataManualEntry *m = WinMarketDataManualEntry::existing();
-        if (!m || !m->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        act(m);
-    });
-    poll->start(5);
+    whenShown<WinMarketDataManualEntry>(act);
 }
 
 class MarketDataPageTest : public ::testing::Test
