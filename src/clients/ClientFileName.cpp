@@ -68,4 +68,13 @@ QString shownName(const QString &name)
            QLatin1Char(':') + clock.value(2) + QLatin1Char('.') + fraction + QStringLiteral(".client");
 }
 
+QList<DirectoryEntry> listed(const QString &folder)
+{
+    QList<DirectoryEntry> out;
+    for (const DirectoryEntry &e : DirectoryListing::regularFiles(folder, QStringLiteral("client")))
+        if (isClientFileName(e.name))
+            out << e;
+    return out;
+}
+
 } // namespace ClientFileName

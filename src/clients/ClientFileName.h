@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/DirectoryListing.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 // Names of client export files: "<e-mail>_<stamp>.client" in the documents folder, the stamp the local
@@ -23,5 +26,9 @@ bool isClientFileName(const QString &name);
 // The name as the list shows it: the time of day with ":" between hours, minutes and seconds and the
 // extension in lower case. Only for names that pass the recognition test.
 QString shownName(const QString &name);
+
+// The client export files of a folder: its regular files that pass the recognition test, in the order
+// the folder gives them.
+QList<DirectoryEntry> listed(const QString &folder);
 
 } // namespace ClientFileName

@@ -1,5 +1,6 @@
 #include "mainwindow/WinMain.h"
 
+#include "admin/WinAdmin.h"
 #include "app/App.h"
 #include "app/UserParameters.h"
 #include "app/WinMessage.h"
@@ -479,9 +480,11 @@ bool WinMain::MenuButton_Canvas_MarketData_MouseDown(int, int)
     return false;
 }
 
-// The client administration window comes later; until then the press changes nothing.
+// Hides this window and shows the administration window; a client it creates or deletes refills the selector.
 bool WinMain::MenuButton_Canvas_Admin_MouseDown(int, int)
 {
+    WinAdmin *admin = WinAdmin::open(*this);
+    connect(admin, &WinAdmin::clientsChanged, this, &WinMain::m_ComboBox_Clients_Refresh, Qt::UniqueConnection);
     return false;
 }
 

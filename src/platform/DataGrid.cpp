@@ -436,6 +436,16 @@ void DataGrid::endUpdate()
     d->model->endBatch();
 }
 
+QVariant DataGrid::rowData(int row) const
+{
+    return d->model->rowData(row);
+}
+
+void DataGrid::setRowData(int row, const QVariant &data)
+{
+    d->model->setRowData(row, data);
+}
+
 QString DataGrid::cell(int row, int column) const
 {
     return d->model->text(row, logical(column));

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QList>
 #include <QStringList>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -109,6 +110,10 @@ public:
     // Many single changes in a row: views repaint once at endUpdate (the selection is cleared).
     void beginUpdate();
     void endUpdate();
+
+    // A value kept with a row and moving with it when the rows are sorted; invalid outside the grid.
+    QVariant rowData(int row) const;
+    void setRowData(int row, const QVariant &data);
 
     QString cell(int row, int column) const; // "" outside the grid
     void setCell(int row, int column, const QString &text);

@@ -251,6 +251,17 @@ bool DataGridModel::validCell(int row, int column) const
     return row >= 0 && row < m_rows.size() && column >= 0 && column < m_captions.size();
 }
 
+QVariant DataGridModel::rowData(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows[row].data : QVariant();
+}
+
+void DataGridModel::setRowData(int row, const QVariant &data)
+{
+    if (row >= 0 && row < m_rows.size())
+        m_rows[row].data = data;
+}
+
 QString DataGridModel::text(int row, int column) const
 {
     return validCell(row, column) ? m_rows[row].cells[column] : QString();

@@ -57,6 +57,9 @@ public:
     void clear();
 
     QString text(int row, int column) const;
+    // A value the owner keeps with a row (a file's real name, a record's key); it moves with the row.
+    QVariant rowData(int row) const;
+    void setRowData(int row, const QVariant &data);
     void setText(int row, int column, const QString &text);
     CellFormat format(int row, int column) const;
     void setTextColor(int row, int column, const QColor &color);
@@ -70,6 +73,7 @@ private:
     struct Row {
         QStringList cells;
         std::vector<CellFormat> formats; // empty until a cell of the row is formatted
+        QVariant data;
     };
     bool validCell(int row, int column) const;
     CellFormat &formatRef(int row, int column);

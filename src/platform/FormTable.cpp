@@ -661,6 +661,9 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease: {
+        // Filters see presses on a disabled control too: a disabled control does nothing.
+        if (!w->isEnabled())
+            return false;
         auto *me = static_cast<QMouseEvent *>(event);
         QPoint p = me->position().toPoint();
         if (watched != control)

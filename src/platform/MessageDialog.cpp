@@ -6,7 +6,7 @@
 namespace MessageDialog
 {
 
-bool ask(const QString &text, const QString &action, Icon icon)
+Choice choose(const QString &text, const QString &action, const QString &alternate, Icon icon)
 {
     QMessageBox box;
     box.setObjectName(QStringLiteral("MessageDialog"));
@@ -15,11 +15,22 @@ bool ask(const QString &text, const QString &action, Icon icon)
     box.setText(text);
     box.setIcon(icon == Icon::Caution ? QMessageBox::Warning : QMessageBox::NoIcon);
     QPushButton *actionButton = box.addButton(action, QMessageBox::AcceptRole);
+    QPushButton *alternateButton =
+        alternate.isEmpty() ? nullptr : box.addButton(alternate, QMessageBox::DestructiveRole);
     QPushButton *cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     box.exec();
-    return box.clickedButton() == actionButton;
+    if (box.clickedButton() == actionButton)
+        return Choice::Action;
+    if (alternateButton && box.clickedButton() == alternateButton)
+        return Choice::Alternate;
+    return Choice::Cancel;
+}
+
+bool ask(const QString &text, const QString &action, Icon icon)
+{
+    return choose(text, action, QString(), icon) == Choice::Action;
 }
 
 } // namespace MessageDialog

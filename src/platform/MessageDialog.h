@@ -13,4 +13,8 @@ enum class Icon { None, Caution };
 // True when the action button (captioned `action`) was chosen.
 bool ask(const QString &text, const QString &action, Icon icon = Icon::None);
 
+// A question with an action button, an alternate button and a cancel button (the default).
+enum class Choice { Action, Alternate, Cancel };
+Choice choose(const QString &text, const QString &action, const QString &alternate, Icon icon = Icon::None);
+
 } // namespace MessageDialog

@@ -2,6 +2,10 @@
 
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace ClientFileName;
@@ -66,4 +70,21 @@ TEST(ClientFileName, ShownNameWritesTheTimeWithColons)
     };
     for (const auto &[name, shown] : cases)
         EXPECT_EQ(shownName(QString::fromLatin1(name)), QString::fromLatin1(shown)) << name;
+}
+
+TEST(ClientFileName, TheListTakesRegularFilesThatPassTheTest)
+{
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    for (const char *name : {"ann@x.y_2024-01-05_13.45.10.123.client", "B_2024-01-05_13.45.10.123.CLIENT",
+                             "notes.client", "mervolin.db_2024-01-05_13.45.10.123.backup"}) {
+        QFile f(d.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    d.mkdir(QStringLiteral("dir_2024-01-05_13.45.10.123.client"));
+    QStringList names;
+    for (const DirectoryEntry &e : listed(dir.path()))
+        names << e.name;
+    names.sort();
+    EXPECT_EQ(names, QStringList({"B_2024-01-05_13.45.10.123.CLIENT", "ann@x.y_2024-01-05_13.45.10.123.client"}));
 }

@@ -1,3 +1,4 @@
+#include "admin/WinAdmin.h"
 #include "app/App.h"
 #include "app/GridColumnDefaults.h"
 #include "mainwindow/WinMain.h"
@@ -305,10 +306,13 @@ TEST(WinMainMenuRow, PageButtonsMarkTheirPageAndShowIt)
     EXPECT_TRUE(w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->isRunning());
     EXPECT_EQ(w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->period(), 10);
 
-    // Admin changes neither the page nor the marks (its window comes later).
+    // Admin changes neither the page nor the marks: it hides the window behind the administration window.
     QTest::mouseClick(w.MenuButton_Canvas_Admin, Qt::LeftButton);
     EXPECT_EQ(w.winMain_PagePanel->currentIndex(), 0);
     EXPECT_EQ(marks(), QList<bool>({true, false, false, false, false}));
+    EXPECT_FALSE(w.isVisible());
+    ASSERT_TRUE(WinAdmin::existing());
+    WinAdmin::existing()->close();
     EXPECT_TRUE(w.isVisible());
 }
 

@@ -173,6 +173,7 @@ TEST_F(GridFixture, HeaderPressSortsByValueTypeAndFormatsTravelWithTheirRows)
     grid.setCellTextColor(1, 1, QColor("#FF0000"));
     grid.setCellBold(1, 1, true);
     grid.setRowBackground(2, QColor("#CBCBCB"));
+    grid.setRowData(2, QStringLiteral("the 2.5 row"));
 
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
@@ -189,6 +190,8 @@ TEST_F(GridFixture, HeaderPressSortsByValueTypeAndFormatsTravelWithTheirRows)
     EXPECT_FALSE(grid.cellBold(2, 1));
     EXPECT_EQ(grid.cellBackground(0, 3), QColor("#CBCBCB"));
     EXPECT_FALSE(grid.cellBackground(1, 3).isValid());
+    EXPECT_EQ(grid.rowData(0).toString(), QStringLiteral("the 2.5 row"));
+    EXPECT_FALSE(grid.rowData(2).isValid());
 
     clickHeader(1); // again: the other way
     EXPECT_EQ(column(1), QStringList({"10", "9", "2.5"}));

@@ -1,4 +1,5 @@
 #include "platform/DirectoryListing.h"
+#include "platform/FileListRows.h"
 #include "platform/StagedFile.h"
 
 #include "support/TestSupport.h"
@@ -131,4 +132,29 @@ TEST(StagedFile, ShowsUnderItsNameOnlyWhenCompleteAndNeverReplaces)
     QFile one(d.filePath("one.txt"));
     ASSERT_TRUE(one.open(QIODevice::ReadOnly));
     EXPECT_EQ(one.readAll(), QByteArray("hello"));
+}
+
+TEST(FileListRows, CellsFollowTheCaptionsAndKeepTheRealName)
+{
+    DirectoryEntry a{QStringLiteral("a_2024-01-05_13.45.10.123.CLIENT"),
+                     QStringLiteral("CLIENT"),
+                     1234,
+                     QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10)),
+                     QDateTime(QDate(2024, 1, 6), QTime(9, 5, 3)),
+                     QDateTime(QDate(2024, 1, 7), QTime(23, 0, 0))};
+    DirectoryEntry b{QStringLiteral("b.client"),
+                     QStringLiteral("client"),
+                     0,
+                     QDateTime(),
+                     QDateTime(QDate(2024, 2, 1), QTime(0, 0, 0)),
+                     QDateTime(QDate(2024, 2, 1), QTime(0, 0, 1))};
+    const QList<FileListRows::Row> rows =
+        FileListRows::rows({a, b}, {"Date Added", "Name", "Row", "Size", "Date Created", "Date Modified", "Other"},
+                           [](const QString &name) { return name.toUpper(); });
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].fileName, a.name);
+    EXPECT_EQ(rows[0].cells, QStringList({"2024-01-07 23:00:00", "A_2024-01-05_13.45.10.123.CLIENT", "1", "1234",
+                                          "2024-01-05 13:45:10", "2024-01-06 09:05:03", ""}));
+    // No birth time kept: its cell stays empty.
+    EXPECT_EQ(rows[1].cells, QStringList({"2024-02-01 00:00:01", "B.CLIENT", "2", "0", "", "2024-02-01 00:00:00", ""}));
 }

@@ -243,6 +243,12 @@ TEST(FormTable, PressAndKeyHandlersDecideWhetherTheControlGoesOn)
     w.stopPress = true;
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, 11));
     EXPECT_FALSE(box->isChecked()); // handler returned true: the press stopped there
+    // A disabled control's press reaches no handler.
+    const int calls = w.calls;
+    box->setEnabled(false);
+    QTest::mousePress(box, Qt::LeftButton, {}, QPoint(8, 11));
+    EXPECT_EQ(w.calls, calls);
+    box->setEnabled(true);
 
     auto *field = w.form.find<QLineEdit>("Field");
     field->clear();

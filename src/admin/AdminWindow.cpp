@@ -1,0 +1,100 @@
+#include "admin/AdminWindow.h"
+
+#include "app/App.h"
+#include "app/UserParameters.h"
+#include "pages/PageHost.h"
+#include "platform/ActionTimer.h"
+#include "platform/DataGrid.h"
+#include "platform/WorkerThread.h"
+
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSlider>
+
+namespace
+{
+
+constexpr int kSliderMinimum = 6;
+constexpr int kSliderMaximum = 96;
+
+} // namespace
+
+AdminWindow::AdminWindow(PageHost &host, const QString &objectName, const QString &title, QSize size, bool resizable,
+                         QSize minimum)
+    : QWidget(nullptr), m_host(host), m_form(this, size)
+{
+    setObjectName(objectName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (resizable)
+        flags |= Qt::WindowMinMaxButtonsHint;
+    setWindowFlags(flags);
+    setWindowTitle(title);
+    if (resizable) {
+        resize(size);
+        setMinimumSize(minimum.isValid() ? minimum : size);
+    } else {
+        setFixedSize(size);
+    }
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void AdminWindow::showOnTop()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+bool AdminWindow::guarded(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception &e) {
+        m_host.showMessageWindow(QStringLiteral("Major Error"), QString::fromUtf8(e.what()), QStringLiteral("Stop"));
+        return false;
+    }
+}
+
+void AdminWindow::restoreZoom(const QString &parameter, QSlider *slider, DataGrid *grid)
+{
+    guarded([&] {
+        if (const std::optional<int> value =
+                UserParameters(app().p_db).sliderValue(parameter, kSliderMinimum, kSliderMaximum)) {
+            const QSignalBlocker quiet(slider);
+            slider->setValue(*value);
+        }
+    });
+    grid->setZoom(slider->value() / 10.0);
+}
+
+void AdminWindow::storeZoom(const QString &parameter, QSlider *slider)
+{
+    guarded([&] { UserParameters(app().p_db).writeNumber(parameter, slider->value()); });
+}
+
+void AdminWindow::flush(ActionTimer *timer, const std::function<void()> &action)
+{
+    if (timer->isRunning()) {
+        timer->stop();
+        action();
+    }
+}
+
+void AdminWindow::letJobEnd(WorkerThread *thread)
+{
+    thread->disconnect(&m_form);
+    thread->wait();
+}
+
+void AdminWindow::showProgress(QProgressBar *bar, qint64 position, qint64 length)
+{
+    const qint64 maximum = std::max<qint64>(1, length);
+    bar->setMaximum(int(maximum));
+    bar->setValue(int(std::clamp<qint64>(position, 0, maximum)));
+    bar->show();
+    bar->repaint();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/FormOwner.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class ActionTimer;
+class DataGrid;
+class PageHost;
+class QProgressBar;
+class QSlider;
+class WorkerThread;
+
+// What the administration window and the file windows share: one instance each at a time, built afresh at
+// each opening (it is deleted when it closes), centred on the screen, its own Form, and the main window's
+// notices through the PageHost. A window names itself a friend of this class so open() can build it.
+class AdminWindow : public QWidget, public FormOwner
+{
+    Q_OBJECT
+public:
+    PageHost &host() { return m_host; }
+
+    // Shows the window of this instance pointer, building it and running its opening when there is none.
+    template <class W> static W *openSingle(QPointer<W> &instance, PageHost &host)
+    {
+        if (!instance) {
+            instance = new W(host);
+            instance->m_form.open(); // the controls' own opening first (a grid's look, a list's rows)
+            instance->Event_Opening();
+        }
+        instance->showOnTop();
+        return instance;
+    }
+
+protected:
+    // `resizable`: a document window from `size` down to `minimum`; otherwise fixed at `size`.
+    AdminWindow(PageHost &host, const QString &objectName, const QString &title, QSize size, bool resizable,
+                QSize minimum = QSize());
+
+    void showOnTop();
+    // Runs database work; a failure shows "Major Error" in the message window and gives false.
+    bool guarded(const std::function<void()> &work);
+
+    // A list's zoom slider from its setting (the grid follows also when the slider held the value already),
+    // and its value stored.
+    void restoreZoom(const QString &parameter, QSlider *slider, DataGrid *grid);
+    void storeZoom(const QString &parameter, QSlider *slider);
+    // A save still waiting on its timer is made now.
+    static void flush(ActionTimer *timer, const std::function<void()> &action);
+    // The window goes while a job may run: the job ends first, and its reports still queued go nowhere.
+    void letJobEnd(WorkerThread *thread);
+    // A bar at a position of a length, both carried by the job's report; a late position stays within it.
+    static void showProgress(QProgressBar *bar, qint64 position, qint64 length);
+
+    PageHost &m_host;
+    Form m_form;
+};

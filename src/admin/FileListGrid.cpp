@@ -1,0 +1,58 @@
+#include "admin/FileListGrid.h"
+
+#include "platform/ColumnMemory.h"
+#include "platform/DataGrid.h"
+#include "platform/FileListRows.h"
+
+FileListGrid::FileListGrid(DataGrid *grid, const Db &db, const QString &columnsTable, QObject *parent)
+    : QObject(parent), m_grid(grid), m_columns(new ColumnMemory(grid, db, columnsTable, this))
+{
+    m_columns->setKeepsOrder(false);
+    m_columns->setOffersResetWidths(true);
+    m_grid->setSelectionMode(DataGrid::SelectionMode::Multiple);
+    m_grid->setRowHeight(22);
+}
+
+void FileListGrid::opening()
+{
+    m_grid->applyAppLook();
+    m_grid->setTextWrap(true);
+}
+
+void FileListGrid::setUpColumns()
+{
+    m_columns->setUp();
+    for (int c = 0; c < m_grid->columnCount(); ++c) {
+        const QString caption = m_grid->headerAt(c);
+        auto is = [&caption](const char *name) {
+            return caption.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+        };
+        const bool number = is("Row") || is("Size");
+        const bool date = is("Date Modified") || is("Date Created") || is("Date Added");
+        m_grid->setColumnType(c, number ? DataGrid::ValueType::Number
+                                 : date ? DataGrid::ValueType::Date
+                                        : DataGrid::ValueType::Text);
+        m_grid->setColumnAlignment(c, (number ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+}
+
+void FileListGrid::fill(const QList<DirectoryEntry> &files, const std::function<QString(const QString &)> &shownName)
+{
+    const QList<FileListRows::Row> rows = FileListRows::rows(files, m_grid->captions(), shownName);
+    QList<QStringList> cells;
+    cells.reserve(rows.size());
+    for (const FileListRows::Row &r : rows)
+        cells << r.cells;
+    m_grid->setRows(cells);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        m_grid->setRowData(int(i), rows.at(i).fileName);
+    m_grid->clearSelection();
+}
+
+QStringList FileListGrid::selectedFileNames() const
+{
+    QStringList names;
+    for (int row : m_grid->selectedRows())
+        names << m_grid->rowData(row).toString();
+    return names;
+}

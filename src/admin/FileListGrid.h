@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/DirectoryListing.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class ColumnMemory;
+class DataGrid;
+class Db;
+
+// The list of a file window (client files, backups, followed stock sets): the application's grid look with
+// cell text wrapped, several rows selectable, columns from the window's column settings table (widths
+// kept, order fixed, "Reset Widths" in the context menu), one row per file with its cells found by caption,
+// and each row's real file name kept with it for every action.
+class FileListGrid : public QObject
+{
+    Q_OBJECT
+public:
+    FileListGrid(DataGrid *grid, const Db &db, const QString &columnsTable, QObject *parent);
+
+    // The grid's own opening: its look.
+    void opening();
+    // Columns, captions and widths from the table; value types and alignments by caption.
+    void setUpColumns();
+    // Replaces every row (no row stays selected).
+    void fill(const QList<DirectoryEntry> &files, const std::function<QString(const QString &)> &shownName);
+    // The real names of the selected rows, from the top.
+    QStringList selectedFileNames() const;
+
+    ColumnMemory *columns() const { return m_columns; }
+    DataGrid *grid() const { return m_grid; }
+
+private:
+    DataGrid *m_grid;
+    ColumnMemory *m_columns;
+};

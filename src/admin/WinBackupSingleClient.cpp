@@ -1,0 +1,258 @@
+#include "admin/WinBackupSingleClient.h"
+
+#include "admin/AdminButtons.h"
+#include "admin/WinClientFiles.h"
+#include "app/App.h"
+#include "app/UserParameters.h"
+#include "clients/ClientExportText.h"
+#include "clients/ClientFileName.h"
+#include "clients/ClientJobs.h"
+#include "pages/PageHost.h"
+#include "platform/ButtonGeometry.h"
+
+#include <QCloseEvent>
+
+namespace
+{
+
+QPointer<WinBackupSingleClient> s_instance;
+namespace Keys = ClientJobs::Keys;
+
+constexpr int kSliderMinimum = 6;
+constexpr int kSliderMaximum = 96;
+
+} // namespace
+
+QList<FormControl> WinBackupSingleClient::controls()
+{
+    using K = ControlKind;
+    return {
+        {.name = "DataView_Clients",
+         .kind = K::DataGrid,
+         .in = "window",
+         .box = {20, 7, 430, 280},
+         .anchors = "LTRB",
+         .extra = {{"columns", QStringLiteral("Row\tClients")}, {"widths", QStringLiteral("50,*")}}},
+        {.name = "canBtn_ExportSingleClient",
+         .kind = K::Canvas,
+         .in = "window",
+         .box = {147, 353, 175, 33},
+         .anchors = "LB",
+         .state = "disabled"},
+        {.name = "fontSize_Slider",
+         .kind = K::Slider,
+         .in = "window",
+         .box = {20, 318, 430, 30},
+         .anchors = "LRB",
+         .minimum = kSliderMinimum,
+         .maximum = kSliderMaximum,
+         .value = 15},
+        {.name = "ProgressBar1",
+         .kind = K::ProgressBar,
+         .in = "window",
+         .box = {20, 291, 430, 24},
+         .anchors = "LRB",
+         .state = "hidden",
+         .minimum = 0,
+         .maximum = 100,
+         .value = 0},
+        {.name = "LabelStatusData",
+         .kind = K::Label,
+         .in = "window",
+         .box = {20, 366, 100, 20},
+         .state = "hidden",
+         .text = "Untitled",
+         .textColor = "#000000",
+         .align = Qt::AlignLeft | Qt::AlignVCenter},
+    };
+}
+
+WinBackupSingleClient *WinBackupSingleClient::open(PageHost &host)
+{
+    return openSingle(s_instance, host);
+}
+
+WinBackupSingleClient *WinBackupSingleClient::existing()
+{
+    return s_instance;
+}
+
+WinBackupSingleClient::WinBackupSingleClient(PageHost &host)
+    : AdminWindow(host, QStringLiteral("win_backupSingleClient"), QStringLiteral("Select Client to Backup"),
+                  QSize(DesignWidth, DesignHeight), true)
+{
+    createControls(m_form, controls());
+    Thread_m_0_EncryptAndWriteToFile = new WorkerThread(QStringLiteral("Thread_m_0_EncryptAndWriteToFile"), this);
+    m_form.addObject(QStringLiteral("Thread_m_0_EncryptAndWriteToFile"), Thread_m_0_EncryptAndWriteToFile);
+    DataView_Clients->setSelectionMode(DataGrid::SelectionMode::Single);
+    DataView_Clients->setColumnsMovable(false);
+    DataView_Clients->setRowHeight(22);
+    fontSize_Slider->setSingleStep(1);
+    fontSize_Slider->setPageStep(20);
+    fontSize_Slider->setTracking(true);
+    AdminButtons::apply(canBtn_ExportSingleClient, QStringLiteral("Backup a Client"),
+                        AdminButtons::fileWindow(10, 10, 14));
+
+    FORM_ON(m_form, WinBackupSingleClient, DataView_Clients, Opening);
+    FORM_ON(m_form, WinBackupSingleClient, DataView_Clients, MouseDown);
+    FORM_ON(m_form, WinBackupSingleClient, Timer_updateButton, Action);
+    FORM_ON(m_form, WinBackupSingleClient, canBtn_ExportSingleClient, MouseDown);
+    FORM_ON(m_form, WinBackupSingleClient, fontSize_Slider, ValueChanged);
+    FORM_ON(m_form, WinBackupSingleClient, Timer_DataView_Clients_UpdateFontSize, Action);
+    FORM_ON(m_form, WinBackupSingleClient, Thread_m_0_EncryptAndWriteToFile, UserInterfaceUpdate);
+    m_form.finish();
+}
+
+// ---------------------------------------------------------------- opening, closing, resizing
+
+void WinBackupSingleClient::Event_Opening()
+{
+    if (WinClientFiles *files = WinClientFiles::existing())
+        files->hide();
+    restoreZoom(Param::win_backupSingleClient_DataView_FontSize, fontSize_Slider, DataView_Clients);
+    guarded([this] { m_LoadClients(); });
+    canBtn_ExportSingleClient->setEnabled(false);
+    canBtn_ExportSingleClient->update();
+    LabelStatusData->setText(QStringLiteral("0"));
+    LabelStatusData->hide();
+    ProgressBar1->hide();
+}
+
+void WinBackupSingleClient::Event_Closing()
+{
+    letJobEnd(Thread_m_0_EncryptAndWriteToFile);
+    flush(Timer_DataView_Clients_UpdateFontSize, [this] { Timer_DataView_Clients_UpdateFontSize_Action(); });
+    if (WinClientFiles *files = WinClientFiles::existing())
+        files->show();
+}
+
+void WinBackupSingleClient::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Event_Closing();
+}
+
+void WinBackupSingleClient::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (canBtn_ExportSingleClient)
+        m_centerButton();
+}
+
+void WinBackupSingleClient::m_centerButton()
+{
+    const int left = ButtonGeometry::centredRowLefts(width(), {canBtn_ExportSingleClient->width()}).first();
+    canBtn_ExportSingleClient->move(left, canBtn_ExportSingleClient->y());
+}
+
+// ---------------------------------------------------------------- the list
+
+void WinBackupSingleClient::DataView_Clients_Opening()
+{
+    DataView_Clients->applyAppLook();
+    DataView_Clients->setTextWrap(true);
+    const int clients = DataView_Clients->columnIndexByCaption(QStringLiteral("Clients"));
+    if (clients >= 0) {
+        DataView_Clients->setColumnAlignment(clients, Qt::AlignLeft | Qt::AlignVCenter);
+        DataView_Clients->setColumnType(clients, DataGrid::ValueType::Text);
+    }
+}
+
+void WinBackupSingleClient::m_LoadClients()
+{
+    // The demo account is left out by its exact identifier; the order is the database's byte order.
+    Stmt s = app().p_db.prepare(QStringLiteral("SELECT email FROM user_Clients WHERE email <> ? ORDER BY email"));
+    s.bind(1, App::demoAccountEmail());
+    int row = 0;
+    while (s.step())
+        DataView_Clients->addRow({QString::number(++row), QLatin1Char(' ') + s.text(0).trimmed()});
+    canBtn_ExportSingleClient->setEnabled(false);
+    canBtn_ExportSingleClient->repaint();
+}
+
+bool WinBackupSingleClient::DataView_Clients_MouseDown(int, int)
+{
+    Timer_updateButton->restart();
+    return false;
+}
+
+void WinBackupSingleClient::Timer_updateButton_Action()
+{
+    canBtn_ExportSingleClient->setEnabled(DataView_Clients->selectedRowCount() == 1);
+}
+
+void WinBackupSingleClient::fontSize_Slider_ValueChanged()
+{
+    DataView_Clients->setZoom(fontSize_Slider->value() / 10.0);
+    Timer_DataView_Clients_UpdateFontSize->restart();
+}
+
+void WinBackupSingleClient::Timer_DataView_Clients_UpdateFontSize_Action()
+{
+    storeZoom(Param::win_backupSingleClient_DataView_FontSize, fontSize_Slider);
+}
+
+// ---------------------------------------------------------------- the export
+
+bool WinBackupSingleClient::canBtn_ExportSingleClient_MouseDown(int, int)
+{
+    if (Thread_m_0_EncryptAndWriteToFile->isRunning())
+        return false;
+    canBtn_ExportSingleClient->setEnabled(false);
+    canBtn_ExportSingleClient->repaint();
+    ProgressBar1->show();
+    ProgressBar1->repaint();
+    LabelStatusData->show();
+    LabelStatusData->setText(QStringLiteral("0"));
+
+    const QString email = DataView_Clients->cell(DataView_Clients->selectedRow(), 1).trimmed();
+    if (email.isEmpty())
+        return false;
+    if (email.compare(App::demoAccountEmail(), Qt::CaseInsensitive) == 0) {
+        m_host.showMessageBox(QStringLiteral("The demo account cannot be backed up."));
+        close();
+        return false;
+    }
+    // The text is read on the main thread, on the program's own connection; the job only encodes and writes.
+    const QDateTime started = QDateTime::currentDateTime();
+    ClientExportText::Result text;
+    if (!guarded([&] { text = ClientExportText::build(app().p_db, email); }) || !text.ok()) {
+        if (!text.refusal.isEmpty())
+            m_host.showMessageBox(text.refusal);
+        canBtn_ExportSingleClient->setEnabled(true);
+        ProgressBar1->hide();
+        return false;
+    }
+    ProgressBar1->setMaximum(int(std::max<qsizetype>(1, text.text.size())));
+    const QString folder = app().p_documentsFolder;
+    const QString fileName = ClientFileName::fileName(email, ClientFileName::stamp(started));
+    Thread_m_0_EncryptAndWriteToFile->setJob([content = text.text, folder, fileName](WorkerThread &thread) {
+        ClientJobs::exportOne(content, folder, fileName, [&thread](const QVariantMap &m) { thread.postUpdate(m); });
+    });
+    Thread_m_0_EncryptAndWriteToFile->start();
+    if (WinClientFiles *files = WinClientFiles::existing())
+        files->m_dataView_refresh();
+    return false;
+}
+
+void WinBackupSingleClient::Thread_m_0_EncryptAndWriteToFile_UserInterfaceUpdate(const QVariantMap &pairs)
+{
+    if (pairs.contains(Keys::UIProgress)) {
+        const qint64 pos = pairs.value(Keys::UIProgress).toLongLong();
+        showProgress(ProgressBar1, pos, pairs.value(Keys::Length).toLongLong());
+        LabelStatusData->setText(QString::number(2 * pos));
+        LabelStatusData->repaint();
+    }
+    if (pairs.contains(Keys::EnableButton)) {
+        canBtn_ExportSingleClient->setEnabled(true);
+        canBtn_ExportSingleClient->repaint();
+    }
+    if (pairs.contains(Keys::Error))
+        m_host.showMessageBox(pairs.value(Keys::Error).toString());
+    if (pairs.contains(Keys::MessageBox)) {
+        m_host.showMessageBox(pairs.value(Keys::MessageBox).toString());
+        if (WinClientFiles *files = WinClientFiles::existing())
+            files->m_dataView_refresh();
+        close();
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "admin/AdminWindow.h"
+#include "platform/CanvasButton.h"
+#include "platform/DataGrid.h"
+#include "platform/WorkerThread.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QSlider>
+#include <QVariantMap>
+#include <QWidget>
+
+class PageHost;
+
+// The one-client export window "Select Client to Backup": every client but the demo account, and the
+// button that writes the picked client's export file. The text is built on the main thread; a worker
+// thread encodes and writes it. One instance at a time; the client files window is hidden while it is open.
+class WinBackupSingleClient : public AdminWindow
+{
+    Q_OBJECT
+public:
+    static constexpr int DesignWidth = 470;
+    static constexpr int DesignHeight = 406;
+
+    static WinBackupSingleClient *open(PageHost &host);
+    static WinBackupSingleClient *existing();
+
+    void Event_Opening();
+    void Event_Closing();
+    void m_LoadClients();
+    void m_centerButton();
+
+    void DataView_Clients_Opening();
+    bool DataView_Clients_MouseDown(int x, int y);
+    void Timer_updateButton_Action();
+    bool canBtn_ExportSingleClient_MouseDown(int x, int y);
+    void fontSize_Slider_ValueChanged();
+    void Timer_DataView_Clients_UpdateFontSize_Action();
+    void Thread_m_0_EncryptAndWriteToFile_UserInterfaceUpdate(const QVariantMap &pairs);
+
+    FORM_CONTROL(DataGrid, DataView_Clients);
+    FORM_CONTROL(CanvasButton, canBtn_ExportSingleClient);
+    FORM_TIMER(Timer_updateButton, 100);
+    FORM_CONTROL(QSlider, fontSize_Slider);
+    FORM_TIMER(Timer_DataView_Clients_UpdateFontSize, 1000);
+    FORM_CONTROL(QProgressBar, ProgressBar1);
+    FORM_CONTROL(QLabel, LabelStatusData);
+    WorkerThread *Thread_m_0_EncryptAndWriteToFile = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    friend class AdminWindow;
+    explicit WinBackupSingleClient(PageHost &host);
+    static QList<FormControl> controls();
+};

@@ -1,0 +1,422 @@
+#include "admin/WinClientFiles.h"
+
+#include "admin/AdminButtons.h"
+#include "admin/FileListGrid.h"
+#include "admin/WinAdmin.h"
+#include "admin/WinBackupSingleClient.h"
+#include "app/App.h"
+#include "app/UserParameters.h"
+#include "backup/DatabaseBackup.h"
+#include "clients/ClientFileName.h"
+#include "clients/ClientJobs.h"
+#include "pages/PageHost.h"
+#include "platform/ButtonGeometry.h"
+#include "platform/ColumnMemory.h"
+#include "platform/MessageDialog.h"
+
+#include <QCloseEvent>
+
+namespace
+{
+
+QPointer<WinClientFiles> s_instance;
+namespace Keys = ClientJobs::Keys;
+
+constexpr int kSliderMinimum = 6;
+constexpr int kSliderMaximum = 96;
+constexpr QSize kMinimumSize(959, 200);
+
+} // namespace
+
+QList<FormControl> WinClientFiles::controls()
+{
+    using K = ControlKind;
+    const QString black = QStringLiteral("#000000");
+    auto caption = [&](const char *name, int top, const char *text) {
+        return FormControl{.name = name,
+                           .kind = K::Label,
+                           .in = "window",
+                           .box = {20, top, 98, 20},
+                           .text = text,
+                           .textColor = black,
+                           .align = Qt::AlignRight | Qt::AlignVCenter};
+    };
+    auto bar = [](const char *name, int top) {
+        return FormControl{.name = name,
+                           .kind = K::ProgressBar,
+                           .in = "window",
+                           .box = {130, top, 729, 20},
+                           .state = "hidden",
+                           .minimum = 0,
+                           .maximum = 100,
+                           .value = 0};
+    };
+    return {
+        {.name = "DataView_FileNames",
+         .kind = K::DataGrid,
+         .in = "window",
+         .box = {20, 80, 935, 315},
+         .anchors = "LTRB",
+         .extra = {{"multipleSelection", true}}},
+        {.name = "canBtn_ImportSelected",
+         .kind = K::Canvas,
+         .in = "window",
+         .box = {436, 435, 172, 33},
+         .anchors = "LB",
+         .state = "disabled"},
+        {.name = "canBtn_DeleteSelectedExports",
+         .kind = K::Canvas,
+         .in = "window",
+         .box = {620, 435, 172, 33},
+         .anchors = "LB",
+         .state = "disabled"},
+        {.name = "canBtn_ExportAllClients",
+         .kind = K::Canvas,
+         .in = "window",
+         .box = {226, 435, 198, 33},
+         .anchors = "LB"},
+        {.name = "canBtn_Clear", .kind = K::Canvas, .in = "window", .box = {887, 35, 68, 33}, .anchors = "TR"},
+        {.name = "canBtn_ExportSingleClient",
+         .kind = K::Canvas,
+         .in = "window",
+         .box = {20, 435, 194, 33},
+         .anchors = "LB"},
+        {.name = "win_ClientFiles_FontSize_Slider",
+         .kind = K::Slider,
+         .in = "window",
+         .box = {20, 400, 935, 30},
+         .anchors = "LRB",
+         .minimum = kSliderMinimum,
+         .maximum = kSliderMaximum,
+         .value = 15},
+        bar("ProgressBar_EncryptionCharCount", 32),
+        bar("ProgressBar_ClientPtr", 8),
+        {.name = "LabelStatusData",
+         .kind = K::Label,
+         .in = "window",
+         .box = {130, 56, 212, 20},
+         .state = "hidden",
+         .text = "0",
+         .textColor = black,
+         .align = Qt::AlignLeft | Qt::AlignVCenter},
+        caption("LabelFiles", 8, "Files"),
+        caption("LabelProcessing", 32, "Processing"),
+        caption("LabelNameStatus", 56, "Status"),
+    };
+}
+
+WinClientFiles *WinClientFiles::open(PageHost &host)
+{
+    return openSingle(s_instance, host);
+}
+
+WinClientFiles *WinClientFiles::existing()
+{
+    return s_instance;
+}
+
+WinClientFiles::WinClientFiles(PageHost &host)
+    : AdminWindow(host, QStringLiteral("win_ClientFiles"), QStringLiteral("Client Backups (Exports)"),
+                  QSize(DesignWidth, DesignHeight), true, kMinimumSize)
+{
+    createControls(m_form, controls());
+    for (WorkerThread **thread : {&Thread_m_0_BuildASCIIEncryptAndWriteToFile, &Thread_ImportSelectedClients}) {
+        const QString name = thread == &Thread_ImportSelectedClients
+                                 ? QStringLiteral("Thread_ImportSelectedClients")
+                                 : QStringLiteral("Thread_m_0_BuildASCIIEncryptAndWriteToFile");
+        *thread = new WorkerThread(name, this);
+        m_form.addObject(name, *thread);
+    }
+    m_list = new FileListGrid(DataView_FileNames, app().p_db, QStringLiteral("user_dvColumns_winClients"), this);
+    win_ClientFiles_FontSize_Slider->setSingleStep(1);
+    win_ClientFiles_FontSize_Slider->setPageStep(20);
+    win_ClientFiles_FontSize_Slider->setTracking(true);
+
+    using AdminButtons::fileWindow;
+    AdminButtons::apply(canBtn_ImportSelected, QStringLiteral("Import Selected"), fileWindow(13, 11, 22));
+    AdminButtons::apply(canBtn_DeleteSelectedExports, QStringLiteral("Delete Selected"), fileWindow(13, 11, 22));
+    AdminButtons::apply(canBtn_ExportAllClients, QStringLiteral("Export All Clients"), fileWindow(0, 8, 12));
+    AdminButtons::apply(canBtn_Clear, QStringLiteral("Clear"), fileWindow(0, 7, 8));
+    AdminButtons::apply(canBtn_ExportSingleClient, QStringLiteral("Export One Client"), fileWindow(0, 10, 14));
+
+    FORM_ON(m_form, WinClientFiles, DataView_FileNames, Opening);
+    FORM_ON(m_form, WinClientFiles, DataView_FileNames, MouseDown);
+    FORM_ON(m_form, WinClientFiles, DataView_FileNames, SelectionChanged);
+    FORM_ON(m_form, WinClientFiles, win_ClientFiles_FontSize_Slider, ValueChanged);
+    FORM_ON(m_form, WinClientFiles, Timer_ClientFiles_UpdateFontSize, Action);
+    FORM_ON(m_form, WinClientFiles, canBtn_ImportSelected, MouseDown);
+    FORM_ON(m_form, WinClientFiles, canBtn_DeleteSelectedExports, MouseDown);
+    FORM_ON(m_form, WinClientFiles, canBtn_ExportAllClients, MouseDown);
+    FORM_ON(m_form, WinClientFiles, canBtn_Clear, MouseDown);
+    FORM_ON(m_form, WinClientFiles, canBtn_ExportSingleClient, MouseDown);
+    FORM_ON(m_form, WinClientFiles, Timer_updateButtons, Action);
+    FORM_ON(m_form, WinClientFiles, Thread_m_0_BuildASCIIEncryptAndWriteToFile, UserInterfaceUpdate);
+    FORM_ON(m_form, WinClientFiles, Thread_ImportSelectedClients, UserInterfaceUpdate);
+    m_form.finish();
+}
+
+// ---------------------------------------------------------------- opening, closing, resizing
+
+void WinClientFiles::Event_Opening()
+{
+    if (WinAdmin *admin = WinAdmin::existing())
+        admin->hide();
+    m_centerButtons();
+    restoreZoom(Param::win_ClientFiles_DataView_FontSize, win_ClientFiles_FontSize_Slider, DataView_FileNames);
+    guarded([this] {
+        m_dataView_SetupColumns();
+        m_dataView_refresh();
+    });
+}
+
+void WinClientFiles::Event_Closing()
+{
+    letJobEnd(Thread_m_0_BuildASCIIEncryptAndWriteToFile);
+    letJobEnd(Thread_ImportSelectedClients);
+    flush(Timer_ClientFiles_UpdateFontSize, [this] { Timer_ClientFiles_UpdateFontSize_Action(); });
+    guarded([this] { m_list->columns()->savePendingWidths(); });
+    if (WinAdmin *admin = WinAdmin::existing())
+        admin->show();
+}
+
+void WinClientFiles::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Event_Closing();
+}
+
+void WinClientFiles::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (canBtn_ExportSingleClient)
+        m_centerButtons();
+}
+
+void WinClientFiles::m_centerButtons()
+{
+    const QList<CanvasButton *> row = {canBtn_ExportSingleClient, canBtn_ExportAllClients, canBtn_ImportSelected,
+                                       canBtn_DeleteSelectedExports};
+    QList<int> widths;
+    for (CanvasButton *b : row)
+        widths << b->width();
+    const QList<int> lefts = ButtonGeometry::centredRowLefts(width(), widths);
+    for (qsizetype i = 0; i < row.size(); ++i)
+        row[i]->move(lefts[i], row[i]->y());
+}
+
+// ---------------------------------------------------------------- the list
+
+void WinClientFiles::DataView_FileNames_Opening()
+{
+    m_list->opening();
+}
+
+void WinClientFiles::m_dataView_SetupColumns()
+{
+    m_list->setUpColumns();
+}
+
+void WinClientFiles::m_dataView_refresh()
+{
+    m_list->fill(ClientFileName::listed(app().p_documentsFolder), &ClientFileName::shownName);
+    Timer_updateButtons->restart();
+}
+
+bool WinClientFiles::DataView_FileNames_MouseDown(int, int)
+{
+    Timer_updateButtons->restart();
+    return false;
+}
+
+void WinClientFiles::DataView_FileNames_SelectionChanged()
+{
+    Timer_updateButtons->restart();
+}
+
+void WinClientFiles::win_ClientFiles_FontSize_Slider_ValueChanged()
+{
+    DataView_FileNames->setZoom(win_ClientFiles_FontSize_Slider->value() / 10.0);
+    Timer_ClientFiles_UpdateFontSize->restart();
+}
+
+void WinClientFiles::Timer_ClientFiles_UpdateFontSize_Action()
+{
+    storeZoom(Param::win_ClientFiles_DataView_FontSize, win_ClientFiles_FontSize_Slider);
+}
+
+// ---------------------------------------------------------------- the buttons
+
+bool WinClientFiles::jobRunning() const
+{
+    return Thread_m_0_BuildASCIIEncryptAndWriteToFile->isRunning() || Thread_ImportSelectedClients->isRunning();
+}
+
+void WinClientFiles::Timer_updateButtons_Action()
+{
+    const bool any = DataView_FileNames->selectedRowCount() > 0;
+    canBtn_ImportSelected->setEnabled(any);
+    // Files are not taken away from under a running import.
+    canBtn_DeleteSelectedExports->setEnabled(any && !Thread_ImportSelectedClients->isRunning());
+    canBtn_ImportSelected->update();
+    canBtn_DeleteSelectedExports->update();
+}
+
+bool WinClientFiles::canBtn_ImportSelected_MouseDown(int, int)
+{
+    if (jobRunning())
+        return false;
+    p_selectedClientsAsArray = m_list->selectedFileNames();
+    ProgressBar_ClientPtr->setMaximum(std::max<int>(1, int(p_selectedClientsAsArray.size())));
+    ProgressBar_ClientPtr->setValue(0);
+    ProgressBar_ClientPtr->repaint();
+
+    const MessageDialog::Choice choice = MessageDialog::choose(
+        QStringLiteral("Select desired action.\nNote: A backup will be done prior to importing."),
+        QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records."),
+        QStringLiteral("Delete then import each client."));
+    if (choice == MessageDialog::Choice::Cancel)
+        return false;
+    // The mode goes with this job only.
+    const ClientImport::Mode mode =
+        choice == MessageDialog::Choice::Alternate ? ClientImport::Mode::DeleteThenImport : ClientImport::Mode::Merge;
+    const DatabaseBackup::Result backup = DatabaseBackup::m_silentBackup(app());
+    if (!backup.ok()) {
+        m_host.showMessageBox(
+            QStringLiteral("Nothing was imported: the backup taken before an import failed.\n%1").arg(backup.error));
+        return false;
+    }
+
+    const QStringList names = p_selectedClientsAsArray;
+    const QString folder = app().p_documentsFolder;
+    canBtn_DeleteSelectedExports->setEnabled(false);
+    startJob(Thread_ImportSelectedClients, [=](const Db &db, const ClientJobs::Report &report) {
+        ClientJobs::importFiles(db, names, folder, mode, report);
+    });
+    return false;
+}
+
+bool WinClientFiles::canBtn_DeleteSelectedExports_MouseDown(int, int)
+{
+    const QStringList names = m_list->selectedFileNames();
+    if (MessageDialog::ask(QStringLiteral("Confirm delete of these client backups."), QStringLiteral("Delete"))) {
+        for (const QString &name : names) {
+            QString error;
+            if (!DirectoryListing::removeRegularFile(app().p_documentsFolder, name, &error)) {
+                m_host.showMessageBox(error);
+                break;
+            }
+            m_dataView_refresh();
+        }
+    }
+    Timer_updateButtons->restart();
+    return false;
+}
+
+bool WinClientFiles::canBtn_ExportAllClients_MouseDown(int, int)
+{
+    if (jobRunning())
+        return false;
+    if (!guarded([this] {
+            p_clientEmailsAsArray.clear();
+            Stmt s = app().p_db.prepare(QStringLiteral("SELECT email FROM user_Clients ORDER BY email"));
+            while (s.step())
+                p_clientEmailsAsArray << s.text(0);
+        }))
+        return false;
+    ProgressBar_ClientPtr->setMaximum(std::max<int>(1, int(p_clientEmailsAsArray.size())));
+
+    const QStringList emails = p_clientEmailsAsArray;
+    const QString folder = app().p_documentsFolder;
+    const QDateTime started = QDateTime::currentDateTime();
+    startJob(Thread_m_0_BuildASCIIEncryptAndWriteToFile, [=](const Db &db, const ClientJobs::Report &report) {
+        ClientJobs::exportAll(db, emails, folder, started, report);
+    });
+    return false;
+}
+
+bool WinClientFiles::canBtn_Clear_MouseDown(int, int)
+{
+    m_dataView_refresh();
+    Timer_updateButtons->restart();
+    return false;
+}
+
+bool WinClientFiles::canBtn_ExportSingleClient_MouseDown(int, int)
+{
+    WinBackupSingleClient::open(m_host);
+    return false;
+}
+
+void WinClientFiles::startJob(WorkerThread *thread,
+                              const std::function<void(const Db &, const ClientJobs::Report &)> &job)
+{
+    const QString dbFile = app().p_db_file;
+    const QString key = app().p_dbKey;
+    m_refusals.clear();
+    thread->setJob([=](WorkerThread &self) {
+        Db db;
+        db.open(dbFile, key);
+        job(db, [&self](const QVariantMap &m) { self.postUpdate(m); });
+    });
+    thread->start();
+}
+
+// ---------------------------------------------------------------- the jobs' reports
+
+void WinClientFiles::Thread_m_0_BuildASCIIEncryptAndWriteToFile_UserInterfaceUpdate(const QVariantMap &pairs)
+{
+    applyReport(pairs);
+}
+
+void WinClientFiles::Thread_ImportSelectedClients_UserInterfaceUpdate(const QVariantMap &pairs)
+{
+    applyReport(pairs);
+}
+
+void WinClientFiles::applyReport(const QVariantMap &pairs)
+{
+    if (pairs.contains(Keys::EncryptionPtr)) {
+        // The position and the length come with the report: the bar never reads the job's state.
+        const qint64 pos = pairs.value(Keys::EncryptionPtr).toLongLong();
+        showProgress(ProgressBar_EncryptionCharCount, pos, pairs.value(Keys::Length).toLongLong());
+        LabelStatusData->setText(QString::number(2 * pos));
+        LabelStatusData->repaint();
+    }
+    if (pairs.contains(Keys::Status)) {
+        LabelStatusData->setText(pairs.value(Keys::Status).toString());
+        LabelStatusData->show();
+        LabelStatusData->repaint();
+    }
+    if (pairs.contains(Keys::ClientPtr)) {
+        const qint64 n = pairs.value(Keys::ClientPtr).toLongLong();
+        const qint64 count = pairs.value(Keys::Count).toLongLong();
+        showProgress(ProgressBar_ClientPtr, n, count);
+        LabelFiles->setText(QStringLiteral("File %1 of %2").arg(n).arg(count));
+        LabelFiles->repaint();
+    }
+    if (pairs.contains(Keys::Refused))
+        m_refusals << pairs.value(Keys::Refused).toString();
+    const bool end = pairs.contains(Keys::MessageBox) || pairs.contains(Keys::Error);
+    if (!end)
+        return;
+    if (!m_refusals.isEmpty())
+        m_host.showMessageBox(m_refusals.join(QLatin1Char('\n')));
+    m_refusals.clear();
+    m_host.showMessageBox(pairs.contains(Keys::Error) ? pairs.value(Keys::Error).toString()
+                                                      : QStringLiteral("Complete"));
+    restProgressArea();
+    m_dataView_refresh();
+}
+
+void WinClientFiles::restProgressArea()
+{
+    for (QProgressBar *bar : {ProgressBar_ClientPtr, ProgressBar_EncryptionCharCount}) {
+        bar->setValue(0);
+        bar->hide();
+        bar->repaint();
+    }
+    LabelFiles->setText(QStringLiteral("Files"));
+    LabelStatusData->clear();
+    LabelStatusData->hide();
+    LabelStatusData->repaint();
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "admin/FileListGrid.h"
+#include "admin/WinAdmin.h"
+#include "admin/WinBackupSingleClient.h"
+#include "admin/WinClientFiles.h"
+#include "app/UserParameters.h"
+#include "platform/DataGrid.h"
+#include "support/DialogAnswerer.h"
+#include "support/WidgetHelpers.h"
+#include "support/WinMainFixture.h"
+
+#include <QDir>
+#include <QEnterEvent>
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// A home of its own, so the documents folder starts empty for each test.
+struct FreshHome {
+    QTemporaryDir home;
+    FreshHome() { qputenv("HOME", home.path().toUtf8()); }
+};
+
+// The program started and its main window open, with presses and keys as a user gives them.
+class AdminFixture : public ::testing::Test, protected FreshHome, protected WinMainFixture
+{
+protected:
+    void SetUp() override { open(); }
+    void TearDown() override
+    {
+        // Whatever the test left open closes as the user would close it.
+        if (WinBackupSingleClient *w = WinBackupSingleClient::existing())
+            w->close();
+        if (WinClientFiles *w = WinClientFiles::existing())
+            w->close();
+        if (WinAdmin *w = WinAdmin::existing())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A mouse press on a drawn button: the buttons act on the press itself.
+    static void press(QWidget *button) { QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5)); }
+    static void hover(QWidget *button, bool in)
+    {
+        if (in) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+            QCoreApplication::sendEvent(button, &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(button, &leave);
+        }
+    }
+    // A click on a grid row, with Ctrl to add it to the selection.
+    static void clickRow(DataGrid *grid, int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTableView *view = grid->view();
+        const QRect r = view->visualRect(view->model()->index(row, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, r.center());
+    }
+
+    WinAdmin *openAdmin()
+    {
+        press(window->MenuButton_Canvas_Admin);
+        WinAdmin *admin = WinAdmin::existing();
+        EXPECT_TRUE(admin);
+        return admin;
+    }
+    WinClientFiles *openClientFiles()
+    {
+        press(openAdmin()->Client_CanBtn_ClientFiles);
+        WinClientFiles *files = WinClientFiles::existing();
+        EXPECT_TRUE(files);
+        return files;
+    }
+
+    QString docs() const { return app.p_documentsFolder; }
+    QStringList docFiles(const QString &extension) const
+    {
+        return QDir(docs()).entryList({QStringLiteral("*.") + extension}, QDir::Files, QDir::Name);
+    }
+    void writeDoc(const QString &name, const QByteArray &bytes = "x")
+    {
+        QFile f(QDir(docs()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // The grid's column by caption, top to bottom.
+    static QStringList column(DataGrid *grid, const QString &caption)
+    {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            out << grid->cellByCaption(r, caption);
+        return out;
+    }
+    void waitForBox(const QString &text) { QTRY_VERIFY_WITH_TIMEOUT(boxes.contains(text), 20000); }
+};

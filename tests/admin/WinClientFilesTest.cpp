@@ -1,0 +1,325 @@
+#include "AdminFixture.h"
+
+#include "clients/ClientFileCodec.h"
+#include "clients/ClientFileName.h"
+#include "clients/ClientJobs.h"
+#include "platform/ColumnMemory.h"
+
+namespace
+{
+
+const QString kAnn = QStringLiteral("ann@example.com");
+const QString kBob = QStringLiteral("bob@example.com");
+
+} // namespace
+
+class WinClientFilesTest : public AdminFixture
+{
+protected:
+    // Ann's file, written by the export job as the window starts it, and its name.
+    QString exportAnn(const QString &key)
+    {
+        ClientJobs::exportAll(db(), {kAnn}, docs(), QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)),
+                              [](const QVariantMap &) {});
+        Q_UNUSED(key);
+        return ClientFileName::fileName(kAnn, QStringLiteral("2024-01-05_13.45.10.123"));
+    }
+    int rowOf(WinClientFiles *w, const QString &realName)
+    {
+        for (int r = 0; r < w->DataView_FileNames->rowCount(); ++r)
+            if (w->DataView_FileNames->rowData(r).toString() == realName)
+                return r;
+        return -1;
+    }
+    QStringList trades(const QString &key)
+    {
+        QStringList out;
+        Stmt s = db().prepare(QStringLiteral("SELECT tl_trade_referenceNumber, tl_trade_shares FROM %1 ORDER BY 1")
+                                  .arg(DbNames::tradeLog(key)));
+        while (s.step())
+            out << s.text(0) + QLatin1Char('=') + s.text(1);
+        return out;
+    }
+};
+
+TEST_F(WinClientFilesTest, TheListShowsClientFilesOnlyWithTheirSizesAndDates)
+{
+    writeDoc(QStringLiteral("ann@example.com_2024-01-05_13.45.10.123.client"), QByteArray(321, '1'));
+    writeDoc(QStringLiteral("B_2024-01-05_09.05.03.007.CLIENT"), "12");
+    writeDoc(QStringLiteral("notes.client"));
+    writeDoc(QStringLiteral("mervolin.db_2024-01-05_13.45.10.123.backup"));
+    QDir(docs()).mkdir(QStringLiteral("dir_2024-01-05_13.45.10.123.client"));
+
+    WinClientFiles *w = openClientFiles();
+    EXPECT_FALSE(WinAdmin::existing()->isVisible());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Client Backups (Exports)"));
+    DataGrid *grid = w->DataView_FileNames;
+    EXPECT_EQ(grid->captions(), QStringList({"Row", "Name", "Size", "Date Modified", "Date Created", "Date Added"}));
+    EXPECT_EQ(grid->columnWidths(), QStringLiteral("50,350,131,131,131,131"));
+    EXPECT_DOUBLE_EQ(grid->zoom(), 1.2);
+    QStringList names = column(grid, QStringLiteral("Name"));
+    names.sort();
+    EXPECT_EQ(names,
+              QStringList({"B_2024-01-05_09:05:03.007.client", "ann@example.com_2024-01-05_13:45:10.123.client"}));
+    const int ann = rowOf(w, QStringLiteral("ann@example.com_2024-01-05_13.45.10.123.client"));
+    ASSERT_GE(ann, 0);
+    EXPECT_EQ(grid->cellByCaption(ann, QStringLiteral("Size")), QStringLiteral("321"));
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    EXPECT_TRUE(grid->cellByCaption(ann, QStringLiteral("Date Modified")).startsWith(today));
+    EXPECT_TRUE(grid->cellByCaption(ann, QStringLiteral("Date Added")).startsWith(today));
+    EXPECT_EQ(column(grid, QStringLiteral("Row")), QStringList({"1", "2"}));
+
+    // The button row is centred at the opening and on every resize; Clear keeps to the top right.
+    auto lefts = [w] {
+        return QList<int>{w->canBtn_ExportSingleClient->x(), w->canBtn_ExportAllClients->x(),
+                          w->canBtn_ImportSelected->x(), w->canBtn_DeleteSelectedExports->x()};
+    };
+    EXPECT_EQ(lefts(), QList<int>({97, 306, 519, 706}));
+    resizeTo(*w, QSize(1000, 478));
+    EXPECT_EQ(lefts(), QList<int>({109, 318, 531, 718}));
+    EXPECT_EQ(w->width() - w->canBtn_Clear->geometry().right() - 1, 20);
+    EXPECT_EQ(w->canBtn_Clear->y(), 35);
+
+    w->close();
+    EXPECT_TRUE(WinAdmin::existing()->isVisible());
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(WinClientFilesTest, ImportAndDeleteFollowHowManyRowsAreSelected)
+{
+    for (const char *name :
+         {"a_2024-01-05_13.45.10.123.client", "b_2024-01-05_13.45.10.123.client", "c_2024-01-05_13.45.10.123.client"})
+        writeDoc(QString::fromLatin1(name));
+    WinClientFiles *w = openClientFiles();
+    auto enabled = [w] {
+        return std::pair{w->canBtn_ImportSelected->isEnabled(), w->canBtn_DeleteSelectedExports->isEnabled()};
+    };
+    QTRY_VERIFY(!w->Timer_updateButtons->isRunning());
+    EXPECT_EQ(enabled(), std::pair(false, false));
+    clickRow(w->DataView_FileNames, 0);
+    QTRY_COMPARE(enabled(), std::pair(true, true));
+    clickRow(w->DataView_FileNames, 2, Qt::ControlModifier);
+    QTRY_VERIFY(!w->Timer_updateButtons->isRunning());
+    EXPECT_EQ(enabled(), std::pair(true, true));
+    EXPECT_EQ(w->DataView_FileNames->selectedRowCount(), 2);
+    press(w->canBtn_Clear);
+    EXPECT_EQ(w->DataView_FileNames->selectedRowCount(), 0);
+    QTRY_COMPARE(enabled(), std::pair(false, false));
+    // The buttons that need no selection never change.
+    EXPECT_TRUE(w->canBtn_ExportAllClients->isEnabled());
+    EXPECT_TRUE(w->canBtn_ExportSingleClient->isEnabled());
+    // Their caption places: normal, and disabled where it differs.
+    EXPECT_EQ(w->canBtn_ImportSelected->currentFace().captionAt, QPoint(13, 24));
+    EXPECT_EQ(w->canBtn_ExportAllClients->currentFace().captionAt, QPoint(24, 24));
+    hover(w->canBtn_ExportAllClients, true);
+    EXPECT_EQ(w->canBtn_ExportAllClients->currentFace().captionAt, QPoint(16, 25));
+}
+
+TEST_F(WinClientFilesTest, ExportAllWritesEveryClientButTheDemoAndShowsComplete)
+{
+    const QString annKey = addClient(kAnn);
+    openTrade(annKey, QStringLiteral("A_1"), QStringLiteral("AAPL"), QStringLiteral("10"), QStringLiteral("100"));
+    addClient(kBob);
+    WinClientFiles *w = openClientFiles();
+    press(w->canBtn_ExportAllClients);
+    waitForBox(QStringLiteral("Complete"));
+    EXPECT_EQ(boxes, QStringList({"Complete"}));
+    const QStringList files = docFiles(QStringLiteral("client"));
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_TRUE(files[0].startsWith(kAnn + QLatin1Char('_')));
+    EXPECT_TRUE(files[1].startsWith(kBob + QLatin1Char('_')));
+    // One stamp for the run.
+    EXPECT_EQ(files[0].mid(kAnn.size()), files[1].mid(kBob.size()));
+    // At rest again, and the list holds the new files.
+    EXPECT_EQ(w->DataView_FileNames->rowCount(), 2);
+    EXPECT_FALSE(w->ProgressBar_ClientPtr->isVisible());
+    EXPECT_FALSE(w->ProgressBar_EncryptionCharCount->isVisible());
+    EXPECT_EQ(w->LabelFiles->text(), QStringLiteral("Files"));
+    EXPECT_FALSE(w->LabelStatusData->isVisible());
+}
+
+// The progress area follows the reports as they come: counts, positions against the length, the status text.
+TEST_F(WinClientFilesTest, ReportsMoveTheBarsAndLabels)
+{
+    WinClientFiles *w = openClientFiles();
+    w->Thread_ImportSelectedClients_UserInterfaceUpdate({{"Status", "Importing a.client"}});
+    w->Thread_ImportSelectedClients_UserInterfaceUpdate({{"ProgressBar_ClientPtr", 2}, {"count", 3}});
+    EXPECT_EQ(w->LabelFiles->text(), QStringLiteral("File 2 of 3"));
+    EXPECT_TRUE(w->ProgressBar_ClientPtr->isVisible());
+    EXPECT_EQ(w->ProgressBar_ClientPtr->maximum(), 3);
+    EXPECT_EQ(w->ProgressBar_ClientPtr->value(), 2);
+    EXPECT_EQ(w->LabelStatusData->text(), QStringLiteral("Importing a.client"));
+    EXPECT_TRUE(w->LabelStatusData->isVisible());
+    w->Thread_ImportSelectedClients_UserInterfaceUpdate({{"ProgressBarEncryptionPtr", 500}, {"length", 2000}});
+    EXPECT_EQ(w->ProgressBar_EncryptionCharCount->maximum(), 2000);
+    EXPECT_EQ(w->ProgressBar_EncryptionCharCount->value(), 500);
+    EXPECT_EQ(w->LabelStatusData->text(), QStringLiteral("1000"));
+    // A late report of a longer position stays within the bar.
+    w->Thread_ImportSelectedClients_UserInterfaceUpdate({{"ProgressBarEncryptionPtr", 9000}, {"length", 100}});
+    EXPECT_EQ(w->ProgressBar_EncryptionCharCount->value(), 100);
+    w->Thread_ImportSelectedClients_UserInterfaceUpdate({{"Refused", "x.client was not imported: no."}});
+    w->Thread_ImportSelectedClients_UserInterfaceUpdate({{"MessageBox", "Import Complete"}});
+    EXPECT_EQ(boxes, QStringList({"x.client was not imported: no.", "Complete"}));
+    EXPECT_EQ(w->LabelFiles->text(), QStringLiteral("Files"));
+    EXPECT_FALSE(w->ProgressBar_ClientPtr->isVisible());
+}
+
+TEST_F(WinClientFilesTest, DeleteThenImportBringsTheExportedTradesBackAfterABackup)
+{
+    const QString key = addClient(kAnn);
+    openTrade(key, QStringLiteral("A_1"), QStringLiteral("AAPL"), QStringLiteral("10"), QStringLiteral("100"));
+    const QString name = exportAnn(key);
+    const QStringList exported = trades(key);
+    openTrade(key, QStringLiteral("A_2"), QStringLiteral("MSFT"), QStringLiteral("5"), QStringLiteral("300"));
+    db().exec(QStringLiteral("UPDATE %1 SET tl_trade_shares = 99 WHERE tl_trade_referenceNumber = 'A_1'")
+                  .arg(DbNames::tradeLog(key)));
+
+    WinClientFiles *w = openClientFiles();
+    clickRow(w->DataView_FileNames, rowOf(w, name));
+    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    {
+        DialogAnswerer answer(QStringLiteral("Delete then import each client."));
+        press(w->canBtn_ImportSelected);
+        ASSERT_EQ(answer.texts.size(), 1);
+        EXPECT_EQ(answer.texts.first(),
+                  QStringLiteral("Select desired action.\nNote: A backup will be done prior to importing."));
+    }
+    EXPECT_EQ(w->p_selectedClientsAsArray, QStringList({name}));
+    EXPECT_EQ(docFiles(QStringLiteral("backup")).size(), 1);
+    waitForBox(QStringLiteral("Complete"));
+    EXPECT_EQ(trades(key), exported);
+
+    // Merging the same file again changes nothing, and takes one more backup.
+    clickRow(w->DataView_FileNames, rowOf(w, name));
+    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    boxes.clear();
+    {
+        DialogAnswerer answer(
+            QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records."));
+        press(w->canBtn_ImportSelected);
+    }
+    waitForBox(QStringLiteral("Complete"));
+    EXPECT_EQ(trades(key), exported);
+    QTRY_COMPARE(docFiles(QStringLiteral("backup")).size(), 2);
+}
+
+TEST_F(WinClientFilesTest, CancelTakesNoBackupAndAFailedBackupImportsNothing)
+{
+    const QString key = addClient(kAnn);
+    const QString name = exportAnn(key);
+    db().exec(QStringLiteral("DELETE FROM user_Clients WHERE email = ?"), {kAnn});
+    WinClientFiles *w = openClientFiles();
+    clickRow(w->DataView_FileNames, rowOf(w, name));
+    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    {
+        DialogAnswerer answer(QStringLiteral("Cancel"));
+        press(w->canBtn_ImportSelected);
+    }
+    EXPECT_TRUE(docFiles(QStringLiteral("backup")).isEmpty());
+    EXPECT_FALSE(w->Thread_ImportSelectedClients->isRunning());
+    EXPECT_EQ(w->ProgressBar_ClientPtr->maximum(), 1);
+
+    // A backup that cannot be written: the user is told, and the import does not start.
+    const QString dbFile = app.p_db_file;
+    app.p_db_file = QDir(docs()).filePath(QStringLiteral("no-such.db"));
+    {
+        DialogAnswerer answer(QStringLiteral("Delete then import each client."));
+        press(w->canBtn_ImportSelected);
+    }
+    app.p_db_file = dbFile;
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Nothing was imported")));
+    EXPECT_FALSE(w->Thread_ImportSelectedClients->isRunning());
+    EXPECT_EQ(TestRows::count(db(), QStringLiteral("user_Clients"), QStringLiteral("email = ?"), {kAnn}), 0);
+}
+
+TEST_F(WinClientFilesTest, ATamperedFileIsRefusedByNameAndChangesNothing)
+{
+    const QString key = addClient(kAnn);
+    const QString name = exportAnn(key);
+    QFile good(QDir(docs()).filePath(name));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    QString plain = ClientFileCodec::decode(good.readAll()).text;
+    plain.replace(QStringLiteral("tl_trade_note TEXT"), QStringLiteral("tl_trade_note BLOB"));
+    const QString bad = QStringLiteral("bad_2024-01-05_13.45.10.123.client");
+    writeDoc(bad, *ClientFileCodec::encode(plain));
+    const QStringList before = {QString::number(TestRows::count(db(), QStringLiteral("user_Clients")))};
+
+    WinClientFiles *w = openClientFiles();
+    clickRow(w->DataView_FileNames, rowOf(w, bad));
+    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    {
+        DialogAnswerer answer(QStringLiteral("Delete then import each client."));
+        press(w->canBtn_ImportSelected);
+    }
+    waitForBox(QStringLiteral("Complete"));
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes.first().startsWith(bad + QStringLiteral(" was not imported: ")));
+    EXPECT_TRUE(db().tableExists(key + QStringLiteral("_tl")));
+    EXPECT_EQ(QStringList({QString::number(TestRows::count(db(), QStringLiteral("user_Clients")))}), before);
+}
+
+TEST_F(WinClientFilesTest, DeleteSelectedAsksThenRemovesTheFilesByTheirRealNames)
+{
+    writeDoc(QStringLiteral("a_2024-01-05_13.45.10.123.CLIENT"));
+    writeDoc(QStringLiteral("b_2024-01-05_13.45.10.123.client"));
+    writeDoc(QStringLiteral("c_2024-01-05_13.45.10.123.client"));
+    WinClientFiles *w = openClientFiles();
+    clickRow(w->DataView_FileNames, rowOf(w, QStringLiteral("a_2024-01-05_13.45.10.123.CLIENT")));
+    clickRow(w->DataView_FileNames, rowOf(w, QStringLiteral("c_2024-01-05_13.45.10.123.client")), Qt::ControlModifier);
+    QTRY_VERIFY(w->canBtn_DeleteSelectedExports->isEnabled());
+    {
+        DialogAnswerer answer(QStringLiteral("Cancel"));
+        press(w->canBtn_DeleteSelectedExports);
+        EXPECT_EQ(answer.texts, QStringList({"Confirm delete of these client backups."}));
+    }
+    EXPECT_EQ(docFiles(QStringLiteral("*")).size(), 3);
+    EXPECT_EQ(w->DataView_FileNames->selectedRowCount(), 2);
+    {
+        DialogAnswerer answer(QStringLiteral("Delete"));
+        press(w->canBtn_DeleteSelectedExports);
+    }
+    EXPECT_EQ(QDir(docs()).entryList(QDir::Files), QStringList({"b_2024-01-05_13.45.10.123.client"}));
+    EXPECT_EQ(w->DataView_FileNames->rowCount(), 1);
+    QTRY_VERIFY(!w->canBtn_DeleteSelectedExports->isEnabled());
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(WinClientFilesTest, TheZoomSliderAndColumnWidthsAreKept)
+{
+    setSetting(Param::win_ClientFiles_DataView_FontSize, QStringLiteral("30"));
+    WinClientFiles *w = openClientFiles();
+    EXPECT_EQ(w->win_ClientFiles_FontSize_Slider->value(), 30);
+    EXPECT_DOUBLE_EQ(w->DataView_FileNames->zoom(), 3.0);
+    w->win_ClientFiles_FontSize_Slider->setValue(20);
+    EXPECT_DOUBLE_EQ(w->DataView_FileNames->zoom(), 2.0);
+    w->fileList()->columns()->resetWidths();
+    w->close();
+    EXPECT_EQ(setting(Param::win_ClientFiles_DataView_FontSize), QStringLiteral("20"));
+}
+
+TEST_F(WinClientFilesTest, ClosingTheWindowWhileAJobRunsLetsItEndAndDropsItsReports)
+{
+    {
+        // Enough to keep the export busy while the window closes.
+        Transaction t(db());
+        for (int c = 0; c < 2; ++c) {
+            const QString key = addClient(QStringLiteral("client%1@example.com").arg(c));
+            for (int n = 0; n < 200; ++n)
+                openTrade(key, QStringLiteral("T_%1").arg(n), QStringLiteral("AAPL"), QStringLiteral("1"),
+                          QStringLiteral("2"));
+        }
+        t.commit();
+    }
+    WinClientFiles *w = openClientFiles();
+    press(w->canBtn_ExportAllClients);
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(); // any report still queued would arrive now
+    EXPECT_FALSE(WinClientFiles::existing());
+    EXPECT_TRUE(WinAdmin::existing()->isVisible());
+    EXPECT_TRUE(boxes.isEmpty());
+    // Every file the job wrote is whole and named; nothing half-written is left.
+    EXPECT_EQ(QDir(docs()).entryList(QDir::Files | QDir::Hidden).size(), docFiles(QStringLiteral("client")).size());
+}
