@@ -37,13 +37,6 @@ protected:
         EXPECT_TRUE(r.ok()) << r.error.toStdString();
         return QFileInfo(r.path).fileName();
     }
-    static int rowOf(WinBackups *w, const QString &realName)
-    {
-        for (int r = 0; r < w->DataView_FileNames->rowCount(); ++r)
-            if (w->DataView_FileNames->rowData(r).toString() == realName)
-                return r;
-        return -1;
-    }
     void selectOnly(WinBackups *w, const QString &realName)
     {
         const int row = rowOf(w, realName);

@@ -79,13 +79,6 @@ protected:
         EXPECT_TRUE(w);
         return w;
     }
-    static int rowOf(WinFollowedStockSetBackups *w, const QString &realName)
-    {
-        for (int r = 0; r < w->DataView_FileNames->rowCount(); ++r)
-            if (w->DataView_FileNames->rowData(r).toString() == realName)
-                return r;
-        return -1;
-    }
     void selectOnly(WinFollowedStockSetBackups *w, const QString &realName)
     {
         const int row = rowOf(w, realName);
