@@ -4,7 +4,10 @@
 #include "app/UserParameters.h"
 #include "pages/PageHost.h"
 #include "platform/ActionTimer.h"
+#include "platform/ButtonGeometry.h"
+#include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
+#include "platform/DirectoryListing.h"
 #include "platform/WorkerThread.h"
 
 #include <QGuiApplication>
@@ -97,4 +100,26 @@ void AdminWindow::showProgress(QProgressBar *bar, qint64 position, qint64 length
     bar->setValue(int(std::clamp<qint64>(position, 0, maximum)));
     bar->show();
     bar->repaint();
+}
+
+void AdminWindow::centreRow(const QList<CanvasButton *> &row)
+{
+    QList<int> widths;
+    for (CanvasButton *b : row)
+        widths << b->width();
+    const QList<int> lefts = ButtonGeometry::centredRowLefts(width(), widths);
+    for (qsizetype i = 0; i < row.size(); ++i)
+        row[i]->move(lefts[i], row[i]->y());
+}
+
+void AdminWindow::removeFiles(const QStringList &names, const std::function<void()> &afterEach)
+{
+    for (const QString &name : names) {
+        QString error;
+        if (!DirectoryListing::removeRegularFile(app().p_documentsFolder, name, &error)) {
+            m_host.showMessageBox(error);
+            return;
+        }
+        guarded(afterEach);
+    }
 }

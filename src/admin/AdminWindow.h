@@ -8,6 +8,7 @@
 #include <functional>
 
 class ActionTimer;
+class CanvasButton;
 class DataGrid;
 class PageHost;
 class QProgressBar;
@@ -54,6 +55,11 @@ protected:
     void letJobEnd(WorkerThread *thread);
     // A bar at a position of a length, both carried by the job's report; a late position stays within it.
     static void showProgress(QProgressBar *bar, qint64 position, qint64 length);
+    // The buttons, in this order, as one row centred in the window's width, 15 pixels apart; tops kept.
+    void centreRow(const QList<CanvasButton *> &row);
+    // Removes the named regular files of the documents folder in order, calling `afterEach` after each one;
+    // the first failure is shown with its own text and ends the removal.
+    void removeFiles(const QStringList &names, const std::function<void()> &afterEach);
 
     PageHost &m_host;
     Form m_form;

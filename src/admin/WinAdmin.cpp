@@ -1,7 +1,9 @@
 #include "admin/WinAdmin.h"
 
 #include "admin/AdminButtons.h"
+#include "admin/WinBackups.h"
 #include "admin/WinClientFiles.h"
+#include "admin/WinFollowedStockSetBackups.h"
 #include "app/App.h"
 #include "clients/ClientAccounts.h"
 #include "pages/PageHost.h"
@@ -374,13 +376,14 @@ bool WinAdmin::Client_CanBtn_ClientFiles_MouseDown(int, int)
     return false;
 }
 
-// The database backups and followed stock set windows come with their own work.
 bool WinAdmin::Client_CanBtn_Backups_MouseDown(int, int)
 {
+    WinBackups::open(m_host);
     return false;
 }
 
 bool WinAdmin::Client_CanBtn_FollowedStockSetBackups_MouseDown(int, int)
 {
+    WinFollowedStockSetBackups::open(m_host);
     return false;
 }

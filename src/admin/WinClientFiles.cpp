@@ -10,7 +10,6 @@
 #include "clients/ClientFileName.h"
 #include "clients/ClientJobs.h"
 #include "pages/PageHost.h"
-#include "platform/ButtonGeometry.h"
 #include "platform/ColumnMemory.h"
 #include "platform/MessageDialog.h"
 
@@ -194,14 +193,8 @@ void WinClientFiles::resizeEvent(QResizeEvent *event)
 
 void WinClientFiles::m_centerButtons()
 {
-    const QList<CanvasButton *> row = {canBtn_ExportSingleClient, canBtn_ExportAllClients, canBtn_ImportSelected,
-                                       canBtn_DeleteSelectedExports};
-    QList<int> widths;
-    for (CanvasButton *b : row)
-        widths << b->width();
-    const QList<int> lefts = ButtonGeometry::centredRowLefts(width(), widths);
-    for (qsizetype i = 0; i < row.size(); ++i)
-        row[i]->move(lefts[i], row[i]->y());
+    centreRow(
+        {canBtn_ExportSingleClient, canBtn_ExportAllClients, canBtn_ImportSelected, canBtn_DeleteSelectedExports});
 }
 
 // ---------------------------------------------------------------- the list
@@ -298,16 +291,8 @@ bool WinClientFiles::canBtn_ImportSelected_MouseDown(int, int)
 bool WinClientFiles::canBtn_DeleteSelectedExports_MouseDown(int, int)
 {
     const QStringList names = m_list->selectedFileNames();
-    if (MessageDialog::ask(QStringLiteral("Confirm delete of these client backups."), QStringLiteral("Delete"))) {
-        for (const QString &name : names) {
-            QString error;
-            if (!DirectoryListing::removeRegularFile(app().p_documentsFolder, name, &error)) {
-                m_host.showMessageBox(error);
-                break;
-            }
-            m_dataView_refresh();
-        }
-    }
+    if (MessageDialog::ask(QStringLiteral("Confirm delete of these client backups."), QStringLiteral("Delete")))
+        removeFiles(names, [this] { m_dataView_refresh(); });
     Timer_updateButtons->restart();
     return false;
 }

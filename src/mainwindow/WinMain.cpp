@@ -254,6 +254,14 @@ void WinMain::closeEvent(QCloseEvent *event)
 
 // ---------------------------------------------------------------- notices and calculations
 
+void WinMain::followedStocksChanged()
+{
+    stocksPage->restartLoader();
+    // A Details form left showing the old fields would write them back on its next Save.
+    if (winMain_PagePanel->currentIndex() == Pages::Details)
+        loadPage(Pages::Details);
+}
+
 void WinMain::showMessageBox(const QString &text)
 {
     if (messageBoxHook) {

@@ -55,6 +55,7 @@ public:
     void showPageMarked(int index) override;
     bool runCalculations(bool clientDrivers, bool stockLevel) override;
     // The defaults show the plain message box and the message window; tests read them instead.
+    void followedStocksChanged() override;
     void showMessageBox(const QString &text) override;
     void showMessageWindow(const QString &title, const QString &text, const QString &iconType) override;
     QWidget *widget() override { return this; }

@@ -33,6 +33,10 @@ public:
     // one; every per-symbol copy restarts the Stocks loader. A failure shows "Major Error" and returns false.
     virtual bool runCalculations(bool clientDrivers, bool stockLevel) = 0;
 
+    // The followed stocks' own data changed outside the pages (an import): the Stocks grid loads again, and
+    // so does the Details page when it is the page showing.
+    virtual void followedStocksChanged() = 0;
+
     // Notices: the plain message box, and the message window with its title and icon kind ("Caution",
     // "Stop", "Note").
     virtual void showMessageBox(const QString &text) = 0;

@@ -62,6 +62,15 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, r.center());
     }
 
+    // The row of a file window's list that stands for this file (its real name), or -1.
+    template <class FileWindow> static int rowOf(FileWindow *w, const QString &realName)
+    {
+        for (int r = 0; r < w->DataView_FileNames->rowCount(); ++r)
+            if (w->DataView_FileNames->rowData(r).toString() == realName)
+                return r;
+        return -1;
+    }
+
     WinAdmin *openAdmin()
     {
         press(window->MenuButton_Canvas_Admin);

@@ -24,13 +24,6 @@ protected:
         Q_UNUSED(key);
         return ClientFileName::fileName(kAnn, QStringLiteral("2024-01-05_13.45.10.123"));
     }
-    int rowOf(WinClientFiles *w, const QString &realName)
-    {
-        for (int r = 0; r < w->DataView_FileNames->rowCount(); ++r)
-            if (w->DataView_FileNames->rowData(r).toString() == realName)
-                return r;
-        return -1;
-    }
     QStringList trades(const QString &key)
     {
         QStringList out;

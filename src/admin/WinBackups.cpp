@@ -1,0 +1,243 @@
+#include "admin/WinBackups.h"
+
+#include "admin/AdminButtons.h"
+#include "admin/FileListGrid.h"
+#include "admin/WinAdmin.h"
+#include "app/App.h"
+#include "app/UserParameters.h"
+#include "backup/BackupFileList.h"
+#include "backup/DatabaseBackup.h"
+#include "backup/DatabaseRestore.h"
+#include "pages/PageHost.h"
+#include "platform/ColumnMemory.h"
+#include "platform/MessageDialog.h"
+#include "platform/WorkerThread.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+namespace
+{
+
+QPointer<WinBackups> s_instance;
+
+constexpr int kSliderMinimum = 6;
+constexpr int kSliderMaximum = 96;
+
+const QString kRestoreNotice = QStringLiteral("1. A backup will be taken of the existing data.\n"
+                                              "2. The selected backup will be restored.\n"
+                                              "3. Mervolin will close.\n"
+                                              "4. Re-launch to see your data.");
+
+} // namespace
+
+QList<FormControl> WinBackups::controls()
+{
+    using K = ControlKind;
+    auto button = [](const char *name, int left, const char *state) {
+        return FormControl{.name = name,
+                           .kind = K::Canvas,
+                           .in = "window",
+                           .box = {left, 357, 250, 33},
+                           .anchors = "LB",
+                           .state = state};
+    };
+    return {
+        {.name = "DataView_FileNames",
+         .kind = K::DataGrid,
+         .in = "window",
+         .box = {20, 20, 810, 296},
+         .anchors = "LTRB",
+         .extra = {{"multipleSelection", true}}},
+        button("canBtn_RestoreMyData", 282, "disabled"),
+        button("canBtn_BackupMyData", 20, ""),
+        button("canBtn_DeleteBackups", 544, "disabled"),
+        {.name = "win_BackupFiles_FontSize_Slider",
+         .kind = K::Slider,
+         .in = "window",
+         .box = {20, 315, 810, 30},
+         .anchors = "LRB",
+         .minimum = kSliderMinimum,
+         .maximum = kSliderMaximum,
+         .value = 15},
+    };
+}
+
+WinBackups *WinBackups::open(PageHost &host)
+{
+    return openSingle(s_instance, host);
+}
+
+WinBackups *WinBackups::existing()
+{
+    return s_instance;
+}
+
+std::function<void()> &WinBackups::endProgram()
+{
+    static std::function<void()> end = [] { QCoreApplication::exit(0); };
+    return end;
+}
+
+WinBackups::WinBackups(PageHost &host)
+    : AdminWindow(host, QStringLiteral("win_Backups"), QStringLiteral("Backup Files"), QSize(DesignWidth, DesignHeight),
+                  true, QSize(DesignWidth, 200))
+{
+    createControls(m_form, controls());
+    m_list = new FileListGrid(DataView_FileNames, app().p_db, QStringLiteral("user_dvColumns_winBackups"), this);
+    win_BackupFiles_FontSize_Slider->setSingleStep(1);
+    win_BackupFiles_FontSize_Slider->setPageStep(20);
+    win_BackupFiles_FontSize_Slider->setTracking(true);
+
+    using AdminButtons::fileWindow;
+    AdminButtons::apply(canBtn_RestoreMyData, QStringLiteral("Restore My Data"), fileWindow(5, 5, 5.5));
+    AdminButtons::apply(canBtn_BackupMyData, QStringLiteral("Backup My Data"), fileWindow(0, 6, 7));
+    AdminButtons::apply(canBtn_DeleteBackups, QStringLiteral("Delete Backup"), fileWindow(4, 4, 4.5));
+
+    FORM_ON(m_form, WinBackups, DataView_FileNames, Opening);
+    FORM_ON(m_form, WinBackups, DataView_FileNames, MouseDown);
+    FORM_ON(m_form, WinBackups, win_BackupFiles_FontSize_Slider, ValueChanged);
+    FORM_ON(m_form, WinBackups, Timer_BackupFiles_UpdateFontSize, Action);
+    FORM_ON(m_form, WinBackups, canBtn_BackupMyData, MouseDown);
+    FORM_ON(m_form, WinBackups, canBtn_RestoreMyData, MouseDown);
+    FORM_ON(m_form, WinBackups, canBtn_DeleteBackups, MouseDown);
+    FORM_ON(m_form, WinBackups, Timer_updateButtons, Action);
+    m_form.finish();
+}
+
+// ---------------------------------------------------------------- opening, closing, resizing
+
+void WinBackups::Event_Opening()
+{
+    if (WinAdmin *admin = WinAdmin::existing())
+        admin->hide();
+    restoreZoom(Param::win_BackupFiles_DataView_FontSize, win_BackupFiles_FontSize_Slider, DataView_FileNames);
+    guarded([this] {
+        m_dataView_SetupColumns();
+        m_dataView_refresh();
+    });
+}
+
+void WinBackups::Event_Closing()
+{
+    flush(Timer_BackupFiles_UpdateFontSize, [this] { Timer_BackupFiles_UpdateFontSize_Action(); });
+    guarded([this] { m_list->columns()->savePendingWidths(); });
+    if (WinAdmin *admin = WinAdmin::existing())
+        admin->show();
+}
+
+void WinBackups::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Event_Closing();
+}
+
+void WinBackups::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (canBtn_DeleteBackups)
+        m_centerButtons();
+}
+
+void WinBackups::m_centerButtons()
+{
+    centreRow({canBtn_BackupMyData, canBtn_RestoreMyData, canBtn_DeleteBackups});
+}
+
+// ---------------------------------------------------------------- the list
+
+void WinBackups::DataView_FileNames_Opening()
+{
+    m_list->opening();
+}
+
+void WinBackups::m_dataView_SetupColumns()
+{
+    m_list->setUpColumns();
+}
+
+void WinBackups::m_dataView_refresh()
+{
+    m_list->fill(BackupFileList::listed(app().p_documentsFolder), &BackupFileList::shownName);
+    Timer_updateButtons->restart();
+}
+
+bool WinBackups::DataView_FileNames_MouseDown(int, int)
+{
+    Timer_updateButtons->restart();
+    return false;
+}
+
+void WinBackups::win_BackupFiles_FontSize_Slider_ValueChanged()
+{
+    DataView_FileNames->setZoom(win_BackupFiles_FontSize_Slider->value() / 10.0);
+    Timer_BackupFiles_UpdateFontSize->restart();
+}
+
+void WinBackups::Timer_BackupFiles_UpdateFontSize_Action()
+{
+    storeZoom(Param::win_BackupFiles_DataView_FontSize, win_BackupFiles_FontSize_Slider);
+}
+
+// ---------------------------------------------------------------- the buttons
+
+void WinBackups::Timer_updateButtons_Action()
+{
+    const int selected = DataView_FileNames->selectedRowCount();
+    canBtn_RestoreMyData->setEnabled(selected == 1);
+    canBtn_RestoreMyData->update();
+    canBtn_DeleteBackups->setEnabled(selected > 0);
+    canBtn_DeleteBackups->update();
+}
+
+bool WinBackups::refusedWhileJobsRun(const QString &what)
+{
+    if (!WorkerThread::anyRunning())
+        return false;
+    m_host.showMessageBox(QStringLiteral("%1 cannot be done while a download or a file job runs. Try again when "
+                                         "it has ended.")
+                              .arg(what));
+    return true;
+}
+
+bool WinBackups::canBtn_BackupMyData_MouseDown(int, int)
+{
+    if (refusedWhileJobsRun(QStringLiteral("A backup")))
+        return false;
+    const DatabaseBackup::Result backup = DatabaseBackup::m_silentBackup(app());
+    if (!backup.ok())
+        m_host.showMessageBox(QStringLiteral("The backup failed: %1").arg(backup.error));
+    guarded([this] { m_dataView_refresh(); });
+    return false;
+}
+
+bool WinBackups::canBtn_RestoreMyData_MouseDown(int, int)
+{
+    const QStringList names = m_list->selectedFileNames();
+    if (names.size() != 1 || refusedWhileJobsRun(QStringLiteral("A restore")))
+        return false;
+    m_host.showMessageWindow(QStringLiteral("Restore"), kRestoreNotice, QStringLiteral("Information"));
+    // The notice may have been up a while: a job started meanwhile still stops the restore.
+    if (refusedWhileJobsRun(QStringLiteral("A restore")))
+        return false;
+    App &a = app();
+    const DatabaseRestore::Result r =
+        DatabaseRestore::restore(a.p_db, a.p_dbKey, a.p_db_file, a.p_documentsFolder, names.first());
+    if (r.ok()) {
+        endProgram()();
+        return false;
+    }
+    m_host.showMessageBox(r.error);
+    // A silent backup taken before a failed replacement is listed.
+    guarded([this] { m_dataView_refresh(); });
+    return false;
+}
+
+bool WinBackups::canBtn_DeleteBackups_MouseDown(int, int)
+{
+    const QStringList names = m_list->selectedFileNames();
+    if (MessageDialog::ask(QStringLiteral("Are you sure you want to delete these backups?"), QStringLiteral("Delete")))
+        removeFiles(names, [this] { m_dataView_refresh(); });
+    Timer_updateButtons->restart();
+    return false;
+}

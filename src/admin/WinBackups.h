@@ -1,0 +1,73 @@
+#pragma once
+
+#include "admin/AdminWindow.h"
+#include "platform/CanvasButton.h"
+#include "platform/DataGrid.h"
+
+#include <QPointer>
+#include <QSlider>
+
+#include <functional>
+
+class FileListGrid;
+
+// The backups window "Backup Files": the database backup files of the documents folder, and the buttons that
+// back the data up, restore the one selected backup (the program then ends) and delete the selected ones.
+// One instance at a time; the administration window is hidden while it is open.
+class WinBackups : public AdminWindow
+{
+    Q_OBJECT
+    friend class AdminWindow;
+
+public:
+    static constexpr int DesignWidth = 850;
+    static constexpr int DesignHeight = 400;
+
+    static WinBackups *open(PageHost &host);
+    static WinBackups *existing();
+
+    void Event_Opening();
+    void Event_Closing();
+    // Lays the three buttons out as one centred row, 15 pixels apart.
+    void m_centerButtons();
+
+    // The list.
+    void m_dataView_SetupColumns();
+    void m_dataView_refresh();
+    void DataView_FileNames_Opening();
+    bool DataView_FileNames_MouseDown(int x, int y);
+    void win_BackupFiles_FontSize_Slider_ValueChanged();
+    void Timer_BackupFiles_UpdateFontSize_Action();
+
+    // The buttons.
+    bool canBtn_BackupMyData_MouseDown(int x, int y);
+    bool canBtn_RestoreMyData_MouseDown(int x, int y);
+    bool canBtn_DeleteBackups_MouseDown(int x, int y);
+    void Timer_updateButtons_Action();
+
+    FileListGrid *fileList() const { return m_list; }
+    // How the program ends once a backup is in place of the database (tests watch it instead).
+    static std::function<void()> &endProgram();
+
+    // Controls, in creation order.
+    FORM_CONTROL(DataGrid, DataView_FileNames);
+    FORM_CONTROL(CanvasButton, canBtn_RestoreMyData);
+    FORM_TIMER(Timer_updateButtons, 125);
+    FORM_CONTROL(CanvasButton, canBtn_BackupMyData);
+    FORM_CONTROL(CanvasButton, canBtn_DeleteBackups);
+    FORM_CONTROL(QSlider, win_BackupFiles_FontSize_Slider);
+    FORM_TIMER(Timer_BackupFiles_UpdateFontSize, 1000);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    explicit WinBackups(PageHost &host);
+    static QList<FormControl> controls();
+    // True (after telling the user) while a download or a file job runs: the database is not copied or
+    // replaced under a writer.
+    bool refusedWhileJobsRun(const QString &what);
+
+    FileListGrid *m_list = nullptr;
+};

@@ -1,0 +1,271 @@
+#include "admin/WinFollowedStockSetBackups.h"
+
+#include "admin/AdminButtons.h"
+#include "admin/FileListGrid.h"
+#include "admin/WinAdmin.h"
+#include "admin/WinImportStocks.h"
+#include "app/App.h"
+#include "app/UserParameters.h"
+#include "backup/FollowedStockSet.h"
+#include "backup/FollowedStockStore.h"
+#include "pages/PageHost.h"
+#include "platform/ColumnMemory.h"
+#include "platform/DirectoryListing.h"
+#include "platform/MessageDialog.h"
+
+#include <QCloseEvent>
+#include <QFile>
+
+namespace
+{
+
+QPointer<WinFollowedStockSetBackups> s_instance;
+
+constexpr int kSliderMinimum = 6;
+constexpr int kSliderMaximum = 96;
+
+} // namespace
+
+QList<FormControl> WinFollowedStockSetBackups::controls()
+{
+    using K = ControlKind;
+    auto button = [](const char *name, QRect box, const char *anchors, const char *state) {
+        return FormControl{
+            .name = name, .kind = K::Canvas, .in = "window", .box = box, .anchors = anchors, .state = state};
+    };
+    // The hidden labels the buttons hold; each button draws its own caption.
+    auto label = [](const char *name, const char *in, QRect box, const char *text) {
+        return FormControl{.name = name,
+                           .kind = K::Label,
+                           .in = in,
+                           .box = box,
+                           .state = "hidden",
+                           .text = text,
+                           .font = {"System", 12},
+                           .textColor = "#C0C0C0"};
+    };
+    return {
+        {.name = "DataView_FileNames",
+         .kind = K::DataGrid,
+         .in = "window",
+         .box = {20, 53, 919, 264},
+         .anchors = "LTRB",
+         .extra = {{"multipleSelection", true}}},
+        button("canBtn_ImportSelected", {334, 355, 172, 33}, "LB", "disabled"),
+        label("CanBtn_Label_ImportSelected", "canBtn_ImportSelected", {345, 355, 106, 13}, "Import Selected"),
+        button("canBtn_DeleteSelectedExports", {518, 355, 327, 33}, "LB", "disabled"),
+        label("CanBtn_Label_DeleteSelectedExports", "canBtn_DeleteSelectedExports", {529, 355, 167, 13},
+              "Delete Selected Exports"),
+        button("canBtn_ExportFollowedStocks", {63, 355, 259, 33}, "LB", ""),
+        label("CanBtn_Label_ExportFollowedStocks", "canBtn_ExportFollowedStocks", {74, 355, 139, 13},
+              "Export Followed Stocks"),
+        button("canBtn_Clear", {871, 8, 68, 33}, "TR", ""),
+        label("CanBtn_Label_DeleteSelectedExports1", "canBtn_Clear", {882, 8, 46, 13}, "Clear"),
+        {.name = "fontSize_Slider",
+         .kind = K::Slider,
+         .in = "window",
+         .box = {20, 322, 919, 30},
+         .anchors = "LRB",
+         .minimum = kSliderMinimum,
+         .maximum = kSliderMaximum,
+         .value = 15},
+    };
+}
+
+WinFollowedStockSetBackups *WinFollowedStockSetBackups::open(PageHost &host)
+{
+    return openSingle(s_instance, host);
+}
+
+WinFollowedStockSetBackups *WinFollowedStockSetBackups::existing()
+{
+    return s_instance;
+}
+
+WinFollowedStockSetBackups::WinFollowedStockSetBackups(PageHost &host)
+    : AdminWindow(host, QStringLiteral("win_FollowedStockSetBackups"), QStringLiteral("Followed Stock Set Exports"),
+                  QSize(DesignWidth, DesignHeight), true, QSize(DesignWidth, 200))
+{
+    createControls(m_form, controls());
+    m_list = new FileListGrid(DataView_FileNames, app().p_db, QStringLiteral("user_dvColumns_winFollowedStocks"), this);
+    fontSize_Slider->setSingleStep(1);
+    fontSize_Slider->setPageStep(20);
+    fontSize_Slider->setTracking(true);
+
+    using AdminButtons::fileWindow;
+    AdminButtons::apply(canBtn_ExportFollowedStocks, QStringLiteral("Export Followed Stocks"), fileWindow(0, 9, 16));
+    AdminButtons::apply(canBtn_ImportSelected, QStringLiteral("Import Selected"), fileWindow(13, 13, 22));
+    AdminButtons::apply(canBtn_DeleteSelectedExports, QStringLiteral("Delete Followed Stock Exports"),
+                        fileWindow(13, 13, 22));
+    AdminButtons::apply(canBtn_Clear, QStringLiteral("Clear"), fileWindow(0, 7, 8));
+
+    FORM_ON(m_form, WinFollowedStockSetBackups, DataView_FileNames, Opening);
+    FORM_ON(m_form, WinFollowedStockSetBackups, DataView_FileNames, MouseDown);
+    FORM_ON(m_form, WinFollowedStockSetBackups, DataView_FileNames, SelectionChanged);
+    FORM_ON(m_form, WinFollowedStockSetBackups, fontSize_Slider, ValueChanged);
+    FORM_ON(m_form, WinFollowedStockSetBackups, Timer_DataView_UpdateFontSize, Action);
+    FORM_ON(m_form, WinFollowedStockSetBackups, canBtn_ExportFollowedStocks, MouseDown);
+    FORM_ON(m_form, WinFollowedStockSetBackups, canBtn_ImportSelected, MouseDown);
+    FORM_ON(m_form, WinFollowedStockSetBackups, canBtn_DeleteSelectedExports, MouseDown);
+    FORM_ON(m_form, WinFollowedStockSetBackups, canBtn_Clear, MouseDown);
+    FORM_ON(m_form, WinFollowedStockSetBackups, Timer_updateButtons, Action);
+    m_form.finish();
+}
+
+// ---------------------------------------------------------------- opening, closing, resizing
+
+void WinFollowedStockSetBackups::Event_Opening()
+{
+    if (WinAdmin *admin = WinAdmin::existing())
+        admin->hide();
+    m_centerButtons();
+    restoreZoom(Param::win_FollowedStocks_DataView_FontSize, fontSize_Slider, DataView_FileNames);
+    guarded([this] {
+        m_dataView_SetupColumns();
+        m_dataView_refresh();
+    });
+}
+
+void WinFollowedStockSetBackups::Event_Closing()
+{
+    flush(Timer_DataView_UpdateFontSize, [this] { Timer_DataView_UpdateFontSize_Action(); });
+    guarded([this] { m_list->columns()->savePendingWidths(); });
+    if (WinAdmin *admin = WinAdmin::existing())
+        admin->show();
+}
+
+void WinFollowedStockSetBackups::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Event_Closing();
+}
+
+void WinFollowedStockSetBackups::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (canBtn_ExportFollowedStocks)
+        m_centerButtons();
+}
+
+void WinFollowedStockSetBackups::m_centerButtons()
+{
+    centreRow({canBtn_ExportFollowedStocks, canBtn_ImportSelected, canBtn_DeleteSelectedExports});
+}
+
+// ---------------------------------------------------------------- the list
+
+void WinFollowedStockSetBackups::DataView_FileNames_Opening()
+{
+    m_list->opening();
+}
+
+void WinFollowedStockSetBackups::m_dataView_SetupColumns()
+{
+    m_list->setUpColumns();
+}
+
+void WinFollowedStockSetBackups::m_dataView_refresh()
+{
+    m_list->fill(FollowedStockSet::listed(app().p_documentsFolder), &FollowedStockSet::shownName);
+    Timer_updateButtons->restart();
+}
+
+bool WinFollowedStockSetBackups::DataView_FileNames_MouseDown(int, int)
+{
+    Timer_updateButtons->restart();
+    return false;
+}
+
+void WinFollowedStockSetBackups::DataView_FileNames_SelectionChanged()
+{
+    p_fileNameSelected = m_list->selectedFileNames().value(0);
+    Timer_updateButtons->restart();
+}
+
+void WinFollowedStockSetBackups::fontSize_Slider_ValueChanged()
+{
+    DataView_FileNames->setZoom(fontSize_Slider->value() / 10.0);
+    Timer_DataView_UpdateFontSize->restart();
+}
+
+void WinFollowedStockSetBackups::Timer_DataView_UpdateFontSize_Action()
+{
+    storeZoom(Param::win_FollowedStocks_DataView_FontSize, fontSize_Slider);
+}
+
+// ---------------------------------------------------------------- the buttons
+
+void WinFollowedStockSetBackups::Timer_updateButtons_Action()
+{
+    const int selected = DataView_FileNames->selectedRowCount();
+    canBtn_ImportSelected->setEnabled(selected == 1);
+    canBtn_ImportSelected->update();
+    canBtn_DeleteSelectedExports->setEnabled(selected > 0);
+    canBtn_DeleteSelectedExports->update();
+}
+
+bool WinFollowedStockSetBackups::canBtn_ExportFollowedStocks_MouseDown(int, int)
+{
+    m_export_FollowedStocks();
+    guarded([this] { m_dataView_refresh(); });
+    return false;
+}
+
+void WinFollowedStockSetBackups::m_export_FollowedStocks()
+{
+    const FollowedStockStore::Exported out = FollowedStockStore::exportTo(app().p_db, app().p_documentsFolder);
+    m_host.showMessageBox(out.ok() ? QStringLiteral("Exported %1 entries.").arg(out.count) : out.error);
+}
+
+bool WinFollowedStockSetBackups::canBtn_ImportSelected_MouseDown(int, int)
+{
+    const std::optional<FollowedStockStore::Choices> choices = WinImportStocks::ask(this);
+    if (!choices)
+        return false;
+    p_ImportReplaceResourceTF = choices->replaceResource;
+    p_ImportReplaceAnalystTF = choices->replaceAnalyst;
+    p_ImportReplaceTargetPriceTF = choices->replaceTargetPrice;
+    p_ImportNotesIgnorePrependAppendOverwrite = choices->notes;
+    m_ImportStocks();
+    return false;
+}
+
+void WinFollowedStockSetBackups::m_ImportStocks()
+{
+    const QString path = DirectoryListing::regularFilePath(app().p_documentsFolder, p_fileNameSelected);
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        m_host.showMessageBox(QStringLiteral("The file %1 cannot be read.").arg(p_fileNameSelected));
+        return;
+    }
+    const FollowedStockSet::Reading reading = FollowedStockSet::read(file.readAll());
+    if (!reading.ok()) {
+        m_host.showMessageBox(reading.error + QStringLiteral("\nNothing was imported."));
+        return;
+    }
+    const FollowedStockStore::Choices choices{p_ImportReplaceResourceTF, p_ImportReplaceAnalystTF,
+                                              p_ImportReplaceTargetPriceTF, p_ImportNotesIgnorePrependAppendOverwrite};
+    int updated = 0;
+    if (!guarded([&] { updated = FollowedStockStore::apply(app().p_db, reading.records, choices); }))
+        return;
+    m_host.showMessageBox(updated == 1 ? QStringLiteral("Updated 1 followed stock.")
+                                       : QStringLiteral("Updated %1 followed stocks.").arg(updated));
+    m_host.followedStocksChanged();
+}
+
+bool WinFollowedStockSetBackups::canBtn_DeleteSelectedExports_MouseDown(int, int)
+{
+    const QStringList names = m_list->selectedFileNames();
+    if (MessageDialog::ask(QStringLiteral("Confirm delete of these followed stocks exports."),
+                           QStringLiteral("Delete")))
+        removeFiles(names, [this] { m_dataView_refresh(); });
+    Timer_updateButtons->restart();
+    return false;
+}
+
+bool WinFollowedStockSetBackups::canBtn_Clear_MouseDown(int, int)
+{
+    m_dataView_refresh();
+    Timer_updateButtons->restart();
+    return false;
+}

@@ -1,0 +1,291 @@
+#include "AdminFixture.h"
+
+#include "admin/WinBackups.h"
+#include "backup/DatabaseBackup.h"
+#include "platform/WorkerThread.h"
+
+#include <QFileInfo>
+
+#include <semaphore>
+
+class WinBackupsTest : public AdminFixture
+{
+protected:
+    void SetUp() override
+    {
+        AdminFixture::SetUp();
+        WinBackups::endProgram() = [this] { ++ends; };
+    }
+    void TearDown() override
+    {
+        WinBackups::endProgram() = [] { QCoreApplication::exit(0); };
+        if (WinBackups *w = WinBackups::existing())
+            w->close();
+        AdminFixture::TearDown();
+    }
+    WinBackups *openBackups()
+    {
+        press(openAdmin()->Client_CanBtn_Backups);
+        WinBackups *w = WinBackups::existing();
+        EXPECT_TRUE(w);
+        return w;
+    }
+    // A backup of the database as it is now, as Backup My Data writes it.
+    QString backupNow(const QDateTime &when)
+    {
+        const DatabaseBackup::Result r = DatabaseBackup::write(app.p_db, app.p_db_file, docs(), when);
+        EXPECT_TRUE(r.ok()) << r.error.toStdString();
+        return QFileInfo(r.path).fileName();
+    }
+    void selectOnly(WinBackups *w, const QString &realName)
+    {
+        const int row = rowOf(w, realName);
+        ASSERT_GE(row, 0) << realName.toStdString();
+        clickRow(w->DataView_FileNames, row);
+        QTRY_VERIFY(w->canBtn_RestoreMyData->isEnabled());
+    }
+    QStringList symbolsFollowed() const
+    {
+        QStringList out;
+        Stmt s =
+            db().prepare(QStringLiteral("SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData ORDER BY 1"));
+        while (s.step())
+            out << s.text(0);
+        return out;
+    }
+
+    int ends = 0;
+};
+
+TEST_F(WinBackupsTest, TheListShowsBackupFilesOnlyWithTheirSizesAndDates)
+{
+    writeDoc(QStringLiteral("mervolin.db_2024-01-05_13.45.10.123.backup"), QByteArray(4096, 'b'));
+    writeDoc(QStringLiteral("mervolin.db_2024-01-06_08.00.00.007.BACKUP"), "12");
+    writeDoc(QStringLiteral("ann@example.com_2024-01-05_13.45.10.123.client"));
+    writeDoc(QStringLiteral("archive.backup.zip"));
+    QDir(docs()).mkdir(QStringLiteral("mervolin.db_2024-01-07_13.45.10.123.backup"));
+
+    WinBackups *w = openBackups();
+    EXPECT_FALSE(WinAdmin::existing()->isVisible());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Backup Files"));
+    EXPECT_EQ(w->size(), QSize(850, 400));
+    EXPECT_EQ(w->minimumSize(), QSize(850, 200));
+    DataGrid *grid = w->DataView_FileNames;
+    EXPECT_EQ(grid->captions(), QStringList({"Row", "Name", "Size", "Date Modified", "Date Created", "Date Added"}));
+    EXPECT_EQ(grid->columnWidths(), QStringLiteral("50,350,131,131,131,131"));
+    EXPECT_EQ(w->win_BackupFiles_FontSize_Slider->value(), 12);
+    EXPECT_DOUBLE_EQ(grid->zoom(), 1.2);
+    QStringList names = column(grid, QStringLiteral("Name"));
+    names.sort();
+    EXPECT_EQ(names, QStringList(
+                         {"mervolin.db_2024-01-05_13:45:10.123.backup", "mervolin.db_2024-01-06_08:00:00.007.backup"}));
+    EXPECT_EQ(column(grid, QStringLiteral("Row")), QStringList({"1", "2"}));
+    const int big = rowOf(w, QStringLiteral("mervolin.db_2024-01-05_13.45.10.123.backup"));
+    ASSERT_GE(big, 0);
+    EXPECT_EQ(grid->cellByCaption(big, QStringLiteral("Size")), QStringLiteral("4096"));
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    EXPECT_TRUE(grid->cellByCaption(big, QStringLiteral("Date Modified")).startsWith(today));
+    EXPECT_TRUE(grid->cellByCaption(big, QStringLiteral("Date Added")).startsWith(today));
+    // The capitalised one keeps its real name for the actions.
+    EXPECT_GE(rowOf(w, QStringLiteral("mervolin.db_2024-01-06_08.00.00.007.BACKUP")), 0);
+
+    w->close();
+    EXPECT_TRUE(WinAdmin::existing()->isVisible());
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(WinBackupsTest, TheButtonRowIsCentredOnEveryResize)
+{
+    WinBackups *w = openBackups();
+    auto lefts = [w] {
+        return QList<int>{w->canBtn_BackupMyData->x(), w->canBtn_RestoreMyData->x(), w->canBtn_DeleteBackups->x()};
+    };
+    const std::pair<int, QList<int>> widths[] = {
+        {1000, {110, 375, 640}}, {850, {35, 300, 565}}, {851, {35, 300, 565}},
+        {853, {36, 301, 566}},   {900, {60, 325, 590}},
+    };
+    for (const auto &[width, expected] : widths) {
+        resizeTo(*w, QSize(width, 400));
+        EXPECT_EQ(lefts(), expected) << width;
+    }
+    // The row keeps 10 pixels to the bottom edge as the window grows.
+    resizeTo(*w, QSize(900, 600));
+    EXPECT_EQ(w->height() - w->canBtn_DeleteBackups->geometry().bottom() - 1, 10);
+    EXPECT_EQ(w->canBtn_BackupMyData->width(), 250);
+}
+
+TEST_F(WinBackupsTest, RestoreAndDeleteFollowHowManyRowsAreSelected)
+{
+    for (const char *name : {"mervolin.db_2024-01-05_13.45.10.001.backup", "mervolin.db_2024-01-05_13.45.10.002.backup",
+                             "mervolin.db_2024-01-05_13.45.10.003.backup"})
+        writeDoc(QString::fromLatin1(name));
+    WinBackups *w = openBackups();
+    auto enabled = [w] {
+        return std::tuple{w->canBtn_BackupMyData->isEnabled(), w->canBtn_RestoreMyData->isEnabled(),
+                          w->canBtn_DeleteBackups->isEnabled()};
+    };
+    QTRY_VERIFY(!w->Timer_updateButtons->isRunning());
+    EXPECT_EQ(enabled(), std::tuple(true, false, false));
+    clickRow(w->DataView_FileNames, 0);
+    QTRY_COMPARE(enabled(), std::tuple(true, true, true));
+    clickRow(w->DataView_FileNames, 2, Qt::ControlModifier);
+    QTRY_COMPARE(enabled(), std::tuple(true, false, true));
+    clickRow(w->DataView_FileNames, 1, Qt::ControlModifier);
+    QTRY_VERIFY(!w->Timer_updateButtons->isRunning());
+    EXPECT_EQ(enabled(), std::tuple(true, false, true));
+    // A refresh leaves nothing selected.
+    press(w->canBtn_BackupMyData);
+    QTRY_COMPARE(enabled(), std::tuple(true, false, false));
+
+    // Caption places, disabled, normal and hover.
+    const std::tuple<CanvasButton *, QPoint, QPoint> places[] = {
+        {w->canBtn_RestoreMyData, QPoint(50, 24), QPoint(45, 25)},
+        {w->canBtn_BackupMyData, QPoint(41, 24), QPoint(35, 25)},
+        {w->canBtn_DeleteBackups, QPoint(62, 24), QPoint(55, 25)},
+    };
+    for (const auto &[button, normal, hovered] : places) {
+        EXPECT_EQ(button->currentFace().captionAt, normal) << button->caption().toStdString();
+        button->setEnabled(true);
+        hover(button, true);
+        EXPECT_EQ(button->currentFace().captionAt, hovered) << button->caption().toStdString();
+        hover(button, false);
+    }
+    EXPECT_EQ(w->canBtn_DeleteBackups->caption(), QStringLiteral("Delete Backup"));
+}
+
+TEST_F(WinBackupsTest, BackupMyDataListsANewCopyOfTheDatabase)
+{
+    WinBackups *w = openBackups();
+    EXPECT_EQ(w->DataView_FileNames->rowCount(), 0);
+    press(w->canBtn_BackupMyData);
+    press(w->canBtn_BackupMyData);
+    const QStringList files = docFiles(QStringLiteral("backup"));
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(w->DataView_FileNames->rowCount(), 2);
+    const QRegularExpression name(QStringLiteral(R"(^mervolin\.db_\d{4}-\d\d-\d\d_\d\d\.\d\d\.\d\d\.\d{3}\.backup$)"));
+    for (const QString &f : files)
+        EXPECT_TRUE(name.match(f).hasMatch()) << f.toStdString();
+    EXPECT_TRUE(boxes.isEmpty());
+    Db copy;
+    copy.open(QDir(docs()).filePath(files[0]), app.p_dbKey);
+    EXPECT_TRUE(copy.tableExists(QStringLiteral("common_StockData_plus_ClientData")));
+}
+
+TEST_F(WinBackupsTest, BackupAndRestoreWaitForNoJobAndSayWhy)
+{
+    const QString name = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    WinBackups *w = openBackups();
+    selectOnly(w, name);
+    std::binary_semaphore release(0);
+    WorkerThread job(QStringLiteral("job"));
+    job.setJob([&](WorkerThread &) { release.acquire(); });
+    job.start();
+    QTRY_VERIFY(WorkerThread::anyRunning());
+
+    press(w->canBtn_BackupMyData);
+    press(w->canBtn_RestoreMyData);
+    release.release();
+    job.wait();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("A backup cannot be done while a download or a file job runs")));
+    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("A restore cannot be done while a download or a file job runs")));
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_EQ(docFiles(QStringLiteral("backup")), QStringList{name});
+    EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(db().isOpen());
+}
+
+TEST_F(WinBackupsTest, RestoreNoticesSavesTheDataReplacesTheDatabaseAndEndsTheProgram)
+{
+    follow(QStringLiteral("KEEP"));
+    const QString name = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    follow(QStringLiteral("LATER"));
+    WinBackups *w = openBackups();
+    selectOnly(w, name);
+    press(w->canBtn_RestoreMyData);
+
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].title, QStringLiteral("Restore"));
+    EXPECT_EQ(notices[0].icon, QStringLiteral("Information"));
+    EXPECT_EQ(notices[0].text, QStringLiteral("1. A backup will be taken of the existing data.\n"
+                                              "2. The selected backup will be restored.\n"
+                                              "3. Mervolin will close.\n"
+                                              "4. Re-launch to see your data."));
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_FALSE(db().isOpen());
+    // The data replaced is one more backup; the next start opens the restored data.
+    EXPECT_EQ(docFiles(QStringLiteral("backup")).size(), 2);
+    app.p_db.open(app.p_db_file, app.p_dbKey);
+    EXPECT_EQ(symbolsFollowed(), QStringList{QStringLiteral("KEEP")});
+}
+
+TEST_F(WinBackupsTest, ABadBackupIsRefusedAndTheDataStaysAsItWas)
+{
+    follow(QStringLiteral("KEEP"));
+    const QString good = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    QFile::copy(QDir(docs()).filePath(good), QDir(docs()).filePath(QStringLiteral("whole.backup")));
+    const QByteArray bytes = TestFiles::read(QDir(docs()).filePath(good));
+    writeDoc(QStringLiteral("mervolin.db_2024-01-05_13.45.10.999.backup"), bytes.left(bytes.size() / 3));
+    writeDoc(QStringLiteral("foreign.BACKUP"), "SQLite format 3\0 but nothing more");
+    follow(QStringLiteral("LATER"));
+    WinBackups *w = openBackups();
+    for (const char *bad : {"mervolin.db_2024-01-05_13.45.10.999.backup", "foreign.BACKUP"}) {
+        boxes.clear();
+        selectOnly(w, QString::fromLatin1(bad));
+        press(w->canBtn_RestoreMyData);
+        ASSERT_EQ(boxes.size(), 1) << bad;
+        EXPECT_FALSE(boxes[0].isEmpty());
+        EXPECT_EQ(ends, 0);
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(symbolsFollowed(), QStringList({"KEEP", "LATER"}));
+    }
+    // Nothing was saved or replaced for the refused files (the name filter ignores letter case).
+    EXPECT_EQ(docFiles(QStringLiteral("backup")).size(), 4);
+    follow(QStringLiteral("AFTER"));
+    EXPECT_EQ(symbolsFollowed(), QStringList({"AFTER", "KEEP", "LATER"}));
+}
+
+TEST_F(WinBackupsTest, DeleteRemovesTheSelectedFilesOfTheFolderOnly)
+{
+    const QString a = QStringLiteral("mervolin.db_2024-01-05_13.45.10.001.backup");
+    const QString b = QStringLiteral("mervolin.db_2024-01-05_13.45.10.002.BACKUP");
+    const QString c = QStringLiteral("mervolin.db_2024-01-05_13.45.10.003.backup");
+    for (const QString &n : {a, b, c})
+        writeDoc(n);
+    WinBackups *w = openBackups();
+    clickRow(w->DataView_FileNames, rowOf(w, a));
+    clickRow(w->DataView_FileNames, rowOf(w, b), Qt::ControlModifier);
+    QTRY_VERIFY(w->canBtn_DeleteBackups->isEnabled());
+    {
+        DialogAnswerer answer(QStringLiteral("Cancel"));
+        press(w->canBtn_DeleteBackups);
+        EXPECT_EQ(answer.texts, QStringList{QStringLiteral("Are you sure you want to delete these backups?")});
+    }
+    EXPECT_EQ(QDir(docs()).entryList(QDir::Files).size(), 3);
+    {
+        DialogAnswerer answer(QStringLiteral("Delete"));
+        press(w->canBtn_DeleteBackups);
+    }
+    EXPECT_EQ(QDir(docs()).entryList(QDir::Files), QStringList{c});
+    EXPECT_EQ(column(w->DataView_FileNames, QStringLiteral("Name")),
+              QStringList{QStringLiteral("mervolin.db_2024-01-05_13:45:10.003.backup")});
+
+    // A listed file that became a link to a file outside is not followed: the outside file stays.
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("precious.db"));
+    TestFiles::write(target, "keep me");
+    clickRow(w->DataView_FileNames, 0);
+    QTRY_VERIFY(w->canBtn_DeleteBackups->isEnabled());
+    QFile::remove(QDir(docs()).filePath(c));
+    QFile::link(target, QDir(docs()).filePath(c));
+    boxes.clear();
+    {
+        DialogAnswerer answer(QStringLiteral("Delete"));
+        press(w->canBtn_DeleteBackups);
+    }
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(TestFiles::read(target), QByteArray("keep me"));
+    EXPECT_TRUE(QFileInfo(QDir(docs()).filePath(c)).isSymLink());
+}
