@@ -92,8 +92,9 @@ protected:
         ASSERT_EQ(mine.kind(), read.kind()) << q.text(1).toStdString();
         EXPECT_TRUE(sameBits(mine.number(), q.number(0))) << show(mine.number()) << " vs " << show(q.number(0));
         EXPECT_TRUE(sameBits(mine.real(), q.real(2))) << show(mine.real()) << " vs " << show(q.real(2));
-        if (mine.kind() == SqlValue::Kind::Text)
+        if (mine.kind() == SqlValue::Kind::Text) {
             EXPECT_EQ(q.text(0), text);
+        }
     }
 
 private:

@@ -99,11 +99,7 @@ void MyTradesTrade::setText(Column c, const QString &value)
 
 QStringList MyTradesData::searchWords(const QString &searchText)
 {
-    QStringList words = searchText.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    words.removeDuplicates(); // a repeated word matches nothing more
-    if (words.size() > MaxSearchWords)
-        words = words.mid(0, MaxSearchWords);
-    return words;
+    return SymbolText::searchWords(searchText);
 }
 
 MyTradesData::Statement MyTradesData::statement(const Query &query)

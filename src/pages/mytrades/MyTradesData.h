@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/stocks/SymbolText.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -81,7 +83,7 @@ public:
     enum class Filter { Open = 0, Closed = 1, All = 2 };
 
     // Words beyond this many are ignored, so that a search of any length stays one reasonable statement.
-    static constexpr int MaxSearchWords = 50;
+    static constexpr int MaxSearchWords = SymbolText::MaxSearchWords;
 
     struct Query {
         QString clientKey;
@@ -90,7 +92,7 @@ public:
         Filter filter = Filter::Open;
     };
 
-    // The search text trimmed and split on blanks, each word once, at most MaxSearchWords of them.
+    // The words of the search, as every search field takes them (SymbolText::searchWords).
     static QStringList searchWords(const QString &searchText);
 
     // The statement of a load and the values bound to it, in parameter order.
