@@ -72,7 +72,7 @@ void BM_ExportClient10000Trades(benchmark::State &state)
     qint64 bytes = 0;
     for (auto _ : state) {
         started = started.addSecs(1);
-        ClientJobs::exportAll(b.db, {kEmail}, b.docs, started, [](const QVariantMap &) {});
+        ClientJobs::exportAll(b.db, {kEmail}, b.docs, started, [](const ClientJobReport &) {});
         state.PauseTiming();
         const QString path = QDir(b.docs).filePath(ClientFileName::fileName(kEmail, ClientFileName::stamp(started)));
         bytes = QFileInfo(path).size();
@@ -88,13 +88,14 @@ void BM_ImportClient10000Trades(benchmark::State &state)
     const QDateTime started(QDate(2024, 1, 5), QTime(13, 45, 10, 123));
     const QString name = ClientFileName::fileName(kEmail, ClientFileName::stamp(started));
     if (!QFileInfo::exists(QDir(b.docs).filePath(name)))
-        ClientJobs::exportAll(b.db, {kEmail}, b.docs, started, [](const QVariantMap &) {});
+        ClientJobs::exportAll(b.db, {kEmail}, b.docs, started, [](const ClientJobReport &) {});
     QString refused;
     for (auto _ : state)
-        ClientJobs::importFiles(b.db, {name}, b.docs, ClientImport::Mode::DeleteThenImport, [&](const QVariantMap &m) {
-            if (m.contains(ClientJobs::Keys::Refused))
-                refused = m.value(ClientJobs::Keys::Refused).toString();
-        });
+        ClientJobs::importFiles(b.db, {name}, b.docs, ClientImport::Mode::DeleteThenImport,
+                                [&](const ClientJobReport &r) {
+                                    if (r.kind == ClientJobReport::Kind::Refused)
+                                        refused = r.text;
+                                });
     if (!refused.isEmpty())
         state.SkipWithError(refused.toUtf8().constData());
     state.counters["trades"] =

@@ -6,6 +6,7 @@
 #include "admin/WinFollowedStockSetBackups.h"
 #include "app/App.h"
 #include "clients/ClientAccounts.h"
+#include "clients/ClientEmailRule.h"
 #include "pages/PageHost.h"
 #include "platform/Pictures.h"
 
@@ -292,6 +293,11 @@ void WinAdmin::Client_TextField_NewClient_TextChanged()
 
 bool WinAdmin::Client_CanBtn_CreateNewClient_MouseDown(int, int)
 {
+    // A client whose e-mail a client file cannot carry could never be backed up: refused here, not at export.
+    if (const QString why = ClientEmailRule::refusal(Client_TextField_NewClient->text().trimmed()); !why.isEmpty()) {
+        m_host.showMessageBox(why + QStringLiteral("\nNothing was added."));
+        return false;
+    }
     ClientAccounts::Created created;
     if (!guarded([&] { created = ClientAccounts::create(app(), Client_TextField_NewClient->text()); }))
         return false;
@@ -372,18 +378,18 @@ void WinAdmin::m_DeleteClients()
 
 bool WinAdmin::Client_CanBtn_ClientFiles_MouseDown(int, int)
 {
-    WinClientFiles::open(m_host);
+    FileWindow::hideWhileOpen(this, WinClientFiles::open(m_host));
     return false;
 }
 
 bool WinAdmin::Client_CanBtn_Backups_MouseDown(int, int)
 {
-    WinBackups::open(m_host);
+    FileWindow::hideWhileOpen(this, WinBackups::open(m_host));
     return false;
 }
 
 bool WinAdmin::Client_CanBtn_FollowedStockSetBackups_MouseDown(int, int)
 {
-    WinFollowedStockSetBackups::open(m_host);
+    FileWindow::hideWhileOpen(this, WinFollowedStockSetBackups::open(m_host));
     return false;
 }

@@ -1,7 +1,6 @@
 #include "admin/WinBackupSingleClient.h"
 
 #include "admin/AdminButtons.h"
-#include "admin/WinClientFiles.h"
 #include "app/App.h"
 #include "app/UserParameters.h"
 #include "clients/ClientExportText.h"
@@ -16,7 +15,7 @@ namespace
 {
 
 QPointer<WinBackupSingleClient> s_instance;
-namespace Keys = ClientJobs::Keys;
+using Kind = ClientJobReport::Kind;
 
 constexpr int kSliderMinimum = 6;
 constexpr int kSliderMaximum = 96;
@@ -78,18 +77,21 @@ WinBackupSingleClient *WinBackupSingleClient::existing()
 }
 
 WinBackupSingleClient::WinBackupSingleClient(PageHost &host)
-    : AdminWindow(host, QStringLiteral("win_backupSingleClient"), QStringLiteral("Select Client to Backup"),
-                  QSize(DesignWidth, DesignHeight), true)
+    : FileWindow(host, QStringLiteral("win_backupSingleClient"), QStringLiteral("Select Client to Backup"),
+                 QSize(DesignWidth, DesignHeight), QSize(DesignWidth, DesignHeight))
 {
     createControls(m_form, controls());
-    Thread_m_0_EncryptAndWriteToFile = new WorkerThread(QStringLiteral("Thread_m_0_EncryptAndWriteToFile"), this);
+    Thread_m_0_EncryptAndWriteToFile = new ClientJobThread(QStringLiteral("Thread_m_0_EncryptAndWriteToFile"), this);
     m_form.addObject(QStringLiteral("Thread_m_0_EncryptAndWriteToFile"), Thread_m_0_EncryptAndWriteToFile);
+    connect(Thread_m_0_EncryptAndWriteToFile, &ClientJobThread::reported, this, [this](const ClientJobReport &r) {
+        guarded([&] { Thread_m_0_EncryptAndWriteToFile_UserInterfaceUpdate(r); });
+    });
     DataView_Clients->setSelectionMode(DataGrid::SelectionMode::Single);
     DataView_Clients->setColumnsMovable(false);
     DataView_Clients->setRowHeight(22);
-    fontSize_Slider->setSingleStep(1);
-    fontSize_Slider->setPageStep(20);
-    fontSize_Slider->setTracking(true);
+    setUpFileWindow({fontSize_Slider, DataView_Clients, Timer_DataView_Clients_UpdateFontSize,
+                     Param::win_backupSingleClient_DataView_FontSize},
+                    nullptr, {Thread_m_0_EncryptAndWriteToFile});
     AdminButtons::apply(canBtn_ExportSingleClient, QStringLiteral("Backup a Client"),
                         AdminButtons::fileWindow(10, 10, 14));
 
@@ -99,7 +101,6 @@ WinBackupSingleClient::WinBackupSingleClient(PageHost &host)
     FORM_ON(m_form, WinBackupSingleClient, canBtn_ExportSingleClient, MouseDown);
     FORM_ON(m_form, WinBackupSingleClient, fontSize_Slider, ValueChanged);
     FORM_ON(m_form, WinBackupSingleClient, Timer_DataView_Clients_UpdateFontSize, Action);
-    FORM_ON(m_form, WinBackupSingleClient, Thread_m_0_EncryptAndWriteToFile, UserInterfaceUpdate);
     m_form.finish();
 }
 
@@ -107,36 +108,13 @@ WinBackupSingleClient::WinBackupSingleClient(PageHost &host)
 
 void WinBackupSingleClient::Event_Opening()
 {
-    if (WinClientFiles *files = WinClientFiles::existing())
-        files->hide();
-    restoreZoom(Param::win_backupSingleClient_DataView_FontSize, fontSize_Slider, DataView_Clients);
+    openFileWindow();
     guarded([this] { m_LoadClients(); });
     canBtn_ExportSingleClient->setEnabled(false);
     canBtn_ExportSingleClient->update();
     LabelStatusData->setText(QStringLiteral("0"));
     LabelStatusData->hide();
     ProgressBar1->hide();
-}
-
-void WinBackupSingleClient::Event_Closing()
-{
-    letJobEnd(Thread_m_0_EncryptAndWriteToFile);
-    flush(Timer_DataView_Clients_UpdateFontSize, [this] { Timer_DataView_Clients_UpdateFontSize_Action(); });
-    if (WinClientFiles *files = WinClientFiles::existing())
-        files->show();
-}
-
-void WinBackupSingleClient::closeEvent(QCloseEvent *event)
-{
-    event->accept();
-    Event_Closing();
-}
-
-void WinBackupSingleClient::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (canBtn_ExportSingleClient)
-        m_centerButton();
 }
 
 void WinBackupSingleClient::m_centerButton()
@@ -183,13 +161,12 @@ void WinBackupSingleClient::Timer_updateButton_Action()
 
 void WinBackupSingleClient::fontSize_Slider_ValueChanged()
 {
-    DataView_Clients->setZoom(fontSize_Slider->value() / 10.0);
-    Timer_DataView_Clients_UpdateFontSize->restart();
+    zoomMoved();
 }
 
 void WinBackupSingleClient::Timer_DataView_Clients_UpdateFontSize_Action()
 {
-    storeZoom(Param::win_backupSingleClient_DataView_FontSize, fontSize_Slider);
+    storeZoomNow();
 }
 
 // ---------------------------------------------------------------- the export
@@ -221,38 +198,44 @@ bool WinBackupSingleClient::canBtn_ExportSingleClient_MouseDown(int, int)
             m_host.showMessageBox(text.refusal);
         canBtn_ExportSingleClient->setEnabled(true);
         ProgressBar1->hide();
+        // Nothing was written: no count stays behind.
+        LabelStatusData->clear();
+        LabelStatusData->hide();
         return false;
     }
     ProgressBar1->setMaximum(int(std::max<qsizetype>(1, text.text.size())));
     const QString folder = app().p_documentsFolder;
-    const QString fileName = ClientFileName::fileName(email, ClientFileName::stamp(started));
-    Thread_m_0_EncryptAndWriteToFile->setJob([content = text.text, folder, fileName](WorkerThread &thread) {
-        ClientJobs::exportOne(content, folder, fileName, [&thread](const QVariantMap &m) { thread.postUpdate(m); });
-    });
-    Thread_m_0_EncryptAndWriteToFile->start();
-    if (WinClientFiles *files = WinClientFiles::existing())
-        files->m_dataView_refresh();
+    const QString stamp = ClientFileName::stamp(started);
+    Thread_m_0_EncryptAndWriteToFile->start(
+        [content = text.text, email, stamp, folder](const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
+            ClientJobs::exportOne(content, email, stamp, folder, report, stop);
+        });
+    emit fileWritten();
     return false;
 }
 
-void WinBackupSingleClient::Thread_m_0_EncryptAndWriteToFile_UserInterfaceUpdate(const QVariantMap &pairs)
+void WinBackupSingleClient::Thread_m_0_EncryptAndWriteToFile_UserInterfaceUpdate(const ClientJobReport &report)
 {
-    if (pairs.contains(Keys::UIProgress)) {
-        const qint64 pos = pairs.value(Keys::UIProgress).toLongLong();
-        showProgress(ProgressBar1, pos, pairs.value(Keys::Length).toLongLong());
-        LabelStatusData->setText(QString::number(2 * pos));
+    switch (report.kind) {
+    case Kind::Progress:
+        showProgress(ProgressBar1, report.position, report.length);
+        LabelStatusData->setText(QString::number(2 * report.position));
         LabelStatusData->repaint();
-    }
-    if (pairs.contains(Keys::EnableButton)) {
+        break;
+    case Kind::Error:
+    case Kind::Done:
         canBtn_ExportSingleClient->setEnabled(true);
         canBtn_ExportSingleClient->repaint();
-    }
-    if (pairs.contains(Keys::Error))
-        m_host.showMessageBox(pairs.value(Keys::Error).toString());
-    if (pairs.contains(Keys::MessageBox)) {
-        m_host.showMessageBox(pairs.value(Keys::MessageBox).toString());
-        if (WinClientFiles *files = WinClientFiles::existing())
-            files->m_dataView_refresh();
+        if (report.kind == Kind::Error) {
+            m_host.showMessageBox(report.text);
+            break;
+        }
+        m_host.showMessageBox(QStringLiteral("Complete"));
+        emit fileWritten();
         close();
+        break;
+    case Kind::Status:
+    case Kind::Refused:
+        break;
     }
 }

@@ -1,22 +1,21 @@
 #pragma once
 
-#include "admin/AdminWindow.h"
+#include "admin/FileWindow.h"
+#include "clients/ClientJobThread.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
-#include "platform/WorkerThread.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QSlider>
-#include <QVariantMap>
 #include <QWidget>
 
 class PageHost;
 
 // The one-client export window "Select Client to Backup": every client but the demo account, and the
 // button that writes the picked client's export file. The text is built on the main thread; a worker
-// thread encodes and writes it. One instance at a time; the client files window is hidden while it is open.
-class WinBackupSingleClient : public AdminWindow
+// thread encodes and writes it. One instance at a time.
+class WinBackupSingleClient : public FileWindow
 {
     Q_OBJECT
 public:
@@ -27,7 +26,6 @@ public:
     static WinBackupSingleClient *existing();
 
     void Event_Opening();
-    void Event_Closing();
     void m_LoadClients();
     void m_centerButton();
 
@@ -37,7 +35,7 @@ public:
     bool canBtn_ExportSingleClient_MouseDown(int x, int y);
     void fontSize_Slider_ValueChanged();
     void Timer_DataView_Clients_UpdateFontSize_Action();
-    void Thread_m_0_EncryptAndWriteToFile_UserInterfaceUpdate(const QVariantMap &pairs);
+    void Thread_m_0_EncryptAndWriteToFile_UserInterfaceUpdate(const ClientJobReport &report);
 
     FORM_CONTROL(DataGrid, DataView_Clients);
     FORM_CONTROL(CanvasButton, canBtn_ExportSingleClient);
@@ -46,11 +44,14 @@ public:
     FORM_TIMER(Timer_DataView_Clients_UpdateFontSize, 1000);
     FORM_CONTROL(QProgressBar, ProgressBar1);
     FORM_CONTROL(QLabel, LabelStatusData);
-    WorkerThread *Thread_m_0_EncryptAndWriteToFile = nullptr;
+    ClientJobThread *Thread_m_0_EncryptAndWriteToFile = nullptr;
+
+signals:
+    // A client's file was written (the client files list shows it).
+    void fileWritten();
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void centreButtons() override { m_centerButton(); }
 
 private:
     friend class AdminWindow;

@@ -2,7 +2,6 @@
 
 #include "admin/AdminButtons.h"
 #include "admin/FileListGrid.h"
-#include "admin/WinAdmin.h"
 #include "app/App.h"
 #include "app/UserParameters.h"
 #include "backup/BackupFileList.h"
@@ -80,14 +79,14 @@ std::function<void()> &WinBackups::endProgram()
 }
 
 WinBackups::WinBackups(PageHost &host)
-    : AdminWindow(host, QStringLiteral("win_Backups"), QStringLiteral("Backup Files"), QSize(DesignWidth, DesignHeight),
-                  true, QSize(DesignWidth, 200))
+    : FileWindow(host, QStringLiteral("win_Backups"), QStringLiteral("Backup Files"), QSize(DesignWidth, DesignHeight),
+                 QSize(DesignWidth, 200))
 {
     createControls(m_form, controls());
     m_list = new FileListGrid(DataView_FileNames, app().p_db, QStringLiteral("user_dvColumns_winBackups"), this);
-    win_BackupFiles_FontSize_Slider->setSingleStep(1);
-    win_BackupFiles_FontSize_Slider->setPageStep(20);
-    win_BackupFiles_FontSize_Slider->setTracking(true);
+    setUpFileWindow({win_BackupFiles_FontSize_Slider, DataView_FileNames, Timer_BackupFiles_UpdateFontSize,
+                     Param::win_BackupFiles_DataView_FontSize},
+                    m_list);
 
     using AdminButtons::fileWindow;
     AdminButtons::apply(canBtn_RestoreMyData, QStringLiteral("Restore My Data"), fileWindow(5, 5, 5.5));
@@ -109,34 +108,7 @@ WinBackups::WinBackups(PageHost &host)
 
 void WinBackups::Event_Opening()
 {
-    if (WinAdmin *admin = WinAdmin::existing())
-        admin->hide();
-    restoreZoom(Param::win_BackupFiles_DataView_FontSize, win_BackupFiles_FontSize_Slider, DataView_FileNames);
-    guarded([this] {
-        m_dataView_SetupColumns();
-        m_dataView_refresh();
-    });
-}
-
-void WinBackups::Event_Closing()
-{
-    flush(Timer_BackupFiles_UpdateFontSize, [this] { Timer_BackupFiles_UpdateFontSize_Action(); });
-    guarded([this] { m_list->columns()->savePendingWidths(); });
-    if (WinAdmin *admin = WinAdmin::existing())
-        admin->show();
-}
-
-void WinBackups::closeEvent(QCloseEvent *event)
-{
-    event->accept();
-    Event_Closing();
-}
-
-void WinBackups::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (canBtn_DeleteBackups)
-        m_centerButtons();
+    openFileWindow();
 }
 
 void WinBackups::m_centerButtons()
@@ -170,13 +142,12 @@ bool WinBackups::DataView_FileNames_MouseDown(int, int)
 
 void WinBackups::win_BackupFiles_FontSize_Slider_ValueChanged()
 {
-    DataView_FileNames->setZoom(win_BackupFiles_FontSize_Slider->value() / 10.0);
-    Timer_BackupFiles_UpdateFontSize->restart();
+    zoomMoved();
 }
 
 void WinBackups::Timer_BackupFiles_UpdateFontSize_Action()
 {
-    storeZoom(Param::win_BackupFiles_DataView_FontSize, win_BackupFiles_FontSize_Slider);
+    storeZoomNow();
 }
 
 // ---------------------------------------------------------------- the buttons

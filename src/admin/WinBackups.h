@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/AdminWindow.h"
+#include "admin/FileWindow.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 
@@ -13,8 +13,8 @@ class FileListGrid;
 
 // The backups window "Backup Files": the database backup files of the documents folder, and the buttons that
 // back the data up, restore the one selected backup (the program then ends) and delete the selected ones.
-// One instance at a time; the administration window is hidden while it is open.
-class WinBackups : public AdminWindow
+// One instance at a time.
+class WinBackups : public FileWindow
 {
     Q_OBJECT
     friend class AdminWindow;
@@ -27,7 +27,6 @@ public:
     static WinBackups *existing();
 
     void Event_Opening();
-    void Event_Closing();
     // Lays the three buttons out as one centred row, 15 pixels apart.
     void m_centerButtons();
 
@@ -59,8 +58,8 @@ public:
     FORM_TIMER(Timer_BackupFiles_UpdateFontSize, 1000);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void centreButtons() override { m_centerButtons(); }
+    void refreshList() override { m_dataView_refresh(); }
 
 private:
     explicit WinBackups(PageHost &host);

@@ -2,7 +2,6 @@
 
 #include "admin/AdminButtons.h"
 #include "admin/FileListGrid.h"
-#include "admin/WinAdmin.h"
 #include "admin/WinBackupSingleClient.h"
 #include "app/App.h"
 #include "app/UserParameters.h"
@@ -19,7 +18,7 @@ namespace
 {
 
 QPointer<WinClientFiles> s_instance;
-namespace Keys = ClientJobs::Keys;
+using Kind = ClientJobReport::Kind;
 
 constexpr int kSliderMinimum = 6;
 constexpr int kSliderMaximum = 96;
@@ -115,21 +114,26 @@ WinClientFiles *WinClientFiles::existing()
 }
 
 WinClientFiles::WinClientFiles(PageHost &host)
-    : AdminWindow(host, QStringLiteral("win_ClientFiles"), QStringLiteral("Client Backups (Exports)"),
-                  QSize(DesignWidth, DesignHeight), true, kMinimumSize)
+    : FileWindow(host, QStringLiteral("win_ClientFiles"), QStringLiteral("Client Backups (Exports)"),
+                 QSize(DesignWidth, DesignHeight), kMinimumSize)
 {
     createControls(m_form, controls());
-    for (WorkerThread **thread : {&Thread_m_0_BuildASCIIEncryptAndWriteToFile, &Thread_ImportSelectedClients}) {
-        const QString name = thread == &Thread_ImportSelectedClients
-                                 ? QStringLiteral("Thread_ImportSelectedClients")
-                                 : QStringLiteral("Thread_m_0_BuildASCIIEncryptAndWriteToFile");
-        *thread = new WorkerThread(name, this);
-        m_form.addObject(name, *thread);
-    }
+    Thread_m_0_BuildASCIIEncryptAndWriteToFile =
+        new ClientJobThread(QStringLiteral("Thread_m_0_BuildASCIIEncryptAndWriteToFile"), this);
+    Thread_ImportSelectedClients = new ClientJobThread(QStringLiteral("Thread_ImportSelectedClients"), this);
+    for (ClientJobThread *thread : {Thread_m_0_BuildASCIIEncryptAndWriteToFile, Thread_ImportSelectedClients})
+        m_form.addObject(thread->objectName(), thread);
+    connect(Thread_m_0_BuildASCIIEncryptAndWriteToFile, &ClientJobThread::reported, this,
+            [this](const ClientJobReport &r) {
+                guarded([&] { Thread_m_0_BuildASCIIEncryptAndWriteToFile_UserInterfaceUpdate(r); });
+            });
+    connect(Thread_ImportSelectedClients, &ClientJobThread::reported, this, [this](const ClientJobReport &r) {
+        guarded([&] { Thread_ImportSelectedClients_UserInterfaceUpdate(r); });
+    });
     m_list = new FileListGrid(DataView_FileNames, app().p_db, QStringLiteral("user_dvColumns_winClients"), this);
-    win_ClientFiles_FontSize_Slider->setSingleStep(1);
-    win_ClientFiles_FontSize_Slider->setPageStep(20);
-    win_ClientFiles_FontSize_Slider->setTracking(true);
+    setUpFileWindow({win_ClientFiles_FontSize_Slider, DataView_FileNames, Timer_ClientFiles_UpdateFontSize,
+                     Param::win_ClientFiles_DataView_FontSize},
+                    m_list, {Thread_m_0_BuildASCIIEncryptAndWriteToFile, Thread_ImportSelectedClients});
 
     using AdminButtons::fileWindow;
     AdminButtons::apply(canBtn_ImportSelected, QStringLiteral("Import Selected"), fileWindow(13, 11, 22));
@@ -149,8 +153,6 @@ WinClientFiles::WinClientFiles(PageHost &host)
     FORM_ON(m_form, WinClientFiles, canBtn_Clear, MouseDown);
     FORM_ON(m_form, WinClientFiles, canBtn_ExportSingleClient, MouseDown);
     FORM_ON(m_form, WinClientFiles, Timer_updateButtons, Action);
-    FORM_ON(m_form, WinClientFiles, Thread_m_0_BuildASCIIEncryptAndWriteToFile, UserInterfaceUpdate);
-    FORM_ON(m_form, WinClientFiles, Thread_ImportSelectedClients, UserInterfaceUpdate);
     m_form.finish();
 }
 
@@ -158,37 +160,7 @@ WinClientFiles::WinClientFiles(PageHost &host)
 
 void WinClientFiles::Event_Opening()
 {
-    if (WinAdmin *admin = WinAdmin::existing())
-        admin->hide();
-    m_centerButtons();
-    restoreZoom(Param::win_ClientFiles_DataView_FontSize, win_ClientFiles_FontSize_Slider, DataView_FileNames);
-    guarded([this] {
-        m_dataView_SetupColumns();
-        m_dataView_refresh();
-    });
-}
-
-void WinClientFiles::Event_Closing()
-{
-    letJobEnd(Thread_m_0_BuildASCIIEncryptAndWriteToFile);
-    letJobEnd(Thread_ImportSelectedClients);
-    flush(Timer_ClientFiles_UpdateFontSize, [this] { Timer_ClientFiles_UpdateFontSize_Action(); });
-    guarded([this] { m_list->columns()->savePendingWidths(); });
-    if (WinAdmin *admin = WinAdmin::existing())
-        admin->show();
-}
-
-void WinClientFiles::closeEvent(QCloseEvent *event)
-{
-    event->accept();
-    Event_Closing();
-}
-
-void WinClientFiles::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (canBtn_ExportSingleClient)
-        m_centerButtons();
+    openFileWindow();
 }
 
 void WinClientFiles::m_centerButtons()
@@ -228,13 +200,12 @@ void WinClientFiles::DataView_FileNames_SelectionChanged()
 
 void WinClientFiles::win_ClientFiles_FontSize_Slider_ValueChanged()
 {
-    DataView_FileNames->setZoom(win_ClientFiles_FontSize_Slider->value() / 10.0);
-    Timer_ClientFiles_UpdateFontSize->restart();
+    zoomMoved();
 }
 
 void WinClientFiles::Timer_ClientFiles_UpdateFontSize_Action()
 {
-    storeZoom(Param::win_ClientFiles_DataView_FontSize, win_ClientFiles_FontSize_Slider);
+    storeZoomNow();
 }
 
 // ---------------------------------------------------------------- the buttons
@@ -282,9 +253,10 @@ bool WinClientFiles::canBtn_ImportSelected_MouseDown(int, int)
     const QStringList names = p_selectedClientsAsArray;
     const QString folder = app().p_documentsFolder;
     canBtn_DeleteSelectedExports->setEnabled(false);
-    startJob(Thread_ImportSelectedClients, [=](const Db &db, const ClientJobs::Report &report) {
-        ClientJobs::importFiles(db, names, folder, mode, report);
-    });
+    startJob(Thread_ImportSelectedClients,
+             [=](const Db &db, const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
+                 ClientJobs::importFiles(db, names, folder, mode, report, stop);
+             });
     return false;
 }
 
@@ -313,9 +285,10 @@ bool WinClientFiles::canBtn_ExportAllClients_MouseDown(int, int)
     const QStringList emails = p_clientEmailsAsArray;
     const QString folder = app().p_documentsFolder;
     const QDateTime started = QDateTime::currentDateTime();
-    startJob(Thread_m_0_BuildASCIIEncryptAndWriteToFile, [=](const Db &db, const ClientJobs::Report &report) {
-        ClientJobs::exportAll(db, emails, folder, started, report);
-    });
+    startJob(Thread_m_0_BuildASCIIEncryptAndWriteToFile,
+             [=](const Db &db, const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
+                 ClientJobs::exportAll(db, emails, folder, started, report, stop);
+             });
     return false;
 }
 
@@ -328,67 +301,79 @@ bool WinClientFiles::canBtn_Clear_MouseDown(int, int)
 
 bool WinClientFiles::canBtn_ExportSingleClient_MouseDown(int, int)
 {
-    WinBackupSingleClient::open(m_host);
+    WinBackupSingleClient *one = WinBackupSingleClient::open(m_host);
+    hideWhileOpen(this, one);
+    connect(one, &WinBackupSingleClient::fileWritten, this, &WinClientFiles::m_dataView_refresh, Qt::UniqueConnection);
     return false;
 }
 
-void WinClientFiles::startJob(WorkerThread *thread,
-                              const std::function<void(const Db &, const ClientJobs::Report &)> &job)
+void WinClientFiles::startJob(
+    ClientJobThread *thread,
+    const std::function<void(const Db &, const ClientJobs::Report &, const ClientJobs::Stop &)> &job)
 {
     const QString dbFile = app().p_db_file;
     const QString key = app().p_dbKey;
     m_refusals.clear();
-    thread->setJob([=](WorkerThread &self) {
+    thread->start([=](const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
         Db db;
         db.open(dbFile, key);
-        job(db, [&self](const QVariantMap &m) { self.postUpdate(m); });
+        job(db, report, stop);
     });
-    thread->start();
 }
 
 // ---------------------------------------------------------------- the jobs' reports
 
-void WinClientFiles::Thread_m_0_BuildASCIIEncryptAndWriteToFile_UserInterfaceUpdate(const QVariantMap &pairs)
+void WinClientFiles::Thread_m_0_BuildASCIIEncryptAndWriteToFile_UserInterfaceUpdate(const ClientJobReport &report)
 {
-    applyReport(pairs);
+    applyReport(report, Job::Export);
 }
 
-void WinClientFiles::Thread_ImportSelectedClients_UserInterfaceUpdate(const QVariantMap &pairs)
+void WinClientFiles::Thread_ImportSelectedClients_UserInterfaceUpdate(const ClientJobReport &report)
 {
-    applyReport(pairs);
+    applyReport(report, Job::Import);
 }
 
-void WinClientFiles::applyReport(const QVariantMap &pairs)
+void WinClientFiles::applyReport(const ClientJobReport &report, Job job)
 {
-    if (pairs.contains(Keys::EncryptionPtr)) {
+    switch (report.kind) {
+    case Kind::Progress:
         // The position and the length come with the report: the bar never reads the job's state.
-        const qint64 pos = pairs.value(Keys::EncryptionPtr).toLongLong();
-        showProgress(ProgressBar_EncryptionCharCount, pos, pairs.value(Keys::Length).toLongLong());
-        LabelStatusData->setText(QString::number(2 * pos));
-        LabelStatusData->repaint();
-    }
-    if (pairs.contains(Keys::Status)) {
-        LabelStatusData->setText(pairs.value(Keys::Status).toString());
+        if (report.bar == ClientJobReport::Bar::Characters) {
+            showProgress(ProgressBar_EncryptionCharCount, report.position, report.length);
+        } else {
+            showProgress(ProgressBar_ClientPtr, report.position, report.length);
+            LabelFiles->setText(QStringLiteral("File %1 of %2").arg(report.position).arg(report.length));
+            LabelFiles->repaint();
+        }
+        break;
+    case Kind::Status:
+        LabelStatusData->setText(report.text);
         LabelStatusData->show();
         LabelStatusData->repaint();
+        break;
+    case Kind::Refused:
+        m_refusals << report.text;
+        break;
+    case Kind::Error:
+    case Kind::Done:
+        finishJob(report, job);
+        break;
     }
-    if (pairs.contains(Keys::ClientPtr)) {
-        const qint64 n = pairs.value(Keys::ClientPtr).toLongLong();
-        const qint64 count = pairs.value(Keys::Count).toLongLong();
-        showProgress(ProgressBar_ClientPtr, n, count);
-        LabelFiles->setText(QStringLiteral("File %1 of %2").arg(n).arg(count));
-        LabelFiles->repaint();
-    }
-    if (pairs.contains(Keys::Refused))
-        m_refusals << pairs.value(Keys::Refused).toString();
-    const bool end = pairs.contains(Keys::MessageBox) || pairs.contains(Keys::Error);
-    if (!end)
-        return;
-    if (!m_refusals.isEmpty())
-        m_host.showMessageBox(m_refusals.join(QLatin1Char('\n')));
+}
+
+void WinClientFiles::finishJob(const ClientJobReport &report, Job job)
+{
+    // One message: "Complete" only when nothing was left out.
+    QStringList lines = m_refusals;
     m_refusals.clear();
-    m_host.showMessageBox(pairs.contains(Keys::Error) ? pairs.value(Keys::Error).toString()
-                                                      : QStringLiteral("Complete"));
+    if (report.kind == Kind::Error)
+        lines << report.text;
+    else if (!lines.isEmpty())
+        lines << (report.stored > 0 ? (job == Job::Export ? QStringLiteral("The other clients were exported.")
+                                                          : QStringLiteral("The other files were imported."))
+                                    : (job == Job::Export ? QStringLiteral("Nothing was exported.")
+                                                          : QStringLiteral("Nothing was imported.")));
+    m_host.showMessageBox(lines.isEmpty() ? QStringLiteral("Complete") : lines.join(QLatin1Char('\n')));
     restProgressArea();
     m_dataView_refresh();
 }

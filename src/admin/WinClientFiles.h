@@ -1,16 +1,15 @@
 #pragma once
 
-#include "admin/AdminWindow.h"
+#include "admin/FileWindow.h"
 #include "clients/ClientImport.h"
+#include "clients/ClientJobThread.h"
 #include "clients/ClientJobs.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
-#include "platform/WorkerThread.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <QSlider>
-#include <QVariantMap>
 #include <QWidget>
 
 class Db;
@@ -20,9 +19,9 @@ class PageHost;
 // The client files window "Client Backups (Exports)": the client export files of the documents folder,
 // and the buttons that export one client or all of them, import the selected files (after a silent backup
 // of the database) and delete them. The two jobs run on worker threads of the window, one at a time, and
-// report to its progress bars and labels. One instance at a time; the administration window is hidden
-// while it is open.
-class WinClientFiles : public AdminWindow
+// report to its progress bars and labels; closing the window asks a running job to stop. One instance at
+// a time.
+class WinClientFiles : public FileWindow
 {
     Q_OBJECT
 public:
@@ -34,7 +33,6 @@ public:
     static WinClientFiles *existing();
 
     void Event_Opening();
-    void Event_Closing();
     // Lays the four lower buttons out as one centred row, 15 pixels apart.
     void m_centerButtons();
 
@@ -56,8 +54,8 @@ public:
     void Timer_updateButtons_Action();
 
     // The jobs' reports.
-    void Thread_m_0_BuildASCIIEncryptAndWriteToFile_UserInterfaceUpdate(const QVariantMap &pairs);
-    void Thread_ImportSelectedClients_UserInterfaceUpdate(const QVariantMap &pairs);
+    void Thread_m_0_BuildASCIIEncryptAndWriteToFile_UserInterfaceUpdate(const ClientJobReport &report);
+    void Thread_ImportSelectedClients_UserInterfaceUpdate(const ClientJobReport &report);
     bool jobRunning() const;
 
     // Hand-over to the jobs: the e-mails to export, the files chosen for import (their real names).
@@ -82,23 +80,27 @@ public:
     FORM_CONTROL(QLabel, LabelFiles);
     FORM_CONTROL(QLabel, LabelProcessing);
     FORM_CONTROL(QLabel, LabelNameStatus);
-    WorkerThread *Thread_m_0_BuildASCIIEncryptAndWriteToFile = nullptr;
-    WorkerThread *Thread_ImportSelectedClients = nullptr;
+    ClientJobThread *Thread_m_0_BuildASCIIEncryptAndWriteToFile = nullptr;
+    ClientJobThread *Thread_ImportSelectedClients = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void centreButtons() override { m_centerButtons(); }
+    void refreshList() override { m_dataView_refresh(); }
 
 private:
     friend class AdminWindow;
     explicit WinClientFiles(PageHost &host);
     static QList<FormControl> controls();
-    // One report of either job: both report alike.
-    void applyReport(const QVariantMap &pairs);
+    enum class Job { Export, Import };
+    // One report of either job: both report alike but for the words of their end.
+    void applyReport(const ClientJobReport &report, Job job);
+    // The job's end: one message, naming what was left out.
+    void finishJob(const ClientJobReport &report, Job job);
     // The bars and labels at rest, after a job.
     void restProgressArea();
     // Starts a job on its thread with its own connection to the database.
-    void startJob(WorkerThread *thread, const std::function<void(const Db &, const ClientJobs::Report &)> &job);
+    void startJob(ClientJobThread *thread,
+                  const std::function<void(const Db &, const ClientJobs::Report &, const ClientJobs::Stop &)> &job);
 
     FileListGrid *m_list = nullptr;
     QStringList m_refusals; // what the running job left out, shown at its end

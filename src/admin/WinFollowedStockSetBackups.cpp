@@ -2,7 +2,6 @@
 
 #include "admin/AdminButtons.h"
 #include "admin/FileListGrid.h"
-#include "admin/WinAdmin.h"
 #include "admin/WinImportStocks.h"
 #include "app/App.h"
 #include "app/UserParameters.h"
@@ -83,14 +82,14 @@ WinFollowedStockSetBackups *WinFollowedStockSetBackups::existing()
 }
 
 WinFollowedStockSetBackups::WinFollowedStockSetBackups(PageHost &host)
-    : AdminWindow(host, QStringLiteral("win_FollowedStockSetBackups"), QStringLiteral("Followed Stock Set Exports"),
-                  QSize(DesignWidth, DesignHeight), true, QSize(DesignWidth, 200))
+    : FileWindow(host, QStringLiteral("win_FollowedStockSetBackups"), QStringLiteral("Followed Stock Set Exports"),
+                 QSize(DesignWidth, DesignHeight), QSize(DesignWidth, 200))
 {
     createControls(m_form, controls());
     m_list = new FileListGrid(DataView_FileNames, app().p_db, QStringLiteral("user_dvColumns_winFollowedStocks"), this);
-    fontSize_Slider->setSingleStep(1);
-    fontSize_Slider->setPageStep(20);
-    fontSize_Slider->setTracking(true);
+    setUpFileWindow({fontSize_Slider, DataView_FileNames, Timer_DataView_UpdateFontSize,
+                     Param::win_FollowedStocks_DataView_FontSize},
+                    m_list);
 
     using AdminButtons::fileWindow;
     AdminButtons::apply(canBtn_ExportFollowedStocks, QStringLiteral("Export Followed Stocks"), fileWindow(0, 9, 16));
@@ -116,35 +115,7 @@ WinFollowedStockSetBackups::WinFollowedStockSetBackups(PageHost &host)
 
 void WinFollowedStockSetBackups::Event_Opening()
 {
-    if (WinAdmin *admin = WinAdmin::existing())
-        admin->hide();
-    m_centerButtons();
-    restoreZoom(Param::win_FollowedStocks_DataView_FontSize, fontSize_Slider, DataView_FileNames);
-    guarded([this] {
-        m_dataView_SetupColumns();
-        m_dataView_refresh();
-    });
-}
-
-void WinFollowedStockSetBackups::Event_Closing()
-{
-    flush(Timer_DataView_UpdateFontSize, [this] { Timer_DataView_UpdateFontSize_Action(); });
-    guarded([this] { m_list->columns()->savePendingWidths(); });
-    if (WinAdmin *admin = WinAdmin::existing())
-        admin->show();
-}
-
-void WinFollowedStockSetBackups::closeEvent(QCloseEvent *event)
-{
-    event->accept();
-    Event_Closing();
-}
-
-void WinFollowedStockSetBackups::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (canBtn_ExportFollowedStocks)
-        m_centerButtons();
+    openFileWindow();
 }
 
 void WinFollowedStockSetBackups::m_centerButtons()
@@ -184,13 +155,12 @@ void WinFollowedStockSetBackups::DataView_FileNames_SelectionChanged()
 
 void WinFollowedStockSetBackups::fontSize_Slider_ValueChanged()
 {
-    DataView_FileNames->setZoom(fontSize_Slider->value() / 10.0);
-    Timer_DataView_UpdateFontSize->restart();
+    zoomMoved();
 }
 
 void WinFollowedStockSetBackups::Timer_DataView_UpdateFontSize_Action()
 {
-    storeZoom(Param::win_FollowedStocks_DataView_FontSize, fontSize_Slider);
+    storeZoomNow();
 }
 
 // ---------------------------------------------------------------- the buttons

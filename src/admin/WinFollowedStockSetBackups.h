@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/AdminWindow.h"
+#include "admin/FileWindow.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 
@@ -13,8 +13,8 @@ class FileListGrid;
 // The followed stock sets window "Followed Stock Set Exports": the followed stock set files of the documents
 // folder, and the buttons that export the followed stocks with the user's notes to a new file, import the
 // selected file under the choices of the import choices dialog, delete the selected files and clear the
-// selection. One instance at a time; the administration window is hidden while it is open.
-class WinFollowedStockSetBackups : public AdminWindow
+// selection. One instance at a time.
+class WinFollowedStockSetBackups : public FileWindow
 {
     Q_OBJECT
     friend class AdminWindow;
@@ -27,7 +27,6 @@ public:
     static WinFollowedStockSetBackups *existing();
 
     void Event_Opening();
-    void Event_Closing();
     // Lays the three bottom buttons out as one centred row, 15 pixels apart.
     void m_centerButtons();
 
@@ -75,8 +74,8 @@ public:
     FORM_TIMER(Timer_DataView_UpdateFontSize, 1000);
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void centreButtons() override { m_centerButtons(); }
+    void refreshList() override { m_dataView_refresh(); }
 
 private:
     explicit WinFollowedStockSetBackups(PageHost &host);

@@ -15,6 +15,47 @@ const QChar kGroup(29);
 const QString kPrefix = QStringLiteral("FollowedStocks");
 const QString kExtension = QStringLiteral("followedStocks");
 constexpr int kTailLength = 39;
+// The two separators inside a value are written as this noncharacter and a letter ("U" for 31, "G" for
+// 29; "0" for the mark itself), so that every value reads back. Files of earlier versions never hold the
+// mark: a noncharacter is not text that a user types or pastes.
+const QChar kMark(0xFDD0);
+
+QString escaped(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        if (c == kMark)
+            out += kMark + QLatin1Char('0');
+        else if (c == kUnit)
+            out += kMark + QLatin1Char('U');
+        else if (c == kGroup)
+            out += kMark + QLatin1Char('G');
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A mark before anything but its three letters stays as it stands.
+QString unescaped(const QString &value)
+{
+    if (!value.contains(kMark))
+        return value;
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar next = i + 1 < value.size() ? value.at(i + 1) : QChar();
+        if (value.at(i) != kMark ||
+            (next != QLatin1Char('0') && next != QLatin1Char('U') && next != QLatin1Char('G'))) {
+            out += value.at(i);
+            continue;
+        }
+        out += next == QLatin1Char('0') ? kMark : next == QLatin1Char('U') ? kUnit : kGroup;
+        ++i;
+    }
+    return out;
+}
 
 bool isHexDigit(char c)
 {
@@ -43,7 +84,7 @@ std::optional<Record> readRecord(const QString &piece, QString *why)
             *why = QStringLiteral("the keyword%1 is missing").arg(words[i]);
             return std::nullopt;
         }
-        values << parts[2 * i + 1];
+        values << unescaped(parts[2 * i + 1]);
     }
     return Record{values[0], values[1], values[2], values[3], values[4]};
 }
@@ -69,7 +110,7 @@ QString text(const QList<Record> &records)
     for (const Record &r : records) {
         const QString values[] = {r.resource, r.analyst, r.symbol, r.targetPrice, r.note};
         for (int i = 0; i < words.size(); ++i)
-            out += words[i] + kUnit + values[i] + kUnit;
+            out += words[i] + kUnit + escaped(values[i]) + kUnit;
         out += kGroup;
     }
     return out;

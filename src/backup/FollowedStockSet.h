@@ -10,7 +10,8 @@
 // Followed stock set files: the user's resource, analyst, target price and note of every followed stock,
 // as one text of records written as hexadecimal digits (two upper-case digits per UTF-8 byte, nothing
 // else). Each record is five fields, " <keyword>:" US value US, in a fixed order, and ends with GS
-// (US = character 31, GS = character 29).
+// (US = character 31, GS = character 29). A US or GS inside a value is written as the noncharacter U+FDD0
+// and "U" or "G" (the mark itself as U+FDD0 "0"), so that every value reads back as it was.
 namespace FollowedStockSet
 {
 

@@ -1,6 +1,7 @@
 #include "clients/ClientExportText.h"
 
 #include "app/Db.h"
+#include "clients/ClientEmailRule.h"
 #include "clients/ClientFileCodec.h"
 #include "platform/TextConv.h"
 
@@ -87,12 +88,12 @@ QString definitionStatement(const QString &storedSql)
     return s;
 }
 
-Result build(const Db &db, const QString &email)
+Result build(const Db &db, const QString &email, const std::function<bool()> &stop)
 {
     Result out;
     out.email = email;
-    if (!carriable(email)) {
-        out.refusal = refusal(email, QStringLiteral("the e-mail"));
+    if (const QString why = ClientEmailRule::refusal(email); !why.isEmpty()) {
+        out.refusal = QStringLiteral("%1 was not exported: %2").arg(email, why);
         return out;
     }
     out.key = db.scalarText(QStringLiteral("SELECT key FROM user_Clients WHERE email = ?"), {email});
@@ -136,7 +137,15 @@ Result build(const Db &db, const QString &email)
         text.reserve(text.size() + rows * (head.size() + 40 * t.columns.size()));
         Stmt s = db.prepare(
             QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QLatin1Char(',')), DbNames::quoted(table)));
+        int sinceCheck = 0;
         while (s.step()) {
+            if (stop && ++sinceCheck == 256) {
+                sinceCheck = 0;
+                if (stop()) {
+                    out.stopped = true;
+                    return out;
+                }
+            }
             text += head;
             for (int c = 0; c < t.columns.size(); ++c) {
                 const QString value = valueText(s, c);

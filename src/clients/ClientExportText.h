@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Db;
 
 // The plain text of one client's export file: records of a keyword, the unit separator (31), a value,
@@ -30,14 +32,15 @@ struct Result {
     QString email;
     QString key;
     QString text;
-    QString refusal; // empty when the text was built; else why the client cannot be exported
-    bool ok() const { return refusal.isEmpty(); }
+    QString refusal;      // empty when the text was built; else why the client cannot be exported
+    bool stopped = false; // `stop` answered true between rows: no text
+    bool ok() const { return refusal.isEmpty() && !stopped; }
 };
 
 // Reads the client's key, both tables' definitions, columns and rows. A client whose data holds a
 // character the file cannot carry (one without a two-digit form, or a separator) is refused with a
-// text naming the client and the field; so is a client without its row or its tables.
-// Throws DbError when the database fails.
-Result build(const Db &db, const QString &email);
+// text naming the client and the field; so is a client whose e-mail breaks the e-mail rule
+// (ClientEmailRule) and a client without its row or its tables. Throws DbError when the database fails.
+Result build(const Db &db, const QString &email, const std::function<bool()> &stop = {});
 
 } // namespace ClientExportText

@@ -20,7 +20,7 @@ QString stamp(const QDateTime &when)
     return TextConv::fileStamp(when);
 }
 
-QString safeEmail(const QString &email)
+QString safeEmail(const QString &email, int reserve)
 {
     QString out;
     out.reserve(email.size());
@@ -30,14 +30,15 @@ QString safeEmail(const QString &email)
         out += unsafe ? QChar(u'_') : c;
     }
     // Whole characters only, and room for the tail.
-    while (out.toUtf8().size() > kMaxNameBytes - kTail)
+    while (out.toUtf8().size() > kMaxNameBytes - kTail - reserve)
         out.chop(out.size() >= 2 && out.at(out.size() - 1).isLowSurrogate() ? 2 : 1);
     return out;
 }
 
-QString fileName(const QString &email, const QString &stamp)
+QString fileName(const QString &email, const QString &stamp, int copy)
 {
-    return safeEmail(email) + QLatin1Char('_') + stamp + QStringLiteral(".client");
+    const QString mark = copy > 1 ? QStringLiteral("~%1").arg(copy) : QString();
+    return safeEmail(email, int(mark.size())) + mark + QLatin1Char('_') + stamp + QStringLiteral(".client");
 }
 
 bool isClientFileName(const QString &name)

@@ -16,9 +16,11 @@ QString stamp(const QDateTime &when);
 
 // The e-mail as a file name part: characters a file name cannot hold or that the shown name would
 // misread ("/", "\", ":", control characters) become "_", and it is cut so the whole name stays within
-// 255 bytes. The name never leaves the folder.
-QString safeEmail(const QString &email);
-QString fileName(const QString &email, const QString &stamp);
+// 255 bytes (less `reserve` bytes kept for a copy mark). The name never leaves the folder.
+QString safeEmail(const QString &email, int reserve = 0);
+// "<safe e-mail>_<stamp>.client"; a `copy` from 2 on marks the e-mail part "~<copy>", so that clients
+// whose e-mails make the same name each get a file of their own within one run.
+QString fileName(const QString &email, const QString &stamp, int copy = 1);
 
 // The list's recognition test: extension "client" (any letter case) and a name whose last 31
 // characters have "_" at 0 and 11, "-" at 5 and 8 and "." at 14, 17, 20 and 24.

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/Db.h"
 #include "app/Schema.h"
+#include "clients/ClientEmailRule.h"
 #include "clients/ClientExportText.h"
 #include "clients/ClientFileCodec.h"
 
@@ -13,8 +14,6 @@ namespace ClientFileReader
 
 namespace
 {
-
-constexpr qsizetype kMaxEmail = 255;
 
 bool isBlank(QChar c)
 {
@@ -126,8 +125,8 @@ Result parse(const QString &plainText)
     Client &c = out.client;
     c.email = *records.email;
     c.key = *records.key;
-    if (c.email.size() > kMaxEmail)
-        return refuse(QStringLiteral("its e-mail is longer than %1 characters").arg(kMaxEmail));
+    if (const QString why = ClientEmailRule::refusal(c.email); !why.isEmpty())
+        return refuse(QStringLiteral("its e-mail cannot be a client's (%1)").arg(why.chopped(1)));
     if (!DbNames::isValidClientKey(c.key))
         return refuse(QStringLiteral("its client key is not a client key"));
     const QString demoKey = App::m_1_createClientKey(App::demoAccountEmail());

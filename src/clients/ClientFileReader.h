@@ -27,10 +27,10 @@ struct Result {
 };
 
 // The plain text of a file, records as the export writes them. Checks: exactly one non-empty e-mail
-// (not the demo account, at most 255 characters) and one key, the key "v5_" and 32 hex digits and the
-// key of that e-mail; exactly one definition of each table, each this program's own for that key; every
-// insert exactly the writer's statement for one of the two tables with all its columns. Records with
-// another keyword, and the empty one after the last separator, are passed over.
+// (not the demo account, and within the e-mail rule, ClientEmailRule) and one key, the key "v5_" and 32 hex digits and
+// the key of that e-mail; exactly one definition of each table, each this program's own for that key; every insert
+// exactly the writer's statement for one of the two tables with all its columns. Records with another keyword, and the
+// empty one after the last separator, are passed over.
 Result parse(const QString &plainText);
 
 // Decodes (see ClientFileCodec::decode) and parses.

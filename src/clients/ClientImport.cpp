@@ -9,7 +9,10 @@ namespace ClientImport
 namespace
 {
 
-void insertRows(const Db &db, const QString &table, const QStringList &columns, const QList<QStringList> &rows)
+constexpr int kRowsBetweenStopChecks = 256;
+
+void insertRows(const Db &db, const QString &table, const QStringList &columns, const QList<QStringList> &rows,
+                const std::function<bool()> &stop)
 {
     if (rows.isEmpty())
         return;
@@ -18,7 +21,13 @@ void insertRows(const Db &db, const QString &table, const QStringList &columns, 
         marks << QStringLiteral("?");
     Stmt s = db.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
                             .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    int sinceCheck = 0;
     for (const QStringList &row : rows) {
+        if (stop && ++sinceCheck == kRowsBetweenStopChecks) {
+            sinceCheck = 0;
+            if (stop())
+                throw Stopped();
+        }
         s.bindAll(row);
         s.exec();
     }
@@ -26,7 +35,7 @@ void insertRows(const Db &db, const QString &table, const QStringList &columns, 
 
 } // namespace
 
-QString apply(const Db &db, const ClientFileReader::Client &client, Mode mode)
+QString apply(const Db &db, const ClientFileReader::Client &client, Mode mode, const std::function<bool()> &stop)
 {
     Transaction transaction(db, true);
 
@@ -54,8 +63,11 @@ QString apply(const Db &db, const ClientFileReader::Client &client, Mode mode)
     db.exec(QStringLiteral("INSERT OR IGNORE INTO user_Clients (email, key, selected) VALUES (?, ?, ?)"),
             {client.email, client.key, selected});
     Schema::createClientTables(db, client.key);
-    insertRows(db, DbNames::symbolData(client.key), Schema::symbolDataColumns(), client.positionRows);
-    insertRows(db, DbNames::tradeLog(client.key), Schema::tradeLogColumns(), client.tradeRows);
+    insertRows(db, DbNames::symbolData(client.key), Schema::symbolDataColumns(), client.positionRows, stop);
+    insertRows(db, DbNames::tradeLog(client.key), Schema::tradeLogColumns(), client.tradeRows, stop);
+    // The last look before the commit: a stop asked for now still leaves the database as it was.
+    if (stop && stop())
+        throw Stopped();
     transaction.commit();
     return QString();
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Db;
 
 // Puts a read client file into the database, in one transaction, with this program's own statements and
@@ -18,7 +20,10 @@ enum class Mode {
 
 // Refuses (returning why, changing nothing) a file whose e-mail has an account under another key or
 // whose key belongs to another e-mail. A new account is not the selected client; a replaced account
-// keeps its selected flag. Throws DbError when the database fails (the transaction is rolled back).
-QString apply(const Db &db, const ClientFileReader::Client &client, Mode mode);
+// keeps its selected flag. Throws DbError when the database fails, and Stopped when `stop` answers true
+// between rows; the transaction is rolled back either way.
+struct Stopped {
+};
+QString apply(const Db &db, const ClientFileReader::Client &client, Mode mode, const std::function<bool()> &stop = {});
 
 } // namespace ClientImport

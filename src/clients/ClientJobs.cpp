@@ -19,33 +19,43 @@ namespace
 {
 
 constexpr qint64 kProgressEvery = 4096;
+// Copy marks tried for one name before the client is reported as not written.
+constexpr int kCopies = 1000;
 
-// Posts positions at most about 30 times a second, and always the first and the last.
-std::function<void(qint64, qint64)> pacedProgress(const Report &report, const QString &key,
-                                                  const QString &statusPrefix = QString())
+using Bar = ClientJobReport::Bar;
+
+bool stopping(const Stop &stop)
+{
+    return stop && stop();
+}
+
+// Posts positions at most about 30 times a second, and always the first and the last. The import's
+// count text goes with it as its own report: the label shows the text and the bar the position.
+std::function<void(qint64, qint64)> pacedProgress(const Report &report, const QString &statusPrefix = QString())
 {
     auto pacer = std::make_shared<ProgressPacer>();
-    return [report, key, statusPrefix, pacer](qint64 pos, qint64 length) {
+    return [report, statusPrefix, pacer](qint64 pos, qint64 length) {
         const bool last = pos >= length;
         if (!pacer->due() && pos != 0 && !last)
             return;
         // The last position is that of the last character (or digit), as the bar has always ended.
         const qint64 shown = last && length > 0 ? length - 1 : pos;
         if (!statusPrefix.isEmpty() && pos > 0)
-            report({{Keys::Status, statusPrefix + QString::number(shown)}});
-        report({{key, shown}, {Keys::Length, length}});
+            report(ClientJobReport::status(statusPrefix + QString::number(shown)));
+        report(ClientJobReport::progress(Bar::Characters, shown, length));
     };
 }
 
 } // namespace
 
-Written writeClientFile(const QString &text, const QString &folder, const QString &fileName,
-                        const std::function<void(qint64, qint64)> &progress)
+Written writeClientFile(const QString &text, const QString &folder, const std::function<QString(int copy)> &nameFor,
+                        const std::function<void(qint64, qint64)> &progress, const Stop &stop)
 {
     Written out;
     StagedFile staged;
+    const QString firstName = nameFor(1);
     if (!staged.open(folder)) {
-        out.error = staged.errorString();
+        out.error = QStringLiteral("%1 was not written: %2").arg(firstName, staged.errorString());
         return out;
     }
     const qint64 length = text.size();
@@ -53,11 +63,15 @@ Written writeClientFile(const QString &text, const QString &folder, const QStrin
         progress(0, length);
     ClientFileCodec::Encoder encoder(staged.file());
     for (qint64 done = 0; done < length; done += kProgressEvery) {
+        if (stopping(stop)) {
+            out.stopped = true;
+            return out;
+        }
         const QStringView chunk = QStringView(text).sliced(done, std::min(kProgressEvery, length - done));
         const qint64 taken = encoder.appendText(chunk);
         if (taken != chunk.size()) {
             out.error = QStringLiteral("%1 was not written: character %2 cannot be carried")
-                            .arg(fileName)
+                            .arg(firstName)
                             .arg(done + taken + 1);
             return out;
         }
@@ -65,13 +79,13 @@ Written writeClientFile(const QString &text, const QString &folder, const QStrin
             progress(done, length);
     }
     if (!encoder.finish()) {
-        out.error = QStringLiteral("%1 was not written: %2").arg(fileName, staged.file().errorString());
+        out.error = QStringLiteral("%1 was not written: %2").arg(firstName, staged.file().errorString());
         return out;
     }
-    if (!staged.publish(fileName)) {
+    if (!staged.publishFirstFree([&](int attempt) { return nameFor(attempt + 1); }, kCopies)) {
         out.error = staged.alreadyExists()
-                        ? QStringLiteral("%1 exists already; it was left as it is.").arg(fileName)
-                        : QStringLiteral("%1 was not written: %2").arg(fileName, staged.errorString());
+                        ? QStringLiteral("%1 was not written: every name for it is taken.").arg(firstName)
+                        : QStringLiteral("%1 was not written: %2").arg(firstName, staged.errorString());
         return out;
     }
     if (progress)
@@ -81,51 +95,73 @@ Written writeClientFile(const QString &text, const QString &folder, const QStrin
 }
 
 void exportAll(const Db &db, const QStringList &emails, const QString &folder, const QDateTime &started,
-               const Report &report)
+               const Report &report, const Stop &stop)
 {
     const QString stamp = ClientFileName::stamp(started);
     const qint64 count = emails.size();
+    int written = 0;
     for (qint64 i = 0; i < count; ++i) {
-        report({{Keys::ClientPtr, i + 1}, {Keys::Count, count}});
+        if (stopping(stop))
+            return;
+        report(ClientJobReport::progress(Bar::Items, i + 1, count));
         const QString email = emails.at(i).trimmed();
         if (email.isEmpty() || email.compare(App::demoAccountEmail(), Qt::CaseInsensitive) == 0)
             continue;
-        const ClientExportText::Result text = ClientExportText::build(db, email);
-        if (!text.ok()) {
-            report({{Keys::Refused, text.refusal}});
+        ClientExportText::Result text;
+        try {
+            text = ClientExportText::build(db, email, stop);
+        } catch (const DbError &e) {
+            report(ClientJobReport::refused(QStringLiteral("%1 was not exported: %2").arg(email, e.message())));
             continue;
         }
-        const Written written = writeClientFile(text.text, folder, ClientFileName::fileName(email, stamp),
-                                                pacedProgress(report, Keys::EncryptionPtr));
-        if (!written.ok()) {
-            report({{Keys::Error, written.error}});
+        if (text.stopped)
             return;
+        if (!text.ok()) {
+            report(ClientJobReport::refused(text.refusal));
+            continue;
         }
+        const Written file = writeClientFile(
+            text.text, folder, [&](int copy) { return ClientFileName::fileName(email, stamp, copy); },
+            pacedProgress(report), stop);
+        if (file.stopped)
+            return;
+        if (!file.ok()) {
+            report(ClientJobReport::refused(file.error));
+            continue;
+        }
+        ++written;
     }
-    report({{Keys::MessageBox, QStringLiteral("Export Complete")}});
+    report(ClientJobReport::done(written));
 }
 
-void exportOne(const QString &text, const QString &folder, const QString &fileName, const Report &report)
+void exportOne(const QString &text, const QString &email, const QString &stamp, const QString &folder,
+               const Report &report, const Stop &stop)
 {
-    const Written written = writeClientFile(text, folder, fileName, pacedProgress(report, Keys::UIProgress));
-    report({{Keys::EnableButton, true}});
+    const Written written = writeClientFile(
+        text, folder, [&](int copy) { return ClientFileName::fileName(email, stamp, copy); }, pacedProgress(report),
+        stop);
+    if (written.stopped)
+        return;
     if (!written.ok()) {
-        report({{Keys::Error, written.error}});
+        report(ClientJobReport::error(written.error));
         return;
     }
-    report({{Keys::MessageBox, QStringLiteral("Complete")}});
+    report(ClientJobReport::done(1));
 }
 
 void importFiles(const Db &db, const QStringList &fileNames, const QString &folder, ClientImport::Mode mode,
-                 const Report &report)
+                 const Report &report, const Stop &stop)
 {
     const qint64 count = fileNames.size();
+    int imported = 0;
     for (qint64 i = 0; i < count; ++i) {
+        if (stopping(stop))
+            return;
         const QString &name = fileNames.at(i);
-        report({{Keys::Status, QStringLiteral("Importing ") + name}});
-        report({{Keys::ClientPtr, i + 1}, {Keys::Count, count}});
+        report(ClientJobReport::status(QStringLiteral("Importing ") + name));
+        report(ClientJobReport::progress(Bar::Items, i + 1, count));
         auto refuse = [&](const QString &why) {
-            report({{Keys::Refused, QStringLiteral("%1 was not imported: %2.").arg(name, why)}});
+            report(ClientJobReport::refused(QStringLiteral("%1 was not imported: %2.").arg(name, why)));
         };
         const QString path = DirectoryListing::regularFilePath(folder, name);
         if (path.isEmpty()) {
@@ -143,21 +179,25 @@ void importFiles(const Db &db, const QStringList &fileNames, const QString &fold
         const QByteArray bytes = mapped || size == 0 ? QByteArray() : file.readAll();
         const QByteArrayView view = mapped ? QByteArrayView(mapped, size) : QByteArrayView(bytes);
         const ClientFileReader::Result read =
-            ClientFileReader::read(view, pacedProgress(report, Keys::EncryptionPtr, QStringLiteral("Imported ")));
+            ClientFileReader::read(view, pacedProgress(report, QStringLiteral("Imported ")));
         file.close();
         if (!read.ok()) {
             refuse(read.refusal);
             continue;
         }
         try {
-            const QString refusal = ClientImport::apply(db, read.client, mode);
+            const QString refusal = ClientImport::apply(db, read.client, mode, stop);
             if (!refusal.isEmpty())
                 refuse(refusal);
+            else
+                ++imported;
+        } catch (const ClientImport::Stopped &) {
+            return; // the client's transaction was rolled back
         } catch (const DbError &e) {
             refuse(e.message());
         }
     }
-    report({{Keys::MessageBox, QStringLiteral("Import Complete")}});
+    report(ClientJobReport::done(imported));
 }
 
 } // namespace ClientJobs

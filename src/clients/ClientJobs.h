@@ -1,64 +1,57 @@
 #pragma once
 
 #include "clients/ClientImport.h"
+#include "clients/ClientJobReport.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 #include <functional>
 
 class Db;
 
 // The client file jobs: bodies that run on a worker thread, each on its own database connection (or,
-// for one client, on a text built beforehand), reporting with key/value pairs.
+// for one client, on a text built beforehand). They report with ClientJobReport values: the clients or
+// files taken up (Progress of Items, from 1, with their count), positions in the text or digits
+// (Progress of Characters, with the length), the import's status text, one Refused per client or file
+// left out, and at the end one Done with how many were written or imported, posted once every file is
+// closed. An Error ends a job early; no Done follows.
 //
-// Keys: "ProgressBar_ClientPtr" (entry or file from 1, with "count"), "ProgressBarEncryptionPtr" and
-// "UIProgress" (position in the text or digits, with "length"), "Status" (import text), "Refused" (a
-// client or file left out, and why), "EnableButton", "MessageBox" (the job's last report, posted once
-// every file is closed) and "error" (the job ended early; no "MessageBox" follows).
+// Each job looks at `stop` at every step (a client, a file, a block of characters, a row) and, when
+// asked, ends there without a report: no file is left half-written and an import's open transaction is
+// rolled back.
 namespace ClientJobs
 {
 
-using Report = std::function<void(const QVariantMap &pairs)>;
-
-namespace Keys
-{
-inline const QString ClientPtr = QStringLiteral("ProgressBar_ClientPtr");
-inline const QString Count = QStringLiteral("count");
-inline const QString EncryptionPtr = QStringLiteral("ProgressBarEncryptionPtr");
-inline const QString UIProgress = QStringLiteral("UIProgress");
-inline const QString Length = QStringLiteral("length");
-inline const QString Status = QStringLiteral("Status");
-inline const QString Refused = QStringLiteral("Refused");
-inline const QString EnableButton = QStringLiteral("EnableButton");
-inline const QString MessageBox = QStringLiteral("MessageBox");
-inline const QString Error = QStringLiteral("error");
-} // namespace Keys
+using Report = std::function<void(const ClientJobReport &)>;
+using Stop = std::function<bool()>;
 
 struct Written {
     QString path;  // the file written
     QString error; // empty on success; nothing is left in the folder on failure
-    bool ok() const { return error.isEmpty(); }
+    bool stopped = false;
+    bool ok() const { return error.isEmpty() && !stopped; }
 };
-// Encodes the text into a temporary file of the folder, then gives it `fileName` (never replacing a
-// file). `progress` (position, length in characters) is called at the start, often, and at the end.
-Written writeClientFile(const QString &text, const QString &folder, const QString &fileName,
-                        const std::function<void(qint64, qint64)> &progress = {});
+// Encodes the text into a temporary file of the folder, then gives it the first name of nameFor(1),
+// nameFor(2), ... that no file holds (never replacing one). `progress` (position, length in characters)
+// is called at the start, often, and at the end.
+Written writeClientFile(const QString &text, const QString &folder, const std::function<QString(int copy)> &nameFor,
+                        const std::function<void(qint64, qint64)> &progress = {}, const Stop &stop = {});
 
 // Every e-mail of the list but the demo account (and empty entries) to a file of its own, all named with
-// the one stamp of `started`. A client that cannot be exported is reported and passed over; a file
-// that cannot be written ends the job.
+// the one stamp of `started`; e-mails that make the same name get a copy mark. A client that cannot be
+// exported or written is reported and passed over; the run goes on with the next one.
 void exportAll(const Db &db, const QStringList &emails, const QString &folder, const QDateTime &started,
-               const Report &report);
+               const Report &report, const Stop &stop = {});
 
-// One client's text, built beforehand on the main thread, to `fileName`.
-void exportOne(const QString &text, const QString &folder, const QString &fileName, const Report &report);
+// One client's text, built beforehand on the main thread, to its file named with `stamp`.
+void exportOne(const QString &text, const QString &email, const QString &stamp, const QString &folder,
+               const Report &report, const Stop &stop = {});
 
 // The files (real names in `folder`), each read, checked and applied on its own: a refused file changes
 // nothing and the job goes on with the next.
 void importFiles(const Db &db, const QStringList &fileNames, const QString &folder, ClientImport::Mode mode,
-                 const Report &report);
+                 const Report &report, const Stop &stop = {});
 
 } // namespace ClientJobs

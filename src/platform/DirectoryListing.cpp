@@ -29,11 +29,13 @@ bool statRegular(int dirFd, const QByteArray &encodedName, DirectoryEntry &entry
 {
     struct statx sx;
     if (::statx(dirFd, encodedName.constData(), AT_SYMLINK_NOFOLLOW,
-                STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_CTIME | STATX_BTIME, &sx) != 0)
+                STATX_TYPE | STATX_SIZE | STATX_BLOCKS | STATX_MTIME | STATX_CTIME | STATX_BTIME, &sx) != 0)
         return false;
     if (!S_ISREG(sx.stx_mode))
         return false;
     entry.size = qint64(sx.stx_size);
+    // stx_blocks counts 512-byte units whatever the file system's own block size.
+    entry.allocated = qint64(sx.stx_blocks) * 512;
     entry.modified = fromTimespec(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
     entry.added = fromTimespec(sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec);
     if (sx.stx_mask & STATX_BTIME)

@@ -13,7 +13,8 @@ struct DirectoryEntry {
     qint64 size = 0;   // in bytes
     QDateTime created; // birth time where the file system keeps one, else invalid
     QDateTime modified;
-    QDateTime added; // when the file was linked into the folder (its status change time)
+    QDateTime added;      // when the file was linked into the folder (its status change time)
+    qint64 allocated = 0; // the space the file system has allocated to it, in bytes (its blocks)
 };
 
 namespace DirectoryListing

@@ -21,7 +21,7 @@ QList<Row> rows(const QList<DirectoryEntry> &files, const QStringList &captions,
             else if (caption.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
                 cell = shownName ? shownName(file.name) : file.name;
             else if (caption.compare(QLatin1String("Size"), Qt::CaseInsensitive) == 0)
-                cell = QString::number(file.size);
+                cell = QString::number(file.allocated);
             else if (caption.compare(QLatin1String("Date Modified"), Qt::CaseInsensitive) == 0)
                 cell = date(file.modified);
             else if (caption.compare(QLatin1String("Date Created"), Qt::CaseInsensitive) == 0)

@@ -19,7 +19,8 @@ struct Row {
     QStringList cells;
 };
 
-// Dates as SQL date-time text, empty where the file system keeps none. `shownName` gives the Name cell.
+// Size is the space allocated to the file; dates as SQL date-time text, empty where the file system keeps none.
+// `shownName` gives the Name cell.
 QList<Row> rows(const QList<DirectoryEntry> &files, const QStringList &captions,
                 const std::function<QString(const QString &fileName)> &shownName);
 

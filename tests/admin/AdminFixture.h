@@ -10,6 +10,8 @@
 #include "support/WidgetHelpers.h"
 #include "support/WinMainFixture.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QEnterEvent>
 #include <QFile>
@@ -18,6 +20,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 // A home of its own, so the documents folder starts empty for each test.
 struct FreshHome {
@@ -106,4 +110,22 @@ protected:
         return out;
     }
     void waitForBox(const QString &text) { QTRY_VERIFY_WITH_TIMEOUT(boxes.contains(text), 20000); }
+    // The Size cell a file should show: the space its file system reports allocated to it.
+    QString allocated(const QString &name) const
+    {
+        struct stat st;
+        if (::stat(QFile::encodeName(QDir(docs()).filePath(name)).constData(), &st) != 0)
+            return QStringLiteral("no such file");
+        return QString::number(qint64(st.st_blocks) * 512);
+    }
+    // Ctrl+C pressed on the window after a click on a row of its grid: what the clipboard then holds.
+    static QString copiedRow(QWidget *window, DataGrid *grid, int row)
+    {
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        clickRow(grid, row);
+        QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+        return QApplication::clipboard()->text();
+    }
 };

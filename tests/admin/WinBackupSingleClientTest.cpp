@@ -91,6 +91,10 @@ TEST_F(WinBackupSingleClientTest, TheDemoAccountAndUncarriableDataAreRefused)
     EXPECT_TRUE(boxes.first().contains(QStringLiteral("tl_trade_note")));
     EXPECT_TRUE(docFiles(QStringLiteral("client")).isEmpty());
     EXPECT_TRUE(w->canBtn_ExportSingleClient->isEnabled());
+    // Nothing was written: no count is left showing.
+    EXPECT_FALSE(w->LabelStatusData->isVisible());
+    EXPECT_TRUE(w->LabelStatusData->text().isEmpty());
+    EXPECT_FALSE(w->ProgressBar1->isVisible());
 
     clickRow(w->DataView_Clients, 0);
     QTRY_VERIFY(!w->Timer_updateButton->isRunning());
@@ -99,4 +103,12 @@ TEST_F(WinBackupSingleClientTest, TheDemoAccountAndUncarriableDataAreRefused)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(WinBackupSingleClient::existing());
     EXPECT_TRUE(docFiles(QStringLiteral("client")).isEmpty());
+}
+
+TEST_F(WinBackupSingleClientTest, CopyPutsTheSelectedClientOnTheClipboard)
+{
+    addClient(QStringLiteral("ann@example.com"));
+    addClient(QStringLiteral("bob@example.com"));
+    WinBackupSingleClient *w = openOneClient();
+    EXPECT_EQ(copiedRow(w, w->DataView_Clients, 1), QStringLiteral("2\t bob@example.com"));
 }

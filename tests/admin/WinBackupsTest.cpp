@@ -83,7 +83,8 @@ TEST_F(WinBackupsTest, TheListShowsBackupFilesOnlyWithTheirSizesAndDates)
     EXPECT_EQ(column(grid, QStringLiteral("Row")), QStringList({"1", "2"}));
     const int big = rowOf(w, QStringLiteral("mervolin.db_2024-01-05_13.45.10.123.backup"));
     ASSERT_GE(big, 0);
-    EXPECT_EQ(grid->cellByCaption(big, QStringLiteral("Size")), QStringLiteral("4096"));
+    EXPECT_EQ(grid->cellByCaption(big, QStringLiteral("Size")),
+              allocated(QStringLiteral("mervolin.db_2024-01-05_13.45.10.123.backup")));
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     EXPECT_TRUE(grid->cellByCaption(big, QStringLiteral("Date Modified")).startsWith(today));
     EXPECT_TRUE(grid->cellByCaption(big, QStringLiteral("Date Added")).startsWith(today));
@@ -288,4 +289,18 @@ TEST_F(WinBackupsTest, DeleteRemovesTheSelectedFilesOfTheFolderOnly)
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(TestFiles::read(target), QByteArray("keep me"));
     EXPECT_TRUE(QFileInfo(QDir(docs()).filePath(c)).isSymLink());
+}
+
+// The grid kit's Edit commands work on the list: Ctrl+C copies the selected row, Ctrl+A selects all.
+TEST_F(WinBackupsTest, CopyAndSelectAllWorkOnTheList)
+{
+    writeDoc(QStringLiteral("mervolin.db_2024-01-05_13.45.10.123.backup"));
+    writeDoc(QStringLiteral("mervolin.db_2024-01-06_08.00.00.007.backup"));
+    WinBackups *w = openBackups();
+    const int row = rowOf(w, QStringLiteral("mervolin.db_2024-01-06_08.00.00.007.backup"));
+    const QString copied = copiedRow(w, w->DataView_FileNames, row);
+    EXPECT_TRUE(copied.contains(QStringLiteral("mervolin.db_2024-01-06_08:00:00.007.backup"))) << copied.toStdString();
+    EXPECT_FALSE(copied.contains(QStringLiteral("2024-01-05_13"))) << copied.toStdString();
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w->DataView_FileNames->selectedRowCount(), 2);
 }

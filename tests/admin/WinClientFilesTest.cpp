@@ -2,8 +2,13 @@
 
 #include "clients/ClientFileCodec.h"
 #include "clients/ClientFileName.h"
+#include "clients/ClientFileReader.h"
 #include "clients/ClientJobs.h"
 #include "platform/ColumnMemory.h"
+#include "platform/WorkerThread.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 namespace
 {
@@ -20,7 +25,7 @@ protected:
     QString exportAnn(const QString &key)
     {
         ClientJobs::exportAll(db(), {kAnn}, docs(), QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)),
-                              [](const QVariantMap &) {});
+                              [](const ClientJobReport &) {});
         Q_UNUSED(key);
         return ClientFileName::fileName(kAnn, QStringLiteral("2024-01-05_13.45.10.123"));
     }
@@ -57,7 +62,9 @@ TEST_F(WinClientFilesTest, TheListShowsClientFilesOnlyWithTheirSizesAndDates)
               QStringList({"B_2024-01-05_09:05:03.007.client", "ann@example.com_2024-01-05_13:45:10.123.client"}));
     const int ann = rowOf(w, QStringLiteral("ann@example.com_2024-01-05_13.45.10.123.client"));
     ASSERT_GE(ann, 0);
-    EXPECT_EQ(grid->cellByCaption(ann, QStringLiteral("Size")), QStringLiteral("321"));
+    // The space the file system allocated to the file, not its length.
+    EXPECT_EQ(grid->cellByCaption(ann, QStringLiteral("Size")),
+              allocated(QStringLiteral("ann@example.com_2024-01-05_13.45.10.123.client")));
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     EXPECT_TRUE(grid->cellByCaption(ann, QStringLiteral("Date Modified")).startsWith(today));
     EXPECT_TRUE(grid->cellByCaption(ann, QStringLiteral("Date Added")).startsWith(today));
@@ -135,27 +142,33 @@ TEST_F(WinClientFilesTest, ExportAllWritesEveryClientButTheDemoAndShowsComplete)
 // The progress area follows the reports as they come: counts, positions against the length, the status text.
 TEST_F(WinClientFilesTest, ReportsMoveTheBarsAndLabels)
 {
+    using Bar = ClientJobReport::Bar;
     WinClientFiles *w = openClientFiles();
-    w->Thread_ImportSelectedClients_UserInterfaceUpdate({{"Status", "Importing a.client"}});
-    w->Thread_ImportSelectedClients_UserInterfaceUpdate({{"ProgressBar_ClientPtr", 2}, {"count", 3}});
+    auto post = [w](const ClientJobReport &r) { w->Thread_ImportSelectedClients_UserInterfaceUpdate(r); };
+    post(ClientJobReport::status(QStringLiteral("Importing a.client")));
+    post(ClientJobReport::progress(Bar::Items, 2, 3));
     EXPECT_EQ(w->LabelFiles->text(), QStringLiteral("File 2 of 3"));
     EXPECT_TRUE(w->ProgressBar_ClientPtr->isVisible());
     EXPECT_EQ(w->ProgressBar_ClientPtr->maximum(), 3);
     EXPECT_EQ(w->ProgressBar_ClientPtr->value(), 2);
     EXPECT_EQ(w->LabelStatusData->text(), QStringLiteral("Importing a.client"));
     EXPECT_TRUE(w->LabelStatusData->isVisible());
-    w->Thread_ImportSelectedClients_UserInterfaceUpdate({{"ProgressBarEncryptionPtr", 500}, {"length", 2000}});
+    // The count text stays readable: the position goes to the bar alone.
+    post(ClientJobReport::status(QStringLiteral("Imported 498")));
+    post(ClientJobReport::progress(Bar::Characters, 500, 2000));
     EXPECT_EQ(w->ProgressBar_EncryptionCharCount->maximum(), 2000);
     EXPECT_EQ(w->ProgressBar_EncryptionCharCount->value(), 500);
-    EXPECT_EQ(w->LabelStatusData->text(), QStringLiteral("1000"));
+    EXPECT_EQ(w->LabelStatusData->text(), QStringLiteral("Imported 498"));
     // A late report of a longer position stays within the bar.
-    w->Thread_ImportSelectedClients_UserInterfaceUpdate({{"ProgressBarEncryptionPtr", 9000}, {"length", 100}});
+    post(ClientJobReport::progress(Bar::Characters, 9000, 100));
     EXPECT_EQ(w->ProgressBar_EncryptionCharCount->value(), 100);
-    w->Thread_ImportSelectedClients_UserInterfaceUpdate({{"Refused", "x.client was not imported: no."}});
-    w->Thread_ImportSelectedClients_UserInterfaceUpdate({{"MessageBox", "Import Complete"}});
-    EXPECT_EQ(boxes, QStringList({"x.client was not imported: no.", "Complete"}));
+    // A refused file: one message naming it, and no "Complete" after it.
+    post(ClientJobReport::refused(QStringLiteral("x.client was not imported: no.")));
+    post(ClientJobReport::done(1));
+    EXPECT_EQ(boxes, QStringList({"x.client was not imported: no.\nThe other files were imported."}));
     EXPECT_EQ(w->LabelFiles->text(), QStringLiteral("Files"));
     EXPECT_FALSE(w->ProgressBar_ClientPtr->isVisible());
+    EXPECT_FALSE(w->LabelStatusData->isVisible());
 }
 
 TEST_F(WinClientFilesTest, DeleteThenImportBringsTheExportedTradesBackAfterABackup)
@@ -246,9 +259,12 @@ TEST_F(WinClientFilesTest, ATamperedFileIsRefusedByNameAndChangesNothing)
         DialogAnswerer answer(QStringLiteral("Delete then import each client."));
         press(w->canBtn_ImportSelected);
     }
-    waitForBox(QStringLiteral("Complete"));
-    ASSERT_EQ(boxes.size(), 2);
+    // One message: the file named, and that nothing was stored; never "Complete".
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
     EXPECT_TRUE(boxes.first().startsWith(bad + QStringLiteral(" was not imported: ")));
+    EXPECT_TRUE(boxes.first().endsWith(QStringLiteral("\nNothing was imported.")));
+    QTest::qWait(50);
+    EXPECT_EQ(boxes.size(), 1);
     EXPECT_TRUE(db().tableExists(key + QStringLiteral("_tl")));
     EXPECT_EQ(QStringList({QString::number(TestRows::count(db(), QStringLiteral("user_Clients")))}), before);
 }
@@ -292,27 +308,146 @@ TEST_F(WinClientFilesTest, TheZoomSliderAndColumnWidthsAreKept)
     EXPECT_EQ(setting(Param::win_ClientFiles_DataView_FontSize), QStringLiteral("20"));
 }
 
-TEST_F(WinClientFilesTest, ClosingTheWindowWhileAJobRunsLetsItEndAndDropsItsReports)
+// How long the event loop takes to run an event posted now: the shortest of three tries, since a timer of
+// the main window may take one turn; a wait for a job would hold all three.
+static qint64 answerTime()
 {
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        bool answered = false;
+        QTimer::singleShot(0, [&answered] { answered = true; });
+        while (!answered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        best = std::min(best, timer.elapsed());
+    }
+    return best;
+}
+
+class WinClientFilesLargeTest : public WinClientFilesTest
+{
+protected:
+    // A client large enough to keep a job busy for a while.
+    QString addLargeClient(const QString &email, int trades)
     {
-        // Enough to keep the export busy while the window closes.
+        const QString key = addClient(email);
         Transaction t(db());
-        for (int c = 0; c < 2; ++c) {
-            const QString key = addClient(QStringLiteral("client%1@example.com").arg(c));
-            for (int n = 0; n < 200; ++n)
-                openTrade(key, QStringLiteral("T_%1").arg(n), QStringLiteral("AAPL"), QStringLiteral("1"),
-                          QStringLiteral("2"));
-        }
+        for (int n = 0; n < trades; ++n)
+            TestRows::trade(db(), key,
+                            {"tl_trade_symbol", "AAPL", "tl_trade_referenceNumber", QStringLiteral("T_%1").arg(n),
+                             "tl_trade_note", QString(300, QLatin1Char('n')), "tl_trade_shares", "1"});
         t.commit();
+        return key;
+    }
+};
+
+// Closing the window mid-export: the main windows answer at once, the job stops at its next step, and
+// only whole files are left.
+TEST_F(WinClientFilesLargeTest, ClosingTheWindowStopsAnExportAtOnceAndLeavesOnlyWholeFiles)
+{
+    addLargeClient(QStringLiteral("big@example.com"), 20000);
+    addClient(kBob);
+    WinClientFiles *w = openClientFiles();
+    press(w->canBtn_ExportAllClients);
+    QTRY_VERIFY_WITH_TIMEOUT(w->ProgressBar_ClientPtr->isVisible(), 20000);
+    ASSERT_TRUE(w->Thread_m_0_BuildASCIIEncryptAndWriteToFile->isRunning());
+    QElapsedTimer closing;
+    closing.start();
+    w->close();
+    EXPECT_LT(closing.elapsed(), 200);
+    EXPECT_LT(answerTime(), 200);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(WinClientFiles::existing());
+    EXPECT_TRUE(WinAdmin::existing()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
+    QCoreApplication::processEvents(); // any report still queued would arrive now
+    EXPECT_TRUE(boxes.isEmpty());
+    // Every file left is whole and named; nothing half-written is left.
+    const QStringList all = QDir(docs()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(all, docFiles(QStringLiteral("client")));
+    for (const QString &name : all) {
+        QFile f(QDir(docs()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(ClientFileReader::read(f.readAll()).ok()) << name.toStdString();
+    }
+}
+
+// Closing the window mid-import: the main windows answer at once, and the client is either wholly as it
+// was or wholly the file's, never a mix.
+TEST_F(WinClientFilesLargeTest, ClosingTheWindowStopsAnImportAtOnceWithTheDatabaseWhole)
+{
+    const QString key = addLargeClient(QStringLiteral("big@example.com"), 20000);
+    const QString name =
+        ClientFileName::fileName(QStringLiteral("big@example.com"), QStringLiteral("2024-01-05_13.45.10.123"));
+    ClientJobs::exportAll(db(), {QStringLiteral("big@example.com")}, docs(),
+                          QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)), [](const ClientJobReport &) {});
+    db().exec(QStringLiteral("DELETE FROM %1 WHERE tl_trade_referenceNumber LIKE 'T_1%'").arg(DbNames::tradeLog(key)));
+    const int before = TestRows::count(db(), DbNames::tradeLog(key));
+
+    WinClientFiles *w = openClientFiles();
+    clickRow(w->DataView_FileNames, rowOf(w, name));
+    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    {
+        DialogAnswerer answer(QStringLiteral("Delete then import each client."));
+        press(w->canBtn_ImportSelected);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(w->ProgressBar_EncryptionCharCount->isVisible(), 20000);
+    QElapsedTimer closing;
+    closing.start();
+    w->close();
+    EXPECT_LT(closing.elapsed(), 200);
+    EXPECT_LT(answerTime(), 200);
+    QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.isEmpty());
+    const int after = TestRows::count(db(), DbNames::tradeLog(key));
+    EXPECT_TRUE(after == before || after == 20000) << after;
+}
+
+// Two clients whose e-mails make the same file name and a third after them: all three are exported, and
+// all three come back, chosen with Select All.
+TEST_F(WinClientFilesTest, CollidingClientsAndAThirdAreAllExportedAndImportedBack)
+{
+    const QStringList emails = {QStringLiteral("a:b@x.com"), QStringLiteral("a_b@x.com"), QStringLiteral("c@x.com")};
+    QStringList keys;
+    for (const QString &email : emails) {
+        keys << addClient(email);
+        openTrade(keys.last(), QStringLiteral("T_1"), QStringLiteral("AAPL"), QStringLiteral("10"),
+                  QStringLiteral("100"));
     }
     WinClientFiles *w = openClientFiles();
     press(w->canBtn_ExportAllClients);
-    w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents(); // any report still queued would arrive now
-    EXPECT_FALSE(WinClientFiles::existing());
-    EXPECT_TRUE(WinAdmin::existing()->isVisible());
-    EXPECT_TRUE(boxes.isEmpty());
-    // Every file the job wrote is whole and named; nothing half-written is left.
-    EXPECT_EQ(QDir(docs()).entryList(QDir::Files | QDir::Hidden).size(), docFiles(QStringLiteral("client")).size());
+    waitForBox(QStringLiteral("Complete"));
+    EXPECT_EQ(boxes, QStringList({"Complete"}));
+    EXPECT_EQ(docFiles(QStringLiteral("client")).size(), 3);
+    ASSERT_EQ(w->DataView_FileNames->rowCount(), 3);
+    for (const QString &key : keys)
+        db().exec(QStringLiteral("DELETE FROM %1").arg(DbNames::tradeLog(key)));
+
+    boxes.clear();
+    clickRow(w->DataView_FileNames, 0);
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w->DataView_FileNames->selectedRowCount(), 3);
+    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    {
+        DialogAnswerer answer(
+            QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records."));
+        press(w->canBtn_ImportSelected);
+    }
+    waitForBox(QStringLiteral("Complete"));
+    EXPECT_EQ(boxes, QStringList({"Complete"}));
+    for (const QString &key : keys)
+        EXPECT_EQ(TestRows::count(db(), DbNames::tradeLog(key)), 1);
+}
+
+TEST_F(WinClientFilesTest, CopyPutsTheSelectedRowOnTheClipboard)
+{
+    writeDoc(QStringLiteral("a_2024-01-05_13.45.10.123.client"));
+    writeDoc(QStringLiteral("b_2024-01-05_13.45.10.123.client"));
+    WinClientFiles *w = openClientFiles();
+    const QString copied =
+        copiedRow(w, w->DataView_FileNames, rowOf(w, QStringLiteral("b_2024-01-05_13.45.10.123.client")));
+    EXPECT_TRUE(copied.contains(QStringLiteral("b_2024-01-05_13:45:10.123.client"))) << copied.toStdString();
+    EXPECT_FALSE(copied.contains(QStringLiteral("a_2024"))) << copied.toStdString();
 }

@@ -127,7 +127,7 @@ TEST_F(WinFollowedStockSetBackupsTest, TheListShowsStampedSetFilesOnlyAndTheButt
     EXPECT_EQ(column(grid, QStringLiteral("Row")), QStringList({"1", "2"}));
     EXPECT_EQ(grid->cellByCaption(rowOf(w, QStringLiteral("P_2024-01-06_08.00.00.007.FOLLOWEDSTOCKS")),
                                   QStringLiteral("Size")),
-              QStringLiteral("4"));
+              allocated(QStringLiteral("P_2024-01-06_08.00.00.007.FOLLOWEDSTOCKS")));
     // The hidden labels never show; the buttons draw their own captions.
     for (QLabel *l : {w->CanBtn_Label_ImportSelected, w->CanBtn_Label_DeleteSelectedExports,
                       w->CanBtn_Label_ExportFollowedStocks, w->CanBtn_Label_DeleteSelectedExports1})
@@ -329,4 +329,44 @@ TEST_F(WinFollowedStockSetBackupsTest, DeleteRemovesTheSelectedFilesAfterConfirm
     EXPECT_EQ(QDir(docs()).entryList(QDir::Files), QStringList{c});
     EXPECT_EQ(w->DataView_FileNames->rowCount(), 1);
     QTRY_VERIFY(!w->canBtn_DeleteSelectedExports->isEnabled());
+}
+
+TEST_F(WinFollowedStockSetBackupsTest, CopyAndSelectAllWorkOnTheList)
+{
+    writeSet(fileName, fileRecords);
+    writeSet(QStringLiteral("FollowedStocks_2024-01-06_08.00.00.007.followedStocks"), {});
+    WinFollowedStockSetBackups *w = openSets();
+    const QString copied = copiedRow(w, w->DataView_FileNames, rowOf(w, fileName));
+    EXPECT_TRUE(copied.contains(QStringLiteral("FollowedStocks_2024-01-05_13:45:10.123.followedStocks")))
+        << copied.toStdString();
+    EXPECT_FALSE(copied.contains(QStringLiteral("2024-01-06_08"))) << copied.toStdString();
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w->DataView_FileNames->selectedRowCount(), 2);
+}
+
+// A note holding the separators (pasted into the note field) goes out with the set and comes back whole.
+TEST_F(WinFollowedStockSetBackupsTest, ANoteWithSeparatorsIsExportedAndImportedBackWithOverwrite)
+{
+    const QString pasted = QStringLiteral("line\x1f one\x1d two\x1ethree");
+    db().exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_note = ? "
+                             "WHERE sd_symbol_symbol = 'ABC'"),
+              {pasted});
+    WinFollowedStockSetBackups *w = openSets();
+    press(w->canBtn_ExportFollowedStocks);
+    EXPECT_EQ(boxes, QStringList({"Exported 2 entries."}));
+    ASSERT_EQ(w->DataView_FileNames->rowCount(), 1);
+    db().exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_note = 'changed'"));
+
+    boxes.clear();
+    clickRow(w->DataView_FileNames, 0);
+    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    {
+        ChoicesDriver driver([](WinImportStocks *d) {
+            click(d->RadioGroup_notesSelection->button(3));
+            click(d->Button_Confirm);
+        });
+        press(w->canBtn_ImportSelected);
+    }
+    EXPECT_EQ(boxes, QStringList({"Updated 2 followed stocks."}));
+    EXPECT_EQ(stock("ABC", "sd_symbol_note"), pasted);
 }

@@ -143,3 +143,27 @@ TEST(FollowedStockSetFile, ListsOnlyRegularFilesWithAStampTail)
     EXPECT_EQ(files[0].name, QStringLiteral("FollowedStocks_2024-01-05_13.45.10.123.followedStocks"));
     EXPECT_EQ(files[0].size, kFilledHex.size());
 }
+
+// Every control character, the two separators among them, reads back in every field; so does the mark
+// that carries the separators, and a file of an earlier version holding no mark reads as before.
+TEST(FollowedStockSetFile, EveryControlCharacterInEveryFieldReadsBack)
+{
+    QList<Record> records;
+    for (int field = 0; field < 5; ++field) {
+        for (int code = 0; code < 32; ++code) {
+            QString values[5] = {QStringLiteral("r"), QStringLiteral("a"), QStringLiteral("S"), QStringLiteral("1"),
+                                 QStringLiteral("n")};
+            values[field] = QStringLiteral("x") + QChar(code) + QStringLiteral("y") + QChar(code);
+            records << Record{values[0], values[1], values[2], values[3], values[4]};
+        }
+    }
+    records << Record{QStringLiteral("\uFDD0"), QStringLiteral("\uFDD0U"), QStringLiteral("\uFDD0\x1f"),
+                      QStringLiteral("\uFDD0G\uFDD00"), QStringLiteral("a\uFDD0")};
+    const FollowedStockSet::Reading r = FollowedStockSet::read(FollowedStockSet::encode(records));
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    ASSERT_EQ(r.records.size(), records.size());
+    for (qsizetype i = 0; i < records.size(); ++i)
+        EXPECT_EQ(r.records[i], records[i]) << "record " << i;
+    // Values without a separator are written exactly as before.
+    EXPECT_EQ(FollowedStockSet::encode({kFilled}), kFilledHex);
+}

@@ -3,6 +3,7 @@
 #include "clients/ClientExportText.h"
 #include "clients/ClientFileCodec.h"
 #include "clients/ClientFileName.h"
+#include "clients/ClientFileReader.h"
 #include "clients/ClientImport.h"
 #include "clients/ClientJobs.h"
 
@@ -12,7 +13,8 @@
 #include <functional>
 
 using ClientImport::Mode;
-namespace Keys = ClientJobs::Keys;
+using Kind = ClientJobReport::Kind;
+using Bar = ClientJobReport::Bar;
 
 namespace
 {
@@ -38,7 +40,7 @@ protected:
     {
         ReportLog log;
         ClientJobs::exportAll(db(), {email}, docs, kStarted, log.sink());
-        EXPECT_EQ(log.keys().last(), Keys::MessageBox);
+        EXPECT_EQ(log.last(), Kind::Done);
         return ClientFileName::fileName(email, ClientFileName::stamp(kStarted));
     }
 
@@ -124,7 +126,7 @@ TEST_F(ClientTransfer, ExportThenImportBringsTheClientBackUnchanged)
     forget(kAnn, key);
 
     const ReportLog log = import({name}, Mode::Merge);
-    EXPECT_TRUE(log.values(Keys::Refused).isEmpty()) << log.values(Keys::Refused).value(0).toString().toStdString();
+    EXPECT_TRUE(log.texts(Kind::Refused).isEmpty()) << log.texts(Kind::Refused).value(0).toStdString();
     EXPECT_EQ(dump(key + QStringLiteral("_sd")), sd);
     // A NULL comes back as empty text; everything else as it was, numbers to the last digit.
     tl.replaceInStrings(QStringLiteral("null:NULL"), QStringLiteral("text:"));
@@ -212,11 +214,12 @@ TEST_F(ClientTransfer, TamperedFilesAreRefusedNamingTheFileAndChangeNothing)
         writeFile(name, bytes);
         for (Mode mode : {Mode::Merge, Mode::DeleteThenImport}) {
             const ReportLog log = import({name}, mode);
-            const QList<QVariant> refused = log.values(Keys::Refused);
+            const QStringList refused = log.texts(Kind::Refused);
             ASSERT_EQ(refused.size(), 1) << label;
-            EXPECT_TRUE(refused.first().toString().startsWith(name + QStringLiteral(" was not imported: "))) << label;
+            EXPECT_TRUE(refused.first().startsWith(name + QStringLiteral(" was not imported: "))) << label;
             EXPECT_EQ(snapshot({key}), before) << label;
-            EXPECT_EQ(log.keys().last(), Keys::MessageBox);
+            // The end says that nothing was stored.
+            EXPECT_EQ(log.stored(), 0);
         }
     }
 }
@@ -235,7 +238,7 @@ TEST_F(ClientTransfer, AFileWhoseAccountClashesWithTheDatabaseIsRefused)
         const QStringList before = snapshot({key, storedKey});
         for (Mode mode : {Mode::Merge, Mode::DeleteThenImport}) {
             const ReportLog log = import({name}, mode);
-            EXPECT_EQ(log.values(Keys::Refused).size(), 1) << email.toStdString();
+            EXPECT_EQ(log.texts(Kind::Refused).size(), 1) << email.toStdString();
             EXPECT_EQ(snapshot({key, storedKey}), before) << email.toStdString();
         }
         db().exec(QStringLiteral("DELETE FROM user_Clients WHERE email = ?"), {email});
@@ -263,25 +266,22 @@ TEST_F(ClientTransfer, SeveralFilesAreTakenInOrderEachWithItsOwnAccount)
                                ClientFileName::fileName(kBob, stamp), QStringLiteral("gone.client")};
     const ReportLog log = import(names, Mode::Merge);
     QStringList statuses;
-    for (const QVariant &v : log.values(Keys::Status))
-        if (v.toString().startsWith(QLatin1String("Importing ")))
-            statuses << v.toString();
+    for (const QString &text : log.texts(Kind::Status))
+        if (text.startsWith(QLatin1String("Importing ")))
+            statuses << text;
     EXPECT_EQ(statuses, QStringList({"Importing " + names[0], "Importing " + names[1], "Importing " + names[2],
                                      "Importing " + names[3]}));
-    EXPECT_EQ(log.values(Keys::ClientPtr), QList<QVariant>({1, 2, 3, 4}));
-    for (const QVariantMap &m : log.reports) {
-        if (m.contains(Keys::ClientPtr)) {
-            EXPECT_EQ(m.value(Keys::Count).toInt(), 4);
-        }
-    }
-    const QList<QVariant> refused = log.values(Keys::Refused);
+    EXPECT_EQ(log.items(), QList<qint64>({1, 2, 3, 4}));
+    for (const auto &[position, count] : log.progress(Bar::Items))
+        EXPECT_EQ(count, 4);
+    const QStringList refused = log.texts(Kind::Refused);
     ASSERT_EQ(refused.size(), 2);
-    EXPECT_TRUE(refused.at(0).toString().contains(QLatin1String("no e-mail")));
-    EXPECT_TRUE(refused.at(1).toString().startsWith(QLatin1String("gone.client was not imported")));
+    EXPECT_TRUE(refused.at(0).contains(QLatin1String("no e-mail")));
+    EXPECT_TRUE(refused.at(1).startsWith(QLatin1String("gone.client was not imported")));
     EXPECT_EQ(TestRows::count(db(), DbNames::tradeLog(annKey)), 3);
     EXPECT_EQ(TestRows::count(db(), DbNames::tradeLog(bobKey)), 1);
-    EXPECT_EQ(log.keys().last(), Keys::MessageBox);
-    EXPECT_EQ(log.values(Keys::MessageBox), QList<QVariant>({QStringLiteral("Import Complete")}));
+    EXPECT_EQ(log.kinds().count(Kind::Done), 1);
+    EXPECT_EQ(log.stored(), 2);
 }
 
 TEST_F(ClientTransfer, ExportAllWritesOneFilePerClientButTheDemoWithOneStamp)
@@ -292,23 +292,20 @@ TEST_F(ClientTransfer, ExportAllWritesOneFilePerClientButTheDemoWithOneStamp)
                                 App::demoAccountEmail().toUpper(), QString(), App::demoAccountEmail()};
     ReportLog log;
     QStringList filesAtEnd;
-    ClientJobs::exportAll(db(), emails, docs, kStarted, [&](const QVariantMap &m) {
-        log.reports << m;
-        if (m.contains(Keys::MessageBox))
+    ClientJobs::exportAll(db(), emails, docs, kStarted, [&](const ClientJobReport &r) {
+        log.reports << r;
+        if (r.kind == Kind::Done)
             filesAtEnd = docFiles();
     });
     const QString stamp = ClientFileName::stamp(kStarted);
     const QStringList expected = {ClientFileName::fileName(kAnn, stamp), ClientFileName::fileName(kBob, stamp)};
     // Every file is complete and named (no temporary left) when the end is reported.
     EXPECT_EQ(filesAtEnd, expected);
-    EXPECT_EQ(log.values(Keys::ClientPtr), QList<QVariant>({1, 2, 3, 4, 5}));
-    EXPECT_EQ(log.values(Keys::MessageBox), QList<QVariant>({QStringLiteral("Export Complete")}));
-    EXPECT_EQ(log.keys().last(), Keys::MessageBox);
+    EXPECT_EQ(log.items(), QList<qint64>({1, 2, 3, 4, 5}));
+    EXPECT_EQ(log.kinds().count(Kind::Done), 1);
+    EXPECT_EQ(log.stored(), 2);
     // Each position report carries its text's length; each text starts at 0 and ends at its last character.
-    QList<std::pair<qint64, qint64>> positions;
-    for (const QVariantMap &m : log.reports)
-        if (m.contains(Keys::EncryptionPtr))
-            positions << std::pair{m.value(Keys::EncryptionPtr).toLongLong(), m.value(Keys::Length).toLongLong()};
+    const QList<std::pair<qint64, qint64>> positions = log.progress(Bar::Characters);
     ASSERT_GE(positions.size(), 4);
     EXPECT_EQ(positions.first().first, 0);
     EXPECT_EQ(positions.last().first, positions.last().second - 1);
@@ -330,10 +327,11 @@ TEST_F(ClientTransfer, AClientWithACharacterTheFileCannotCarryIsNotExported)
               {QStringLiteral("cost 10\u20AC")});
     ReportLog log;
     ClientJobs::exportAll(db(), {kAnn, kBob}, docs, kStarted, log.sink());
-    const QList<QVariant> refused = log.values(Keys::Refused);
+    const QStringList refused = log.texts(Kind::Refused);
     ASSERT_EQ(refused.size(), 1);
-    EXPECT_TRUE(refused.first().toString().contains(kAnn));
-    EXPECT_TRUE(refused.first().toString().contains(QLatin1String("tl_trade_note")));
+    EXPECT_TRUE(refused.first().contains(kAnn));
+    EXPECT_TRUE(refused.first().contains(QLatin1String("tl_trade_note")));
+    EXPECT_EQ(log.stored(), 1);
     EXPECT_EQ(docFiles(), QStringList({ClientFileName::fileName(kBob, ClientFileName::stamp(kStarted))}));
 
     // The separators have no escape in the format either.
@@ -348,41 +346,51 @@ TEST_F(ClientTransfer, AClientWithACharacterTheFileCannotCarryIsNotExported)
 TEST_F(ClientTransfer, AnExportNeverReplacesAFileAndLeavesNoTemporaryBehind)
 {
     addAnn();
-    const QString name = ClientFileName::fileName(kAnn, ClientFileName::stamp(kStarted));
+    const QString stamp = ClientFileName::stamp(kStarted);
+    const QString name = ClientFileName::fileName(kAnn, stamp);
     writeFile(name, "earlier content\n");
     ReportLog log;
     ClientJobs::exportAll(db(), {kAnn}, docs, kStarted, log.sink());
-    EXPECT_EQ(log.keys().last(), Keys::Error);
-    EXPECT_TRUE(log.values(Keys::MessageBox).isEmpty());
+    // The earlier file is left as it is; the client gets a name of its own beside it.
+    EXPECT_EQ(log.stored(), 1);
     EXPECT_EQ(readAll(QDir(docs).filePath(name)), QByteArray("earlier content\n"));
-    EXPECT_EQ(docFiles(), QStringList({name}));
+    const QString copy = ClientFileName::fileName(kAnn, stamp, 2);
+    QStringList files = docFiles();
+    files.sort();
+    EXPECT_EQ(files, QStringList({name, copy}));
+    EXPECT_TRUE(ClientFileName::isClientFileName(copy));
 
     // A folder that cannot be written: the failure is reported, nothing is written.
-    const ClientJobs::Written w =
-        ClientJobs::writeClientFile(QStringLiteral("x"), QDir(docs).filePath(QStringLiteral("missing")), name);
+    const ClientJobs::Written w = ClientJobs::writeClientFile(
+        QStringLiteral("x"), QDir(docs).filePath(QStringLiteral("missing")), [&](int) { return name; });
     EXPECT_FALSE(w.ok());
-    EXPECT_EQ(docFiles(), QStringList({name}));
+    EXPECT_EQ(docFiles().size(), 2);
 }
 
 TEST_F(ClientTransfer, TheOneClientJobWritesTheTextAndEndsWithComplete)
 {
-    const QString key = addAnn();
+    addAnn();
     const ClientExportText::Result text = ClientExportText::build(db(), kAnn);
     ASSERT_TRUE(text.ok());
-    const QString name = ClientFileName::fileName(kAnn, ClientFileName::stamp(kStarted));
+    const QString stamp = ClientFileName::stamp(kStarted);
+    const QString name = ClientFileName::fileName(kAnn, stamp);
     ReportLog log;
-    ClientJobs::exportOne(text.text, docs, name, log.sink());
-    EXPECT_EQ(log.keys().mid(log.keys().size() - 2), QStringList({Keys::EnableButton, Keys::MessageBox}));
-    EXPECT_EQ(log.values(Keys::MessageBox), QList<QVariant>({QStringLiteral("Complete")}));
-    EXPECT_EQ(log.values(Keys::UIProgress).first().toLongLong(), 0);
-    EXPECT_EQ(log.values(Keys::UIProgress).last().toLongLong(), text.text.size() - 1);
+    ClientJobs::exportOne(text.text, kAnn, stamp, docs, log.sink());
+    EXPECT_EQ(log.last(), Kind::Done);
+    const QList<std::pair<qint64, qint64>> positions = log.progress(Bar::Characters);
+    ASSERT_FALSE(positions.isEmpty());
+    EXPECT_EQ(positions.first().first, 0);
+    EXPECT_EQ(positions.last().first, text.text.size() - 1);
     EXPECT_EQ(ClientFileCodec::decode(readAll(QDir(docs).filePath(name))).text, text.text);
 
-    // The same name again: the job says so and still gives the button back.
+    // The same stamp again: a name of its own, the first file untouched.
+    const QByteArray first = readAll(QDir(docs).filePath(name));
     ReportLog again;
-    ClientJobs::exportOne(text.text, docs, name, again.sink());
-    EXPECT_EQ(again.keys().mid(again.keys().size() - 2), QStringList({Keys::EnableButton, Keys::Error}));
-    Q_UNUSED(key);
+    ClientJobs::exportOne(text.text, kAnn, stamp, docs, again.sink());
+    EXPECT_EQ(again.last(), Kind::Done);
+    EXPECT_EQ(readAll(QDir(docs).filePath(name)), first);
+    EXPECT_EQ(ClientFileCodec::decode(readAll(QDir(docs).filePath(ClientFileName::fileName(kAnn, stamp, 2)))).text,
+              text.text);
 }
 
 // A file written by this program's first version of the writer must always read back.
@@ -391,10 +399,116 @@ TEST_F(ClientTransfer, TheStoredSampleFileReadsBack)
     const QString name = QStringLiteral("sample@example.com_2024-01-05_13.45.10.123.client");
     QFile::copy(QStringLiteral(MERVOLIN_FIXTURES "/clients/") + name, QDir(docs).filePath(name));
     const ReportLog log = import({name}, Mode::Merge);
-    ASSERT_TRUE(log.values(Keys::Refused).isEmpty()) << log.values(Keys::Refused).value(0).toString().toStdString();
+    ASSERT_TRUE(log.texts(Kind::Refused).isEmpty()) << log.texts(Kind::Refused).value(0).toStdString();
     const QString key = App::m_1_createClientKey(QStringLiteral("sample@example.com"));
     EXPECT_EQ(TestRows::count(db(), DbNames::symbolData(key)), 1);
     EXPECT_EQ(TestRows::count(db(), DbNames::tradeLog(key)), 2);
     EXPECT_EQ(TestRows::tradeValue(db(), key, QStringLiteral("KO_2"), QStringLiteral("tl_trade_note")),
               QStringLiteral("bought 'cheap'\nsold:\tnever"));
+}
+
+// Clients whose e-mails make the same file name each get a file of their own, and the clients after them
+// are exported too; all of them read back.
+TEST_F(ClientTransfer, ClientsWhoseNamesCollideAreAllExportedAndReadBack)
+{
+    const QString longA = QString(230, QLatin1Char('x')) + QStringLiteral("a@example.com");
+    const QString longB = QString(230, QLatin1Char('x')) + QStringLiteral("b@example.com");
+    const QStringList emails = {QStringLiteral("a:b@x.com"), QStringLiteral("a_b@x.com"), longA, longB,
+                                QStringLiteral("c@x.com")};
+    QStringList keys;
+    for (const QString &email : emails) {
+        keys << addClient(email);
+        addTrade(keys.last(), QStringLiteral("T_") + QString::number(keys.size()));
+    }
+    ReportLog log;
+    ClientJobs::exportAll(db(), emails, docs, kStarted, log.sink());
+    EXPECT_TRUE(log.texts(Kind::Refused).isEmpty()) << log.texts(Kind::Refused).join('\n').toStdString();
+    EXPECT_EQ(log.stored(), 5);
+    const QStringList files = docFiles();
+    ASSERT_EQ(files.size(), 5);
+    for (const QString &f : files) {
+        EXPECT_TRUE(ClientFileName::isClientFileName(f)) << f.toStdString();
+        EXPECT_LE(f.toUtf8().size(), 255);
+    }
+
+    for (qsizetype i = 0; i < emails.size(); ++i)
+        forget(emails[i], keys[i]);
+    const ReportLog back = import(files, Mode::Merge);
+    EXPECT_TRUE(back.texts(Kind::Refused).isEmpty()) << back.texts(Kind::Refused).join('\n').toStdString();
+    EXPECT_EQ(back.stored(), 5);
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(TestRows::tradeValue(db(), keys[i], QStringLiteral("T_%1").arg(i + 1),
+                                       QStringLiteral("tl_trade_referenceNumber")),
+                  QStringLiteral("T_%1").arg(i + 1));
+}
+
+// A client that cannot be written does not stop the run: the others are written, and it is named.
+TEST_F(ClientTransfer, AClientThatCannotBeExportedIsNamedAndTheRunGoesOn)
+{
+    addAnn();
+    addClient(kBob);
+    // Bob's tables are gone: his text cannot be built.
+    db().execScript(QStringLiteral("DROP TABLE %1").arg(DbNames::tradeLog(App::m_1_createClientKey(kBob))));
+    const QString cat = QStringLiteral("cat@example.com");
+    addClient(cat);
+    ReportLog log;
+    ClientJobs::exportAll(db(), {kAnn, kBob, cat}, docs, kStarted, log.sink());
+    const QStringList refused = log.texts(Kind::Refused);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused.first().startsWith(kBob + QStringLiteral(" was not exported")))
+        << refused.first().toStdString();
+    EXPECT_EQ(log.stored(), 2);
+    const QString stamp = ClientFileName::stamp(kStarted);
+    EXPECT_EQ(docFiles(), QStringList({ClientFileName::fileName(kAnn, stamp), ClientFileName::fileName(cat, stamp)}));
+}
+
+// A stop asked for at any step ends the export there: no report of its end, only whole files left.
+TEST_F(ClientTransfer, AnExportAskedToStopLeavesOnlyWholeFiles)
+{
+    const QString key = addAnn();
+    {
+        Transaction t(db());
+        for (int n = 0; n < 3000; ++n)
+            addTrade(key, QStringLiteral("BULK_%1").arg(n), QString(200, QLatin1Char('n')));
+        t.commit();
+    }
+    addClient(kBob);
+    for (const int stopAt : {1, 2, 5, 40, 300}) {
+        for (const QString &f : docFiles())
+            QFile::remove(QDir(docs).filePath(f));
+        int asked = 0;
+        ReportLog log;
+        ClientJobs::exportAll(db(), {kAnn, kBob}, docs, kStarted, log.sink(), [&] { return ++asked >= stopAt; });
+        EXPECT_NE(log.last(), Kind::Done) << stopAt;
+        for (const QString &f : docFiles()) {
+            EXPECT_TRUE(ClientFileName::isClientFileName(f)) << f.toStdString();
+            EXPECT_TRUE(ClientFileReader::read(readAll(QDir(docs).filePath(f))).ok()) << f.toStdString();
+        }
+    }
+}
+
+// A stop asked for at any step of an import leaves the database as it was.
+TEST_F(ClientTransfer, AnImportAskedToStopChangesNothing)
+{
+    const QString key = addAnn();
+    {
+        Transaction t(db());
+        for (int n = 0; n < 3000; ++n)
+            addTrade(key, QStringLiteral("BULK_%1").arg(n));
+        t.commit();
+    }
+    const QString name = exportClient(kAnn);
+    addTrade(key, QStringLiteral("AFTER_1"));
+    db().exec(
+        QStringLiteral("DELETE FROM %1 WHERE tl_trade_referenceNumber LIKE 'BULK_1%'").arg(DbNames::tradeLog(key)));
+    const QStringList before = snapshot({key});
+    for (const Mode mode : {Mode::Merge, Mode::DeleteThenImport}) {
+        for (const int stopAt : {1, 2, 6, 13}) {
+            int asked = 0;
+            ReportLog log;
+            ClientJobs::importFiles(db(), {name}, docs, mode, log.sink(), [&] { return ++asked >= stopAt; });
+            EXPECT_NE(log.last(), Kind::Done) << stopAt;
+            EXPECT_EQ(snapshot({key}), before) << stopAt;
+        }
+    }
 }

@@ -3,12 +3,12 @@
 #include "app/App.h"
 #include "app/Db.h"
 #include "app/Schema.h"
+#include "clients/ClientJobReport.h"
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <QVariantMap>
 
 #include <gtest/gtest.h>
 
@@ -108,24 +108,45 @@ protected:
 
 // Collects a job's reports in order.
 struct ReportLog {
-    QList<QVariantMap> reports;
-    std::function<void(const QVariantMap &)> sink()
+    using Kind = ClientJobReport::Kind;
+    using Bar = ClientJobReport::Bar;
+    QList<ClientJobReport> reports;
+    std::function<void(const ClientJobReport &)> sink()
     {
-        return [this](const QVariantMap &m) { reports << m; };
+        return [this](const ClientJobReport &r) { reports << r; };
     }
-    QStringList keys() const
+    QList<Kind> kinds() const
+    {
+        QList<Kind> out;
+        for (const ClientJobReport &r : reports)
+            out << r.kind;
+        return out;
+    }
+    Kind last() const { return reports.isEmpty() ? Kind::Status : reports.last().kind; }
+    QStringList texts(Kind kind) const
     {
         QStringList out;
-        for (const QVariantMap &m : reports)
-            out << m.firstKey();
+        for (const ClientJobReport &r : reports)
+            if (r.kind == kind)
+                out << r.text;
         return out;
     }
-    QList<QVariant> values(const QString &key) const
+    // The positions and lengths reported for one bar.
+    QList<std::pair<qint64, qint64>> progress(Bar bar) const
     {
-        QList<QVariant> out;
-        for (const QVariantMap &m : reports)
-            if (m.contains(key))
-                out << m.value(key);
+        QList<std::pair<qint64, qint64>> out;
+        for (const ClientJobReport &r : reports)
+            if (r.kind == Kind::Progress && r.bar == bar)
+                out << std::pair{r.position, r.length};
         return out;
     }
+    QList<qint64> items() const
+    {
+        QList<qint64> out;
+        for (const auto &[position, length] : progress(Bar::Items))
+            out << position;
+        return out;
+    }
+    // How many the job said it wrote or imported; -1 when it did not end with Done.
+    int stored() const { return last() == Kind::Done ? reports.last().stored : -1; }
 };

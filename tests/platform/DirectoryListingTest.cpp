@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 namespace
@@ -60,6 +62,10 @@ TEST(DirectoryListing, ListsRegularFilesOnlyWithSizesAndDates)
     for (const DirectoryEntry &e : all) {
         if (e.name == QLatin1String("a_2024-01-05_13.45.10.123.client")) {
             EXPECT_EQ(e.size, 1234);
+            // The blocks the file system reports for it.
+            struct stat st;
+            ASSERT_EQ(::stat(QFile::encodeName(QDir(dir.path()).filePath(e.name)).constData(), &st), 0);
+            EXPECT_EQ(e.allocated, qint64(st.st_blocks) * 512);
             EXPECT_EQ(e.extension, QStringLiteral("client"));
         }
         if (e.name == QLatin1String("B_2024-01-05_13.45.10.123.CLIENT")) {
@@ -141,7 +147,8 @@ TEST(FileListRows, CellsFollowTheCaptionsAndKeepTheRealName)
                      1234,
                      QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10)),
                      QDateTime(QDate(2024, 1, 6), QTime(9, 5, 3)),
-                     QDateTime(QDate(2024, 1, 7), QTime(23, 0, 0))};
+                     QDateTime(QDate(2024, 1, 7), QTime(23, 0, 0)),
+                     4096};
     DirectoryEntry b{QStringLiteral("b.client"),
                      QStringLiteral("client"),
                      0,
@@ -153,7 +160,8 @@ TEST(FileListRows, CellsFollowTheCaptionsAndKeepTheRealName)
                            [](const QString &name) { return name.toUpper(); });
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].fileName, a.name);
-    EXPECT_EQ(rows[0].cells, QStringList({"2024-01-07 23:00:00", "A_2024-01-05_13.45.10.123.CLIENT", "1", "1234",
+    // Size is the space allocated, not the length.
+    EXPECT_EQ(rows[0].cells, QStringList({"2024-01-07 23:00:00", "A_2024-01-05_13.45.10.123.CLIENT", "1", "4096",
                                           "2024-01-05 13:45:10", "2024-01-06 09:05:03", ""}));
     // No birth time kept: its cell stays empty.
     EXPECT_EQ(rows[1].cells, QStringList({"2024-02-01 00:00:01", "B.CLIENT", "2", "0", "", "2024-02-01 00:00:00", ""}));

@@ -1,0 +1,93 @@
+#include "admin/FileWindow.h"
+
+#include "admin/FileListGrid.h"
+#include "clients/ClientJobThread.h"
+#include "platform/ActionTimer.h"
+#include "platform/ColumnMemory.h"
+#include "platform/DataGrid.h"
+#include "platform/GridEditCommands.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QSlider>
+
+FileWindow::FileWindow(PageHost &host, const QString &objectName, const QString &title, QSize size, QSize minimum)
+    : AdminWindow(host, objectName, title, size, true, minimum)
+{
+    new GridEditCommands(this);
+}
+
+void FileWindow::hideWhileOpen(QWidget *opener, FileWindow *window)
+{
+    if (!opener || !window)
+        return;
+    opener->hide();
+    connect(window, &FileWindow::closed, opener, &QWidget::show, Qt::UniqueConnection);
+}
+
+void FileWindow::setUpFileWindow(const Zoom &zoom, FileListGrid *list, const QList<ClientJobThread *> &jobs)
+{
+    m_zoom = zoom;
+    m_fileList = list;
+    m_jobs = jobs;
+    m_zoom.slider->setSingleStep(1);
+    m_zoom.slider->setPageStep(20);
+    m_zoom.slider->setTracking(true);
+    m_ready = true;
+}
+
+void FileWindow::openFileWindow()
+{
+    centreButtons();
+    restoreZoom(m_zoom.parameter, m_zoom.slider, m_zoom.grid);
+    if (m_fileList)
+        guarded([this] {
+            m_fileList->setUpColumns();
+            refreshList();
+        });
+}
+
+void FileWindow::zoomMoved()
+{
+    m_zoom.grid->setZoom(m_zoom.slider->value() / 10.0);
+    m_zoom.saveTimer->restart();
+}
+
+void FileWindow::storeZoomNow()
+{
+    storeZoom(m_zoom.parameter, m_zoom.slider);
+}
+
+void FileWindow::Event_Closing()
+{
+    // A running job is asked to stop and left to end on its own, away from this window: the window
+    // never waits for it. Its reports still on their way go nowhere.
+    for (ClientJobThread *job : std::as_const(m_jobs)) {
+        job->disconnect(this);
+        if (!job->isRunning())
+            continue;
+        job->requestInterruption();
+        job->setParent(QCoreApplication::instance());
+        connect(job, &QThread::finished, job, &QObject::deleteLater);
+        if (job->isFinished())
+            job->deleteLater();
+    }
+    m_jobs.clear();
+    flush(m_zoom.saveTimer, [this] { storeZoomNow(); });
+    if (m_fileList)
+        guarded([this] { m_fileList->columns()->savePendingWidths(); });
+}
+
+void FileWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Event_Closing();
+    emit closed();
+}
+
+void FileWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_ready)
+        centreButtons();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "admin/AdminWindow.h"
+
+#include <QList>
+#include <QString>
+
+class ActionTimer;
+class ClientJobThread;
+class DataGrid;
+class FileListGrid;
+class QSlider;
+
+// What the file windows share (client files, one-client export, backups, followed stock sets): a document
+// window with a list whose zoom follows a slider and is kept, the list's column widths kept, the grid kit's
+// Edit commands (Copy, Select All) on the list, a row of buttons centred at every resize, and a closing
+// that asks the window's running jobs to stop and goes at once: a job ends at its next step on its own.
+// The window that opened one hides itself while it is open (hideWhileOpen).
+class FileWindow : public AdminWindow
+{
+    Q_OBJECT
+public:
+    // Hides `opener` until `window` closes; the opener calls it right after opening the window.
+    static void hideWhileOpen(QWidget *opener, FileWindow *window);
+
+    // Asks the running jobs to stop, keeps the zoom and the column widths. Runs as the window closes.
+    void Event_Closing();
+
+signals:
+    // The window has closed; it is deleted soon after.
+    void closed();
+
+protected:
+    FileWindow(PageHost &host, const QString &objectName, const QString &title, QSize size, QSize minimum);
+
+    struct Zoom {
+        QSlider *slider = nullptr;
+        DataGrid *grid = nullptr;
+        ActionTimer *saveTimer = nullptr; // the slider's value is stored when it runs out
+        QString parameter;                // the setting that keeps it
+    };
+    // Called once the controls exist. `list` is the window's file list, when it has one (its widths are
+    // kept); `jobs` are the threads that the closing asks to stop.
+    void setUpFileWindow(const Zoom &zoom, FileListGrid *list, const QList<ClientJobThread *> &jobs = {});
+
+    // The common part of the opening: the buttons centred, the zoom from its setting, and for a file
+    // list its columns and rows (refreshList).
+    void openFileWindow();
+    // The slider moved: the grid follows, and the value is stored when the timer runs out.
+    void zoomMoved();
+    void storeZoomNow();
+
+    // The window's own button row, laid out again at every resize.
+    virtual void centreButtons() = 0;
+    // Fills the file list from the documents folder.
+    virtual void refreshList() {}
+
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    Zoom m_zoom;
+    FileListGrid *m_fileList = nullptr;
+    QList<ClientJobThread *> m_jobs;
+    bool m_ready = false;
+};
