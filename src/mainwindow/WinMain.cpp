@@ -8,8 +8,11 @@
 #include "mainwindow/ClientSwitch.h"
 #include "marketdata/JobUpdate.h"
 #include "pages/ButtonLooks.h"
+#include "pages/PageMessage.h"
+#include "pages/PagePart.h"
 #include "pages/details/DetailsPage.h"
 #include "pages/marketdata/MarketDataPage.h"
+#include "pages/marketdata/WinMarketDataManualEntry.h"
 #include "pages/mystats/MyStatsPage.h"
 #include "pages/mytrades/MyTradesPage.h"
 #include "pages/stocks/StocksPage.h"
@@ -162,6 +165,10 @@ void WinMain::connectPages()
     connect(detailsPage, &DetailsPage::stocksSearchRequested, stocks,
             [stocks](const QString &symbol) { stocks->TAB_Stocks_TextField_Symbols->setText(symbol); });
     connect(detailsPage, &DetailsPage::stocksGridRepaint, stocks, [stocks] { stocks->TAB_Stocks_DataView->update(); });
+    connect(detailsPage, &DetailsPage::manualEntryRequested, this, [this](const QString &symbol) {
+        if (WinMarketDataManualEntry::openForSymbol(app().p_db, symbol, this) == WinMarketDataManualEntry::Saved)
+            detailsPage->manualEntrySaved();
+    });
     connect(stocksPage, &StocksPage::symbolChosen, detailsPage, [this] { detailsPage->symbolChosenElsewhere(); });
     connect(myTradesPage, &MyTradesPage::symbolChosen, detailsPage, [this] { detailsPage->symbolChosenElsewhere(); });
     connect(stocksPage, &StocksPage::symbolCleared, detailsPage, [this] { detailsPage->symbolClearedOnStocks(); });
@@ -239,7 +246,7 @@ void WinMain::flushPendingSaves()
         return;
     // Saves still counting down happen now rather than never.
     for (Page *page : pages())
-        page->flushPendingSaves();
+        guarded([page] { page->flushPendingSaves(); });
 }
 
 void WinMain::closeEvent(QCloseEvent *event)
@@ -285,15 +292,13 @@ void WinMain::showMessageWindow(const QString &title, const QString &text, const
 
 bool WinMain::guarded(const std::function<void()> &work)
 {
-    try {
-        work();
-        return true;
-    } catch (const DbError &e) {
-        showMessageWindow(QStringLiteral("Major Error"), e.message(), QStringLiteral("Stop"));
-    } catch (const std::exception &e) {
-        showMessageWindow(QStringLiteral("Major Error"), QString::fromLocal8Bit(e.what()), QStringLiteral("Stop"));
-    }
-    return false;
+    return HandlerGuard::run(this, work);
+}
+
+void WinMain::showFailure(const std::exception &failure)
+{
+    const PageMessage notice = PagePart::failureMessage(failure);
+    showMessageWindow(notice.title, notice.text, notice.iconKind);
 }
 
 bool WinMain::runCalculations(bool clientDrivers, bool stockLevel)

@@ -5,6 +5,7 @@
 #include "platform/CanvasButton.h"
 #include "platform/DrawnRectangle.h"
 #include "platform/FormOwner.h"
+#include "platform/HandlerGuard.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -162,10 +163,13 @@ private:
     void connectPages();
     void setMenuFaces();
     bool guarded(const std::function<void()> &work);
+    void showFailure(const std::exception &failure);
     void loadPage(int index);
     QList<Page *> pages() const;
     void flushPendingSaves();
 
+    // A handler or timer of any window that fails shows its notice here, as long as the window lives.
+    HandlerGuard m_handlerGuard{[this](QWidget *, const std::exception &failure) { showFailure(failure); }};
     Form m_form{this, QSize(DesignWidth, DesignHeight)};
     QPixmap m_backdrop;
     bool m_opened = false;

@@ -30,7 +30,7 @@ public:
     virtual void showPageMarked(int index) = 0;
 
     // Runs the per-trade then the per-symbol calculation for the current client and/or the stock-level
-    // one; every per-symbol copy restarts the Stocks loader. A failure shows "Major Error" and returns false.
+    // one; every per-symbol copy restarts the Stocks loader. A failure shows its notice and returns false.
     virtual bool runCalculations(bool clientDrivers, bool stockLevel) = 0;
 
     // The followed stocks' own data changed outside the pages (an import): the Stocks grid loads again, and

@@ -8,23 +8,58 @@
 #include "platform/ColumnMemory.h"
 #include "platform/DataGrid.h"
 #include "platform/GridZoom.h"
+#include "platform/HandlerGuard.h"
 
 #include <QSlider>
+#include <QWidget>
 
 PagePart::PagePart(Form &form, PageHost &host, QObject *parent) : QObject(parent), m_form(form), m_host(host) {}
 
+PageMessage PagePart::failureMessage(const std::exception &failure)
+{
+    if (const auto *db = dynamic_cast<const DbError *>(&failure))
+        return {QStringLiteral("Database Error"), db->message(), QStringLiteral("Stop")};
+    return {QStringLiteral("Something went wrong"), QString::fromUtf8(failure.what()), QStringLiteral("Stop")};
+}
+
 bool PagePart::guarded(const std::function<void()> &work)
 {
-    try {
-        work();
-        return true;
-    } catch (const DbError &e) {
-        m_host.showMessageWindow(QStringLiteral("Major Error"), e.message(), QStringLiteral("Stop"));
-    } catch (const std::exception &e) {
-        m_host.showMessageWindow(QStringLiteral("Major Error"), QString::fromLocal8Bit(e.what()),
-                                 QStringLiteral("Stop"));
+    return HandlerGuard::run(m_host.widget(), work);
+}
+
+void PagePart::bindFocusKeys(const QList<FocusKeys> &rows)
+{
+    for (const FocusKeys &row : rows) {
+        m_form.bind(row.control->objectName(), QStringLiteral("KeyDown"), [row](const FormArgs &args) {
+            if (row.when && !row.when())
+                return false;
+            QWidget *to = nullptr;
+            switch (args.value(0).toInt()) {
+            case Qt::Key_Up:
+                to = row.up;
+                break;
+            case Qt::Key_Down:
+                to = row.down;
+                break;
+            case Qt::Key_Escape:
+                to = row.escape;
+                break;
+            case Qt::Key_Left:
+                to = row.left;
+                break;
+            case Qt::Key_Right:
+                to = row.right;
+                break;
+            default:
+                break;
+            }
+            if (!to)
+                return false;
+            if (to != row.control)
+                to->setFocus();
+            return !row.keyGoesOn;
+        });
     }
-    return false;
 }
 
 void PagePart::flushTimer(ActionTimer *timer, const std::function<void()> &action)

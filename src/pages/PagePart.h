@@ -4,12 +4,14 @@
 
 #include <QObject>
 
+#include <exception>
 #include <functional>
 
 class ColumnMemory;
 class DataGrid;
 class PageHost;
 class QSlider;
+class QWidget;
 struct PageMessage;
 
 // What owns controls on a page: the page itself or one of its sections. It declares its controls and timers
@@ -21,8 +23,32 @@ class PagePart : public QObject, public FormOwner
 public:
     PagePart(Form &form, PageHost &host, QObject *parent);
 
+    // The notice for a handler's failure: a database error under "Database Error", naming what the database
+    // said; anything else under "Something went wrong". Never "Major Error", which is kept for the failures
+    // that end the program.
+    static PageMessage failureMessage(const std::exception &failure);
+
+    // One control's keyboard moves: the control each key sends the focus to (the control itself: the key is
+    // taken and the focus stays; none: the key goes on to the control as typed).
+    struct FocusKeys {
+        QWidget *control = nullptr;
+        QWidget *up = nullptr;
+        QWidget *down = nullptr;
+        QWidget *escape = nullptr;
+        QWidget *left = nullptr;
+        QWidget *right = nullptr;
+        // The moves apply only while this holds (none: always).
+        std::function<bool()> when{};
+        // After a move the key goes on to the control all the same.
+        bool keyGoesOn = false;
+    };
+
 protected:
-    // Runs the work; a database or other error shows "Major Error" in the message window and gives false.
+    // Binds the KeyDown of each row's control to its moves (the control's only KeyDown handler).
+    void bindFocusKeys(const QList<FocusKeys> &rows);
+
+    // Runs the work under the form layer's guard (platform/HandlerGuard.h): a failure shows its notice and
+    // gives false.
     bool guarded(const std::function<void()> &work);
     // A save still counting down is made now: the timer stops and its action runs.
     static void flushTimer(ActionTimer *timer, const std::function<void()> &action);

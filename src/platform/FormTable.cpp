@@ -5,17 +5,19 @@
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
 #include "platform/FontMap.h"
+#include "platform/HandlerGuard.h"
 #include "platform/MaskValidator.h"
 #include "platform/RadioGroup.h"
 #include "platform/WorkerThread.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QCursor>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,16 +28,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QHeaderView>
 #include <QRegularExpression>
-#include <QTableView>
 #include <QSlider>
 #include <QStackedWidget>
+#include <QTableView>
 
 #include <algorithm>
 #include <climits>
 
-namespace {
+namespace
+{
 
 const QString kWindow = QStringLiteral("window");
 const QString kPage = QStringLiteral("page");
@@ -87,7 +89,8 @@ Form::~Form() = default;
 
 QFont Form::font(const FormFont &f)
 {
-    QFont font = FontMap::font(f.family.trimmed().isEmpty() ? QStringLiteral("System") : f.family, f.size > 0 ? f.size : 13);
+    QFont font =
+        FontMap::font(f.family.trimmed().isEmpty() ? QStringLiteral("System") : f.family, f.size > 0 ? f.size : 13);
     const QString style = f.style.toLower();
     // A name may carry its own weight ("Helvetica Bold"); the style only adds to it.
     if (style.contains(QLatin1String("bold")))
@@ -117,12 +120,24 @@ int Form::parseAnchors(const QString &anchors)
     int a = 0;
     for (QChar c : anchors) {
         switch (c.toUpper().unicode()) {
-        case 'L': a |= L; break;
-        case 'T': a |= T; break;
-        case 'R': a |= R; break;
-        case 'B': a |= B; break;
-        case ' ': case '+': case ',': break;
-        default: throw FormError(QStringLiteral("bad anchors \"%1\"").arg(anchors));
+        case 'L':
+            a |= L;
+            break;
+        case 'T':
+            a |= T;
+            break;
+        case 'R':
+            a |= R;
+            break;
+        case 'B':
+            a |= B;
+            break;
+        case ' ':
+        case '+':
+        case ',':
+            break;
+        default:
+            throw FormError(QStringLiteral("bad anchors \"%1\"").arg(anchors));
         }
     }
     return a;
@@ -222,20 +237,29 @@ void Form::create(const QList<FormControl> &rows, int page)
 QWidget *Form::make(const FormControl &r, QWidget *parent)
 {
     switch (r.kind) {
-    case ControlKind::Label: return new QLabel(parent);
+    case ControlKind::Label:
+        return new QLabel(parent);
     case ControlKind::Canvas:
         // A plain canvas draws nothing of its own: its Paint handler draws everything.
         if (r.extra.value(QStringLiteral("plain")).toBool())
             return new QWidget(parent);
         return new CanvasButton(parent);
-    case ControlKind::Rectangle: return new DrawnRectangle(parent);
-    case ControlKind::TextField: return new QLineEdit(parent);
-    case ControlKind::TextArea: return new QPlainTextEdit(parent);
-    case ControlKind::CheckBox: return new QCheckBox(parent);
-    case ControlKind::Slider: return new QSlider(Qt::Horizontal, parent);
-    case ControlKind::ComboBox: return new QComboBox(parent);
-    case ControlKind::RadioGroup: return new RadioGroup(parent);
-    case ControlKind::DataGrid: return new DataGrid(parent);
+    case ControlKind::Rectangle:
+        return new DrawnRectangle(parent);
+    case ControlKind::TextField:
+        return new QLineEdit(parent);
+    case ControlKind::TextArea:
+        return new QPlainTextEdit(parent);
+    case ControlKind::CheckBox:
+        return new QCheckBox(parent);
+    case ControlKind::Slider:
+        return new QSlider(Qt::Horizontal, parent);
+    case ControlKind::ComboBox:
+        return new QComboBox(parent);
+    case ControlKind::RadioGroup:
+        return new RadioGroup(parent);
+    case ControlKind::DataGrid:
+        return new DataGrid(parent);
     case ControlKind::PagePanel: {
         if (m_pagePanel)
             throw FormError(QStringLiteral("%1: a second page panel").arg(r.name));
@@ -250,8 +274,10 @@ QWidget *Form::make(const FormControl &r, QWidget *parent)
         m_pagePanelName = r.name;
         return panel;
     }
-    case ControlKind::ProgressBar: return new QProgressBar(parent);
-    case ControlKind::PushButton: return new QPushButton(parent);
+    case ControlKind::ProgressBar:
+        return new QProgressBar(parent);
+    case ControlKind::PushButton:
+        return new QPushButton(parent);
     }
     throw FormError(QStringLiteral("%1: unknown kind").arg(r.name));
 }
@@ -283,7 +309,8 @@ void Form::applySettings(QWidget *w, const FormControl &r)
         if (!r.borderColor.isEmpty())
             rect->setBorderColor(color(r.borderColor));
         // "borderWidth" is the older name of the same setting.
-        rect->setBorderThickness(x.value(QStringLiteral("borderThickness"), x.value(QStringLiteral("borderWidth"), 0)).toInt());
+        rect->setBorderThickness(
+            x.value(QStringLiteral("borderThickness"), x.value(QStringLiteral("borderWidth"), 0)).toInt());
         rect->setCornerSize(x.value(QStringLiteral("cornerSize"), 0).toInt());
     }
 
@@ -380,7 +407,8 @@ void Form::applySettings(QWidget *w, const FormControl &r)
             captions = QString(x.value(QStringLiteral("columnCount")).toInt(), QLatin1Char('\t'));
         if (!captions.isEmpty() || x.contains(QStringLiteral("widths")))
             g->setColumns(captions, x.value(QStringLiteral("widths")).toString());
-        g->setSelectionMode(flag("multipleSelection") ? DataGrid::SelectionMode::Multiple : DataGrid::SelectionMode::Single);
+        g->setSelectionMode(flag("multipleSelection") ? DataGrid::SelectionMode::Multiple
+                                                      : DataGrid::SelectionMode::Single);
         break;
     }
     case ControlKind::PagePanel: {
@@ -459,9 +487,19 @@ bool Form::dispatchIfBound(QObject *control, const QString &event, const FormArg
         return false;
     }
     *found = true;
-    ++m_handlerCalls;
     const FormHandler fn = *h; // a handler may rebind
-    return fn(args);
+    return invoke(fn, args, event == QLatin1String("Paint"));
+}
+
+bool Form::invoke(const FormHandler &handler, const FormArgs &args, bool painting)
+{
+    ++m_handlerCalls;
+    bool result = false;
+    const auto work = [&] { result = handler(args); };
+    // A failed handler has done nothing more than its rolled-back work: the event goes no further.
+    if (!(painting ? HandlerGuard::runLater(m_window, work) : HandlerGuard::run(m_window, work)))
+        return true;
+    return result;
 }
 
 void Form::connectBinding(const Binding &b)
@@ -470,14 +508,11 @@ void Form::connectBinding(const Binding &b)
     if (!o)
         throw FormError(QStringLiteral("binding %1_%2: control is gone").arg(b.control, b.event));
     const QString &ev = b.event;
-    auto call = [this, h = b.handler](const FormArgs &args) {
-        ++m_handlerCalls;
-        return h(args);
-    };
-    static const QStringList filtered = {QStringLiteral("MouseDown"),    QStringLiteral("MouseUp"),
-                                         QStringLiteral("MouseEnter"),   QStringLiteral("MouseExit"),
+    auto call = [this, h = b.handler](const FormArgs &args) { return invoke(h, args); };
+    static const QStringList filtered = {QStringLiteral("MouseDown"),     QStringLiteral("MouseUp"),
+                                         QStringLiteral("MouseEnter"),    QStringLiteral("MouseExit"),
                                          QStringLiteral("FocusReceived"), QStringLiteral("FocusLost"),
-                                         QStringLiteral("KeyDown"),      QStringLiteral("Paint")};
+                                         QStringLiteral("KeyDown"),       QStringLiteral("Paint")};
     if (filtered.contains(ev)) {
         auto *w = qobject_cast<QWidget *>(o);
         if (!w)
@@ -506,8 +541,7 @@ void Form::connectBinding(const Binding &b)
     } else if (auto *s = qobject_cast<QSlider *>(o); s && ev == QLatin1String("ValueChanged")) {
         connect(s, &QSlider::valueChanged, this, [call] { call({}); });
     } else if (auto *cb = qobject_cast<QComboBox *>(o); cb && ev == QLatin1String("SelectionChanged")) {
-        connect(cb, &QComboBox::currentIndexChanged, this,
-                [call, cb](int i) { call({i, cb->itemText(i)}); });
+        connect(cb, &QComboBox::currentIndexChanged, this, [call, cb](int i) { call({i, cb->itemText(i)}); });
     } else if (auto *g = qobject_cast<RadioGroup *>(o); g && ev == QLatin1String("SelectionChanged")) {
         connect(g, &RadioGroup::selectionChanged, this, [call](int i) { call({i}); });
     } else if (auto *p = qobject_cast<QStackedWidget *>(o); p && ev == QLatin1String("PanelChanged")) {
@@ -517,11 +551,15 @@ void Form::connectBinding(const Binding &b)
     } else if (auto *t = qobject_cast<ActionTimer *>(o); t && ev == QLatin1String("Action")) {
         connect(t, &ActionTimer::action, this, [call] { call({}); });
     } else if (auto *th = qobject_cast<WorkerThread *>(o); th && ev == QLatin1String("Run")) {
-        // The job runs on the worker thread; it is counted like any handler call.
-        th->setJob([call](WorkerThread &) { call({}); });
+        // The job runs on the worker thread, which reports its own failures: no window may open from there.
+        th->setJob([this, h = b.handler](WorkerThread &) {
+            ++m_handlerCalls;
+            h({});
+        });
     } else if (th && ev == QLatin1String("UserInterfaceUpdate")) {
-        connect(th, &WorkerThread::userInterfaceUpdate, this,
-                [call](const QVariantMap &pairs) { call({pairs}); }, Qt::QueuedConnection);
+        connect(
+            th, &WorkerThread::userInterfaceUpdate, this, [call](const QVariantMap &pairs) { call({pairs}); },
+            Qt::QueuedConnection);
     } else if (auto *grid = qobject_cast<DataGrid *>(o)) {
         if (ev == QLatin1String("CellPressed")) {
             connect(grid, &DataGrid::cellPressed, this, [call, grid](int r, int c) {
@@ -546,8 +584,9 @@ void Form::connectBinding(const Binding &b)
                 call({QVariant::fromValue(menu), row, column});
             });
         } else if (ev == QLatin1String("ContextualMenuItemSelected")) {
-            connect(grid, &DataGrid::contextMenuItemChosen, this,
-                    [call](const QString &item, int row, int column) { call({item, row, column}); });
+            connect(grid, &DataGrid::contextMenuItemChosen, this, [call](const QString &item, int row, int column) {
+                call({item, row, column});
+            });
         } else {
             throw FormError(QStringLiteral("binding %1_%2: the grid has no such event").arg(b.control, ev));
         }
@@ -575,6 +614,8 @@ void Form::finish()
 void Form::open()
 {
     const auto opening = m_opening;
+    // Called by the window's own opening, not from the event loop: a failure goes to that caller (the
+    // program's start-up ends with its fatal notice), so it is not guarded here.
     for (const auto &[o, h] : opening) {
         ++m_handlerCalls;
         h({});
@@ -689,7 +730,8 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
         // A press on a drawn button that shows itself disabled does nothing, on every page and window.
         if (auto *button = qobject_cast<CanvasButton *>(w); button && button->state() == CanvasButton::State::Disabled)
             return true;
-        return dispatchIfBound(control, press ? QStringLiteral("MouseDown") : QStringLiteral("MouseUp"), {p.x(), p.y()}, &found);
+        return dispatchIfBound(control, press ? QStringLiteral("MouseDown") : QStringLiteral("MouseUp"), {p.x(), p.y()},
+                               &found);
     }
     case QEvent::Enter:
         if (watched == control)

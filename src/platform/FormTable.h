@@ -30,19 +30,19 @@ class QStackedWidget;
 // control's distance to the same edges of its container: for controls on the window or on a page that
 // is the window itself, because the page panel follows the window on all four sides.
 enum class ControlKind {
-    Label,      // QLabel
-    Canvas,     // CanvasButton; with extra "plain" a bare QWidget that only its Paint handler draws
-    Rectangle,  // DrawnRectangle
-    TextField,  // QLineEdit
-    TextArea,   // QPlainTextEdit
-    CheckBox,   // QCheckBox
-    Slider,     // QSlider (horizontal)
-    ComboBox,   // QComboBox
-    RadioGroup, // RadioGroup
-    DataGrid,   // DataGrid
-    PagePanel,  // QStackedWidget, no tabs
-    ProgressBar,// QProgressBar
-    PushButton, // QPushButton
+    Label,       // QLabel
+    Canvas,      // CanvasButton; with extra "plain" a bare QWidget that only its Paint handler draws
+    Rectangle,   // DrawnRectangle
+    TextField,   // QLineEdit
+    TextArea,    // QPlainTextEdit
+    CheckBox,    // QCheckBox
+    Slider,      // QSlider (horizontal)
+    ComboBox,    // QComboBox
+    RadioGroup,  // RadioGroup
+    DataGrid,    // DataGrid
+    PagePanel,   // QStackedWidget, no tabs
+    ProgressBar, // QProgressBar
+    PushButton,  // QPushButton
 };
 
 // Font as the tables give it: family name and size in pixels. "System" (or empty) is the default sans
@@ -68,21 +68,21 @@ struct FormControl {
     QRect box{};
     QString anchors{};
     QString state{};
-    QString text{};          // caption, initial text or check box / button caption
-    QString hint{};          // text field placeholder
-    QStringList items{};     // combo box and radio group items
-    int selected = -1;     // selected item (combo box, radio group); -1 none
+    QString text{};      // caption, initial text or check box / button caption
+    QString hint{};      // text field placeholder
+    QStringList items{}; // combo box and radio group items
+    int selected = -1;   // selected item (combo box, radio group); -1 none
     FormFont font{};
     QString textColor{};
-    QString backColor{};     // label / text field background
-    QString fillColor{};     // rectangle fill
-    QString borderColor{};   // rectangle border
+    QString backColor{};   // label / text field background
+    QString fillColor{};   // rectangle fill
+    QString borderColor{}; // rectangle border
     int tab = -1;
-    int minimum = 0;       // slider, progress bar
+    int minimum = 0; // slider, progress bar
     int maximum = 100;
     int value = 0;
     Qt::Alignment align = {};
-    QString mask{};          // validator mask such as "9999999.9999999" or "9999-99-99"
+    QString mask{}; // validator mask such as "9999999.9999999" or "9999-99-99"
     // Rarer settings:
     //   "opaque" bool: labels fill their background (check boxes always do, with the window's colour)
     //   "transparent" bool: canvas / slider / radio group / page panel draw no background
@@ -107,8 +107,10 @@ public:
     explicit FormError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
-// What an event hands to its handler. Handlers declare as many of the event's arguments as they use,
-// in this order (see Form::on):
+// What an event hands to its handler. Every handler the event loop reaches (not the Opening handlers,
+// which the window's own opening runs) runs under HandlerGuard (platform/HandlerGuard.h): an exception is
+// shown to the user and the event counts as consumed. Handlers declare as many of the event's
+// arguments as they use, in this order (see Form::on):
 //   MouseDown, MouseUp (x, y) -> bool  true: the press stops here; false: the control handles it too
 //   MouseEnter, MouseExit, FocusReceived, FocusLost, Opening, Action, Pressed, TextChanged,
 //   ValueChanged ()
@@ -126,16 +128,15 @@ public:
 using FormArgs = QVariantList;
 using FormHandler = std::function<bool(const FormArgs &)>;
 
-namespace FormDetail {
-template <class A>
-struct Arg {
+namespace FormDetail
+{
+template <class A> struct Arg {
     using V = std::remove_cvref_t<A>;
     static V get(const QVariant &v) { return qvariant_cast<V>(v); }
 };
 // Handlers taking a reference (the painter) receive the object the event carries as a pointer.
 template <class P>
-    requires(!std::is_const_v<P>)
-struct Arg<P &> {
+requires(!std::is_const_v<P>) struct Arg<P &> {
     static P &get(const QVariant &v) { return *static_cast<P *>(v.value<void *>()); }
 };
 template <class T, class R, class... A, std::size_t... I>
@@ -167,15 +168,15 @@ public:
     bool contains(const QString &name) const;
     QObject *object(const QString &name) const; // nullptr when missing
     // The control of that name as T; throws FormError when missing or of another type.
-    template <class T>
-    T *find(const QString &name) const
+    template <class T> T *find(const QString &name) const
     {
         QObject *o = object(name);
         if (!o)
             throw FormError(QStringLiteral("no control named %1").arg(name));
         T *t = qobject_cast<T *>(o);
         if (!t)
-            throw FormError(QStringLiteral("control %1 is not a %2").arg(name, QString::fromLatin1(T::staticMetaObject.className())));
+            throw FormError(QStringLiteral("control %1 is not a %2")
+                                .arg(name, QString::fromLatin1(T::staticMetaObject.className())));
         return t;
     }
     QStringList names() const; // creation order
@@ -242,6 +243,8 @@ private:
     void connectBinding(const Binding &b);
     bool dispatch(QObject *control, const QString &event, const FormArgs &args);
     bool dispatchIfBound(QObject *control, const QString &event, const FormArgs &args, bool *found);
+    // Every handler call goes through here, guarded: a failure is shown and counts as consumed.
+    bool invoke(const FormHandler &handler, const FormArgs &args, bool painting = false);
     void applyTabOrder();
 
     QWidget *m_window;
@@ -263,5 +266,5 @@ private:
 
 // Binds <control>_<Event> of `cls` to the control's Event; the name is built from the two, so the
 // handler's name always follows the control.
-#define FORM_ON(form, cls, control, Event) \
+#define FORM_ON(form, cls, control, Event)                                                                             \
     (form).on(QStringLiteral(#control), QStringLiteral(#Event), this, &cls::control##_##Event)

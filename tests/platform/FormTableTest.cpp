@@ -1,29 +1,32 @@
+#include "platform/FormTable.h"
+#include "platform/ActionTimer.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
 #include "platform/FontMap.h"
-#include "platform/FormTable.h"
+#include "platform/HandlerGuard.h"
 #include "platform/RadioGroup.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QValidator>
 #include <QSlider>
 #include <QStackedWidget>
-#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
+#include <QValidator>
 
-namespace {
+namespace
+{
 
 // A small window built from a table, with a handler for every kind of change its controls can report.
 class DemoWindow : public QWidget
@@ -34,28 +37,73 @@ public:
         resize(1222, 800);
         setMinimumSize(1222, 800);
         form.create({
-            {.name = "Panel", .kind = ControlKind::PagePanel, .in = "window", .box = {0, 109, 1222, 691}, .anchors = "LTRB",
-             .selected = 1, .extra = {{"pages", 2}}},
-            {.name = "Wide", .kind = ControlKind::Label, .in = "window", .box = {20, 20, 300, 20}, .anchors = "LTR", .text = "wide"},
+            {.name = "Panel",
+             .kind = ControlKind::PagePanel,
+             .in = "window",
+             .box = {0, 109, 1222, 691},
+             .anchors = "LTRB",
+             .selected = 1,
+             .extra = {{"pages", 2}}},
+            {.name = "Wide",
+             .kind = ControlKind::Label,
+             .in = "window",
+             .box = {20, 20, 300, 20},
+             .anchors = "LTR",
+             .text = "wide"},
             {.name = "Right", .kind = ControlKind::Canvas, .in = "window", .box = {1100, 20, 100, 30}, .anchors = "TR"},
-            {.name = "Hint", .kind = ControlKind::Label, .in = "Right", .box = {1110, 25, 50, 20}, .state = "hidden", .text = "x"},
-            {.name = "Banner", .kind = ControlKind::Canvas, .in = "window", .box = {102, 435, 1010, 100}, .anchors = "LTR"},
+            {.name = "Hint",
+             .kind = ControlKind::Label,
+             .in = "Right",
+             .box = {1110, 25, 50, 20},
+             .state = "hidden",
+             .text = "x"},
+            {.name = "Banner",
+             .kind = ControlKind::Canvas,
+             .in = "window",
+             .box = {102, 435, 1010, 100},
+             .anchors = "LTR"},
         });
-        form.create({
-            {.name = "Field", .kind = ControlKind::TextField, .box = {20, 117, 201, 32}, .text = "abc", .tab = 0},
-            {.name = "Frame", .kind = ControlKind::Rectangle, .box = {935, 117, 157, 32}, .fillColor = "#FFFFFF",
-             .borderColor = "#000000", .tab = 6, .extra = {{"borderThickness", 1}}},
-            {.name = "Box", .kind = ControlKind::CheckBox, .in = "Frame", .box = {944, 122, 141, 22}, .text = "Tick", .tab = 0,
-             .value = 1},
-            {.name = "Tall", .kind = ControlKind::Rectangle, .box = {20, 161, 1182, 599}, .anchors = "LTRB"},
-            {.name = "Slider", .kind = ControlKind::Slider, .box = {20, 764, 1182, 30}, .anchors = "LRB", .tab = 9,
-             .minimum = 8, .maximum = 100, .value = 13},
-            {.name = "Combo", .kind = ControlKind::ComboBox, .box = {400, 117, 120, 22}, .items = {"a", "b", "c"},
-             .selected = 2, .tab = 3},
-            {.name = "Radio", .kind = ControlKind::RadioGroup, .box = {540, 117, 200, 27}, .items = {"Open", "Closed", "All"},
-             .selected = 0, .tab = 4, .extra = {{"horizontal", true}}},
-        },
-                    0);
+        form.create(
+            {
+                {.name = "Field", .kind = ControlKind::TextField, .box = {20, 117, 201, 32}, .text = "abc", .tab = 0},
+                {.name = "Frame",
+                 .kind = ControlKind::Rectangle,
+                 .box = {935, 117, 157, 32},
+                 .fillColor = "#FFFFFF",
+                 .borderColor = "#000000",
+                 .tab = 6,
+                 .extra = {{"borderThickness", 1}}},
+                {.name = "Box",
+                 .kind = ControlKind::CheckBox,
+                 .in = "Frame",
+                 .box = {944, 122, 141, 22},
+                 .text = "Tick",
+                 .tab = 0,
+                 .value = 1},
+                {.name = "Tall", .kind = ControlKind::Rectangle, .box = {20, 161, 1182, 599}, .anchors = "LTRB"},
+                {.name = "Slider",
+                 .kind = ControlKind::Slider,
+                 .box = {20, 764, 1182, 30},
+                 .anchors = "LRB",
+                 .tab = 9,
+                 .minimum = 8,
+                 .maximum = 100,
+                 .value = 13},
+                {.name = "Combo",
+                 .kind = ControlKind::ComboBox,
+                 .box = {400, 117, 120, 22},
+                 .items = {"a", "b", "c"},
+                 .selected = 2,
+                 .tab = 3},
+                {.name = "Radio",
+                 .kind = ControlKind::RadioGroup,
+                 .box = {540, 117, 200, 27},
+                 .items = {"Open", "Closed", "All"},
+                 .selected = 0,
+                 .tab = 4,
+                 .extra = {{"horizontal", true}}},
+            },
+            0);
         form.create({{.name = "Other", .kind = ControlKind::TextField, .box = {20, 200, 100, 22}, .tab = 0}}, 1);
 
         FORM_ON(form, DemoWindow, Field, TextChanged);
@@ -72,7 +120,11 @@ public:
 
     void Field_TextChanged() { ++calls; }
     void Box_ValueChanged() { ++calls; }
-    bool Box_MouseDown(int, int) { ++calls; return stopPress; }
+    bool Box_MouseDown(int, int)
+    {
+        ++calls;
+        return stopPress;
+    }
     void Slider_ValueChanged() { ++calls; }
     void Combo_SelectionChanged(int index, const QString &item)
     {
@@ -80,8 +132,16 @@ public:
         lastIndex = index;
         lastItem = item;
     }
-    void Radio_SelectionChanged(int index) { ++calls; lastIndex = index; }
-    void Panel_PanelChanged(int index) { ++calls; lastIndex = index; }
+    void Radio_SelectionChanged(int index)
+    {
+        ++calls;
+        lastIndex = index;
+    }
+    void Panel_PanelChanged(int index)
+    {
+        ++calls;
+        lastIndex = index;
+    }
     bool Field_KeyDown(int key, const QString &)
     {
         ++calls;
@@ -212,7 +272,8 @@ TEST(FormTable, BadRowsAreRefusedAndEarlierControlsStay)
     EXPECT_FALSE(form.contains("C"));
 
     EXPECT_THROW(form.create({{.name = "A", .kind = ControlKind::Label, .in = "window"}}), FormError);
-    EXPECT_THROW(form.create({{.name = "D", .kind = ControlKind::Label, .in = "window", .textColor = "red"}}), FormError);
+    EXPECT_THROW(form.create({{.name = "D", .kind = ControlKind::Label, .in = "window", .textColor = "red"}}),
+                 FormError);
     EXPECT_THROW(form.create({{.name = "E", .kind = ControlKind::Label, .in = "page"}}, 0), FormError);
     // A handler for an event the control cannot have is a mistake found while building.
     form.bind("A", "ValueChanged", [](const FormArgs &) { return false; });
@@ -255,6 +316,68 @@ TEST(FormTable, PressAndKeyHandlersDecideWhetherTheControlGoesOn)
     field->setFocus();
     QTest::keyClicks(field, "axb");
     EXPECT_EQ(field->text(), "ab");
+}
+
+// A window whose handlers fail: each failure reaches the installed report, the event counts as consumed and
+// the program goes on, for presses, keys, timers and painting alike.
+class FailingWindow : public QWidget
+{
+public:
+    FailingWindow()
+    {
+        resize(400, 200);
+        form.create({
+            {.name = "Button", .kind = ControlKind::Canvas, .in = "window", .box = {10, 10, 100, 30}},
+            {.name = "Field", .kind = ControlKind::TextField, .in = "window", .box = {10, 50, 100, 22}},
+            {.name = "Picture",
+             .kind = ControlKind::Canvas,
+             .in = "window",
+             .box = {10, 80, 100, 30},
+             .extra = {{"plain", true}}},
+        });
+        form.addObject("Timer", &timer);
+        form.bind("Button", "MouseDown", [](const FormArgs &) -> bool { throw std::runtime_error("press failed"); });
+        form.bind("Field", "KeyDown", [](const FormArgs &) -> bool { throw std::runtime_error("key failed"); });
+        form.bind("Timer", "Action", [](const FormArgs &) -> bool { throw 42; });
+        form.bind("Picture", "Paint", [this](const FormArgs &) -> bool {
+            if (paints++ == 0)
+                throw std::runtime_error("paint failed");
+            return false;
+        });
+        form.finish();
+    }
+    Form form{this, QSize(400, 200)};
+    ActionTimer timer{10};
+    int paints = 0;
+};
+
+TEST(FormTable, AFailingHandlerIsReportedAndTheWindowGoesOn)
+{
+    QStringList reported;
+    QList<QWidget *> windows;
+    const HandlerGuard guard([&](QWidget *window, const std::exception &e) {
+        reported << QString::fromUtf8(e.what());
+        windows << window;
+    });
+    FailingWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // Painting may not open a window: its failure is reported once the event has ended.
+    QTRY_VERIFY(reported.contains("paint failed"));
+    reported.clear();
+
+    QTest::mouseClick(w.form.find<QWidget>("Button"), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(reported, QStringList{"press failed"});
+    auto *field = w.form.find<QLineEdit>("Field");
+    field->setFocus();
+    QTest::keyClicks(field, "a");
+    EXPECT_EQ(reported.last(), "key failed");
+    EXPECT_EQ(field->text(), QString()); // a failed key handler consumed the key
+    w.timer.restart();
+    QTRY_COMPARE(reported.last(), QString("unknown error"));
+    for (QWidget *window : windows)
+        EXPECT_EQ(window, &w);
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST(FormTable, PaintHandlerDrawsOverTheControl)
@@ -336,7 +459,10 @@ TEST(FormTable, MaskedFieldsUseValidatorsAndReadEmptyWhenEmpty)
     int n = 0;
     for (const Case &c : cases) {
         const QString name = QStringLiteral("F%1").arg(n++);
-        form.create({{.name = name, .kind = ControlKind::TextField, .in = "window", .box = {0, 0, 80, 22},
+        form.create({{.name = name,
+                      .kind = ControlKind::TextField,
+                      .in = "window",
+                      .box = {0, 0, 80, 22},
                       .mask = QString::fromLatin1(c.mask)}});
         auto *field = form.find<QLineEdit>(name);
         // A validator, never a Qt input mask: the field reads as empty while it is empty.
@@ -345,11 +471,13 @@ TEST(FormTable, MaskedFieldsUseValidatorsAndReadEmptyWhenEmpty)
         ASSERT_NE(field->validator(), nullptr);
         QString text = QString::fromLatin1(c.text);
         int pos = int(text.size());
-        EXPECT_EQ(field->validator()->validate(text, pos) != QValidator::Invalid, c.ok) << c.mask << " \"" << c.text << "\"";
+        EXPECT_EQ(field->validator()->validate(text, pos) != QValidator::Invalid, c.ok)
+            << c.mask << " \"" << c.text << "\"";
     }
 }
 
-namespace {
+namespace
+{
 
 class GridWindow : public QWidget
 {
@@ -357,8 +485,12 @@ public:
     GridWindow()
     {
         resize(600, 400);
-        form.create({{.name = "Grid", .kind = ControlKind::DataGrid, .in = "window", .box = {10, 10, 500, 300},
-                      .anchors = "LTRB", .extra = {{"columns", "A\tB\tC"}, {"widths", "100,100,100"}}}});
+        form.create({{.name = "Grid",
+                      .kind = ControlKind::DataGrid,
+                      .in = "window",
+                      .box = {10, 10, 500, 300},
+                      .anchors = "LTRB",
+                      .extra = {{"columns", "A\tB\tC"}, {"widths", "100,100,100"}}}});
         grid = form.find<DataGrid>("Grid");
         grid->addRow({"a0", "b0", "c0"});
         grid->addRow({"a1", "b1", "c1"});

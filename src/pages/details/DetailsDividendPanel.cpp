@@ -4,12 +4,9 @@
 #include "app/GridColumnDefaults.h"
 #include "pages/ButtonLooks.h"
 #include "pages/PageHost.h"
-#include "pages/details/DetailsInfoSection.h"
-#include "pages/details/DetailsPage.h"
-#include "pages/details/DetailsTradesGrid.h"
+#include "pages/details/DetailsGridLook.h"
 #include "pages/details/DividendAnalysisData.h"
 #include "pages/details/SymbolInfoData.h"
-#include "pages/marketdata/WinMarketDataManualEntry.h"
 #include "platform/ColumnMemory.h"
 #include "platform/LabelLook.h"
 #include "platform/OutlineFrame.h"
@@ -65,7 +62,7 @@ QList<FormControl> DetailsDividendPanel::figureControls()
     // clang-format on
 }
 
-// The frequency word, titles, discount and potential rows and the three small buttons.
+// The frequency word, titles, discount and potential rows and the Set button.
 QList<FormControl> DetailsDividendPanel::wordControls()
 {
     using K = ControlKind;
@@ -96,6 +93,23 @@ QList<FormControl> DetailsDividendPanel::wordControls()
          .text = "Annual", .font = {"System", 15}, .textColor = "#D4D4D4", .align = Qt::AlignRight},
         {.name = "TAB_Details_Dividend_Label_Current_Annual_Yield_Word", .kind = K::Label, .box = {638, 245, 53, 20},
          .text = "Yield", .font = {"System", 15}, .textColor = "#D6D6D6", .align = Qt::AlignRight},
+    };
+    // clang-format on
+}
+
+// Last of the page: enlarged, the grid lies above everything it covers, and its Max/Min and Use Dividend buttons
+// stay above the enlarged trades grid, where a press still reaches them.
+QList<FormControl> DetailsDividendPanel::historyControls()
+{
+    using K = ControlKind;
+    // clang-format off
+    return {
+        {.name = "TAB_Details_Dividend_History_DataView", .kind = K::DataGrid, .box = {400, 321, 407, 117},
+         .font = {"Courier New", 15}, .textColor = "#000000", .backColor = "#FFFFFF", .borderColor = "#444444",
+         .tab = 42,
+         .extra = {{"columns", "Amount\tDeclared Date\tEx Data\tPayment Date\tRecord Date"},
+                   {"widths", "75,100,100,100,100"},
+                   {"takesFocus", true}}},
         {.name = "TAB_Details_Dividends_CanBtn_MaxMin", .kind = K::Canvas, .box = {400, 306, 39, 16},
          .state = "disabled"},
         {.name = "TAB_Details_Dividends_Label_Max", .kind = K::Label, .in = "TAB_Details_Dividends_CanBtn_MaxMin",
@@ -110,25 +124,9 @@ QList<FormControl> DetailsDividendPanel::wordControls()
     // clang-format on
 }
 
-// Last of the page: enlarged, the grid lies above everything it covers.
-QList<FormControl> DetailsDividendPanel::historyControls()
-{
-    using K = ControlKind;
-    // clang-format off
-    return {
-        {.name = "TAB_Details_Dividend_History_DataView", .kind = K::DataGrid, .box = {400, 321, 407, 117},
-         .font = {"Courier New", 15}, .textColor = "#000000", .backColor = "#FFFFFF", .borderColor = "#444444",
-         .tab = 42,
-         .extra = {{"columns", "Amount\tDeclared Date\tEx Data\tPayment Date\tRecord Date"},
-                   {"widths", "75,100,100,100,100"},
-                   {"takesFocus", true}}},
-    };
-    // clang-format on
-}
-
 DataGrid::Look DetailsDividendPanel::historyDesignLook()
 {
-    DataGrid::Look l = DetailsTradesGrid::ledgerDesignLook();
+    DataGrid::Look l = DetailsGridLook::design();
     l.highlightColor = QColor(0xBC, 0xE3, 0xF8);
     l.highlightedTextColor = QColor(0x00, 0x00, 0x00);
     l.disabledHighlightColor = QColor(0x88, 0x88, 0x88);
@@ -138,8 +136,7 @@ DataGrid::Look DetailsDividendPanel::historyDesignLook()
     return l;
 }
 
-DetailsDividendPanel::DetailsDividendPanel(Form &form, PageHost &host, DetailsPage &page)
-    : PagePart(form, host, &page), m_page(page)
+DetailsDividendPanel::DetailsDividendPanel(Form &form, PageHost &host, QObject *page) : PagePart(form, host, page)
 {
     checkDeclared(figureControls() + wordControls() + historyControls());
 }
@@ -266,6 +263,9 @@ void DetailsDividendPanel::m_TAB_Details_02_a_LoadDetails_Analyze()
         grid->setTakesFocus(true);
 
     const QList<QLabel *> labels = panelLabels();
+    using L = DividendAnalysisData::Label;
+    static const QList<int> figures = {L::CurrentAmount,      L::TtmAmount,       L::TtmYieldPercent, L::AnnualAmount,
+                                       L::AnnualYieldPercent, L::DiscountPercent, L::PotentialData};
     auto show = [&](const DividendAnalysisData::Panel &panel) {
         for (int i = 0; i < DividendAnalysisData::LabelCount; ++i) {
             const DividendAnalysisData::Look &look = panel.labels[size_t(i)];
@@ -273,6 +273,8 @@ void DetailsDividendPanel::m_TAB_Details_02_a_LoadDetails_Analyze()
             LabelLook::setTextColor(labels[i], look.color);
             if (look.bold)
                 LabelLook::setBold(labels[i]);
+            if (figures.contains(i))
+                LabelLook::fitText(labels[i]);
         }
     };
     const DividendAnalysisData::Palette palette = DividendAnalysisData::Palette::of(a);
@@ -283,8 +285,9 @@ void DetailsDividendPanel::m_TAB_Details_02_a_LoadDetails_Analyze()
     if (!chosen)
         return;
 
-    const QString lastPrice = m_page.info->TAB_Details_Info_Label_LastPriceData->text();
-    const QString targetPrice = m_page.info->TAB_Details_Info_TextField_TargetPrice->text();
+    const TradeEntryData::Shown shown = infoShown ? infoShown() : TradeEntryData::Shown{};
+    const QString lastPrice = shown.lastPrice;
+    const QString targetPrice = shown.targetPrice;
     guarded([&] {
         show(DividendAnalysisData::load(a.p_db, symbol, lastPrice, targetPrice, QDate::currentDate(), palette));
         const QList<DividendHistoryData::Dividend> dividends = DividendHistoryData::load(a.p_db, symbol);
@@ -355,20 +358,14 @@ bool DetailsDividendPanel::TAB_Details_Dividends_CanBtn_Dividend_Set_MouseDown(i
 {
     TAB_Details_Dividends_CanBtn_Dividend_Set->setHover(false);
     TAB_Details_Dividends_CanBtn_MaxMin->setHover(false);
-    App &a = app();
-    WinMarketDataManualEntry::Outcome outcome = WinMarketDataManualEntry::Closed;
-    if (!guarded([&] {
-            outcome = WinMarketDataManualEntry::openForSymbol(a.p_db, a.p_currentSelectionSymbol, m_host.widget());
-        }))
-        return false;
-    if (outcome == WinMarketDataManualEntry::Saved)
-        dividendChanged();
+    // The main window opens the manual entry window; a save there comes back as manualEntrySaved().
+    emit manualEntryRequested(app().p_currentSelectionSymbol);
     return false;
 }
 
 bool DetailsDividendPanel::TAB_Details_Dividends_CanBtn_MaxMin_MouseDown(int, int)
 {
-    QWidget *page = m_form.page(DetailsPage::PageIndex);
+    QWidget *page = m_form.page(Pages::Details);
     // The places are the page's; the layout speaks in window coordinates.
     const QPoint origin = page->mapTo(page->window(), QPoint(0, 0));
     CanvasButton *button = TAB_Details_Dividends_CanBtn_MaxMin;

@@ -2,13 +2,15 @@
 
 #include "pages/PagePart.h"
 #include "pages/details/DividendHistoryData.h"
+#include "pages/details/TradeEntryData.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 
 #include <QLabel>
 
+#include <functional>
+
 class ColumnMemory;
-class DetailsPage;
 class QMenu;
 class QPainter;
 
@@ -20,7 +22,9 @@ class DetailsDividendPanel : public PagePart
 {
     Q_OBJECT
 public:
-    DetailsDividendPanel(Form &form, PageHost &host, DetailsPage &page);
+    DetailsDividendPanel(Form &form, PageHost &host, QObject *page);
+    // What the Info section shows (its last price and target price), set by the page.
+    std::function<TradeEntryData::Shown()> infoShown;
     // Its rows, made in three runs between other sections' rows: the frames and figures, the words, titles
     // and buttons, and last the history grid (so that, enlarged, it lies above everything it covers).
     static QList<FormControl> figureControls();
@@ -72,6 +76,8 @@ public:
     ColumnMemory *historyColumnMemory() const { return m_historyColumns; }
     // The symbol's market data changed by hand or from its history: recalculate, then load the page again.
     void dividendChanged();
+    // The manual entry window asked for by Set stored the symbol's market data.
+    void manualEntrySaved() { dividendChanged(); }
 
     // Handlers, in binding order.
     void TAB_Details_Dividend_Canvas_RectangleAnalyze_Paint(QPainter &g);
@@ -90,6 +96,10 @@ public:
     bool TAB_Details_Dividend_History_DataView_ContextualMenuItemSelected(const QString &item);
     void TAB_Details_Dividend_History_DataView_Timer_UpdateColumnWidths_Action();
 
+signals:
+    // Set: the symbol's market data is to be edited by hand in the manual entry window.
+    void manualEntryRequested(const QString &symbol);
+
 private:
     // "Use Dividend" is on while a symbol is chosen and the selected history row holds an amount.
     void updateUseDividend();
@@ -97,6 +107,5 @@ private:
     void setUpButton(CanvasButton *button, DividendHistoryData::SmallButton kind, const QString &caption);
     QList<QLabel *> panelLabels() const;
 
-    DetailsPage &m_page;
     ColumnMemory *m_historyColumns = nullptr;
 };

@@ -4,9 +4,6 @@
 #include "pages/ButtonLooks.h"
 #include "pages/PageHost.h"
 #include "pages/PageMessage.h"
-#include "pages/details/DetailsPage.h"
-#include "pages/details/DetailsTradeForm.h"
-#include "pages/details/DetailsTradesGrid.h"
 #include "pages/details/SymbolInfoData.h"
 #include "pages/details/WinDetailsInfoNote.h"
 #include "platform/DataGrid.h"
@@ -83,11 +80,6 @@ void drawHeaderText(QPainter &g, const QWidget *canvas, const QString &text, boo
                int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), text);
 }
 
-PageMessage dbErrorMessage(const DbError &e)
-{
-    return {QStringLiteral("Database Error"), e.message(), QStringLiteral("Stop")};
-}
-
 } // namespace
 
 QList<FormControl> DetailsInfoSection::controls()
@@ -148,10 +140,9 @@ QList<FormControl> DetailsInfoSection::controls()
     // clang-format on
 }
 
-DetailsInfoSection::DetailsInfoSection(Form &form, PageHost &host, DetailsPage &page)
-    : PagePart(form, host, &page), m_page(page)
+DetailsInfoSection::DetailsInfoSection(Form &form, PageHost &host, QObject *page) : PagePart(form, host, page)
 {
-    createControls(form, controls(), DetailsPage::PageIndex, this);
+    createControls(form, controls(), Pages::Details, this);
     // The note is a one-line box: no scroll bars, and Tab walks on to the next control instead of
     // typing a tab into the note.
     TAB_Details_Info_Note_TextArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -191,15 +182,12 @@ DetailsInfoSection::DetailsInfoSection(Form &form, PageHost &host, DetailsPage &
 
     FORM_ON(form, DetailsInfoSection, TAB_Details_Info_Note_CanBtn_MaxMin, MouseDown);
     FORM_ON(form, DetailsInfoSection, TAB_Details_Info_TextField_Resource, TextChanged);
-    FORM_ON(form, DetailsInfoSection, TAB_Details_Info_TextField_Resource, KeyDown);
     FORM_ON(form, DetailsInfoSection, TAB_Details_Info_TextField_Resource, FocusReceived);
     FORM_ON(form, DetailsInfoSection, TAB_Details_Info_TextField_Analyst, TextChanged);
-    FORM_ON(form, DetailsInfoSection, TAB_Details_Info_TextField_Analyst, KeyDown);
     FORM_ON(form, DetailsInfoSection, TAB_Details_Info_TextField_Analyst, FocusReceived);
     FORM_ON(form, DetailsInfoSection, TAB_Details_Info_TextField_TargetPrice, TextChanged);
     FORM_ON(form, DetailsInfoSection, TAB_Details_Info_TextField_TargetPrice, FocusLost);
     FORM_ON(form, DetailsInfoSection, TAB_Details_Info_TextField_TargetPrice, FocusReceived);
-    FORM_ON(form, DetailsInfoSection, TAB_Details_Info_TextField_TargetPrice, KeyDown);
     FORM_ON(form, DetailsInfoSection, TAB_Details_Info_Note_TextArea, TextChanged);
     FORM_ON(form, DetailsInfoSection, TAB_Details_Info_CanBtn_Delete, MouseDown);
     FORM_ON(form, DetailsInfoSection, TAB_Details_Info_CanBtn_Delete, KeyDown);
@@ -211,28 +199,18 @@ DetailsInfoSection::DetailsInfoSection(Form &form, PageHost &host, DetailsPage &
     FORM_ON(form, DetailsInfoSection, TAB_Details_Info_CanBtn_Save, KeyDown);
 }
 
-void DetailsInfoSection::holdTradeFormClosedWhileEdited()
+bool DetailsInfoSection::holdsTradeFormClosed() const
 {
-    QLineEdit *shares = m_page.tradeForm->TAB_Details_Ledger_Shares_TextField;
-    DataGrid *trades = m_page.tradesGrid->TAB_Details_Ledger_DataView;
-    auto holdsTradeFormClosed = [this] {
-        return p_TAB_Details_Info_CanBtn_Save_EnabledTF && TAB_Details_Info_CanBtn_Save->isEnabled() &&
-               !noSymbolChosen();
-    };
-    connect(
-        shares, &QLineEdit::textChanged, this,
-        [shares, holdsTradeFormClosed] {
-            if (holdsTradeFormClosed() && !shares->text().isEmpty())
-                shares->setText(QString());
-        },
-        Qt::QueuedConnection);
-    connect(
-        trades, &DataGrid::selectionChanged, this,
-        [trades, holdsTradeFormClosed] {
-            if (holdsTradeFormClosed() && trades->selectedRowCount() > 0)
-                trades->clearSelection();
-        },
-        Qt::QueuedConnection);
+    return p_TAB_Details_Info_CanBtn_Save_EnabledTF && TAB_Details_Info_CanBtn_Save->isEnabled() && !noSymbolChosen();
+}
+
+TradeEntryData::Shown DetailsInfoSection::shown() const
+{
+    const App *a = App::instance();
+    return {a ? a->p_currentSelectionSymbol : QString(),    a ? a->p_currentSelectionCompany : QString(),
+            TAB_Details_Info_TextField_Resource->text(),    TAB_Details_Info_TextField_Analyst->text(),
+            TAB_Details_Info_TextField_TargetPrice->text(), TAB_Details_Info_Note_TextArea->toPlainText(),
+            TAB_Details_Info_Label_LastPriceData->text()};
 }
 
 // ---------------------------------------------------------------- looks that follow the symbol
@@ -402,8 +380,7 @@ void DetailsInfoSection::m_TAB_Details_Info_Buttons_CheckToEnableDisable()
     TAB_Details_Info_CanBtn_Cancel->setEnabled(changed);
     if (changed && !noSymbolChosen()) {
         // Unsaved edits close the trade form: no trade stays loaded or selected.
-        m_page.tradesGrid->TAB_Details_Ledger_DataView->clearSelection();
-        m_page.tradeForm->TAB_Details_Ledger_Shares_TextField->setText(QString());
+        emit tradeFormCloseRequested();
     }
     TAB_Details_Info_CanBtn_Delete->update();
     TAB_Details_Info_CanBtn_Save->update();
@@ -411,52 +388,6 @@ void DetailsInfoSection::m_TAB_Details_Info_Buttons_CheckToEnableDisable()
 }
 
 // ---------------------------------------------------------------- keys and focus of the fields
-
-bool DetailsInfoSection::TAB_Details_Info_TextField_Resource_KeyDown(int key, const QString &)
-{
-    switch (key) {
-    case Qt::Key_Escape:
-    case Qt::Key_Up:
-        return true;
-    case Qt::Key_Down:
-        TAB_Details_Info_TextField_Analyst->setFocus();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool DetailsInfoSection::TAB_Details_Info_TextField_Analyst_KeyDown(int key, const QString &)
-{
-    switch (key) {
-    case Qt::Key_Escape:
-        return true;
-    case Qt::Key_Down:
-        TAB_Details_Info_TextField_TargetPrice->setFocus();
-        return true;
-    case Qt::Key_Up:
-        TAB_Details_Info_TextField_Resource->setFocus();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool DetailsInfoSection::TAB_Details_Info_TextField_TargetPrice_KeyDown(int key, const QString &)
-{
-    switch (key) {
-    case Qt::Key_Escape:
-        return true;
-    case Qt::Key_Down:
-        TAB_Details_Info_Note_TextArea->setFocus();
-        return true;
-    case Qt::Key_Up:
-        TAB_Details_Info_TextField_Analyst->setFocus();
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Entering a field changes nothing; leaving the target price does not reformat it.
 void DetailsInfoSection::TAB_Details_Info_TextField_Resource_FocusReceived() {}
@@ -477,7 +408,7 @@ void DetailsInfoSection::m_TAB_Details_Info_Save()
     try {
         SymbolInfoData::save(a.p_db, a.p_clientKey, a.p_currentSelectionSymbol, values);
     } catch (const DbError &e) {
-        showMessage(dbErrorMessage(e));
+        showMessage(failureMessage(e));
     }
 }
 
@@ -486,8 +417,8 @@ bool DetailsInfoSection::TAB_Details_Info_CanBtn_Save_MouseDown(int, int)
     if (p_TAB_Details_Info_CanBtn_Save_EnabledTF && App::instance()) {
         m_TAB_Details_Info_Save();
         m_TAB_Details_01_LoadDetails_Info();
-        emit m_page.stocksLoaderRestart();
-        emit m_page.stocksSearchRequested(app().p_currentSelectionSymbol);
+        emit stocksLoaderRestart();
+        emit stocksSearchRequested(app().p_currentSelectionSymbol);
         m_host.widget()->setFocus(); // no control keeps the focus, so Save loses its hover look
     }
     showDetailsPageAgain();
@@ -553,7 +484,7 @@ bool DetailsInfoSection::TAB_Details_Info_CanBtn_Delete_MouseDown(int, int)
     try {
         removed = SymbolInfoData::unfollow(a.p_db, a.p_currentSelectionSymbol);
     } catch (const DbError &e) {
-        showMessage(dbErrorMessage(e));
+        showMessage(failureMessage(e));
         return false;
     }
     if (!removed) {
@@ -565,7 +496,7 @@ bool DetailsInfoSection::TAB_Details_Info_CanBtn_Delete_MouseDown(int, int)
     a.p_currentSelectionCompany = QStringLiteral("Company Name");
     applySymbolLooks();
     m_host.showPageMarked(Pages::Stocks);
-    emit m_page.stocksLoaderRestart();
+    emit stocksLoaderRestart();
     return false;
 }
 
@@ -585,8 +516,8 @@ bool DetailsInfoSection::TAB_Details_Info_Note_CanBtn_MaxMin_MouseDown(int, int)
     steps.setInfoNoteText = [this](const QString &text) { TAB_Details_Info_Note_TextArea->setPlainText(text); };
     steps.m_TAB_Details_Info_Save = [this] { m_TAB_Details_Info_Save(); };
     steps.m_TAB_Details_01_LoadDetails_Info = [this] { m_TAB_Details_01_LoadDetails_Info(); };
-    steps.restartStocksLoader = [this] { emit m_page.stocksLoaderRestart(); };
-    steps.setStocksSearchText = [this](const QString &symbol) { emit m_page.stocksSearchRequested(symbol); };
+    steps.restartStocksLoader = [this] { emit stocksLoaderRestart(); };
+    steps.setStocksSearchText = [this](const QString &symbol) { emit stocksSearchRequested(symbol); };
     // Unsaved edits of the note come along.
     WinDetailsInfoNote::openWith(TAB_Details_Info_Note_TextArea->toPlainText(), steps, m_host.widget());
     return false;
@@ -597,5 +528,5 @@ bool DetailsInfoSection::TAB_Details_Info_Note_CanBtn_MaxMin_MouseDown(int, int)
 // The Details page shown again: setting the page showing runs its whole load.
 void DetailsInfoSection::showDetailsPageAgain()
 {
-    m_host.setPage(DetailsPage::PageIndex);
+    m_host.setPage(Pages::Details);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/PagePart.h"
+#include "pages/details/TradeEntryData.h"
 #include "platform/CanvasButton.h"
 #include "platform/DrawnRectangle.h"
 
@@ -8,7 +9,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-class DetailsPage;
 class QPainter;
 
 // The Details page's header (the chosen symbol and its company, the price date) and its Info section: the
@@ -18,7 +18,7 @@ class DetailsInfoSection : public PagePart
 {
     Q_OBJECT
 public:
-    DetailsInfoSection(Form &form, PageHost &host, DetailsPage &page);
+    DetailsInfoSection(Form &form, PageHost &host, QObject *page);
     static QList<FormControl> controls();
 
     // Controls, in creation order.
@@ -61,22 +61,22 @@ public:
     void m_TAB_Details_Info_Buttons_CheckToEnableDisable();
     // Stores the four fields of the current symbol (followed stock and the client's open trades).
     void m_TAB_Details_Info_Save();
-    // While the section holds unsaved edits the trade form stays closed: whatever is typed into Shares and
-    // whatever trade is selected goes again (the page connects this once every section is built).
-    void holdTradeFormClosedWhileEdited();
+    // While the section holds unsaved edits the trade form stays closed: the page takes away whatever is typed
+    // into Shares and whatever trade is selected.
+    bool holdsTradeFormClosed() const;
+    // What the section shows of the current symbol, saved or not: the symbol, its company, the four fields and
+    // the last price.
+    TradeEntryData::Shown shown() const;
 
     // Handlers, in binding order.
     bool TAB_Details_Info_Note_CanBtn_MaxMin_MouseDown(int x, int y);
     void TAB_Details_Info_TextField_Resource_TextChanged();
-    bool TAB_Details_Info_TextField_Resource_KeyDown(int key, const QString &text);
     void TAB_Details_Info_TextField_Resource_FocusReceived();
     void TAB_Details_Info_TextField_Analyst_TextChanged();
-    bool TAB_Details_Info_TextField_Analyst_KeyDown(int key, const QString &text);
     void TAB_Details_Info_TextField_Analyst_FocusReceived();
     void TAB_Details_Info_TextField_TargetPrice_TextChanged();
     void TAB_Details_Info_TextField_TargetPrice_FocusLost();
     void TAB_Details_Info_TextField_TargetPrice_FocusReceived();
-    bool TAB_Details_Info_TextField_TargetPrice_KeyDown(int key, const QString &text);
     void TAB_Details_Info_Note_TextArea_TextChanged();
     bool TAB_Details_Info_CanBtn_Delete_MouseDown(int x, int y);
     bool TAB_Details_Info_CanBtn_Delete_KeyDown(int key, const QString &text);
@@ -87,12 +87,17 @@ public:
     bool TAB_Details_Info_CanBtn_Save_MouseDown(int x, int y);
     bool TAB_Details_Info_CanBtn_Save_KeyDown(int key, const QString &text);
 
+signals:
+    // What the section asks of the Stocks page: reload its grid, search for a symbol.
+    void stocksLoaderRestart();
+    void stocksSearchRequested(const QString &symbol);
+    // Unsaved edits began: no trade stays loaded in the trade form or selected in the trades grid.
+    void tradeFormCloseRequested();
+
 private:
     void applySymbolLooks();
     void applyDeleteCaption();
     void markAll();
     void restoreKeptValues();
     void showDetailsPageAgain();
-
-    DetailsPage &m_page;
 };

@@ -34,21 +34,106 @@ QList<FormControl> DetailsPage::controls()
 DetailsPage::DetailsPage(Form &form, PageHost &host) : Page(form, host, PageIndex)
 {
     checkDeclared(ownControls());
-    info = new DetailsInfoSection(form, host, *this);
-    dividends = new DetailsDividendPanel(form, host, *this);
+    info = new DetailsInfoSection(form, host, this);
+    dividends = new DetailsDividendPanel(form, host, this);
     reportCard = new DetailsReportCard(form, host, this);
     form.create(DetailsDividendPanel::figureControls(), PageIndex);
     form.create(DetailsReportCard::frameControls(), PageIndex);
     form.create(ownControls(), PageIndex);
     form.create(DetailsDividendPanel::wordControls(), PageIndex);
     form.create(DetailsReportCard::infoControls(), PageIndex);
-    tradeForm = new DetailsTradeForm(form, host, *this);
-    tradesGrid = new DetailsTradesGrid(form, host, *this);
+    tradeForm = new DetailsTradeForm(form, host, this);
+    tradesGrid = new DetailsTradesGrid(form, host, this);
     form.create(DetailsDividendPanel::historyControls(), PageIndex);
     findControls(form, this);
     dividends->bind();
     reportCard->bind();
-    info->holdTradeFormClosedWhileEdited();
+    connectSections();
+}
+
+// Where the arrow keys and Escape send the focus from the fields of the Info section and the trade form.
+QList<PagePart::FocusKeys> DetailsPage::focusKeys() const
+{
+    const DetailsInfoSection &i = *info;
+    const DetailsTradeForm &t = *tradeForm;
+    QWidget *shares = t.TAB_Details_Ledger_Shares_TextField;
+    // clang-format off
+    return {
+        {.control = i.TAB_Details_Info_TextField_Resource, .up = i.TAB_Details_Info_TextField_Resource,
+         .down = i.TAB_Details_Info_TextField_Analyst, .escape = i.TAB_Details_Info_TextField_Resource},
+        {.control = i.TAB_Details_Info_TextField_Analyst, .up = i.TAB_Details_Info_TextField_Resource,
+         .down = i.TAB_Details_Info_TextField_TargetPrice, .escape = i.TAB_Details_Info_TextField_Analyst},
+        {.control = i.TAB_Details_Info_TextField_TargetPrice, .up = i.TAB_Details_Info_TextField_Analyst,
+         .down = i.TAB_Details_Info_Note_TextArea, .escape = i.TAB_Details_Info_TextField_TargetPrice},
+        {.control = t.TAB_Details_Ledger_BuyDate_TextField, .up = shares,
+         .down = t.TAB_Details_Ledger_BuyPrice_TextField, .escape = shares},
+        // While the buy side is not filled in, the arrows move the caret.
+        {.control = t.TAB_Details_Ledger_BuyPrice_TextField, .up = t.TAB_Details_Ledger_BuyDate_TextField,
+         .down = t.TAB_Details_Ledger_SellDate_TextField, .escape = shares, .when = [&t] { return t.buySideFilled(); }},
+        {.control = t.TAB_Details_Ledger_SellDate_TextField, .up = t.TAB_Details_Ledger_BuyPrice_TextField,
+         .down = t.TAB_Details_Ledger_SellPrice_TextField, .escape = shares},
+        {.control = t.TAB_Details_Ledger_SellPrice_TextField, .escape = shares},
+        {.control = t.TAB_Details_Ledger_tl_trade_Note_TextField, .up = t.TAB_Details_Ledger_SellPrice_TextField,
+         .down = t.TAB_Details_Ledger_CanBtn_TradeClear, .escape = shares},
+        // Clear passes the key on after moving the focus.
+        {.control = t.TAB_Details_Ledger_CanBtn_TradeClear, .up = t.TAB_Details_Ledger_tl_trade_Note_TextField,
+         .down = t.TAB_Details_Ledger_CanBtn_TradeAddOrDup, .escape = shares,
+         .left = t.TAB_Details_Ledger_tl_trade_Note_TextField, .right = t.TAB_Details_Ledger_CanBtn_TradeAddOrDup,
+         .keyGoesOn = true},
+    };
+    // clang-format on
+}
+
+// The sections never reach into one another: what one needs of another goes through here.
+void DetailsPage::connectSections()
+{
+    const auto infoShown = [this] { return info->shown(); };
+    tradeForm->infoShown = infoShown;
+    dividends->infoShown = infoShown;
+    tradeForm->setTradesGrid(tradesGrid->TAB_Details_Ledger_DataView);
+    tradesGrid->infoEdited = [this] { return info->p_TAB_Details_Info_CanBtn_Save_EnabledTF; };
+    tradesGrid->loadTrade = [this](const QString &ref) { return tradeForm->loadTrade(ref); };
+
+    connect(info, &DetailsInfoSection::stocksLoaderRestart, this, &DetailsPage::stocksLoaderRestart);
+    connect(tradeForm, &DetailsTradeForm::stocksLoaderRestart, this, &DetailsPage::stocksLoaderRestart);
+    connect(info, &DetailsInfoSection::stocksSearchRequested, this, &DetailsPage::stocksSearchRequested);
+    connect(tradeForm, &DetailsTradeForm::stocksGridRepaint, this, &DetailsPage::stocksGridRepaint);
+    connect(tradeForm, &DetailsTradeForm::tradesReloadRequested, tradesGrid,
+            [this] { tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->restart(); });
+    connect(dividends, &DetailsDividendPanel::manualEntryRequested, this, &DetailsPage::manualEntryRequested);
+    connect(tradesGrid, &DetailsTradesGrid::dividendHistoryShown, dividends,
+            [this](bool shown) { dividends->TAB_Details_Dividend_History_DataView->setVisible(shown); });
+    connect(tradesGrid, &DetailsTradesGrid::unfollowChecked, info, [this](std::optional<bool> enabled) {
+        CanvasButton *unfollow = info->TAB_Details_Info_CanBtn_Delete;
+        if (enabled)
+            unfollow->setEnabled(*enabled);
+        unfollow->update();
+    });
+
+    bindFocusKeys(focusKeys());
+
+    // While the Info section holds unsaved edits the trade form stays closed: whatever is typed into Shares
+    // and whatever trade is selected goes again.
+    QLineEdit *shares = tradeForm->TAB_Details_Ledger_Shares_TextField;
+    DataGrid *trades = tradesGrid->TAB_Details_Ledger_DataView;
+    connect(info, &DetailsInfoSection::tradeFormCloseRequested, this, [shares, trades] {
+        trades->clearSelection();
+        shares->setText(QString());
+    });
+    connect(
+        shares, &QLineEdit::textChanged, info,
+        [this, shares] {
+            if (info->holdsTradeFormClosed() && !shares->text().isEmpty())
+                shares->setText(QString());
+        },
+        Qt::QueuedConnection);
+    connect(
+        trades, &DataGrid::selectionChanged, info,
+        [this, trades] {
+            if (info->holdsTradeFormClosed() && trades->selectedRowCount() > 0)
+                trades->clearSelection();
+        },
+        Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------- opening, load, closing

@@ -21,7 +21,7 @@ class QPainter;
 // open-positions report card, the trade form and the symbol's trades grid. The page composes its sections,
 // each owning its controls and handlers: the header and Info section (info), the trade form (tradeForm) and
 // the trades grid (tradesGrid), the dividend panel and history (dividends) and the report card (reportCard).
-// Sections reach one another through the page.
+// Sections never include one another: the page hands each what it needs of another (connectSections).
 class DetailsPage : public Page
 {
     Q_OBJECT
@@ -30,8 +30,8 @@ public:
 
     DetailsPage(Form &form, PageHost &host);
     // Every control of the page, its sections' included, in creation order: the order decides which control
-    // lies above another (enlarged, the trades grid lies above the page's other controls and the dividend
-    // history grid above everything it covers).
+    // lies above another (enlarged, the trades grid lies above the page's other controls, except the dividend
+    // history grid's Max/Min and Use Dividend buttons; the history grid lies above everything it covers).
     static QList<FormControl> controls();
 
     // The opening: the grids' fonts, the dividend history grid's column memory and columns, the trades grid's
@@ -57,13 +57,21 @@ public:
     // The page's own control.
     FORM_CONTROL(QLabel, Label_Tab_Details);
 
+    // The manual entry window asked for by the dividend panel's Set stored the symbol's market data.
+    void manualEntrySaved() { dividends->manualEntrySaved(); }
+
 signals:
     // What the page asks of the Stocks page: reload its grid, search for a symbol, repaint its grid.
     void stocksLoaderRestart();
     void stocksSearchRequested(const QString &symbol);
     void stocksGridRepaint();
+    // The dividend panel's Set: the main window opens the manual entry window on the symbol and, when it was
+    // saved, calls manualEntrySaved().
+    void manualEntryRequested(const QString &symbol);
 
 private:
     // The page's own row.
     static QList<FormControl> ownControls();
+    void connectSections();
+    QList<FocusKeys> focusKeys() const;
 };

@@ -113,6 +113,7 @@ void DetailsReportCard::m_TAB_Details_03_LoadDetails_OpenPositionsReportCard()
             if (card.bold)
                 LabelLook::setBold(l);
         }
+        LabelLook::fitText(figure);
     }
 }
 

@@ -9,9 +9,6 @@
 #include "dialogs/WinCalendar.h"
 #include "pages/ButtonLooks.h"
 #include "pages/PageHost.h"
-#include "pages/details/DetailsInfoSection.h"
-#include "pages/details/DetailsPage.h"
-#include "pages/details/DetailsTradesGrid.h"
 #include "pages/details/SymbolInfoData.h"
 #include "pages/details/TradeDateCheck.h"
 #include "platform/DataGrid.h"
@@ -168,10 +165,9 @@ QList<FormControl> DetailsTradeForm::controls()
     // clang-format on
 }
 
-DetailsTradeForm::DetailsTradeForm(Form &form, PageHost &host, DetailsPage &page)
-    : PagePart(form, host, &page), m_page(page)
+DetailsTradeForm::DetailsTradeForm(Form &form, PageHost &host, QObject *page) : PagePart(form, host, page)
 {
-    createControls(form, controls(), DetailsPage::PageIndex, this);
+    createControls(form, controls(), Pages::Details, this);
     // This one draws no focus ring.
     TAB_Details_Ledger_SellDate_Button_Clear->setAttribute(Qt::WA_MacShowFocusRect, false);
     // The buttons draw themselves in their Paint handlers; the canvas underneath stays clear. Clear shows its
@@ -190,13 +186,10 @@ DetailsTradeForm::DetailsTradeForm(Form &form, PageHost &host, DetailsPage &page
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_Shares_TextField, KeyDown);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_BuyDate_TextField, MouseDown);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_BuyDate_TextField, TextChanged);
-    FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_BuyDate_TextField, KeyDown);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_BuyDate_TextField, FocusLost);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_BuyPrice_TextField, TextChanged);
-    FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_BuyPrice_TextField, KeyDown);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_SellDate_TextField, MouseDown);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_SellDate_TextField, TextChanged);
-    FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_SellDate_TextField, KeyDown);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_SellDate_TextField, FocusLost);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_SellDate_TextField, FocusReceived);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_SellDate_Button_Clear, Paint);
@@ -205,13 +198,10 @@ DetailsTradeForm::DetailsTradeForm(Form &form, PageHost &host, DetailsPage &page
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_SellDate_Button_Clear, KeyDown);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_SellPrice_TextField, TextChanged);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_SellPrice_TextField, MouseDown);
-    FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_SellPrice_TextField, KeyDown);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_tl_trade_Note_TextField, TextChanged);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_tl_trade_Note_TextField, MouseDown);
-    FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_tl_trade_Note_TextField, KeyDown);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_CanBtn_TradeClear, Paint);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_CanBtn_TradeClear, MouseDown);
-    FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_CanBtn_TradeClear, KeyDown);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_CanBtn_TradeAddOrDup, Paint);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_CanBtn_TradeAddOrDup, MouseDown);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_CanBtn_TradeUpdate, Paint);
@@ -255,6 +245,12 @@ void DetailsTradeForm::resetTradeForm()
         b->update();
 }
 
+bool DetailsTradeForm::buySideFilled() const
+{
+    return symbolChosen() && sharesNumber(TAB_Details_Ledger_Shares_TextField) != 0 &&
+           !TAB_Details_Ledger_BuyDate_TextField->text().isEmpty();
+}
+
 TradeEntryData::Form DetailsTradeForm::tradeFormValues() const
 {
     return {TAB_Details_Ledger_Shares_TextField->text(),    TAB_Details_Ledger_BuyDate_TextField->text(),
@@ -266,10 +262,10 @@ TradeEntryData::Form DetailsTradeForm::tradeFormValues() const
 // form is empty again.
 void DetailsTradeForm::tradeStored()
 {
-    m_page.tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->restart();
-    emit m_page.stocksGridRepaint();
+    emit tradesReloadRequested();
+    emit stocksGridRepaint();
     // Loads the page also while it is the one showing.
-    m_host.setPage(DetailsPage::PageIndex);
+    m_host.setPage(Pages::Details);
     TAB_Details_Ledger_Shares_TextField->setText(QString());
 }
 
@@ -374,8 +370,7 @@ bool DetailsTradeForm::TAB_Details_Ledger_BuyDate_TextField_MouseDown(int, int)
         return false;
     const QDate today = QDate::currentDate();
     // An empty field opens on the date shown last; otherwise on the selected trade's buy date, or today.
-    if (!buyDate->text().isEmpty()) {
-        DataGrid *grid = m_page.tradesGrid->TAB_Details_Ledger_DataView;
+    if (DataGrid *grid = m_tradesGrid; grid && !buyDate->text().isEmpty()) {
         for (int column = 0; column < grid->columnCount(); ++column) {
             if (grid->headerAt(column).compare(QLatin1String("Buy To Open Date"), Qt::CaseInsensitive) != 0)
                 continue;
@@ -387,21 +382,6 @@ bool DetailsTradeForm::TAB_Details_Ledger_BuyDate_TextField_MouseDown(int, int)
     }
     WinCalendar::openFor(buyDate, QStringLiteral("Buy Date"), false);
     return false;
-}
-
-bool DetailsTradeForm::TAB_Details_Ledger_BuyDate_TextField_KeyDown(int key, const QString &)
-{
-    switch (key) {
-    case Qt::Key_Escape:
-    case Qt::Key_Up:
-        TAB_Details_Ledger_Shares_TextField->setFocus();
-        return true;
-    case Qt::Key_Down:
-        TAB_Details_Ledger_BuyPrice_TextField->setFocus();
-        return true;
-    default:
-        return false;
-    }
 }
 
 void DetailsTradeForm::TAB_Details_Ledger_BuyDate_TextField_FocusLost()
@@ -427,27 +407,6 @@ void DetailsTradeForm::TAB_Details_Ledger_BuyPrice_TextField_TextChanged()
     }
     TAB_Details_Ledger_CanBtn_TradeAddOrDup->setEnabled(!buyPrice->text().trimmed().isEmpty());
     TAB_Details_Ledger_CanBtn_TradeAddOrDup->update();
-}
-
-bool DetailsTradeForm::TAB_Details_Ledger_BuyPrice_TextField_KeyDown(int key, const QString &)
-{
-    // The keys move on only while the buy side is filled in; otherwise the arrows move the caret.
-    if (!symbolChosen() || sharesNumber(TAB_Details_Ledger_Shares_TextField) == 0 ||
-        TAB_Details_Ledger_BuyDate_TextField->text().isEmpty())
-        return false;
-    switch (key) {
-    case Qt::Key_Escape:
-        TAB_Details_Ledger_Shares_TextField->setFocus();
-        return true;
-    case Qt::Key_Down:
-        TAB_Details_Ledger_SellDate_TextField->setFocus();
-        return true;
-    case Qt::Key_Up:
-        TAB_Details_Ledger_BuyDate_TextField->setFocus();
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool DetailsTradeForm::TAB_Details_Ledger_SellDate_TextField_MouseDown(int, int)
@@ -487,23 +446,6 @@ void DetailsTradeForm::TAB_Details_Ledger_SellDate_TextField_TextChanged()
         sellPrice->setText(QString());
         sellPrice->setEnabled(false);
         setBackground(sellPrice, a->p_colorTextDisabled);
-    }
-}
-
-bool DetailsTradeForm::TAB_Details_Ledger_SellDate_TextField_KeyDown(int key, const QString &)
-{
-    switch (key) {
-    case Qt::Key_Escape:
-        TAB_Details_Ledger_Shares_TextField->setFocus();
-        return true;
-    case Qt::Key_Down:
-        TAB_Details_Ledger_SellPrice_TextField->setFocus();
-        return true;
-    case Qt::Key_Up:
-        TAB_Details_Ledger_BuyPrice_TextField->setFocus();
-        return true;
-    default:
-        return false;
     }
 }
 
@@ -606,14 +548,6 @@ bool DetailsTradeForm::TAB_Details_Ledger_SellPrice_TextField_MouseDown(int, int
     return false;
 }
 
-bool DetailsTradeForm::TAB_Details_Ledger_SellPrice_TextField_KeyDown(int key, const QString &)
-{
-    if (key != Qt::Key_Escape)
-        return false;
-    TAB_Details_Ledger_Shares_TextField->setFocus();
-    return true;
-}
-
 void DetailsTradeForm::TAB_Details_Ledger_tl_trade_Note_TextField_TextChanged() {}
 
 bool DetailsTradeForm::TAB_Details_Ledger_tl_trade_Note_TextField_MouseDown(int, int)
@@ -621,23 +555,6 @@ bool DetailsTradeForm::TAB_Details_Ledger_tl_trade_Note_TextField_MouseDown(int,
     if (application() && !symbolChosen())
         TAB_Details_Ledger_tl_trade_Note_TextField->setText(QString());
     return false;
-}
-
-bool DetailsTradeForm::TAB_Details_Ledger_tl_trade_Note_TextField_KeyDown(int key, const QString &)
-{
-    switch (key) {
-    case Qt::Key_Escape:
-        TAB_Details_Ledger_Shares_TextField->setFocus();
-        return true;
-    case Qt::Key_Down:
-        TAB_Details_Ledger_CanBtn_TradeClear->setFocus();
-        return true;
-    case Qt::Key_Up:
-        TAB_Details_Ledger_SellPrice_TextField->setFocus();
-        return true;
-    default:
-        return false;
-    }
 }
 
 // ---------------------------------------------------------------- Clear
@@ -668,28 +585,9 @@ bool DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeClear_MouseDown(int, int)
     TAB_Details_Ledger_SellPrice_TextField->setText(QString());
     setBackground(TAB_Details_Ledger_SellPrice_TextField, a->p_colorTextDisabled);
     TAB_Details_Ledger_tl_trade_Note_TextField->setText(QString());
-    m_page.tradesGrid->TAB_Details_Ledger_DataView->clearSelection();
+    if (m_tradesGrid)
+        m_tradesGrid->clearSelection();
     p_TAB_Details_Ledger_LoadedReferenceNumber.clear();
-    return false;
-}
-
-bool DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeClear_KeyDown(int key, const QString &)
-{
-    switch (key) {
-    case Qt::Key_Escape:
-        TAB_Details_Ledger_Shares_TextField->setFocus();
-        break;
-    case Qt::Key_Down:
-    case Qt::Key_Right:
-        TAB_Details_Ledger_CanBtn_TradeAddOrDup->setFocus();
-        break;
-    case Qt::Key_Up:
-    case Qt::Key_Left:
-        TAB_Details_Ledger_tl_trade_Note_TextField->setFocus();
-        break;
-    default:
-        break;
-    }
     return false;
 }
 
@@ -705,13 +603,9 @@ bool DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeAddOrDup_MouseDown(int, in
 {
     runTradeChange(TAB_Details_Ledger_CanBtn_TradeAddOrDup, [this](App &a, Calc &calc) {
         // What the page shows of the symbol now, the Info fields saved or not.
-        const TradeEntryData::Shown shown{a.p_currentSelectionSymbol,
-                                          a.p_currentSelectionCompany,
-                                          m_page.info->TAB_Details_Info_TextField_Resource->text(),
-                                          m_page.info->TAB_Details_Info_TextField_Analyst->text(),
-                                          m_page.info->TAB_Details_Info_TextField_TargetPrice->text(),
-                                          m_page.info->TAB_Details_Info_Note_TextArea->toPlainText(),
-                                          m_page.info->TAB_Details_Info_Label_LastPriceData->text()};
+        TradeEntryData::Shown shown = infoShown ? infoShown() : TradeEntryData::Shown{};
+        shown.symbol = a.p_currentSelectionSymbol;
+        shown.company = a.p_currentSelectionCompany;
         return TradeEntryData::add(a.p_db, calc, shown, tradeFormValues());
     });
     return false;
@@ -726,7 +620,7 @@ void DetailsTradeForm::runTradeChange(CanvasButton *button,
     if (!a || !button->isEnabled() || m_dateRefusedThisPress)
         return;
     Calc calc(a->p_db, a->p_clientKey);
-    connect(&calc, &Calc::stocksLoaderRestart, &m_page, &DetailsPage::stocksLoaderRestart);
+    connect(&calc, &Calc::stocksLoaderRestart, this, &DetailsTradeForm::stocksLoaderRestart);
     const TradeEntryData::Result r = change(*a, calc);
     if (r.message)
         showMessage(*r.message);
@@ -746,7 +640,7 @@ bool DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeUpdate_MouseDown(int, int)
 {
     runTradeChange(TAB_Details_Ledger_CanBtn_TradeUpdate, [this](App &a, Calc &calc) {
         return TradeEntryData::update(a.p_db, calc, p_TAB_Details_Ledger_LoadedReferenceNumber, tradeFormValues(),
-                                      m_page.info->TAB_Details_Info_Note_TextArea->toPlainText());
+                                      infoShown ? infoShown().symbolNote : QString());
     });
     return false;
 }

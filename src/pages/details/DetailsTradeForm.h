@@ -11,7 +11,7 @@
 
 class App;
 class Calc;
-class DetailsPage;
+class DataGrid;
 class QPainter;
 
 // The Details page's trade form: shares, buy and sell dates and prices, the trade note, and Clear, Add (a
@@ -21,7 +21,13 @@ class DetailsTradeForm : public PagePart
 {
     Q_OBJECT
 public:
-    DetailsTradeForm(Form &form, PageHost &host, DetailsPage &page);
+    DetailsTradeForm(Form &form, PageHost &host, QObject *page);
+    // The trades grid the form reads the selected trade from and clears, given by the page once it is made.
+    void setTradesGrid(DataGrid *grid) { m_tradesGrid = grid; }
+    // A symbol is chosen and the buy side (shares, buy date) is filled in.
+    bool buySideFilled() const;
+    // What the Info section shows (Add copies it into the trade, Update the note), set by the page.
+    std::function<TradeEntryData::Shown()> infoShown;
     static QList<FormControl> controls();
 
     // Controls, in creation order.
@@ -65,13 +71,10 @@ public:
     bool TAB_Details_Ledger_Shares_TextField_KeyDown(int key, const QString &text);
     bool TAB_Details_Ledger_BuyDate_TextField_MouseDown(int x, int y);
     void TAB_Details_Ledger_BuyDate_TextField_TextChanged();
-    bool TAB_Details_Ledger_BuyDate_TextField_KeyDown(int key, const QString &text);
     void TAB_Details_Ledger_BuyDate_TextField_FocusLost();
     void TAB_Details_Ledger_BuyPrice_TextField_TextChanged();
-    bool TAB_Details_Ledger_BuyPrice_TextField_KeyDown(int key, const QString &text);
     bool TAB_Details_Ledger_SellDate_TextField_MouseDown(int x, int y);
     void TAB_Details_Ledger_SellDate_TextField_TextChanged();
-    bool TAB_Details_Ledger_SellDate_TextField_KeyDown(int key, const QString &text);
     void TAB_Details_Ledger_SellDate_TextField_FocusLost();
     void TAB_Details_Ledger_SellDate_TextField_FocusReceived();
     void TAB_Details_Ledger_SellDate_Button_Clear_Paint(QPainter &g);
@@ -80,13 +83,10 @@ public:
     bool TAB_Details_Ledger_SellDate_Button_Clear_KeyDown(int key, const QString &text);
     void TAB_Details_Ledger_SellPrice_TextField_TextChanged();
     bool TAB_Details_Ledger_SellPrice_TextField_MouseDown(int x, int y);
-    bool TAB_Details_Ledger_SellPrice_TextField_KeyDown(int key, const QString &text);
     void TAB_Details_Ledger_tl_trade_Note_TextField_TextChanged();
     bool TAB_Details_Ledger_tl_trade_Note_TextField_MouseDown(int x, int y);
-    bool TAB_Details_Ledger_tl_trade_Note_TextField_KeyDown(int key, const QString &text);
     void TAB_Details_Ledger_CanBtn_TradeClear_Paint(QPainter &g);
     bool TAB_Details_Ledger_CanBtn_TradeClear_MouseDown(int x, int y);
-    bool TAB_Details_Ledger_CanBtn_TradeClear_KeyDown(int key, const QString &text);
     void TAB_Details_Ledger_CanBtn_TradeAddOrDup_Paint(QPainter &g);
     bool TAB_Details_Ledger_CanBtn_TradeAddOrDup_MouseDown(int x, int y);
     void TAB_Details_Ledger_CanBtn_TradeUpdate_Paint(QPainter &g);
@@ -94,13 +94,19 @@ public:
     void TAB_Details_Ledger_CanBtn_TradeDelete_Paint(QPainter &g);
     bool TAB_Details_Ledger_CanBtn_TradeDelete_MouseDown(int x, int y);
 
+signals:
+    // A trade was stored: the trades grid reloads, the Stocks grid reloads or repaints.
+    void tradesReloadRequested();
+    void stocksLoaderRestart();
+    void stocksGridRepaint();
+
 private:
     TradeEntryData::Form tradeFormValues() const;
     void tradeStored();
     void runTradeChange(CanvasButton *button, const std::function<TradeEntryData::Result(App &, Calc &)> &change);
     void refuseTypedDate(QLineEdit *field);
 
-    DetailsPage &m_page;
+    DataGrid *m_tradesGrid = nullptr;
     // A typed date was refused as the field lost the focus: to a button press, which then does nothing.
     bool m_dateRefusedThisPress = false;
 };

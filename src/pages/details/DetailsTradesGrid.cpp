@@ -3,10 +3,9 @@
 #include "app/App.h"
 #include "app/UserParameters.h"
 #include "pages/ButtonLooks.h"
-#include "pages/details/DetailsDividendPanel.h"
-#include "pages/details/DetailsInfoSection.h"
-#include "pages/details/DetailsPage.h"
-#include "pages/details/DetailsTradeForm.h"
+#include "pages/PageHost.h"
+#include "pages/PageMessage.h"
+#include "pages/details/DetailsGridLook.h"
 #include "pages/details/LedgerData.h"
 #include "pages/details/SymbolInfoData.h"
 #include "platform/ColumnMemory.h"
@@ -49,46 +48,10 @@ QList<FormControl> DetailsTradesGrid::controls()
     // clang-format on
 }
 
-// The design look, shown until the Opening handler gives the grid the application's grid look.
-DataGrid::Look DetailsTradesGrid::ledgerDesignLook()
+DetailsTradesGrid::DetailsTradesGrid(Form &form, PageHost &host, QObject *page) : PagePart(form, host, page)
 {
-    DataGrid::Look l;
-    l.textColor = QColor(0x00, 0x00, 0x00);
-    l.disabledTextColor = QColor(0x60, 0x60, 0x60);
-    l.highlightColor = QColor(0xB3, 0xE3, 0xF8);
-    l.disabledHighlightColor = QColor(0xB3, 0xE3, 0xF8);
-    l.highlightedTextColor = QColor(0xFF, 0xFF, 0xFF);
-    l.backgroundA = QColor(0xFF, 0xFF, 0xFF);
-    l.backgroundB = QColor(0xFF, 0xFF, 0xFF);
-    l.alternatingBackground = false;
-    l.usesSystemColors = false;
-    l.usesThemeHighlightColor = false;
-    l.gridLinesHorizontal = QColor(0xEB, 0xEB, 0xEB);
-    l.gridLinesVertical = QColor(0xEB, 0xEB, 0xEB);
-    l.colorizedHeader = false;
-    l.automaticHeaderHeight = true;
-    l.headingBackground = QColor(0x88, 0x88, 0x88);
-    l.headingBackgroundAlpha = 30;
-    l.headingSelectedBackground = QColor(0x00, 0x00, 0x00);
-    l.headingSelectedTextColor = QColor(0xFF, 0xFF, 0xFF);
-    l.headingTextColor = QColor(0xFF, 0xFF, 0xFF);
-    l.headingDisabledTextColor = QColor(0x60, 0x60, 0x60);
-    l.headingFontSize = 13;
-    l.headingTextBold = false;
-    l.paintEmptyRows = false;
-    l.columnsResizable = true;
-    l.horizontalScrollBar = true;
-    l.verticalScrollBar = true;
-    l.border = true;
-    l.borderColor = QColor(0x44, 0x44, 0x44);
-    return l;
-}
-
-DetailsTradesGrid::DetailsTradesGrid(Form &form, PageHost &host, DetailsPage &page)
-    : PagePart(form, host, &page), m_page(page)
-{
-    createControls(form, controls(), DetailsPage::PageIndex, this);
-    TAB_Details_Ledger_DataView->setLook(ledgerDesignLook());
+    createControls(form, controls(), Pages::Details, this);
+    TAB_Details_Ledger_DataView->setLook(DetailsGridLook::design());
     TAB_Details_Ledger_DataView->setRowHeight(22);
     TAB_Details_Ledger_CanBtn_MaxMin->setFontName(QStringLiteral("Helvetica"));
     TAB_Details_Ledger_CanBtn_MaxMin->setCornerArc(ButtonLooks::menu().p_MenuButton_arcSize_small);
@@ -184,10 +147,7 @@ void DetailsTradesGrid::loadTrades()
     const QString symbol = a.p_currentSelectionSymbol;
     try {
         // "Delete <symbol>" only while no client holds shares of it in an open trade.
-        CanvasButton *unfollow = m_page.info->TAB_Details_Info_CanBtn_Delete;
-        if (const auto enabled = SymbolInfoData::unfollowEnabled(SymbolInfoData::openSharesAllClients(a.p_db, symbol)))
-            unfollow->setEnabled(*enabled);
-        unfollow->update();
+        emit unfollowChecked(SymbolInfoData::unfollowEnabled(SymbolInfoData::openSharesAllClients(a.p_db, symbol)));
 
         const QList<LedgerData::Trade> trades = LedgerData::loadTrades(a.p_db, a.p_clientKey, symbol);
         const LedgerData::Palette palette = LedgerData::Palette::of(a);
@@ -319,7 +279,7 @@ void DetailsTradesGrid::applyMaxMinCaption()
 bool DetailsTradesGrid::TAB_Details_Ledger_CanBtn_MaxMin_MouseDown(int, int)
 {
     // Places on the page: the page covers the whole page panel.
-    const QWidget *page = m_form.page(DetailsPage::PageIndex);
+    const QWidget *page = m_form.page(Pages::Details);
     DataGrid *grid = TAB_Details_Ledger_DataView;
     CanvasButton *button = TAB_Details_Ledger_CanBtn_MaxMin;
     const LedgerData::MaxMinLayout l =
@@ -328,7 +288,7 @@ bool DetailsTradesGrid::TAB_Details_Ledger_CanBtn_MaxMin_MouseDown(int, int)
     button->setGeometry(l.button);
     p_TAB_Details_Ledger_CanBtn_MaxMin_Caption = l.caption;
     applyMaxMinCaption();
-    m_page.dividends->TAB_Details_Dividend_History_DataView->setVisible(l.dividendHistoryVisible);
+    emit dividendHistoryShown(l.dividendHistoryVisible);
     grid->setGeometry(grid->x(), l.gridTop, grid->width(), l.gridHeight);
     return false;
 }
@@ -340,7 +300,7 @@ bool DetailsTradesGrid::TAB_Details_Ledger_DataView_CellPressed(int row, int, in
     App *a = App::instance();
     if (!a || SymbolInfoData::isNoSymbol(a->p_currentSelectionSymbol))
         return false;
-    if (m_page.info->p_TAB_Details_Info_CanBtn_Save_EnabledTF) {
+    if (infoEdited && infoEdited()) {
         TAB_Details_Ledger_Timer_LoadStocks->restart();
         showMessage({QStringLiteral("Actions Required"), QStringLiteral("Save or cancel changes first."),
                      QStringLiteral("Caution")});
@@ -348,7 +308,7 @@ bool DetailsTradesGrid::TAB_Details_Ledger_DataView_CellPressed(int row, int, in
     }
     // The trade is found by its reference number, wherever the user moved that column.
     const QString ref = TAB_Details_Ledger_DataView->cellByCaption(row, QStringLiteral("Reference Number"));
-    if (!m_page.tradeForm->loadTrade(ref))
+    if (!loadTrade || !loadTrade(ref))
         return false;
     DataGrid::Look look = TAB_Details_Ledger_DataView->look();
     look.highlightColor = a->p_piDogData_List_Highlight_Color_LightBlue;

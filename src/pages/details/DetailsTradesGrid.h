@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QSlider>
 
+#include <functional>
+#include <optional>
+
 class ColumnMemory;
-class DetailsPage;
 class QMenu;
 
 // The Details page's grid of the chosen symbol's trades for the current client: its look and columns, the
@@ -19,10 +21,13 @@ class DetailsTradesGrid : public PagePart
 {
     Q_OBJECT
 public:
-    DetailsTradesGrid(Form &form, PageHost &host, DetailsPage &page);
+    DetailsTradesGrid(Form &form, PageHost &host, QObject *page);
     static QList<FormControl> controls();
-    // The grid's look at design time (its Opening handler replaces most of it).
-    static DataGrid::Look ledgerDesignLook();
+
+    // What the grid asks of the rest of the page, set by the page: whether the Info section holds unsaved
+    // edits (a pressed trade then loads nothing), and loading a pressed trade into the trade form.
+    std::function<bool()> infoEdited;
+    std::function<bool(const QString &referenceNumber)> loadTrade;
 
     // Controls, in creation order.
     FORM_CONTROL(DrawnRectangle, TAB_Details_FontSize_Slider_Background_Rectangle);
@@ -65,9 +70,14 @@ public:
     void TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths_Action();
     void TAB_Details_Ledger_Timer_LoadStocks_Action();
 
+signals:
+    // The loader found whether the symbol may be unfollowed (nothing when it could not tell).
+    void unfollowChecked(std::optional<bool> enabled);
+    // Max hides the dividend history grid, Min shows it again.
+    void dividendHistoryShown(bool shown);
+
 private:
     void applyMaxMinCaption();
 
-    DetailsPage &m_page;
     ColumnMemory *m_ledgerColumns = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "platform/ActionTimer.h"
 #include "platform/CanvasButton.h"
 #include "platform/FontMap.h"
+#include "platform/HandlerGuard.h"
 #include "platform/Pictures.h"
 
 #include <QGuiApplication>
@@ -151,11 +152,17 @@ WinDetailsInfoNote::WinDetailsInfoNote(QWidget *parent) : QDialog(parent)
     setTabOrder(Note_CanBtn_Save, Note_CanBtn_Cancel);
     setTabOrder(Note_CanBtn_Cancel, Note_FontSize_Slider);
 
-    connect(Note_FontSize_Slider, &QSlider::valueChanged, this, [this] { Note_FontSize_Slider_ValueChanged(); });
-    connect(Note_Timer_UpdateFontSize, &ActionTimer::action, this, [this] { Note_Timer_UpdateFontSize_Action(); });
+    // Built by hand rather than from a form table, so the handlers take the form layer's guard themselves.
+    const auto guard = [this](auto handler) {
+        return [this, handler] { HandlerGuard::run(this, [this, handler] { (this->*handler)(); }); };
+    };
+    connect(Note_FontSize_Slider, &QSlider::valueChanged, this,
+            guard(&WinDetailsInfoNote::Note_FontSize_Slider_ValueChanged));
+    connect(Note_Timer_UpdateFontSize, &ActionTimer::action, this,
+            guard(&WinDetailsInfoNote::Note_Timer_UpdateFontSize_Action));
     // The buttons follow the mouse and the focus themselves.
-    connect(Note_CanBtn_Save, &CanvasButton::pressed, this, [this] { Note_CanBtn_Save_MouseDown(); });
-    connect(Note_CanBtn_Cancel, &CanvasButton::pressed, this, [this] { Note_CanBtn_Cancel_MouseDown(); });
+    connect(Note_CanBtn_Save, &CanvasButton::pressed, this, guard(&WinDetailsInfoNote::Note_CanBtn_Save_MouseDown));
+    connect(Note_CanBtn_Cancel, &CanvasButton::pressed, this, guard(&WinDetailsInfoNote::Note_CanBtn_Cancel_MouseDown));
 
     // Opens centred on the main screen.
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -238,7 +245,7 @@ void WinDetailsInfoNote::done(int result)
     // A size chosen less than a second before closing is still stored: the timer goes with the window.
     if (Note_Timer_UpdateFontSize->isRunning()) {
         Note_Timer_UpdateFontSize->stop();
-        Note_Timer_UpdateFontSize_Action();
+        HandlerGuard::run(this, [this] { Note_Timer_UpdateFontSize_Action(); });
     }
     QDialog::done(result);
 }

@@ -4,6 +4,7 @@
 #include "pages/marketdata/ThrottleData.h"
 #include "platform/ActionTimer.h"
 #include "platform/FormTable.h"
+#include "platform/HandlerGuard.h"
 #include "platform/Pictures.h"
 
 #include <QCloseEvent>
@@ -152,7 +153,13 @@ void WinThrottle::closeEvent(QCloseEvent *event)
     // A change made just before closing is stored now rather than lost.
     if (Timer_update_pauseBetweenDownloadRequests->isRunning()) {
         Timer_update_pauseBetweenDownloadRequests->stop();
-        Timer_update_pauseBetweenDownloadRequests_Action();
+        // Closing is no event the form dispatches: it takes the same guard. A save that failed stays pending
+        // and the window open, so the value is not lost.
+        if (!HandlerGuard::run(this, [this] { Timer_update_pauseBetweenDownloadRequests_Action(); })) {
+            Timer_update_pauseBetweenDownloadRequests->restart();
+            event->ignore();
+            return;
+        }
     }
     event->accept();
     if (m_hooks.closed)

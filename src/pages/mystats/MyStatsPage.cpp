@@ -3,6 +3,7 @@
 #include "pages/mystats/MyStatsData.h"
 
 #include "app/App.h"
+#include "platform/LabelLook.h"
 
 QList<FormControl> MyStatsPage::controls()
 {
@@ -155,5 +156,8 @@ void MyStatsPage::apply(const MyStatsData::Changes &changes)
             f.setBold(*c.bold);
             label->setFont(f);
         }
+        // A figure shows whole, in a smaller size when it must.
+        if (c.label.contains(QLatin1String("Data")))
+            LabelLook::fitText(label);
     }
 }

@@ -3,8 +3,10 @@
 
 #include "pages/details/DetailsDividendPanel.h"
 #include "pages/details/DetailsReportCard.h"
+#include "pages/details/DetailsTradesGrid.h"
 #include "pages/marketdata/WinMarketDataManualEntry.h"
 #include "pages/stocks/StocksPage.h"
+#include "platform/LabelLook.h"
 #include "support/WidgetHelpers.h"
 
 #include <QComboBox>
@@ -201,6 +203,87 @@ TEST_F(DetailsDividends, MaxMinAtTheDesignWindowAndATallerOne)
     EXPECT_EQ(inWindow(use), QRect(712, 304, 95, 16));
     window().resize(1222, 800);
     QTRY_COMPARE(inWindow(grid), QRect(400, 320, 407, 122));
+}
+
+// The trades grid enlarged over the panel leaves the history grid's two buttons on top: what lies at their place
+// is the button itself, and a press there works.
+TEST_F(DetailsDividends, TheEnlargedTradesGridLeavesTheHistoryButtonsOnTop)
+{
+    writePortfolio();
+    openDetailsOf("QP");
+    CanvasButton *maxMin = panel().TAB_Details_Dividends_CanBtn_MaxMin;
+    CanvasButton *use = panel().TAB_Details_Dividends_CanBtn_SetDividend;
+    pressHistoryRow(4); // 0.125 on the cut-off
+    ASSERT_TRUE(use->isEnabled());
+    CanvasButton *tradesMax = details().tradesGrid->TAB_Details_Ledger_CanBtn_MaxMin;
+    QTest::mouseClick(tradesMax, Qt::LeftButton);
+    ASSERT_EQ(tradesMax->caption(), "Min");
+    const QRect tradesGrid(details().tradesGrid->TAB_Details_Ledger_DataView->mapTo(&window(), QPoint(0, 0)),
+                           details().tradesGrid->TAB_Details_Ledger_DataView->size());
+
+    // The widget a press at the button's centre reaches, as the window routes it.
+    const auto pressAt = [&](CanvasButton *b) {
+        const QPoint centre = b->mapTo(&window(), b->rect().center());
+        EXPECT_TRUE(tradesGrid.contains(centre)); // the place lies over the enlarged grid
+        QWidget *hit = window().childAt(centre);
+        EXPECT_EQ(hit, b);
+        if (hit)
+            QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window(), centre));
+    };
+    pressAt(use);
+    EXPECT_EQ(market("divi_Amount"), "0.125");
+    // The page reloaded after the change; the trades grid is still enlarged.
+    ASSERT_EQ(tradesMax->caption(), "Min");
+    pressAt(maxMin);
+    EXPECT_EQ(maxMin->caption(), "Min");
+}
+
+// A 26 % yield and a position in the millions show whole in the panel's and the report card's figures: a text
+// too wide for its box at the design size takes a smaller size.
+TEST_F(DetailsDividends, LargeFiguresShowWholeInTheirBoxes)
+{
+    const QDate today = QDate::currentDate();
+    db().exec(QStringLiteral("INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate, divi_Frequency, "
+                             "divi_Amount, divi_exDividendDate, divi_source) VALUES ('BIG', 'Big Payer', '100', ?, "
+                             "'Quarterly', '6.50', ?, 'Tiingo')"),
+              {dashed(today), dashed(today.addDays(-1))});
+    TestRows::follow(db(), QStringLiteral("BIG"), {QStringLiteral("sd_symbol_targetPrice"), QStringLiteral("9999")});
+    for (int days : {1, 92, 183, 274})
+        dividend(db(), QStringLiteral("BIG"), QStringLiteral("6.50"), dashed(today.addDays(-days)));
+    DividendPortfolio::trade(db(), kClientA, 1, QStringLiteral("BIG"), QStringLiteral("99999"), QStringLiteral("99.99"),
+                             dashed(today.addDays(-500)), QStringLiteral("999999.99"));
+    db().exec(QStringLiteral("INSERT INTO %1 (sd_symbol_symbol) VALUES ('BIG')").arg(DbNames::symbolData(kClientA)));
+    window().runCalculations(false, true);
+    window().runCalculations(true, false);
+    openDetailsOf("BIG");
+
+    DetailsDividendPanel &p = panel();
+    ASSERT_EQ(p.TAB_Details_Dividend_Label_Current_Annual_Yield_Percent->text(), "26.0000 %");
+    const QList<QLabel *> figures = {p.TAB_Details_Dividend_Label_Current_Amount,
+                                     p.TAB_Details_Dividend_Label_TTM_Amount,
+                                     p.TAB_Details_Dividend_Label_TTM_Yield_Percent,
+                                     p.TAB_Details_Dividend_Label_Current_Annual_Amount,
+                                     p.TAB_Details_Dividend_Label_Current_Annual_Yield_Percent,
+                                     p.TAB_Details_Label_DiscountedOverpricedPercent,
+                                     p.TAB_Details_Label_PotentialPercentProfitData,
+                                     card().TAB_Details_Label_SharesData,
+                                     card().TAB_Details_Label_MyCostPerShareData,
+                                     card().TAB_Details_Label_PurchasePriceData,
+                                     card().TAB_Details_Label_Est_Regular_DividendData,
+                                     card().TAB_Details_Label_Est_ttm_DividendData,
+                                     card().TAB_Details_Label_DividendsReceivedData,
+                                     card().TAB_Details_Label_uROIDollarsData,
+                                     card().TAB_Details_Label_uROIPercentData,
+                                     card().TAB_Details_Label_CashValueData};
+    for (const QLabel *l : figures)
+        EXPECT_TRUE(LabelLook::textFits(l)) << l->objectName().toStdString() << ": " << l->text().toStdString();
+    EXPECT_LT(p.TAB_Details_Dividend_Label_Current_Annual_Yield_Percent->font().pixelSize(), 15);
+    EXPECT_EQ(p.TAB_Details_Dividend_Label_Current_Amount->font().pixelSize(), 15); // "6.5000" fits as designed
+
+    // A symbol with short figures gets the design sizes back.
+    openDetailsOf("QP");
+    EXPECT_EQ(p.TAB_Details_Dividend_Label_Current_Annual_Yield_Percent->font().pixelSize(), 15);
+    EXPECT_EQ(card().TAB_Details_Label_SharesData->font().pixelSize(), 17);
 }
 
 TEST_F(DetailsDividends, SetEditsTheSymbolsMarketDataAndASaveReachesPanelAndCard)

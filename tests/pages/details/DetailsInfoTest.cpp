@@ -286,7 +286,12 @@ TEST_F(DetailsInfo, KeysOfTheFieldsAndOfCancel)
         EXPECT_TRUE(c.to->hasFocus());
     }
     // Keys the handlers leave alone reach the field.
-    EXPECT_FALSE(d().info->TAB_Details_Info_TextField_Resource_KeyDown(Qt::Key_Left, QString()));
+    resource->setFocus();
+    QTRY_VERIFY(resource->hasFocus());
+    resource->setText("ab");
+    resource->end(false);
+    QTest::keyClick(resource, Qt::Key_Left);
+    EXPECT_EQ(resource->cursorPosition(), 1);
     EXPECT_FALSE(d().info->TAB_Details_Info_CanBtn_Cancel_KeyDown(Qt::Key_A, "a"));
     EXPECT_TRUE(d().info->TAB_Details_Info_CanBtn_Cancel_KeyDown(Qt::Key_Escape, QString()));
     EXPECT_FALSE(d().info->TAB_Details_Info_CanBtn_Save_KeyDown(Qt::Key_Return, "\r"));

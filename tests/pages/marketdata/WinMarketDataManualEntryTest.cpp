@@ -5,6 +5,8 @@
 #include "support/DialogAnswerer.h"
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
+#include "support/WinMainFixture.h"
+#include "support/WriteLock.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -228,6 +230,51 @@ TEST_F(ManualEntryWindowTest, ButtonsLookHoveredUnderTheMouseAndWithTheFocus)
     QTest::keyClick(w->ManualEntry_TextField_DividendDate, Qt::Key_Tab);
     ASSERT_TRUE(QTest::qWaitFor([&] { return save->hasFocus(); }));
     EXPECT_TRUE(save->isHover());
+}
+
+// Another program holds the write lock while Save and Delete are pressed: the user sees what failed, the window
+// stays with what was typed, the database keeps its rows, and a later Save goes through.
+TEST(ManualEntryWindowGuard, ALockedDatabaseOnSaveOrDeleteIsShownAndTheWindowStays)
+{
+    WinMainFixture f;
+    WinMain &main = f.open();
+    ASSERT_TRUE(WriteLock::waitForIdleTimers(&main));
+    TestRows::marketData(f.db(), "KO", "Coca-Cola", "60", "2024-01-02");
+    Win *w = Win::instance(f.db(), &main);
+    w->openingFill(kCaptions, {"1", "KO", "Coca-Cola", "60", "2024-01-02", "", "", "", ""});
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QPointer<Win> alive(w);
+    const auto price = [&] { return f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'KO'"); };
+
+    WriteLock lock(f.app);
+    w->ManualEntry_TextField_PriceClose->setFocus();
+    w->ManualEntry_TextField_PriceClose->selectAll();
+    QTest::keyClicks(w->ManualEntry_TextField_PriceClose, "61.5");
+    QTest::mouseClick(w->ManualEntry_CanBtn_Save, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_EQ(f.notices.size(), 1);
+    EXPECT_EQ(f.notices[0].title, "Database Error");
+    EXPECT_EQ(f.notices[0].text, "database is locked");
+    EXPECT_EQ(f.notices[0].icon, "Stop");
+    ASSERT_TRUE(alive && alive->isVisible());
+    EXPECT_EQ(w->ManualEntry_TextField_PriceClose->text(), "61.5");
+    EXPECT_EQ(price(), "60");
+
+    {
+        DialogAnswerer confirm(QStringLiteral("Delete"));
+        QTest::mouseClick(w->ManualEntry_CanBtn_Delete, Qt::LeftButton, {}, QPoint(10, 10));
+        ASSERT_EQ(confirm.texts.size(), 1);
+    }
+    ASSERT_EQ(f.notices.size(), 2);
+    EXPECT_EQ(f.notices[1].title, "Database Error");
+    ASSERT_TRUE(alive && alive->isVisible());
+    EXPECT_EQ(TestRows::count(f.db(), "all_MarketData"), 1);
+
+    lock.release();
+    QTest::mouseClick(w->ManualEntry_CanBtn_Save, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }));
+    EXPECT_EQ(price(), "61.5");
+    EXPECT_EQ(f.notices.size(), 2);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "app/App.h"
 #include "app/UserParameters.h"
 #include "support/TestSupport.h"
+#include "support/WinMainFixture.h"
+#include "support/WriteLock.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +106,47 @@ TEST_F(ThrottleWindowTest, ClosingStoresAPendingChangeAndReopensOnIt)
     w = open();
     EXPECT_EQ(w->Slider_Time_Integer->value(), 400);
     EXPECT_EQ(w->TextField1->text(), QStringLiteral("400"));
+}
+
+// Another program holds the write lock when the one-second save comes, and when the window closes with a save
+// pending: the user sees what failed, the window stays on the typed value, and it is stored once the lock is gone.
+TEST(ThrottleWindowGuard, ALockedDatabaseAtTheSaveIsShownAndTheValueIsKept)
+{
+    WinMainFixture f;
+    ASSERT_TRUE(WriteLock::waitForIdleTimers(&f.open()));
+    const auto stored = [&] {
+        return UserParameters(f.db()).text(Param::p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds).value_or("");
+    };
+    WinThrottle *w = WinThrottle::open(f.db(), {1000, {}, {}});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QPointer<WinThrottle> alive(w);
+    const auto typeAndReturn = [w](const QString &text) {
+        w->TextField1->selectAll();
+        QTest::keyClicks(w->TextField1, text);
+        QTest::keyClick(w->TextField1, Qt::Key_Return);
+    };
+
+    WriteLock lock(f.app);
+    typeAndReturn("750");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.notices.isEmpty(); }, 3000));
+    ASSERT_EQ(f.notices.size(), 1);
+    EXPECT_EQ(f.notices[0].title, "Database Error");
+    EXPECT_EQ(f.notices[0].text, "database is locked");
+    ASSERT_TRUE(alive && alive->isVisible());
+    EXPECT_EQ(w->TextField1->text(), "750");
+    EXPECT_EQ(w->Slider_Time_Integer->value(), 750);
+    EXPECT_EQ(stored(), "1000");
+
+    typeAndReturn("400");
+    w->close(); // the save is still pending
+    ASSERT_EQ(f.notices.size(), 2);
+    ASSERT_TRUE(alive && alive->isVisible());
+    EXPECT_EQ(stored(), "1000");
+
+    lock.release();
+    w->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }));
+    EXPECT_EQ(stored(), "400");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ShownLabel.h"
 #include "pages/mystats/MyStatsPage.h"
+#include "platform/LabelLook.h"
 #include "support/Portfolio.h"
 #include "support/WinMainFixture.h"
 
@@ -93,8 +94,47 @@ TEST(MyStatsSections, AFailingQueryIsShownOnceAndTheLaterSectionsDoNotRun)
     pressMyStats(w);
     // The page load and the button's own run each stop at the first section.
     ASSERT_EQ(f.notices.size(), 2);
-    EXPECT_EQ(f.notices[0].title, "Major Error");
+    EXPECT_EQ(f.notices[0].title, "Database Error");
     EXPECT_TRUE(f.notices[0].text.contains("no such table")) << f.notices[0].text.toStdString();
     EXPECT_EQ(shown(w.myStatsPage->TAB_MyStats_Label_ClosedTradesROIDollarsAllData),
               (Shown{"0.00", f.app.p_colorWhiteOnBrown, false}));
+}
+
+// Figures in the millions, losses among them, and percentages in the hundred thousands show whole in their boxes
+// (a text too wide for its box at the design size would take a smaller size).
+TEST(MyStatsSections, LargeFiguresShowWholeInTheirBoxes)
+{
+    WinMainFixture f;
+    const QDate today = QDate::currentDate();
+    TestRows::marketData(f.db(), "BIG", "Big Payer", "0.01", today.toString(Qt::ISODate));
+    TestRows::follow(f.db(), "BIG", {"sd_symbol_companyName", "Big Payer", "sd_symbol_lastPrice", "0.01"});
+    // clang-format off
+    TestRows::trade(f.db(), kDemoKey, {
+        "tl_trade_referenceNumber", "BIG_1", "tl_trade_symbol", "BIG", "tl_trade_lastPrice", "0.01",
+        "tl_trade_shares", "99999", "tl_trade_buyToOpenDate", today.addDays(-500).toString(Qt::ISODate),
+        "tl_trade_buyToOpenPrice", "99.99", "tl_trade_amountInvested_initialCost", "9998900.01",
+        "tl_trade_uPL_dividendsReceived", "999999.99", "tl_trade_uPL_cashValue", "999.99",
+        "tl_trade_uPL_PreDividendsDollars", "-9997900.02", "tl_trade_uPL_PostDividendsDollars", "-8997900.03",
+        "tl_trade_predicted_rev_curr_Annual", "2599974", "tl_trade_predicted_rev_ttm_Annual_inDollarsAndCents",
+        "2599974"});
+    TestRows::trade(f.db(), kDemoKey, {
+        "tl_trade_referenceNumber", "BIG_2", "tl_trade_symbol", "BIG", "tl_trade_lastPrice", "0.01",
+        "tl_trade_shares", "99999", "tl_trade_buyToOpenDate", today.addDays(-400).toString(Qt::ISODate),
+        "tl_trade_buyToOpenPrice", "0.01", "tl_trade_amountInvested_initialCost", "999.99",
+        "tl_trade_sellToCloseDate", today.addDays(-30).toString(Qt::ISODate), "tl_trade_sellToClosePrice", "99.99",
+        "tl_trade_uPL_dividendsReceived", "0", "tl_trade_uPL_cashValue", "9998900.01",
+        "tl_trade_uPL_PreDividendsDollars", "9997900.02", "tl_trade_uPL_PostDividendsDollars", "9997900.02"});
+    // clang-format on
+    WinMain &w = f.open();
+    settle(w);
+    pressMyStats(w);
+    const MyStatsPage &s = *w.myStatsPage;
+    ASSERT_EQ(s.TAB_MyStats_Label_CostOfMyPortfolioData->text(), "9,998,900.01");
+    ASSERT_EQ(s.TAB_MyStats_Label_uROIDollarsExcludingDividendsData->text(), "-9,997,900.02");
+    for (const QLabel *l : w.form().page(MyStatsPage::PageIndex)->findChildren<QLabel *>()) {
+        if (l->objectName().contains("Data")) {
+            EXPECT_TRUE(LabelLook::textFits(l)) << l->objectName().toStdString() << ": " << l->text().toStdString();
+        }
+    }
+    EXPECT_TRUE(f.notices.isEmpty());
 }

@@ -330,7 +330,7 @@ TEST(MyTradesPageLoader, ADatabaseErrorIsShownAndTheGridKeepsItsRows)
     t.p.restartLoader(10);
     t.loaded();
     ASSERT_EQ(f.notices.size(), 1);
-    EXPECT_EQ(f.notices[0].title, "Major Error");
+    EXPECT_EQ(f.notices[0].title, "Database Error");
     EXPECT_TRUE(f.notices[0].text.contains("no such table")) << f.notices[0].text.toStdString();
     EXPECT_EQ(t.rows().size(), 2);
 }

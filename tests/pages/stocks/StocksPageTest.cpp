@@ -310,7 +310,7 @@ TEST(StocksPageClear, ForgetsTheSymbolEmptiesTheSearchAndRecalculates)
     f.db().exec("DROP TABLE all_MarketData");
     QTest::mouseClick(s.TAB_Stocks_CanBtn_Clear, Qt::LeftButton);
     ASSERT_EQ(f.notices.size(), 1);
-    EXPECT_EQ(f.notices[0].title, "Major Error");
+    EXPECT_EQ(f.notices[0].title, "Database Error");
     EXPECT_EQ(f.notices[0].icon, "Stop");
     EXPECT_TRUE(s.TAB_Stocks_CanBtn_Clear->isEnabled());
 }

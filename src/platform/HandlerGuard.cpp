@@ -1,0 +1,74 @@
+#include "platform/HandlerGuard.h"
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <stdexcept>
+#include <utility>
+
+namespace
+{
+
+HandlerGuard::Report &installed()
+{
+    static HandlerGuard::Report report;
+    return report;
+}
+
+void report(QWidget *window, const std::exception &failure)
+{
+    qWarning("A handler failed: %s", failure.what());
+    if (const HandlerGuard::Report &r = installed()) {
+        try {
+            r(window, failure);
+        } catch (const std::exception &e) {
+            // Showing the notice failed too: the warning above is all that can be done.
+            qWarning("The failure could not be shown: %s", e.what());
+        } catch (...) {
+            qWarning("The failure could not be shown");
+        }
+        return;
+    }
+    QMessageBox::warning(window, QStringLiteral("Something went wrong"), QString::fromUtf8(failure.what()));
+}
+
+// Runs the work and hands any failure to `onFailure` as a std::exception.
+template <class OnFailure> bool attempt(const std::function<void()> &work, OnFailure onFailure)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception &e) {
+        onFailure(e);
+    } catch (...) {
+        onFailure(std::runtime_error("unknown error"));
+    }
+    return false;
+}
+
+} // namespace
+
+HandlerGuard::HandlerGuard(Report report) : m_previous(std::exchange(installed(), std::move(report))) {}
+
+HandlerGuard::~HandlerGuard()
+{
+    installed() = std::move(m_previous);
+}
+
+bool HandlerGuard::run(QWidget *window, const std::function<void()> &work)
+{
+    return attempt(work, [window](const std::exception &e) { report(window, e); });
+}
+
+bool HandlerGuard::runLater(QWidget *window, const std::function<void()> &work)
+{
+    return attempt(work, [window](const std::exception &) {
+        // Called inside the catch: the failure itself is kept, so the report still sees what kind it was.
+        const std::exception_ptr failure = std::current_exception();
+        QTimer::singleShot(0, [target = QPointer<QWidget>(window), failure] {
+            attempt([&] { std::rethrow_exception(failure); }, [&](const std::exception &e) { report(target, e); });
+        });
+    });
+}

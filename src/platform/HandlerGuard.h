@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+class QWidget;
+
+// The one guard between the event loop and the program's handlers: every event and timer a Form dispatches,
+// and every piece of work a page or window runs through guarded(), goes through run(). No exception leaves
+// it: the failure is shown to the user and the handler's work stops there (its transaction, left unfinished,
+// rolls back), while the window stays open with what was typed.
+//
+// What the user sees is the program's to decide (the main window installs its message window); without an
+// installed report a plain message box names the failure.
+class HandlerGuard
+{
+public:
+    using Report = std::function<void(QWidget *window, const std::exception &failure)>;
+
+    // Installs `report` for as long as this object lives; the one before comes back afterwards.
+    explicit HandlerGuard(Report report);
+    ~HandlerGuard();
+    HandlerGuard(const HandlerGuard &) = delete;
+    HandlerGuard &operator=(const HandlerGuard &) = delete;
+
+    // Runs the work; a failure is reported on `window` (may be null) and gives false.
+    static bool run(QWidget *window, const std::function<void()> &work);
+    // The same from inside a paint event, where no window may open: the report waits for the event loop.
+    static bool runLater(QWidget *window, const std::function<void()> &work);
+
+private:
+    Report m_previous;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/App.h"
+#include "app/Db.h"
+
+#include "platform/ActionTimer.h"
+
+#include <QObject>
+#include <QTest>
+
+#include <sqlcipher/sqlite3.h>
+
+// Another program holding the database's write lock (BEGIN IMMEDIATE on a second connection) past the busy
+// timeout of the program's own connection, which is made short so a test need not wait the real 5 s.
+class WriteLock
+{
+public:
+    explicit WriteLock(const App &app, int busyTimeoutMs = 100) : m_own(app.p_db)
+    {
+        m_other.open(app.p_db.path(), app.p_dbKey);
+        m_other.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        sqlite3_busy_timeout(m_own.handle(), busyTimeoutMs);
+    }
+    ~WriteLock() { release(); }
+    WriteLock(const WriteLock &) = delete;
+    WriteLock &operator=(const WriteLock &) = delete;
+
+    // The window's own deferred loads and saves have run, so that the lock meets only what the test does.
+    static bool waitForIdleTimers(const QObject *window)
+    {
+        return QTest::qWaitFor(
+            [window] {
+                for (const ActionTimer *t : window->findChildren<ActionTimer *>())
+                    if (t->isRunning())
+                        return false;
+                return true;
+            },
+            5000);
+    }
+
+    void release()
+    {
+        if (!m_held)
+            return;
+        m_held = false;
+        m_other.execScript(QStringLiteral("ROLLBACK"));
+        sqlite3_busy_timeout(m_own.handle(), 5000);
+    }
+
+private:
+    const Db &m_own;
+    Db m_other;
+    bool m_held = true;
+};
