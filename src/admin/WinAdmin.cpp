@@ -230,10 +230,7 @@ void WinAdmin::paintEvent(QPaintEvent *)
 void WinAdmin::Client_ComboBox_SelectClient_Opening()
 {
     guarded([this] {
-        QStringList emails;
-        Stmt s = app().p_db.prepare(QStringLiteral("SELECT email FROM user_Clients ORDER BY email"));
-        while (s.step())
-            emails << s.text(0);
+        const QStringList emails = ClientAccounts::emails(app().p_db);
         const QSignalBlocker quiet(Client_ComboBox_SelectClient);
         Client_ComboBox_SelectClient->clear();
         Client_ComboBox_SelectClient->addItem(QString());
@@ -325,9 +322,7 @@ bool WinAdmin::Client_CanBtn_DeleteClientEmailAndData_MouseDown(int, int)
     if (email.isEmpty())
         return false;
     QString key;
-    if (!guarded([&] {
-            key = app().p_db.scalarText(QStringLiteral("SELECT key FROM user_Clients WHERE email = ?"), {email});
-        }))
+    if (!guarded([&] { key = ClientAccounts::keyOf(app().p_db, email); }))
         return false;
     const App *a = App::instance();
     const QColor white = a ? a->p_colorWhite : QColor(0xFF, 0xFF, 0xFF);

@@ -3,6 +3,7 @@
 #include "admin/AdminButtons.h"
 #include "app/App.h"
 #include "app/UserParameters.h"
+#include "clients/ClientAccounts.h"
 #include "clients/ClientExportText.h"
 #include "clients/ClientFileName.h"
 #include "clients/ClientJobs.h"
@@ -139,11 +140,9 @@ void WinBackupSingleClient::DataView_Clients_Opening()
 void WinBackupSingleClient::m_LoadClients()
 {
     // The demo account is left out by its exact identifier; the order is the database's byte order.
-    Stmt s = app().p_db.prepare(QStringLiteral("SELECT email FROM user_Clients WHERE email <> ? ORDER BY email"));
-    s.bind(1, App::demoAccountEmail());
     int row = 0;
-    while (s.step())
-        DataView_Clients->addRow({QString::number(++row), QLatin1Char(' ') + s.text(0).trimmed()});
+    for (const QString &email : ClientAccounts::emailsExcept(app().p_db, App::demoAccountEmail()))
+        DataView_Clients->addRow({QString::number(++row), QLatin1Char(' ') + email.trimmed()});
     canBtn_ExportSingleClient->setEnabled(false);
     canBtn_ExportSingleClient->repaint();
 }

@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/UserParameters.h"
 #include "backup/DatabaseBackup.h"
+#include "clients/ClientAccounts.h"
 #include "clients/ClientFileName.h"
 #include "clients/ClientJobs.h"
 #include "pages/PageHost.h"
@@ -273,12 +274,7 @@ bool WinClientFiles::canBtn_ExportAllClients_MouseDown(int, int)
 {
     if (jobRunning())
         return false;
-    if (!guarded([this] {
-            p_clientEmailsAsArray.clear();
-            Stmt s = app().p_db.prepare(QStringLiteral("SELECT email FROM user_Clients ORDER BY email"));
-            while (s.step())
-                p_clientEmailsAsArray << s.text(0);
-        }))
+    if (!guarded([this] { p_clientEmailsAsArray = ClientAccounts::emails(app().p_db); }))
         return false;
     ProgressBar_ClientPtr->setMaximum(std::max<int>(1, int(p_clientEmailsAsArray.size())));
 

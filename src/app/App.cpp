@@ -1,8 +1,10 @@
 #include "app/App.h"
 
 #include "app/AppConfig.h"
+#include "app/ClientListCheck.h"
 #include "app/Schema.h"
 #include "app/UserParameters.h"
+#include "platform/StagedFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -38,6 +41,15 @@ bool syncPath(const QString &path, bool directory)
     return ok;
 }
 
+// Narrows a file or folder to `mode` when others than its owner may use it; a missing one is left missing.
+void narrowMode(const QString &path, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(name.constData(), &st) == 0 && !S_ISLNK(st.st_mode) && (st.st_mode & 077))
+        ::chmod(name.constData(), mode);
+}
+
 QString childFolder(QStandardPaths::StandardLocation location)
 {
     const QString base = QStandardPaths::writableLocation(location);
@@ -51,6 +63,17 @@ QString childFolder(QStandardPaths::StandardLocation location)
         throw FatalError(QStringLiteral("Could not create the folder %1: %2")
                              .arg(folder, QString::fromLocal8Bit(ec.message().c_str())));
     return folder;
+}
+
+// An empty file that only its owner may read or write; false when it cannot be made.
+bool createPrivateFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    ::fchmod(fd, 0600); // whatever the umask
+    ::close(fd);
+    return true;
 }
 
 // Why nothing can be written beside the database, in the system's words, as the journal of a change would be
@@ -150,10 +173,22 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     p_documentsFolder = childFolder(QStandardPaths::DocumentsLocation);
     p_db_file = QDir(p_applicationFolder).filePath(QLatin1String(kDbFileName));
 
+    // The database holds every client's trades and the services' keys, under a key that may be the default
+    // one: only its owner may read it. SQLite gives a journal the mode of its database file.
+    narrowMode(p_applicationFolder, 0700);
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        narrowMode(p_db_file + QLatin1String(suffix), 0600);
+    // Staged files of an interrupted restore or backup can be as large as the database.
+    StagedFile::removeLeftovers(p_applicationFolder);
+    StagedFile::removeLeftovers(p_documentsFolder);
+
     try {
-        // A new file is created empty and encrypted; SQLCipher writes its first page with the first table.
-        if (!QFileInfo::exists(p_db_file))
+        // A new file is created empty (owner only) and encrypted; SQLCipher writes its first page with the
+        // first table.
+        if (!QFileInfo::exists(p_db_file)) {
+            createPrivateFile(p_db_file);
             p_db.open(p_db_file, p_dbKey);
+        }
         const bool plain = isPlainDatabaseFile(p_db_file);
         p_db.open(p_db_file, plain ? QString() : p_dbKey);
         m_openedPlain = plain;
@@ -175,6 +210,22 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_MarketData_DividendsHistory);
     MERVOLIN_STEP(m_0_CreateTable_common_StockData_plus_ClientData);
     MERVOLIN_STEP(m_0_CreateTable_user_Clients);
+    // A broken client list would otherwise end the start later, as a bare "invalid client key" from the
+    // middle of the window's opening. A listed client whose tables are gone gets them back empty, as the
+    // demo account does; a key the program does not make ends the start.
+    QString clients;
+    runStep("m_0_CreateTable_user_Clients", p_db_file, [&] {
+        QStringList keys;
+        Stmt s = p_db.prepare(QStringLiteral("SELECT key FROM user_Clients"));
+        while (s.step())
+            keys << s.text(0);
+        for (const QString &key : keys)
+            if (DbNames::isValidClientKey(key))
+                Schema::createClientTables(p_db, key);
+        clients = ClientListCheck::problem(p_db, ClientListCheck::Selection::Any);
+    });
+    if (!clients.isEmpty())
+        throw FatalError(QStringLiteral("The database file %1 cannot be used: %2").arg(p_db_file, clients));
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winBackups);
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winClients);
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winFollowedStocks);
@@ -227,6 +278,9 @@ void App::encryptPlainDatabase()
 
     if (QFileInfo::exists(temp) && !QFile::remove(temp))
         throw failed(QStringLiteral("a leftover %1 cannot be removed").arg(temp));
+    // Made here so that the copy, which becomes the database, is never readable by others.
+    if (!createPrivateFile(temp))
+        throw failed(QString::fromLocal8Bit(std::strerror(errno)));
     try {
         p_db.exec(QStringLiteral("ATTACH DATABASE ? AS mervolin_encrypted KEY ?"), {temp, p_dbKey});
         try {

@@ -1,11 +1,17 @@
 #include "app/WinMessage.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+
+#include <algorithm>
+#include <climits>
 
 QPointer<WinMessage> WinMessage::s_instance;
 
@@ -20,6 +26,55 @@ constexpr int kButtonWidth = 80;
 constexpr int kButtonHeight = 20;
 constexpr int kCanvasSize = 85;
 constexpr double kIconScale = 2.7; // a 32-point system icon drawn at 2.7 times its size
+// Room left around a window for its frame and title bar.
+constexpr int kScreenMargin = 60;
+// The width a plain message box gives its text.
+constexpr int kBoxTextWidth = 480;
+const QChar kSoftBreak(0x200B); // zero width space: a break point that shows nothing
+
+QRect screenArea(const QWidget *near)
+{
+    const QScreen *screen = near && near->screen() ? near->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+int textHeight(const QFontMetrics &metrics, int width, const QString &text)
+{
+    return metrics.boundingRect(QRect(0, 0, width, INT_MAX / 2), Qt::TextWordWrap, text).height();
+}
+
+// Break points inside every word wider than the box.
+QString breakLongWords(const QString &text, const QFontMetrics &metrics, int width)
+{
+    QString out;
+    QString word;
+    auto flush = [&] {
+        if (metrics.horizontalAdvance(word) <= width) {
+            out += word;
+        } else {
+            QString piece;
+            for (const QChar c : word) {
+                if (!piece.isEmpty() && metrics.horizontalAdvance(piece + c) > width) {
+                    out += piece + kSoftBreak;
+                    piece.clear();
+                }
+                piece += c;
+            }
+            out += piece;
+        }
+        word.clear();
+    };
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            flush();
+            out += c;
+        } else {
+            word += c;
+        }
+    }
+    flush();
+    return out;
+}
 
 // Draws the icon of the window's current kind at every repaint.
 class IconCanvas : public QWidget
@@ -89,6 +144,7 @@ WinMessage::WinMessage(QWidget *parent)
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
     Canvas1->setGeometry(kMargin, kMargin, kCanvasSize, kCanvasSize);
 
+    message_Label->installEventFilter(this);
     OK_Button->setFocus();
 }
 
@@ -103,10 +159,75 @@ void WinMessage::showModal(QWidget *parent, const QString &title, const QString 
 {
     WinMessage *w = instance(parent);
     w->setWindowTitle(title);
-    w->message_Label->setText(text);
+    w->fitTo(text);
     w->p_iconType = iconType;
     w->Canvas1->update();
     w->exec();
+}
+
+void WinMessage::fitTo(const QString &text)
+{
+    const QFontMetrics metrics(message_Label->font());
+    const int labelWidth = width() - kLabelLeft - kMargin;
+    const int chrome = kDesignHeight - 164 + kMargin; // what the window needs beside the label
+    const int highest = std::max(kDesignHeight, screenArea(this).height() - kScreenMargin);
+    const QString shown = fitText(text, message_Label->font(), labelWidth, highest - chrome);
+    message_Label->setText(shown);
+    const int wanted = std::clamp(textHeight(metrics, labelWidth, shown) + chrome, kDesignHeight, highest);
+    if (wanted > height())
+        resize(width(), wanted);
+}
+
+void WinMessage::showBox(QWidget *parent, const QString &text)
+{
+    QMessageBox box(parent);
+    box.setTextFormat(Qt::PlainText); // symbols and names are data, never markup
+    const int highest = screenArea(parent).height() - kScreenMargin;
+    // Half the screen for the text leaves room for the detail area when the user opens it.
+    const QString shown = fitText(text, box.font(), kBoxTextWidth, highest / 2);
+    box.setText(shown);
+    if (shown != text && QString(shown).remove(kSoftBreak) != text)
+        box.setDetailedText(text);
+    box.exec();
+}
+
+QString WinMessage::fitText(const QString &text, const QFont &font, int width, int maxHeight)
+{
+    const QFontMetrics metrics(font);
+    const QString broken = breakLongWords(text, metrics, width);
+    if (textHeight(metrics, width, broken) <= maxHeight)
+        return broken;
+    const QStringList lines = broken.split(QLatin1Char('\n'));
+    auto note = [&](qsizetype left) {
+        return left == 1 ? QStringLiteral("… and 1 more line") : QStringLiteral("… and %1 more lines").arg(left);
+    };
+    // Whole lines while they and the count below them fit.
+    qsizetype kept = 0;
+    while (kept < lines.size() && textHeight(metrics, width,
+                                             QStringList(lines.mid(0, kept + 1)).join(QLatin1Char('\n')) +
+                                                 QLatin1Char('\n') + note(lines.size() - kept - 1)) <= maxHeight)
+        ++kept;
+    if (kept > 0)
+        return QStringList(lines.mid(0, kept)).join(QLatin1Char('\n')) + QLatin1Char('\n') + note(lines.size() - kept);
+    // Even the first line is too long: its beginning, as much as fits with the count of the rest.
+    const QString first = lines.first();
+    auto cut = [&](qsizetype length) {
+        QString out =
+            first.left(length) +
+            QStringLiteral("… (%1 more characters)").arg(first.size() - length - first.mid(length).count(kSoftBreak));
+        if (lines.size() > 1)
+            out += QLatin1Char('\n') + note(lines.size() - 1);
+        return out;
+    };
+    qsizetype low = 0, high = first.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (textHeight(metrics, width, cut(mid)) <= maxHeight)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return cut(low);
 }
 
 WinMessage::IconKind WinMessage::iconKindFor(const QString &iconType)
@@ -155,6 +276,17 @@ void WinMessage::resizeEvent(QResizeEvent *event)
                                height() - kMargin - (kDesignHeight - 164));
     OK_Button->setGeometry(OK_Button->x(), height() - kMargin - kButtonHeight, kButtonWidth, kButtonHeight);
     m_center_Buttons();
+}
+
+bool WinMessage::eventFilter(QObject *watched, QEvent *event)
+{
+    // A copy leaves out the break points put into long words.
+    if (watched == message_Label && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy) && message_Label->hasSelectedText()) {
+        QApplication::clipboard()->setText(message_Label->selectedText().remove(kSoftBreak));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void WinMessage::keyPressEvent(QKeyEvent *event)

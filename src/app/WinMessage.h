@@ -19,9 +19,18 @@ public:
 
     // The shared window: the open one, or a new one with the design values.
     static WinMessage *instance(QWidget *parent = nullptr);
-    // Fills in the shared window and shows it modally; returns when the user has closed it.
+    // Fills in the shared window and shows it modally; returns when the user has closed it. The window
+    // grows to the text, within the screen; a text that would not fit is cut (see fitText).
     static void showModal(QWidget *parent, const QString &title, const QString &text,
                           const QString &iconType = QStringLiteral("Caution"));
+    // A plain message box (text and OK) that fits the screen: a text too long for it shows its first
+    // lines and how many more there are, and the whole text in the box's scrollable detail area.
+    static void showBox(QWidget *parent, const QString &text);
+
+    // The text as a box `width` pixels wide shows it within `maxHeight`: a word wider than the box gets
+    // invisible break points (so it wraps instead of running off the edge), and lines that would reach
+    // below `maxHeight` give way to a last line counting them.
+    static QString fitText(const QString &text, const QFont &font, int width, int maxHeight);
 
     // "Caution"/"Warn"/"Warning", "Stop"/"Halt", "Note"/"Information"/"Info", letter case ignored.
     static IconKind iconKindFor(const QString &iconType);
@@ -38,10 +47,13 @@ public:
     void m_center_Buttons();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     explicit WinMessage(QWidget *parent);
+    // Sizes the window to the text (within the screen) and shows the fitted text.
+    void fitTo(const QString &text);
     static QPointer<WinMessage> s_instance;
 };

@@ -1,5 +1,6 @@
 #include "backup/DatabaseRestore.h"
 
+#include "app/ClientListCheck.h"
 #include "app/Db.h"
 #include "backup/DatabaseBackup.h"
 #include "platform/DirectoryListing.h"
@@ -15,6 +16,7 @@ namespace
 {
 
 constexpr qint64 kChunk = 1 << 20;
+constexpr qsizetype kProblemsNamed = 3;
 
 // Tables every database of the program has; a file without them is not one of its backups.
 const char *const kOwnTables[] = {"user_Parameters", "user_Clients", "common_StockData_plus_ClientData",
@@ -43,12 +45,23 @@ QString check(const QString &path, const QString &key)
         QStringList problems;
         while (q.step())
             problems << q.text(0);
-        if (problems != QStringList{QStringLiteral("ok")})
-            return QStringLiteral("The backup file is damaged: %1").arg(problems.join(QLatin1String("; ")));
+        if (problems != QStringList{QStringLiteral("ok")}) {
+            // A damaged page can make SQLite list a hundred problems: the first few say enough.
+            QString text = QStringLiteral("The backup file is damaged:");
+            for (const QString &problem : problems.mid(0, kProblemsNamed))
+                text += QStringLiteral("\n") + problem;
+            if (problems.size() > kProblemsNamed)
+                text += QStringLiteral("\n… and %1 more problems").arg(problems.size() - kProblemsNamed);
+            return text;
+        }
         for (const char *table : kOwnTables)
             if (!db.tableExists(QString::fromLatin1(table)))
                 return QStringLiteral("The file is not a Mervolin backup: it has no table %1.")
                     .arg(QString::fromLatin1(table));
+        // The rules of the start: a backup the start would refuse is refused here, before it replaces anything.
+        const QString clients = ClientListCheck::problem(db, ClientListCheck::Selection::ExactlyOne);
+        if (!clients.isEmpty())
+            return QStringLiteral("The backup cannot be restored: %1").arg(clients);
     } catch (const DbError &e) {
         return QStringLiteral("The file is not a Mervolin backup that opens with this program's key: %1")
             .arg(e.message());

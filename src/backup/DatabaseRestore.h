@@ -11,7 +11,8 @@ class Db;
 namespace DatabaseRestore
 {
 
-// Empty when the file opens with the key, passes PRAGMA quick_check and holds the program's own tables;
+// Empty when the file opens with the key, passes PRAGMA quick_check, holds the program's own tables and
+// a client list that meets the start's rules (ClientListCheck, with exactly one client selected);
 // otherwise why it does not.
 QString check(const QString &path, const QString &key);
 

@@ -25,7 +25,33 @@ void ensureDemo(const Db &db, bool selected)
     Schema::createClientTables(db, demoKey);
 }
 
+QStringList column(Stmt &s)
+{
+    QStringList out;
+    while (s.step())
+        out << s.text(0);
+    return out;
+}
+
 } // namespace
+
+QStringList emails(const Db &db)
+{
+    Stmt s = db.prepare(QStringLiteral("SELECT email FROM user_Clients ORDER BY email"));
+    return column(s);
+}
+
+QStringList emailsExcept(const Db &db, const QString &left)
+{
+    Stmt s = db.prepare(QStringLiteral("SELECT email FROM user_Clients WHERE email <> ? ORDER BY email"));
+    s.bind(1, left);
+    return column(s);
+}
+
+QString keyOf(const Db &db, const QString &email)
+{
+    return db.scalarText(QStringLiteral("SELECT key FROM user_Clients WHERE email = ?"), {email});
+}
 
 bool isLongEnough(const QString &text)
 {
@@ -45,13 +71,13 @@ Created create(App &app, const QString &typedEmail)
     db.exec(QStringLiteral("UPDATE user_Clients SET selected = 'True' WHERE email = ?"), {email});
     if (db.scalarNumber(QStringLiteral("SELECT count(*) FROM user_Clients WHERE selected = 'True'")) == 1) {
         out.email = email;
-        out.key = db.scalarText(QStringLiteral("SELECT key FROM user_Clients WHERE email = ?"), {email});
+        out.key = keyOf(db, email);
     } else {
         // The key is taken by an e-mail spelt differently: the demo account becomes current instead.
         out.similarExisting = db.scalarText(QStringLiteral("SELECT email FROM user_Clients WHERE key = ?"), {key});
         ensureDemo(db, true);
         out.email = App::demoAccountEmail();
-        out.key = db.scalarText(QStringLiteral("SELECT key FROM user_Clients WHERE email = ?"), {out.email});
+        out.key = keyOf(db, out.email);
     }
     Schema::createClientTables(db, out.key);
     transaction.commit();
@@ -83,7 +109,7 @@ Deleted remove(App &app, const QString &pickedEmail, const QString &code)
         transaction.commit();
     }
     app.p_clientEmail = demo;
-    app.p_clientKey = db.scalarText(QStringLiteral("SELECT key FROM user_Clients WHERE email = ?"), {demo});
+    app.p_clientKey = keyOf(db, demo);
     db.execScript(QStringLiteral("VACUUM"));
     return Deleted::Done;
 }

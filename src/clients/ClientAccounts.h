@@ -1,13 +1,22 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class App;
+class Db;
 
 // Creating and deleting client accounts under the demo account's rules. The window around them refills
 // the main window's client selector and closes itself afterwards.
 namespace ClientAccounts
 {
+
+// Every client's e-mail, ascending in the database's byte order (the selectors' lists).
+QStringList emails(const Db &db);
+// The same without the e-mail written exactly as `left`.
+QStringList emailsExcept(const Db &db, const QString &left);
+// The key stored for the e-mail; empty when no row has it.
+QString keyOf(const Db &db, const QString &email);
 
 // True while the trimmed text is long enough for a client e-mail (seven characters or more).
 bool isLongEnough(const QString &text);

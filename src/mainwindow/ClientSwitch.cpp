@@ -3,19 +3,11 @@
 #include "app/App.h"
 #include "app/Db.h"
 #include "calc/Calc.h"
+#include "clients/ClientAccounts.h"
 #include "pages/stocks/StocksRecord.h"
 
 namespace
 {
-
-QStringList clientEmails(const Db &db)
-{
-    QStringList emails;
-    Stmt s = db.prepare(QStringLiteral("SELECT email FROM user_Clients ORDER BY email ASC"));
-    while (s.step())
-        emails << s.text(0);
-    return emails;
-}
 
 void clearPositionTotals(const Db &db)
 {
@@ -56,7 +48,7 @@ ClientSwitch::Refresh ClientSwitch::refresh(App &app)
         tx.commit();
     }
     // Read after the demo account may have been added, so its entry is listed.
-    r.emails = clientEmails(db);
+    r.emails = ClientAccounts::emails(db);
     r.selected = selectedClient(db).value_or(Client());
     app.p_clientKey = r.selected.key;
     return r;

@@ -275,10 +275,7 @@ void WinMain::showMessageBox(const QString &text)
         messageBoxHook(text);
         return;
     }
-    QMessageBox box(this);
-    box.setTextFormat(Qt::PlainText); // symbols and names are data, never markup
-    box.setText(text);
-    box.exec();
+    WinMessage::showBox(this, text);
 }
 
 void WinMain::showMessageWindow(const QString &title, const QString &text, const QString &iconType)

@@ -1,12 +1,15 @@
 #include "platform/StagedFile.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -51,12 +54,36 @@ bool StagedFile::open(const QString &folder)
         return false;
     }
     m_tempPath = QFile::decodeName(pattern);
+    // Held until the file is closed (or the process ends): a start that finds the file locked leaves it alone.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         m_error = m_file.errorString();
         return false;
     }
     return true;
+}
+
+int StagedFile::removeLeftovers(const QString &folder)
+{
+    static const QRegularExpression ownName(QStringLiteral("^\\.mervolin-staged-[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!ownName.match(name).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        // Only a regular file nobody holds: a job still writing it keeps its lock.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(path.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }
 
 bool StagedFile::write(const char *data, qint64 size)

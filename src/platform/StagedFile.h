@@ -16,8 +16,12 @@ public:
     StagedFile(const StagedFile &) = delete;
     StagedFile &operator=(const StagedFile &) = delete;
 
-    // Creates the temporary file (hidden, of no listed extension) in `folder`.
+    // Creates the temporary file (hidden, of no listed extension, mode 0600) in `folder`, locked (flock)
+    // while it is open.
     bool open(const QString &folder);
+    // Removes the temporary files of this class that an interrupted run left in `folder` (by their name
+    // pattern), except those still locked by a writer in any process. Returns how many it removed.
+    static int removeLeftovers(const QString &folder);
     QFile &file() { return m_file; }
     bool write(const char *data, qint64 size);
     bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }

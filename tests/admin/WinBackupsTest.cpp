@@ -5,6 +5,8 @@
 #include "platform/WorkerThread.h"
 
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QScreen>
 
 #include <semaphore>
 
@@ -246,6 +248,85 @@ TEST_F(WinBackupsTest, ABadBackupIsRefusedAndTheDataStaysAsItWas)
     EXPECT_EQ(docFiles(QStringLiteral("backup")).size(), 4);
     follow(QStringLiteral("AFTER"));
     EXPECT_EQ(symbolsFollowed(), QStringList({"AFTER", "KEEP", "LATER"}));
+}
+
+TEST_F(WinBackupsTest, ACraftedClientListIsRefusedWithTheReasonAndTheDataStaysAsItWas)
+{
+    follow(QStringLiteral("KEEP"));
+    const QString name = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    {
+        // Its selected client has a key no start could build a table name from.
+        Db crafted;
+        crafted.open(QDir(docs()).filePath(name), app.p_dbKey);
+        crafted.exec(QStringLiteral("UPDATE user_Clients SET selected = 'False'"));
+        crafted.exec(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'True')"),
+                     {QStringLiteral("eve@example.com"), QStringLiteral("v5_bad'key")});
+    }
+    follow(QStringLiteral("LATER"));
+    const QByteArray before = TestFiles::read(app.p_db_file);
+    WinBackups *w = openBackups();
+    selectOnly(w, name);
+    press(w->canBtn_RestoreMyData);
+
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("v5_bad'key"))) << boxes[0].toStdString();
+    EXPECT_EQ(ends, 0);
+    ASSERT_TRUE(db().isOpen());
+    EXPECT_EQ(symbolsFollowed(), QStringList({"KEEP", "LATER"}));
+    EXPECT_EQ(TestFiles::read(app.p_db_file), before);
+    EXPECT_EQ(docFiles(QStringLiteral("backup")), QStringList{name});
+}
+
+TEST_F(WinBackupsTest, TheMessageAboutADamagedBackupFitsTheScreenWithOkVisible)
+{
+    // Enough data for many pages, so that one damaged page makes SQLite list many problems.
+    {
+        Transaction many(db());
+        for (int i = 0; i < 3000; ++i)
+            follow(QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')),
+                   {QStringLiteral("sd_symbol_note"), QString(300, QLatin1Char('a' + i % 26))});
+        many.commit();
+    }
+    const QString good = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    QByteArray bytes = TestFiles::read(QDir(docs()).filePath(good));
+    ASSERT_GT(bytes.size(), 200 * 4096);
+    bytes[4096 * 2 + 100] = char(bytes[4096 * 2 + 100] ^ 0x01); // one bit of the third page
+    const QString flipped = QStringLiteral("mervolin.db_2024-01-05_13.45.10.124.backup");
+    writeDoc(flipped, bytes);
+
+    // The real box, as the user sees it.
+    window->messageBoxHook = nullptr;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QString text;
+    QSize boxSize;
+    QRect okArea;
+    bool okVisible = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        text = box->text();
+        boxSize = box->frameGeometry().size();
+        QAbstractButton *ok = box->button(QMessageBox::Ok);
+        okVisible = ok && ok->isVisible();
+        if (ok)
+            okArea = QRect(ok->mapTo(box, QPoint(0, 0)), ok->size());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    watch.start(5);
+    WinBackups *w = openBackups();
+    selectOnly(w, flipped);
+    press(w->canBtn_RestoreMyData);
+    watch.stop();
+
+    ASSERT_FALSE(text.isEmpty());
+    EXPECT_LE(boxSize.height(), std::min(1000, screen.height())) << text.toStdString();
+    EXPECT_LE(boxSize.width(), screen.width());
+    EXPECT_TRUE(okVisible);
+    EXPECT_TRUE(QRect(QPoint(0, 0), boxSize).contains(okArea));
+    EXPECT_EQ(ends, 0);
+    ASSERT_TRUE(db().isOpen());
 }
 
 TEST_F(WinBackupsTest, DeleteRemovesTheSelectedFilesOfTheFolderOnly)

@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/AppConfig.h"
 #include "app/Schema.h"
+#include "platform/StagedFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <sys/stat.h>
 
 namespace
 {
@@ -212,6 +215,115 @@ TEST_F(Bootstrap, FirstStartBuildsFoldersEncryptedDatabaseDemoAccountAndSettings
     EXPECT_EQ(app->p_monthSelectedAsWord, QLocale::c().monthName(QDate::currentDate().month()));
     EXPECT_EQ(app->p_currentSelectionSymbol, "Symbol");
     EXPECT_EQ(app->p_currentSelectionCompany, "Company Name");
+}
+
+TEST_F(Bootstrap, OnlyTheOwnerMayReadTheDataFolderTheDatabaseAndItsJournal)
+{
+    // As a usual login has it: new files readable by everyone.
+    const mode_t umaskBefore = ::umask(022);
+    {
+        auto app = start();
+        EXPECT_EQ(modeOf(dataFolder()), 0700u);
+        EXPECT_EQ(modeOf(dbPath()), 0600u);
+        // A change writes its journal beside the database while it lasts.
+        Transaction change(app->p_db);
+        app->p_db.exec("UPDATE user_Parameters SET parameterSetting = '13' WHERE parameterName = ?",
+                       {"TAB_Stocks_DataView_FontSize"});
+        ASSERT_TRUE(QFileInfo::exists(dbPath() + "-journal"));
+        EXPECT_EQ(modeOf(dbPath() + "-journal"), 0600u);
+        change.commit();
+    }
+
+    // A folder and files left more open (as earlier versions made them) are narrowed at the next start.
+    const struct {
+        const char *what;
+        std::function<void()> place;
+    } setups[] = {
+        {"encrypted", [] {}},
+        {"plain",
+         [&] {
+             QFile::remove(dbPath());
+             placePlainDatabase();
+         }},
+    };
+    for (const auto &setup : setups) {
+        SCOPED_TRACE(setup.what);
+        setup.place();
+        writeFile(dbPath() + "-journal", QByteArray()); // an empty journal is no hot journal
+        for (const auto &[path, mode] :
+             {std::pair{dataFolder(), 0755}, {dbPath(), 0644}, {dbPath() + "-journal", 0644}})
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        auto app = start();
+        EXPECT_EQ(modeOf(dataFolder()), 0700u);
+        EXPECT_EQ(modeOf(dbPath()), 0600u);
+        if (QFileInfo::exists(dbPath() + "-journal")) {
+            EXPECT_EQ(modeOf(dbPath() + "-journal"), 0600u);
+        }
+        EXPECT_EQ(modeOf(confPath()), 0600u);
+    }
+    ::umask(umaskBefore);
+}
+
+TEST_F(Bootstrap, StagedFilesLeftByAnInterruptedRunAreRemovedAtTheNextStart)
+{
+    start();
+    // As a kill during a restore (data folder) or a backup (documents folder) leaves them.
+    const QString leftovers[] = {dataFolder() + "/.mervolin-staged-a1B2c3",
+                                 documentsFolder() + "/.mervolin-staged-Zz9yX8"};
+    for (const QString &path : leftovers)
+        writeFile(path, QByteArray(4096, 'x'));
+    // Not ours: other names, and a link whose target is elsewhere.
+    const QString kept[] = {documentsFolder() + "/.mervolin-staged-toolong1", documentsFolder() + "/.mervolin-staged-",
+                            documentsFolder() + "/mervolin.db_2024-01-05_13.45.10.123.backup",
+                            dataFolder() + "/mervolin.db"};
+    for (const QString &path : kept)
+        if (!QFileInfo::exists(path))
+            writeFile(path, "keep");
+    const QString outside = m_home.filePath("precious.txt");
+    writeFile(outside, "keep");
+    ASSERT_TRUE(QFile::link(outside, documentsFolder() + "/.mervolin-staged-LiNk00"));
+    // A job of a program still running writes one now.
+    StagedFile running;
+    ASSERT_TRUE(running.open(documentsFolder()));
+    ASSERT_TRUE(running.write(QByteArray("partial")));
+    ASSERT_TRUE(running.sync());
+
+    start();
+    for (const QString &path : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    for (const QString &path : kept)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFileInfo(documentsFolder() + "/.mervolin-staged-LiNk00").isSymLink());
+    EXPECT_EQ(readAll(outside), "keep");
+    EXPECT_EQ(readAll(running.temporaryPath()), "partial");
+}
+
+TEST_F(Bootstrap, AClientKeyTheProgramDoesNotMakeEndsTheStartNamingItAndMissingTablesComeBack)
+{
+    start();
+    {
+        Db db;
+        db.open(dbPath(), AppConfig::defaultDatabaseKey());
+        db.exec("UPDATE user_Clients SET selected = 'False'");
+        db.exec("INSERT INTO user_Clients VALUES ('eve@example.com', 'v5_bad''key', 'True')");
+    }
+    const QByteArray before = readAll(dbPath());
+    const QString message = failedStart();
+    EXPECT_TRUE(message.contains("v5_bad'key")) << message.toStdString();
+    EXPECT_TRUE(message.contains("mervolin.db")) << message.toStdString();
+    EXPECT_EQ(readAll(dbPath()), before);
+
+    // A client listed without its tables gets them back, empty.
+    const QString annKey = App::m_1_createClientKey("ann@example.com");
+    {
+        Db db;
+        db.open(dbPath(), AppConfig::defaultDatabaseKey());
+        db.exec("DELETE FROM user_Clients WHERE email = 'eve@example.com'");
+        db.exec("INSERT INTO user_Clients VALUES ('ann@example.com', ?, 'True')", {annKey});
+    }
+    auto app = start();
+    EXPECT_TRUE(app->p_db.tableExists(annKey + "_tl"));
+    EXPECT_TRUE(app->p_db.tableExists(annKey + "_sd"));
 }
 
 TEST_F(Bootstrap, SecondStartChangesNoRowAndDoesNotRewriteTheFile)

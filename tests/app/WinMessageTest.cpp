@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "mainwindow/WinMain.h"
 #include "support/TestSupport.h"
+#include "support/WinMainFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -64,13 +65,19 @@ struct Seen {
     QString title, text, kind;
 };
 
+// The text as the user reads it: a long word may carry invisible break points (which a copy leaves out).
+QString readText(WinMessage *w)
+{
+    return w->message_Label->text().remove(QChar(0x200B));
+}
+
 void pressOkWhenShown(Seen *seen)
 {
     QTimer::singleShot(0, [seen] {
         WinMessage *w = WinMessage::instance();
         seen->shown = w->isVisible();
         seen->title = w->windowTitle();
-        seen->text = w->message_Label->text();
+        seen->text = readText(w);
         seen->kind = w->p_iconType;
         w->OK_Button->click();
     });
@@ -273,7 +280,7 @@ protected:
     {
         auto *w = qobject_cast<WinMessage *>(watched);
         if (w && event->type() == QEvent::Show) {
-            seen.append({true, w->windowTitle(), w->message_Label->text(), w->p_iconType});
+            seen.append({true, w->windowTitle(), readText(w), w->p_iconType});
             QTimer::singleShot(0, w, [w] { w->OK_Button->click(); });
         }
         return false;
@@ -459,5 +466,107 @@ TEST_F(StartupTest, SettingFileProblemsEndTheStartWithOneMessageBeforeAnythingIs
         EXPECT_TRUE(watch.seen[0].text.contains(conf)) << watch.seen[0].text.toStdString();
         EXPECT_EQ(readAll(conf), bytes);
         EXPECT_FALSE(QFileInfo::exists(m_home.filePath(".local/share/quorvend-mervolin")));
+    }
+}
+
+// ---------------------------------------------------------------- messages that fit
+
+namespace
+{
+
+// What the message window showed when it came up: its text as wrapped in its label.
+struct Shown {
+    QString text;
+    int textWidth = 0; // the widest wrapped line
+    int textHeight = 0;
+    QRect label; // in the window
+    QSize window;
+    QRect ok;
+};
+
+Shown takeShown(WinMessage *w)
+{
+    Shown s;
+    QLabel *label = w->message_Label;
+    const QFontMetrics metrics(label->font());
+    const QRect needed = metrics.boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, label->text());
+    s.text = label->text();
+    s.textWidth = needed.width();
+    s.textHeight = needed.height();
+    s.label = label->geometry();
+    s.window = w->size();
+    s.ok = w->OK_Button->geometry();
+    return s;
+}
+
+} // namespace
+
+TEST_F(WinMessageTest, ADatabaseErrorOfTheMyTradesLoaderWrapsWithinTheWindow)
+{
+    WinMainFixture program;
+    program.open();
+    program.window->messageWindowHook = nullptr; // the real window, as the user sees it
+    // The current client's trades are gone: SQLite names the table, one long word.
+    program.db().execScript("DROP TABLE " + DbNames::tradeLog(program.app.p_clientKey));
+
+    std::optional<Shown> shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *w = qobject_cast<WinMessage *>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible() || shown)
+            return;
+        shown = takeShown(w);
+        w->OK_Button->click();
+    });
+    watch.start(5);
+    QTest::mousePress(program.window->MenuButton_Canvas_MyTrades, Qt::LeftButton, {}, QPoint(5, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(shown.has_value(), 10000);
+    watch.stop();
+
+    EXPECT_TRUE(shown->text.contains("_tl")) << shown->text.toStdString();
+    EXPECT_LE(shown->textWidth, shown->label.width()) << shown->text.toStdString();
+    EXPECT_LE(shown->label.right(), shown->window.width());
+    EXPECT_LE(shown->textHeight, shown->label.height());
+    EXPECT_TRUE(QRect(QPoint(0, 0), shown->window).contains(shown->ok));
+}
+
+TEST_F(WinMessageTest, ALongTextIsCutToWhatFitsTheScreenWithTheCountOfTheRest)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QStringList lines;
+    for (int i = 1; i <= 400; ++i)
+        lines << QStringLiteral("Page %1: unable to get the page. error code=26").arg(i);
+    const QString longWord = QString(3000, QLatin1Char('x'));
+    const struct {
+        const char *what;
+        QString text;
+        const char *count;
+    } cases[] = {
+        {"many lines", lines.join('\n'), "more lines"},
+        {"one long word", longWord, "more characters"},
+        {"a short text", QStringLiteral("Short."), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<Shown> shown;
+        QTimer::singleShot(0, [&] {
+            WinMessage *w = WinMessage::instance();
+            shown = takeShown(w);
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        WinMessage::showModal(nullptr, "Major Error", c.text, "Stop");
+        flushDeletes();
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_LE(shown->window.height(), screen.height());
+        EXPECT_LE(shown->textWidth, shown->label.width());
+        EXPECT_LE(shown->textHeight, shown->label.height());
+        EXPECT_TRUE(QRect(QPoint(0, 0), shown->window).contains(shown->ok));
+        if (c.count) {
+            EXPECT_TRUE(shown->text.contains(c.count)) << shown->text.toStdString();
+            EXPECT_TRUE(shown->text.startsWith(c.text.left(10)));
+        } else {
+            EXPECT_EQ(shown->text, c.text);
+            EXPECT_EQ(shown->window, QSize(656, 216));
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "backup/DatabaseRestore.h"
 
 #include "BackupFolders.h"
+#include "app/App.h"
 #include "app/Schema.h"
 #include "backup/DatabaseBackup.h"
 #include "support/TestRows.h"
@@ -23,6 +24,11 @@ protected:
     void SetUp() override
     {
         BackupFolders::SetUp();
+        // The client list every start makes: the demo account, selected, with its tables.
+        const QString demoKey = App::m_1_createClientKey(App::demoAccountEmail());
+        db.exec(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'True')"),
+                {App::demoAccountEmail(), demoKey});
+        Schema::createClientTables(db, demoKey);
         TestRows::follow(db, QStringLiteral("ABC"), {QStringLiteral("sd_symbol_note"), QStringLiteral("before")});
     }
     QString backupNow(const QDateTime &when)
@@ -130,4 +136,55 @@ TEST_F(DatabaseRestoreTest, NothingIsReplacedWhenTheCurrentDataCannotBeSavedFirs
     ASSERT_TRUE(db.isOpen());
     EXPECT_EQ(note(), QStringLiteral("after"));
     EXPECT_EQ(appFiles(), QStringList{QStringLiteral("mervolin.db")});
+}
+
+TEST_F(DatabaseRestoreTest, ABackupWhoseClientListTheStartWouldRefuseIsRefusedWithTheReason)
+{
+    const QString eveKey = App::m_1_createClientKey(QStringLiteral("eve@example.com"));
+    const struct {
+        const char *what;
+        QStringList statements; // run on a copy of a good backup
+        const char *reason;
+    } cases[] = {
+        {"the selected client's key is not one the program makes",
+         {"UPDATE user_Clients SET selected = 'False'",
+          "INSERT INTO user_Clients (email, key, selected) VALUES ('eve@example.com', 'v5_bad''key', 'True')"},
+         "v5_bad'key"},
+        {"a client without its tables",
+         {"INSERT INTO user_Clients (email, key, selected) VALUES ('eve@example.com', '" + eveKey + "', 'False')"},
+         "eve@example.com"},
+        {"no demo account", {"DELETE FROM user_Clients"}, "demo@mervolin.local"},
+        {"no client selected", {"UPDATE user_Clients SET selected = 'False'"}, "0 clients are selected"},
+        {"two clients selected",
+         {"INSERT INTO user_Clients (email, key, selected) VALUES ('eve@example.com', '" + eveKey + "', 'True')",
+          "CREATE TABLE \"" + eveKey + "_tl\" (x)", "CREATE TABLE \"" + eveKey + "_sd\" (x)"},
+         "2 clients are selected"},
+    };
+    const QString good = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    TestRows::setStock(db, QStringLiteral("ABC"), {QStringLiteral("sd_symbol_note"), QStringLiteral("after")});
+    const QByteArray dbBefore = TestFiles::read(dbFile);
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("crafted%1.backup").arg(++n);
+        QFile::copy(QDir(docs).filePath(good), QDir(docs).filePath(name));
+        {
+            Db crafted;
+            crafted.open(QDir(docs).filePath(name), key);
+            for (const QString &sql : c.statements)
+                crafted.exec(sql);
+        }
+        const QStringList docsBefore = docFiles();
+        const DatabaseRestore::Result r = restore(name);
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.reason))) << r.error.toStdString();
+        EXPECT_TRUE(r.silentBackup.isEmpty());
+        ASSERT_TRUE(db.isOpen());
+        EXPECT_EQ(note(), QStringLiteral("after"));
+        EXPECT_EQ(TestFiles::read(dbFile), dbBefore);
+        EXPECT_EQ(appFiles(), QStringList{QStringLiteral("mervolin.db")});
+        EXPECT_EQ(docFiles(), docsBefore);
+    }
+    // The good backup still passes.
+    EXPECT_TRUE(restore(good).ok());
 }

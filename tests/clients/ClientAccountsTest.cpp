@@ -39,6 +39,20 @@ TEST_F(ClientAccountsTest, SevenCharactersAfterTrimmingAreEnough)
         EXPECT_EQ(ClientAccounts::isLongEnough(QString::fromLatin1(text)), enough) << text;
 }
 
+TEST_F(ClientAccountsTest, TheListsAreInByteOrderAndLeaveOutOnlyTheExactEmail)
+{
+    addClient(QStringLiteral("zed@example.com"));
+    addClient(QStringLiteral("Bob@example.com"));
+    const QString ann = addClient(QStringLiteral("ann@example.com"));
+    EXPECT_EQ(ClientAccounts::emails(db()),
+              QStringList({"Bob@example.com", "ann@example.com", kDemo, "zed@example.com"}));
+    EXPECT_EQ(ClientAccounts::emailsExcept(db(), kDemo),
+              QStringList({"Bob@example.com", "ann@example.com", "zed@example.com"}));
+    EXPECT_EQ(ClientAccounts::emailsExcept(db(), QStringLiteral("ANN@example.com")).size(), 4);
+    EXPECT_EQ(ClientAccounts::keyOf(db(), QStringLiteral("ann@example.com")), ann);
+    EXPECT_EQ(ClientAccounts::keyOf(db(), QStringLiteral("nobody@example.com")), QString());
+}
+
 TEST_F(ClientAccountsTest, ANewClientIsStoredAsTypedWithItsTablesAndBecomesCurrent)
 {
     for (const QString &typed : {QStringLiteral("  O'Brien@Example.COM "), QStringLiteral("sevenls")}) {
