@@ -3,18 +3,22 @@
 // two sizes and their ratio: the cost should grow with the trades, not with trades x symbols. Beside
 // them runs the floor: a plain program on the same library that reads each open trade, sums its
 // dividends and writes all its figures with one update, in one transaction. The full recalculation
-// is compared with it.
+// is compared with it. At 10,000 and 100,000 open trades: the full recalculation when nothing moved
+// (unchanged rows are not written), and a trade's add, update and delete as the Details page stores
+// them, which recalculate only the trade's symbol (goal: under 50 ms).
 
 #include "BenchData.h"
 
 #include "app/Db.h"
 #include "calc/Calc.h"
+#include "pages/details/TradeEntryData.h"
 #include "platform/TextConv.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QDate>
 #include <QTemporaryDir>
 
 #include <charconv>
@@ -217,6 +221,62 @@ void BM_PerSymbolDriver(benchmark::State &state)
     afterNewPrices(state, [](Book &b) { Calc(b.db, b.key).m_client_calc_symbol_00_allSymbols(); });
 }
 
+// The recalculation at a start or a client switch when nothing moved since the last one: rows whose figures
+// are already stored are not written again.
+void BM_FullRecalculationUnchanged(benchmark::State &state)
+{
+    Book &b = book(int(state.range(0)));
+    Calc(b.db, b.key).recalculateClient();
+    for (auto _ : state)
+        Calc(b.db, b.key).recalculateClient();
+}
+
+// A trade change on the Details page as its handler stores it (insert or update, the trade's steps, the
+// position row and the recalculation of its symbol), on the book of state.range(0) open trades; the other
+// changes that restore the book between runs are not timed.
+enum class Change { Add, Update, Delete };
+
+template <Change change> void BM_TradeChange(benchmark::State &state)
+{
+    Book &b = book(int(state.range(0)));
+    const QString symbol = b.db.scalarText(QStringLiteral("SELECT tl_trade_symbol FROM %1 WHERE "
+                                                          "tl_trade_sellToCloseDate = '' ORDER BY rowid LIMIT 1")
+                                               .arg(DbNames::tradeLog(b.key)));
+    Calc calc(b.db, b.key);
+    TradeEntryData::Shown shown;
+    shown.symbol = symbol;
+    TradeEntryData::Form form{QStringLiteral("25"),
+                              TextConv::sqlDate(QDate::currentDate().addDays(-200)),
+                              QStringLiteral("41.5"),
+                              QString(),
+                              QString(),
+                              QStringLiteral("bench")};
+    qint64 seconds = 1900000000;
+    const auto add = [&] { return TradeEntryData::add(b.db, calc, shown, form, ++seconds).referenceNumber; };
+    for (auto _ : state) {
+        if constexpr (change == Change::Add) {
+            const QString ref = add();
+            state.PauseTiming();
+            TradeEntryData::remove(b.db, calc, ref);
+            state.ResumeTiming();
+        } else {
+            state.PauseTiming();
+            const QString ref = add();
+            state.ResumeTiming();
+            if constexpr (change == Change::Update) {
+                form.shares = QStringLiteral("30");
+                TradeEntryData::update(b.db, calc, ref, form, QString());
+                state.PauseTiming();
+                form.shares = QStringLiteral("25");
+                TradeEntryData::remove(b.db, calc, ref);
+                state.ResumeTiming();
+            } else {
+                TradeEntryData::remove(b.db, calc, ref);
+            }
+        }
+    }
+}
+
 void BM_StockLevelDriver(benchmark::State &state)
 {
     Book &b = book(int(state.range(0)));
@@ -227,6 +287,10 @@ void BM_StockLevelDriver(benchmark::State &state)
 }
 
 BENCHMARK(BM_FullRecalculation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FullRecalculationUnchanged)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TradeChange<Change::Add>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TradeChange<Change::Update>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TradeChange<Change::Delete>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneWritePerTradeFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_TwoDriverCalls)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_PerTradeDriver)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);

@@ -5,7 +5,7 @@
 #include "app/App.h"
 #include "app/Db.h"
 #include "pages/details/DividendAnalysisData.h"
-#include "pages/details/DividendDateRepair.h"
+#include "calc/DividendDateRepair.h"
 #include "pages/details/DividendHistoryData.h"
 #include "pages/details/ReportCardData.h"
 

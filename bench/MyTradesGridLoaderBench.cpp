@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QStackedWidget>
+
 namespace
 {
 
@@ -39,6 +41,8 @@ void load(benchmark::State &state, int radio, const QString &search)
 {
     WinMain &w = program->window;
     MyTradesPage &p = *w.myTradesPage;
+    // The loader lists the trades of the page showing only.
+    w.winMain_PagePanel->setCurrentIndex(MyTradesPage::PageIndex);
     p.TAB_MyTrades_RadioGroupOpenClosedAll->setSelectedIndex(radio);
     program->app.p_Searchbox_MyTrades = search;
     for (auto _ : state)

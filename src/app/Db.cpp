@@ -2,7 +2,10 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -248,9 +251,13 @@ void Db::open(const QString &path, const QString &key)
         sqlite3_close(db);
         throw DbError(msg);
     }
-    // Up to 32 MB of pages stay in memory, decrypted: a large client's trade log is read from the file once,
-    // not again at every reload of a page.
-    sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+    // The pages stay in memory, decrypted: a large client's trade log is read from the file once, not again at
+    // every scan of a page's load or a recalculation. Room for the whole file and a quarter more for its growth,
+    // at least 32 MB and at most 256 MB; a page only takes memory once it has been read.
+    const qint64 fileKib = QFileInfo(path).size() / 1024;
+    const qint64 cacheKib = std::clamp<qint64>(fileKib + fileKib / 4, 32 * 1024, 256 * 1024);
+    const QByteArray pragma = "PRAGMA cache_size = -" + QByteArray::number(cacheKib);
+    sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
     m_db = db;
     m_path = path;
 }

@@ -4,10 +4,10 @@
 
 #include <span>
 
-namespace {
-
-struct Column
+namespace
 {
+
+struct Column {
     const char *name;
     const char *decl;
 };
@@ -32,14 +32,9 @@ const Column kAllMarketData[] = {
 };
 
 const Column kDividendHistory[] = {
-    {"divi_symbol", "TEXT NOT NULL"},
-    {"divi_amount", "REAL NOT NULL"},
-    {"divi_exDividendDate", "TEXT NOT NULL"},
-    {"divi_declarationDate", kText},
-    {"divi_recordDate", kText},
-    {"divi_paymentDate", kText},
-    {"divi_source", kText},
-    {"divi_source_myRefreshDate", kText},
+    {"divi_symbol", "TEXT NOT NULL"}, {"divi_amount", "REAL NOT NULL"},     {"divi_exDividendDate", "TEXT NOT NULL"},
+    {"divi_declarationDate", kText},  {"divi_recordDate", kText},           {"divi_paymentDate", kText},
+    {"divi_source", kText},           {"divi_source_myRefreshDate", kText},
 };
 
 // The seventeen position totals, in the order both tables declare them.
@@ -168,7 +163,8 @@ QString singleQuotedClientTable(const QString &clientKey, const char *suffix)
 
 } // namespace
 
-namespace Schema {
+namespace Schema
+{
 
 QString allMarketDataSql()
 {
@@ -267,6 +263,37 @@ void createClientTables(const Db &db, const QString &clientKey)
 {
     db.execScript(tradeLogSql(clientKey));
     db.execScript(symbolDataSql(clientKey));
+    db.execScript(tradeLogSymbolIndexSql(clientKey));
+}
+
+QString tradeLogSymbolIndexSql(const QString &clientKey)
+{
+    // The key is checked by tradeLog(); the index name is made from it alone.
+    const QString table = DbNames::tradeLog(clientKey);
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (tl_trade_symbol)")
+        .arg(DbNames::quoted(clientKey + QStringLiteral("_tl_symbol")), table);
+}
+
+int createTradeLogIndexes(const Db &db)
+{
+    QStringList missing;
+    {
+        Stmt q = db.prepare(QStringLiteral(
+            "SELECT t.name FROM sqlite_master t WHERE t.type = 'table' AND t.name LIKE '%\\_tl' ESCAPE '\\' "
+            "AND NOT EXISTS (SELECT 1 FROM sqlite_master i WHERE i.type = 'index' AND i.name = t.name || '_symbol')"));
+        while (q.step()) {
+            const QString key = q.text(0).chopped(3);
+            if (DbNames::isValidClientKey(key))
+                missing << key;
+        }
+    }
+    if (missing.isEmpty())
+        return 0;
+    Transaction tx(db);
+    for (const QString &key : missing)
+        db.execScript(tradeLogSymbolIndexSql(key));
+    tx.commit();
+    return int(missing.size());
 }
 
 } // namespace Schema

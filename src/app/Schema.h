@@ -8,7 +8,8 @@ class Db;
 // The database schema: every table's CREATE statement, in one place.
 // No table declares a primary key; rows are named by a unique text column.
 // Creation is always "IF NOT EXISTS": an existing table keeps its columns and rows.
-namespace Schema {
+namespace Schema
+{
 
 // Statements of the shared tables.
 QString allMarketDataSql();
@@ -29,16 +30,24 @@ QStringList commonDividendHistoryColumns();
 QStringList commonStockDataColumns();
 QStringList userClientsColumns();
 QStringList userParametersColumns();
-QStringList tradeLogColumns();   // 36
+QStringList tradeLogColumns();     // 36
 QStringList tradeLogRealColumns(); // the 24 of them declared REAL
-QStringList symbolDataColumns(); // 18
+QStringList symbolDataColumns();   // 18
 // The seventeen sd_symbol_shares_totpos_* columns shared by "<key>_sd" and common_StockData_plus_ClientData.
 QStringList positionTotalColumns();
 
 // all_MarketData, common_DividendHistory, common_StockData_plus_ClientData, user_Clients (table only),
 // user_Parameters. Throws DbError when a statement fails.
 void createSharedTables(const Db &db);
-// "<key>_tl" and "<key>_sd". Throws DbError for an invalid key or a failing statement.
+// "<key>_tl" and "<key>_sd", and the trade log's symbol index. Throws DbError for an invalid key or a failing
+// statement.
 void createClientTables(const Db &db, const QString &clientKey);
+
+// The index on a trade log's symbol column ("<key>_tl_symbol"), so that one symbol's trades are found
+// without reading the whole log. Not part of the client file: the program adds it where it is missing.
+QString tradeLogSymbolIndexSql(const QString &clientKey);
+// Creates the symbol index of every client trade log that lacks it, in one transaction; returns how many.
+// Throws DbError (nothing created).
+int createTradeLogIndexes(const Db &db);
 
 } // namespace Schema

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/App.h"
+#include "app/Schema.h"
 #include "app/WinMessage.h"
 
 #include <exception>
@@ -12,6 +13,8 @@ bool open(App &app, const std::function<void()> &windowOpening, QWidget *message
     QString failure;
     try {
         app.Event_Opening();
+        // Files from before the symbol index get it now, before the first recalculation reads by symbol.
+        Schema::createTradeLogIndexes(app.p_db);
         if (windowOpening)
             windowOpening();
         return true;

@@ -3,6 +3,7 @@
 #include "app/SqlValue.h"
 #include "calc/CalcStatements.h"
 #include "calc/CalcSteps.h"
+#include "calc/DividendDateRepair.h"
 #include "platform/TextConv.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -366,6 +367,13 @@ bool Calc::clientTableExists(const QString &suffix)
     return q.step() && q.integer(0) > 0;
 }
 
+// A date stored as eight digits sorts after every dashed date of its year and would count as inside each
+// window: the history is repaired before a step reads it, in the run's own transaction.
+void Calc::repairDividendDates()
+{
+    DividendDateRepair::run(m_db);
+}
+
 QString Calc::databaseText(double value)
 {
     Stmt &q = stmt(CalcSql::RealAsText);
@@ -472,6 +480,7 @@ void Calc::m_TAB_Stocks_Calculate_05_currFreqAnnualYield()
 void Calc::m_TAB_Stocks_Calculate_06_total_ttm_inDollarsAndCents()
 {
     Scope scope(*this);
+    repairDividendDates();
     // 365 days back from the local date; ex-dividend dates after it count, future ones included.
     const QString cutoff = TextConv::sqlDate(QDate::currentDate().addDays(-365));
     Stmt &q = stmt(CalcSql::K06Select);
@@ -510,18 +519,38 @@ void Calc::m_client_calc_symbol_00_allSymbols()
 
 // The per-trade driver (perTrade) and the per-symbol driver (perSymbol), alone or one after the
 // other: everything read first, the steps applied in their order in memory, each row written once.
-void Calc::runClient(bool perTrade, bool perSymbol)
+void Calc::recalculateSymbol(const QString &symbol)
+{
+    if (symbol.isEmpty())
+        runClient(true, true);
+    else
+        runClient(true, true, &symbol);
+}
+
+void Calc::runClient(bool perTrade, bool perSymbol, const QString *symbol)
 {
     perTrade = perTrade && clientTableExists(QStringLiteral("_tl"));
     perSymbol = perSymbol && clientTableExists(QStringLiteral("_sd"));
     if (!perTrade && !perSymbol)
         return;
     Scope scope(*this);
-    RunCache cache(m_db);
+    repairDividendDates();
+    // One symbol's rows are few: the connection's own cache holds them.
+    std::optional<RunCache> cache;
+    if (!symbol)
+        cache.emplace(m_db);
     // Today's local date, once for the run: open trades count the dividends before it.
     const QByteArray today = TextConv::todaySql().toUtf8();
-    const Dividends dividends = readDividends(stmt(CalcSql::AllDividends));
-    std::vector<Trade> trades = readTrades(stmt(perSymbol ? CalcSql::ClientTradeInputs : CalcSql::OpenTradeInputs));
+    const auto bound = [this, symbol](CalcSql::Id id) -> Stmt & {
+        Stmt &q = stmt(id);
+        q.bind(1, *symbol);
+        return q;
+    };
+    const Dividends dividends =
+        readDividends(symbol ? bound(CalcSql::SymbolDividendsBySymbol) : stmt(CalcSql::AllDividends));
+    std::vector<Trade> trades = readTrades(symbol      ? bound(CalcSql::SymbolTradeInputs)
+                                           : perSymbol ? stmt(CalcSql::ClientTradeInputs)
+                                                       : stmt(CalcSql::OpenTradeInputs));
     const auto textOf = [this](double value) { return databaseText(value); };
 
     // Per trade, on the shared rows as they are: the price copy below comes after.
@@ -535,7 +564,7 @@ void Calc::runClient(bool perTrade, bool perSymbol)
     QHash<QString, Totals> positions;
     if (perSymbol) {
         {
-            Stmt &q = stmt(CalcSql::FollowedStocks);
+            Stmt &q = symbol ? bound(CalcSql::FollowedStock) : stmt(CalcSql::FollowedStocks);
             Reset r(q);
             while (q.step())
                 followed.push_back(readFollowedStock(q));
@@ -544,7 +573,7 @@ void Calc::runClient(bool perTrade, bool perSymbol)
             if (f.hasMarketData)
                 priced.insert(f.symbol, &f);
         {
-            Stmt &q = stmt(CalcSql::Positions);
+            Stmt &q = symbol ? bound(CalcSql::Position) : stmt(CalcSql::Positions);
             Reset r(q);
             while (q.step())
                 positions.insert(q.text(0), readTotals(q));
@@ -625,7 +654,8 @@ void Calc::runClient(bool perTrade, bool perSymbol)
             u.bind(19, f.price).bind(20, f.priceDate);
         u.exec();
     }
-    cache.restore();
+    if (cache)
+        cache->restore();
     scope.commit();
     for (size_t i = 0; i < followed.size(); ++i)
         emit stocksLoaderRestart();
@@ -657,6 +687,7 @@ void Calc::m_client_calc_referenceNumber_03_dividendsReceived(const QString &sym
                                                               const QString &referenceNumber)
 {
     Scope scope(*this);
+    repairDividendDates();
     const QString windowEnd = !sellDate.isEmpty() ? sellDate : TextConv::todaySql();
     std::vector<Dividend> dividends;
     {
@@ -795,6 +826,7 @@ void Calc::m_client_calc_symbol_07_totpos_predicted_rev_ttm_AnnualAndMonthly(con
 void Calc::m_client_calc_symbol_08_totpos_allSymbols_dividendsReceived()
 {
     Scope scope(*this);
+    repairDividendDates();
     std::vector<Trade> trades = readTrades(stmt(CalcSql::ClientTradeInputs));
     dividendsReceived(trades, readDividends(stmt(CalcSql::AllDividends)), TextConv::todaySql().toUtf8());
     for (const Trade &t : trades) {

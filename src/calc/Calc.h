@@ -55,6 +55,11 @@ public:
     // The per-trade driver and then the per-symbol driver as one run, in one transaction: what the two
     // calls one after the other store, with each trade written once. The client's recalculation.
     void recalculateClient();
+    // The same run limited to one symbol: what recalculateClient() stores for the symbol's trades, its
+    // position row and its shared row, the rest of the book left as it is. A trade's add, update or delete
+    // touches nothing else. A symbol that is empty (or NULL) in the trade log shares its step 08 sum with
+    // every such trade: the whole client is recalculated then.
+    void recalculateSymbol(const QString &symbol);
 
     // Per trade: steps 03 to 12 for every open trade of the client.
     void m_client_calc_referenceNumber_00_AllReferenceNumbers();
@@ -107,8 +112,10 @@ private:
     bool clientTableExists(const QString &suffix);
     // A number as the database writes a stored one as text.
     QString databaseText(double value);
+    void repairDividendDates();
     void resetStatements();
-    void runClient(bool perTrade, bool perSymbol);
+    // symbol: only its rows (nullptr: the whole client).
+    void runClient(bool perTrade, bool perSymbol, const QString *symbol = nullptr);
 
     template <class Step> void tradeStep(const QString &referenceNumber, Step step, int update, int figure, int count);
     template <class Step> void symbolStep(const QString &symbol, Step step, int update, int total, int count);

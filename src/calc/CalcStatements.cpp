@@ -20,16 +20,23 @@ namespace
     "t.tl_trade_amountInvested_netCost, t.tl_trade_uPL_cashValue, t.tl_trade_sellToCloseDate = '' "                    \
     "FROM {tl} t LEFT JOIN " SHARED " s ON s.sd_symbol_symbol = t.tl_trade_symbol "
 
-// A trade's twelve figures (?1 to ?12, by row id ?13) and its copied price and date (?14, ?15).
-#define SET_TRADE_FIGURES                                                                                              \
-    "tl_trade_uPL_dividendsReceived = ?1, tl_trade_amountInvested_netCost = ?2, tl_trade_daysHeld = ?3, "              \
-    "tl_trade_uPL_cashValue = ?4, tl_trade_uPL_PreDividendsDollars = ?5, tl_trade_uPL_PreDividendsPercent = ?6, "      \
-    "tl_trade_uPL_PostDividendsDollars = ?7, tl_trade_uPL_PostDividendsPercent = ?8, "                                 \
-    "tl_trade_predicted_rev_curr_Annual = ?9, tl_trade_predicted_rev_curr_Monthly = ?10, "                             \
-    "tl_trade_predicted_rev_ttm_Annual_inDollarsAndCents = ?11, "                                                      \
-    "tl_trade_predicted_rev_ttm_Monthly_inDollarsAndCents = ?12"
-#define SET_TRADE_PRICE "tl_trade_lastPrice = ?14, tl_trade_priceDate = ?15"
-#define BY_ROWID " WHERE rowid = ?13"
+// A trade's twelve figures (?1 to ?12, by row id ?13) and its copied price and date (?14, ?15), as
+// assignments (OP " = ", SEP ", ") or as the test that each column already holds its value (" IS ", " AND ").
+#define TRADE_FIGURE_TERMS(OP, SEP)                                                                                    \
+    "tl_trade_uPL_dividendsReceived" OP "?1" SEP "tl_trade_amountInvested_netCost" OP "?2" SEP "tl_trade_daysHeld" OP  \
+    "?3" SEP "tl_trade_uPL_cashValue" OP "?4" SEP "tl_trade_uPL_PreDividendsDollars" OP "?5" SEP                       \
+    "tl_trade_uPL_PreDividendsPercent" OP "?6" SEP "tl_trade_uPL_PostDividendsDollars" OP "?7" SEP                     \
+    "tl_trade_uPL_PostDividendsPercent" OP "?8" SEP "tl_trade_predicted_rev_curr_Annual" OP "?9" SEP                   \
+    "tl_trade_predicted_rev_curr_Monthly" OP "?10" SEP "tl_trade_predicted_rev_ttm_Annual_inDollarsAndCents" OP        \
+    "?11" SEP "tl_trade_predicted_rev_ttm_Monthly_inDollarsAndCents" OP "?12"
+#define TRADE_PRICE_TERMS(OP, SEP) "tl_trade_lastPrice" OP "?14" SEP "tl_trade_priceDate" OP "?15"
+#define SET_TRADE_FIGURES TRADE_FIGURE_TERMS(" = ", ", ")
+#define SET_TRADE_PRICE TRADE_PRICE_TERMS(" = ", ", ")
+#define SAME_TRADE_FIGURES TRADE_FIGURE_TERMS(" IS ", " AND ")
+#define SAME_TRADE_PRICE TRADE_PRICE_TERMS(" IS ", " AND ")
+// A row whose columns already hold what an update would write is left alone: comparison takes the
+// column's affinity as storing does, so "equal" means the update would store the same value.
+#define BY_ROWID_UNLESS(same) " WHERE rowid = ?13 AND NOT (" same ")"
 
 // A followed stock, its market data row (none: NULL) and the shared figures the steps read.
 #define FOLLOWED_STOCKS                                                                                                \
@@ -52,26 +59,33 @@ namespace
     "sd_symbol_shares_totpos_uPL_PostDividendsDollars, sd_symbol_shares_totpos_uPL_PostDividendsPercent, "             \
     "sd_symbol_shares_totpos_uPL_cashValue"
 
-// The totals but the dividends received as assignments of ?1 to ?17 (?12 is the dividends received).
-#define SET_TOTALS_BUT_DIVIDENDS(A, B)                                                                                 \
-    "sd_symbol_shares_totpos_shares = " A "?1" B ", "                                                                  \
-    "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents = " A "?2" B ", "                                    \
-    "sd_symbol_shares_totpos_net_investment_inDollarsAndCents = " A "?3" B ", "                                        \
-    "sd_symbol_shares_totpos_avg_start_costPosition_inDollarsAndCents = " A "?4" B ", "                                \
-    "sd_symbol_shares_totpos_avg_start_costPerShare_inDollarsAndCents = " A "?5" B ", "                                \
-    "sd_symbol_shares_totpos_avg_net_costPosition_inDollarsAndCents = " A "?6" B ", "                                  \
-    "sd_symbol_shares_totpos_avg_net_costPerShare_inDollarsAndCents = " A "?7" B ", "                                  \
-    "sd_symbol_shares_totpos_predicted_rev_curr_Annual = " A "?8" B ", "                                               \
-    "sd_symbol_shares_totpos_predicted_rev_curr_Monthly = " A "?9" B ", "                                              \
-    "sd_symbol_shares_totpos_predicted_rev_ttm_Annual = " A "?10" B ", "                                               \
-    "sd_symbol_shares_totpos_predicted_rev_ttm_Monthly = " A "?11" B ", "                                              \
-    "sd_symbol_shares_totpos_uPL_PreDividendsDollars = " A "?13" B ", "                                                \
-    "sd_symbol_shares_totpos_uPL_PreDividendsPercent = " A "?14" B ", "                                                \
-    "sd_symbol_shares_totpos_uPL_PostDividendsDollars = " A "?15" B ", "                                               \
-    "sd_symbol_shares_totpos_uPL_PostDividendsPercent = " A "?16" B ", "                                               \
-    "sd_symbol_shares_totpos_uPL_cashValue = " A "?17" B
+// The totals but the dividends received (?12) as terms of ?1 to ?17: assignments (OP " = ", SEP ", ") or
+// the test that each column holds its value (" IS ", " AND "), each value written as A ?n B.
+#define TOTAL_TERMS_BUT_DIVIDENDS(OP, SEP, A, B)                                                                       \
+    "sd_symbol_shares_totpos_shares" OP A "?1" B SEP                                                                   \
+    "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents" OP A "?2" B SEP                                     \
+    "sd_symbol_shares_totpos_net_investment_inDollarsAndCents" OP A "?3" B SEP                                         \
+    "sd_symbol_shares_totpos_avg_start_costPosition_inDollarsAndCents" OP A "?4" B SEP                                 \
+    "sd_symbol_shares_totpos_avg_start_costPerShare_inDollarsAndCents" OP A "?5" B SEP                                 \
+    "sd_symbol_shares_totpos_avg_net_costPosition_inDollarsAndCents" OP A "?6" B SEP                                   \
+    "sd_symbol_shares_totpos_avg_net_costPerShare_inDollarsAndCents" OP A "?7" B SEP                                   \
+    "sd_symbol_shares_totpos_predicted_rev_curr_Annual" OP A "?8" B SEP                                                \
+    "sd_symbol_shares_totpos_predicted_rev_curr_Monthly" OP A "?9" B SEP                                               \
+    "sd_symbol_shares_totpos_predicted_rev_ttm_Annual" OP A "?10" B SEP                                                \
+    "sd_symbol_shares_totpos_predicted_rev_ttm_Monthly" OP A "?11" B SEP                                               \
+    "sd_symbol_shares_totpos_uPL_PreDividendsDollars" OP A "?13" B SEP                                                 \
+    "sd_symbol_shares_totpos_uPL_PreDividendsPercent" OP A "?14" B SEP                                                 \
+    "sd_symbol_shares_totpos_uPL_PostDividendsDollars" OP A "?15" B SEP                                                \
+    "sd_symbol_shares_totpos_uPL_PostDividendsPercent" OP A "?16" B SEP "sd_symbol_shares_totpos_uPL_cashValue" OP A   \
+    "?17" B
+#define TOTAL_TERMS(OP, SEP, A, B)                                                                                     \
+    TOTAL_TERMS_BUT_DIVIDENDS(OP, SEP, A, B) SEP "sd_symbol_shares_totpos_uPL_dividendsReceived" OP A "?12" B
 
-#define SET_TOTALS(A, B) SET_TOTALS_BUT_DIVIDENDS(A, B) ", sd_symbol_shares_totpos_uPL_dividendsReceived = " A "?12" B
+#define SET_TOTALS_BUT_DIVIDENDS(A, B) TOTAL_TERMS_BUT_DIVIDENDS(" = ", ", ", A, B)
+#define SET_TOTALS(A, B) TOTAL_TERMS(" = ", ", ", A, B)
+#define SAME_TOTALS_BUT_DIVIDENDS(A, B) TOTAL_TERMS_BUT_DIVIDENDS(" IS ", " AND ", A, B)
+#define SAME_TOTALS(A, B) TOTAL_TERMS(" IS ", " AND ", A, B)
+#define BY_SYMBOL_UNLESS(same) " WHERE sd_symbol_symbol = ?18 AND NOT (" same ")"
 
 #define SET_POSITION(column) "UPDATE {sd} SET " column " = ?1 WHERE sd_symbol_symbol = ?2"
 #define SET_TRADE(column) "UPDATE {tl} SET " column " = ?1 WHERE tl_trade_referenceNumber = ?2"
@@ -89,6 +103,9 @@ constexpr Named kStatements[] = {
      "SELECT divi_symbol, divi_amount, divi_exDividendDate FROM common_DividendHistory ORDER BY rowid"},
     {CalcSql::SymbolDividends,
      "SELECT divi_amount, divi_exDividendDate FROM common_DividendHistory WHERE divi_symbol = ?1 ORDER BY rowid"},
+    {CalcSql::SymbolDividendsBySymbol,
+     "SELECT divi_symbol, divi_amount, divi_exDividendDate FROM common_DividendHistory "
+     "WHERE divi_symbol = ?1 ORDER BY rowid"},
 
     // ------------------------------------------------ stock level
     {CalcSql::K01Select,
@@ -129,12 +146,17 @@ constexpr Named kStatements[] = {
     {CalcSql::ClientTradeInputs, TRADE_INPUTS "ORDER BY t.rowid"},
     {CalcSql::SymbolOpenTradeInputs,
      TRADE_INPUTS "WHERE t.tl_trade_symbol = ?1 AND t.tl_trade_sellToCloseDate = '' ORDER BY t.rowid"},
+    {CalcSql::SymbolTradeInputs, TRADE_INPUTS "WHERE t.tl_trade_symbol = ?1 ORDER BY t.rowid"},
     {CalcSql::TradeInputs, TRADE_INPUTS "WHERE t.tl_trade_referenceNumber = ?1"},
-    {CalcSql::TradeFigures, "UPDATE {tl} SET " SET_TRADE_FIGURES BY_ROWID},
-    {CalcSql::TradeFiguresAndPrice, "UPDATE {tl} SET " SET_TRADE_FIGURES ", " SET_TRADE_PRICE BY_ROWID},
-    {CalcSql::TradePrice, "UPDATE {tl} SET " SET_TRADE_PRICE BY_ROWID},
-    {CalcSql::TradeDividends, "UPDATE {tl} SET tl_trade_uPL_dividendsReceived = ?1" BY_ROWID},
-    {CalcSql::TradePriceAndDividends, "UPDATE {tl} SET tl_trade_uPL_dividendsReceived = ?1, " SET_TRADE_PRICE BY_ROWID},
+    {CalcSql::TradeFigures, "UPDATE {tl} SET " SET_TRADE_FIGURES BY_ROWID_UNLESS(SAME_TRADE_FIGURES)},
+    {CalcSql::TradeFiguresAndPrice, "UPDATE {tl} SET " SET_TRADE_FIGURES
+                                    ", " SET_TRADE_PRICE BY_ROWID_UNLESS(SAME_TRADE_FIGURES " AND " SAME_TRADE_PRICE)},
+    {CalcSql::TradePrice, "UPDATE {tl} SET " SET_TRADE_PRICE BY_ROWID_UNLESS(SAME_TRADE_PRICE)},
+    {CalcSql::TradeDividends,
+     "UPDATE {tl} SET tl_trade_uPL_dividendsReceived = ?1" BY_ROWID_UNLESS("tl_trade_uPL_dividendsReceived IS ?1")},
+    {CalcSql::TradePriceAndDividends,
+     "UPDATE {tl} SET tl_trade_uPL_dividendsReceived = ?1, " SET_TRADE_PRICE BY_ROWID_UNLESS(
+         "tl_trade_uPL_dividendsReceived IS ?1 AND " SAME_TRADE_PRICE)},
     {CalcSql::T03Update, SET_TRADE("tl_trade_uPL_dividendsReceived")},
     {CalcSql::T04Update, SET_TRADE("tl_trade_amountInvested_netCost")},
     {CalcSql::T05Update, SET_TRADE("tl_trade_daysHeld")},
@@ -154,9 +176,9 @@ constexpr Named kStatements[] = {
     {CalcSql::FollowedStock, FOLLOWED_STOCKS "WHERE s.sd_symbol_symbol = ?1"},
     {CalcSql::Positions, "SELECT sd_symbol_symbol, " TOTALS " FROM {sd}"},
     {CalcSql::Position, "SELECT sd_symbol_symbol, " TOTALS " FROM {sd} WHERE sd_symbol_symbol = ?1"},
-    {CalcSql::PositionAllTotals, "UPDATE {sd} SET " SET_TOTALS("", "") " WHERE sd_symbol_symbol = ?18"},
+    {CalcSql::PositionAllTotals, "UPDATE {sd} SET " SET_TOTALS("", "") BY_SYMBOL_UNLESS(SAME_TOTALS("", ""))},
     {CalcSql::PositionTotalsButDividends,
-     "UPDATE {sd} SET " SET_TOTALS_BUT_DIVIDENDS("", "") " WHERE sd_symbol_symbol = ?18"},
+     "UPDATE {sd} SET " SET_TOTALS_BUT_DIVIDENDS("", "") BY_SYMBOL_UNLESS(SAME_TOTALS_BUT_DIVIDENDS("", ""))},
     {CalcSql::S01Update, SET_POSITION("sd_symbol_shares_totpos_shares")},
     {CalcSql::S02Update, SET_POSITION("sd_symbol_shares_totpos_initial_investment_inDollarsAndCents")},
     {CalcSql::S04Update, SET_POSITION("sd_symbol_shares_totpos_avg_start_costPosition_inDollarsAndCents")},
@@ -177,9 +199,11 @@ constexpr Named kStatements[] = {
     // The copy of the totals: each bound value is written as the database writes it as text, so the
     // shared row shows what a query of the position row reads. ?19 / ?20: the copied price and date.
     {CalcSql::SharedPriceAndTotals,
-     "UPDATE " SHARED " SET sd_symbol_lastPrice = ?19, sd_symbol_priceDate = ?20, " SET_TOTALS(
-         "CAST(", " AS TEXT)") " WHERE sd_symbol_symbol = ?18"},
-    {CalcSql::SharedTotals, "UPDATE " SHARED " SET " SET_TOTALS("CAST(", " AS TEXT)") " WHERE sd_symbol_symbol = ?18"},
+     "UPDATE " SHARED " SET sd_symbol_lastPrice = ?19, sd_symbol_priceDate = ?20, " SET_TOTALS("CAST(", " AS TEXT)")
+         BY_SYMBOL_UNLESS(
+             "sd_symbol_lastPrice IS ?19 AND sd_symbol_priceDate IS ?20 AND " SAME_TOTALS("CAST(", " AS TEXT)"))},
+    {CalcSql::SharedTotals,
+     "UPDATE " SHARED " SET " SET_TOTALS("CAST(", " AS TEXT)") BY_SYMBOL_UNLESS(SAME_TOTALS("CAST(", " AS TEXT)"))},
 };
 
 static_assert(std::size(kStatements) == CalcSql::Count, "one text per statement");

@@ -12,6 +12,7 @@ enum Id {
     RealAsText,
     AllDividends,
     SymbolDividends,
+    SymbolDividendsBySymbol,
 
     // stock level
     K01Select,
@@ -34,6 +35,7 @@ enum Id {
     OpenTradeInputs,
     ClientTradeInputs,
     SymbolOpenTradeInputs,
+    SymbolTradeInputs,
     TradeInputs,
     TradeFigures,
     TradeFiguresAndPrice,

@@ -412,10 +412,21 @@ void DataGrid::setRows(const QList<QStringList> &rows)
 void DataGrid::setCells(const QList<QList<GridCell>> &rows)
 {
     d->header->setSortIndicator(-1, Qt::AscendingOrder);
+    d->model->setCells(rows, logicalOfVisual());
+}
+
+void DataGrid::setCells(QList<QList<GridCell>> &&rows)
+{
+    d->header->setSortIndicator(-1, Qt::AscendingOrder);
+    d->model->setCells(std::move(rows), logicalOfVisual());
+}
+
+std::vector<int> DataGrid::logicalOfVisual() const
+{
     std::vector<int> logicalOf(static_cast<size_t>(columnCount()));
     for (int v = 0; v < columnCount(); ++v)
         logicalOf[size_t(v)] = logical(v);
-    d->model->setCells(rows, logicalOf);
+    return logicalOf;
 }
 
 void DataGrid::setRowCount(int count)
@@ -703,6 +714,11 @@ void DataGrid::setTextWrap(bool wrap)
 {
     d->delegate->setTextWrap(wrap);
     d->view->viewport()->update();
+}
+
+bool DataGrid::textWrap() const
+{
+    return d->delegate->textWrap();
 }
 
 void DataGrid::applyFonts()

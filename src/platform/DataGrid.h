@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QHeaderView;
@@ -107,7 +108,8 @@ public:
     // Replaces every row at once with these cells (texts, colours, backgrounds, weights), each row's cells
     // in the user's column order.
     void setCells(const QList<QList<GridCell>> &rows);
-    void setRowCount(int count); // adds empty rows or drops the last ones
+    void setCells(QList<QList<GridCell>> &&rows); // the texts move into the grid
+    void setRowCount(int count);                  // adds empty rows or drops the last ones
     void removeRow(int row);
     void clearRows();
     // Many single changes in a row: views repaint once at endUpdate (the selection is cleared).
@@ -169,6 +171,7 @@ public:
     QFont headerFont() const; // as drawn now
     int rowHeight() const;    // as drawn now
     void setTextWrap(bool wrap);
+    bool textWrap() const;
 
     void setLook(const Look &look);
     const Look &look() const;
@@ -213,6 +216,7 @@ protected:
 private:
     int logical(int column) const;
     int visual(int logicalColumn) const;
+    std::vector<int> logicalOfVisual() const;
     void applyWidth(int logicalColumn, const QString &field);
     void applyFonts();
     void applyLookToView();

@@ -13,6 +13,7 @@ public:
     DataGridDelegate(const DataGrid::Look *look, QObject *parent = nullptr);
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setTextWrap(bool wrap) { m_wrap = wrap; }
+    bool textWrap() const { return m_wrap; }
 
     // The lines a cell shows of its text: text that does not fit shows from its start and ends with an
     // ellipsis. With wrap, lines break only where words may break and only as many as the height holds;

@@ -182,19 +182,30 @@ void DataGridModel::setRows(const QList<QStringList> &rows)
 
 void DataGridModel::setCells(const QList<QList<GridCell>> &rows, const std::vector<int> &logicalOfVisual)
 {
+    takeCells(rows, logicalOfVisual);
+}
+
+void DataGridModel::setCells(QList<QList<GridCell>> &&rows, const std::vector<int> &logicalOfVisual)
+{
+    takeCells(rows, logicalOfVisual);
+}
+
+// Rows const: the texts are shared with the caller's; rows of the caller's own: they move.
+template <class Rows> void DataGridModel::takeCells(Rows &rows, const std::vector<int> &logicalOfVisual)
+{
     beginBatch();
     // The old rows go first, so that the new ones take their place in memory.
     m_rows.clear();
     m_rows.reserve(rows.size());
     const qsizetype n = m_captions.size();
-    for (const QList<GridCell> &cells : rows) {
+    for (auto &cells : rows) {
         Row row;
         row.cells.resize(n);
         const qsizetype count = std::min({cells.size(), n, qsizetype(logicalOfVisual.size())});
         for (qsizetype v = 0; v < count; ++v) {
-            const GridCell &c = cells[v];
+            auto &c = cells[v];
             const int l = logicalOfVisual[size_t(v)];
-            row.cells[l] = c.text;
+            row.cells[l] = std::move(c.text);
             if (!c.color.isValid() && !c.background.isValid() && !c.bold)
                 continue;
             if (row.formats.empty())

@@ -52,6 +52,8 @@ public:
     // Every row at once with its formats; row cells stand in the grid's visual order, and column v of a row
     // goes to the logical column logicalOfVisual[v].
     void setCells(const QList<QList<GridCell>> &rows, const std::vector<int> &logicalOfVisual);
+    // The same with rows the caller gives up: their texts move into the model.
+    void setCells(QList<QList<GridCell>> &&rows, const std::vector<int> &logicalOfVisual);
     void setRowCount(int count);
     void removeRow(int row);
     void clear();
@@ -79,6 +81,7 @@ private:
     CellFormat &formatRef(int row, int column);
     void cellChanged(int row, int column);
     Row makeRow(const QStringList &cells) const;
+    template <class Rows> void takeCells(Rows &rows, const std::vector<int> &logicalOfVisual);
 
     QStringList m_captions;
     std::vector<Qt::Alignment> m_alignments;

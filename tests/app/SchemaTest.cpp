@@ -5,7 +5,8 @@
 
 #include <QSet>
 
-namespace {
+namespace
+{
 
 const QString kKey = QStringLiteral("v5_9f8829c71c75bdc6cb8acc7d5864cb4a");
 
@@ -66,8 +67,7 @@ const QStringList kTotals = {
     "sd_symbol_shares_totpos_uPL_cashValue",
 };
 
-struct TableCase
-{
+struct TableCase {
     QString table;
     QStringList columns;
 };
@@ -75,69 +75,71 @@ struct TableCase
 QList<TableCase> expectedTables()
 {
     const QStringList allMarketData = {
-        "symbol TEXT NOT NULL UNIQUE", "companyName TEXT", "priceClose TEXT", "priceDate TEXT", "priceSource TEXT",
-        "priceMyRefreshDate TEXT", "divi_Frequency TEXT", "divi_Amount TEXT", "divi_exDividendDate TEXT",
-        "divi_source TEXT", "divi_source_myRefreshDate TEXT",
-    };
-    const QStringList dividendHistory = {
-        "divi_symbol TEXT NOT NULL", "divi_amount REAL NOT NULL", "divi_exDividendDate TEXT NOT NULL",
-        "divi_declarationDate TEXT", "divi_recordDate TEXT", "divi_paymentDate TEXT", "divi_source TEXT",
+        "symbol TEXT NOT NULL UNIQUE",
+        "companyName TEXT",
+        "priceClose TEXT",
+        "priceDate TEXT",
+        "priceSource TEXT",
+        "priceMyRefreshDate TEXT",
+        "divi_Frequency TEXT",
+        "divi_Amount TEXT",
+        "divi_exDividendDate TEXT",
+        "divi_source TEXT",
         "divi_source_myRefreshDate TEXT",
     };
-    const QStringList stockData = QStringList{
-        "sd_symbol_resource TEXT DEFAULT ''",
-        "sd_symbol_analyst TEXT DEFAULT ''",
-        "sd_symbol_symbol TEXT NOT NULL UNIQUE",
-        "sd_symbol_companyName TEXT DEFAULT ''",
-        "sd_symbol_lastPrice REAL DEFAULT ''",
-        "sd_symbol_targetPrice REAL DEFAULT ''",
-        "sd_symbol_note TEXT DEFAULT ''",
-        "sd_symbol_discountPremium_asWord TEXT DEFAULT ''",
-        "sd_symbol_discountPremium_asPercentOverTargetPrice REAL DEFAULT ''",
-        "sd_symbol_divi_curr_freq_asWord TEXT DEFAULT ''",
-        "sd_symbol_divi_curr_freq_Amount_inDollarsAndCents REAL DEFAULT ''",
-        "sd_symbol_divi_curr_freq_Annual_inDollarsAndCents REAL DEFAULT ''",
-        "sd_symbol_divi_curr_freq_Annual_Yield_asPercentOverLastPrice REAL DEFAULT ''",
-        "sd_symbol_divi_total_ttm_inDollarsAndCents REAL DEFAULT ''",
-        "sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice REAL DEFAULT ''",
-    } + withDecl(kTotals, "REAL DEFAULT ''") + QStringList{"sd_symbol_priceDate TEXT DEFAULT ''"};
+    const QStringList dividendHistory = {
+        "divi_symbol TEXT NOT NULL", "divi_amount REAL NOT NULL",      "divi_exDividendDate TEXT NOT NULL",
+        "divi_declarationDate TEXT", "divi_recordDate TEXT",           "divi_paymentDate TEXT",
+        "divi_source TEXT",          "divi_source_myRefreshDate TEXT",
+    };
+    const QStringList stockData =
+        QStringList{
+            "sd_symbol_resource TEXT DEFAULT ''",
+            "sd_symbol_analyst TEXT DEFAULT ''",
+            "sd_symbol_symbol TEXT NOT NULL UNIQUE",
+            "sd_symbol_companyName TEXT DEFAULT ''",
+            "sd_symbol_lastPrice REAL DEFAULT ''",
+            "sd_symbol_targetPrice REAL DEFAULT ''",
+            "sd_symbol_note TEXT DEFAULT ''",
+            "sd_symbol_discountPremium_asWord TEXT DEFAULT ''",
+            "sd_symbol_discountPremium_asPercentOverTargetPrice REAL DEFAULT ''",
+            "sd_symbol_divi_curr_freq_asWord TEXT DEFAULT ''",
+            "sd_symbol_divi_curr_freq_Amount_inDollarsAndCents REAL DEFAULT ''",
+            "sd_symbol_divi_curr_freq_Annual_inDollarsAndCents REAL DEFAULT ''",
+            "sd_symbol_divi_curr_freq_Annual_Yield_asPercentOverLastPrice REAL DEFAULT ''",
+            "sd_symbol_divi_total_ttm_inDollarsAndCents REAL DEFAULT ''",
+            "sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice REAL DEFAULT ''",
+        } +
+        withDecl(kTotals, "REAL DEFAULT ''") + QStringList{"sd_symbol_priceDate TEXT DEFAULT ''"};
     const QStringList clients = {"email TEXT NOT NULL UNIQUE", "key TEXT NOT NULL UNIQUE",
                                  "selected TEXT DEFAULT 'True'"};
     const QStringList parameters = {"parameterName TEXT DEFAULT ''", "parameterSetting TEXT DEFAULT ''"};
-    const QStringList tradeLog = withDecl({"tl_trade_resource", "tl_trade_analyst", "tl_trade_symbol",
-                                           "tl_trade_companyName"},
-                                          "TEXT DEFAULT ''")
-        + withDecl({"tl_trade_lastPrice", "tl_trade_targetPrice"}, "REAL DEFAULT ''")
-        + withDecl({"tl_trade_symbol_note", "tl_trade_discountPremium_asWord"}, "TEXT DEFAULT ''")
-        + withDecl({"tl_trade_discountPremium_asPercentOverTargetPrice"}, "REAL DEFAULT ''")
-        + withDecl({"tl_trade_divi_curr_freq_asWord"}, "TEXT DEFAULT ''")
-        + withDecl({"tl_trade_divi_curr_freq_Amount_inDollarsAndCents",
-                    "tl_trade_divi_curr_freq_Annual_inDollarsAndCents",
-                    "tl_trade_divi_curr_freq_Annual_Yield_asPercentOverLastPrice",
-                    "tl_trade_divi_ttm_Annual_inDollarsAndCents",
-                    "tl_trade_divi_ttm_Yield_Annual_asPercentOverLastPrice",
-                    "tl_trade_amountInvested_initialCost",
-                    "tl_trade_shares",
-                    "tl_trade_amountInvested_netCost",
-                    "tl_trade_uPL_cashValue",
-                    "tl_trade_predicted_rev_curr_Annual",
-                    "tl_trade_predicted_rev_curr_Monthly",
-                    "tl_trade_predicted_rev_ttm_Annual_inDollarsAndCents",
-                    "tl_trade_predicted_rev_ttm_Monthly_inDollarsAndCents",
-                    "tl_trade_uPL_dividendsReceived",
-                    "tl_trade_uPL_PreDividendsDollars",
-                    "tl_trade_uPL_PreDividendsPercent",
-                    "tl_trade_uPL_PostDividendsDollars",
-                    "tl_trade_uPL_PostDividendsPercent"},
-                   "REAL DEFAULT ''")
-        + withDecl({"tl_trade_buyToOpenDate"}, "TEXT DEFAULT ''")
-        + withDecl({"tl_trade_buyToOpenPrice", "tl_trade_daysHeld"}, "REAL DEFAULT ''")
-        + withDecl({"tl_trade_sellToCloseDate"}, "TEXT DEFAULT ''")
-        + withDecl({"tl_trade_sellToClosePrice"}, "REAL DEFAULT ''")
-        + withDecl({"tl_trade_note", "tl_trade_priceDate"}, "TEXT DEFAULT ''")
-        + QStringList{"tl_trade_referenceNumber TEXT NOT NULL UNIQUE"};
-    const QStringList symbolData = QStringList{"sd_symbol_symbol TEXT NOT NULL UNIQUE"}
-        + withDecl(kTotals, "REAL DEFAULT ''");
+    const QStringList tradeLog =
+        withDecl({"tl_trade_resource", "tl_trade_analyst", "tl_trade_symbol", "tl_trade_companyName"},
+                 "TEXT DEFAULT ''") +
+        withDecl({"tl_trade_lastPrice", "tl_trade_targetPrice"}, "REAL DEFAULT ''") +
+        withDecl({"tl_trade_symbol_note", "tl_trade_discountPremium_asWord"}, "TEXT DEFAULT ''") +
+        withDecl({"tl_trade_discountPremium_asPercentOverTargetPrice"}, "REAL DEFAULT ''") +
+        withDecl({"tl_trade_divi_curr_freq_asWord"}, "TEXT DEFAULT ''") +
+        withDecl({"tl_trade_divi_curr_freq_Amount_inDollarsAndCents",
+                  "tl_trade_divi_curr_freq_Annual_inDollarsAndCents",
+                  "tl_trade_divi_curr_freq_Annual_Yield_asPercentOverLastPrice",
+                  "tl_trade_divi_ttm_Annual_inDollarsAndCents", "tl_trade_divi_ttm_Yield_Annual_asPercentOverLastPrice",
+                  "tl_trade_amountInvested_initialCost", "tl_trade_shares", "tl_trade_amountInvested_netCost",
+                  "tl_trade_uPL_cashValue", "tl_trade_predicted_rev_curr_Annual", "tl_trade_predicted_rev_curr_Monthly",
+                  "tl_trade_predicted_rev_ttm_Annual_inDollarsAndCents",
+                  "tl_trade_predicted_rev_ttm_Monthly_inDollarsAndCents", "tl_trade_uPL_dividendsReceived",
+                  "tl_trade_uPL_PreDividendsDollars", "tl_trade_uPL_PreDividendsPercent",
+                  "tl_trade_uPL_PostDividendsDollars", "tl_trade_uPL_PostDividendsPercent"},
+                 "REAL DEFAULT ''") +
+        withDecl({"tl_trade_buyToOpenDate"}, "TEXT DEFAULT ''") +
+        withDecl({"tl_trade_buyToOpenPrice", "tl_trade_daysHeld"}, "REAL DEFAULT ''") +
+        withDecl({"tl_trade_sellToCloseDate"}, "TEXT DEFAULT ''") +
+        withDecl({"tl_trade_sellToClosePrice"}, "REAL DEFAULT ''") +
+        withDecl({"tl_trade_note", "tl_trade_priceDate"}, "TEXT DEFAULT ''") +
+        QStringList{"tl_trade_referenceNumber TEXT NOT NULL UNIQUE"};
+    const QStringList symbolData =
+        QStringList{"sd_symbol_symbol TEXT NOT NULL UNIQUE"} + withDecl(kTotals, "REAL DEFAULT ''");
     return {
         {"all_MarketData", allMarketData},
         {"common_DividendHistory", dividendHistory},
@@ -202,9 +204,9 @@ TEST_F(SchemaTest, ClientTablesAreCreatedByASingleQuotedNameThatCarriesNoQuotes)
 
 TEST_F(SchemaTest, InvalidClientKeysAreRefusedBeforeAnySqlIsBuilt)
 {
-    for (const QString &bad : {QString(), QString("v5_"), QString("v5_9F8829C71C75BDC6CB8ACC7D5864CB4A"),
-                               QString("v5_9f8829c71c75bdc6cb8acc7d5864cb4'"), kKey + "x",
-                               QString("x' (a); DROP TABLE user_Clients; --")}) {
+    for (const QString &bad :
+         {QString(), QString("v5_"), QString("v5_9F8829C71C75BDC6CB8ACC7D5864CB4A"),
+          QString("v5_9f8829c71c75bdc6cb8acc7d5864cb4'"), kKey + "x", QString("x' (a); DROP TABLE user_Clients; --")}) {
         EXPECT_THROW(Schema::tradeLogSql(bad), DbError) << bad.toStdString();
         EXPECT_THROW(Schema::createClientTables(t.db, bad), DbError) << bad.toStdString();
     }
@@ -261,9 +263,47 @@ TEST_F(SchemaTest, ValuesFollowTheDeclaredTypesAndDefaults)
 
     // Per-client rows: everything but the key defaults to ''.
     t.db.exec("INSERT INTO " + DbNames::symbolData(kKey) + " (sd_symbol_symbol) VALUES (?)", {"AAA"});
-    EXPECT_EQ(t.db.scalarText("SELECT typeof(sd_symbol_shares_totpos_shares) || sd_symbol_shares_totpos_shares FROM "
-                              + DbNames::symbolData(kKey)),
+    EXPECT_EQ(t.db.scalarText("SELECT typeof(sd_symbol_shares_totpos_shares) || sd_symbol_shares_totpos_shares FROM " +
+                              DbNames::symbolData(kKey)),
               "text");
     EXPECT_THROW(t.db.exec("INSERT INTO " + DbNames::symbolData(kKey) + " (sd_symbol_symbol) VALUES (?)", {"AAA"}),
                  DbError);
+}
+
+// A file from before the symbol index: each client's trade log gets it, once, and the table itself (what a
+// client file copies) stays as it was created.
+TEST(SchemaIndex, EveryClientTradeLogWithoutItGetsTheSymbolIndexOnce)
+{
+    TempDb t;
+    const QString other = QStringLiteral("v5_fedcba9876543210fedcba9876543210");
+    Schema::createSharedTables(t.db);
+    for (const QString &key : {kKey, other}) {
+        t.db.execScript(Schema::tradeLogSql(key));
+        t.db.execScript(Schema::symbolDataSql(key));
+    }
+    t.db.execScript("CREATE TABLE notes_tl (tl_trade_symbol)"); // not a client's
+    const auto plan = [&t](const QString &key) {
+        QStringList details;
+        Stmt q =
+            t.db.prepare("EXPLAIN QUERY PLAN SELECT * FROM " + DbNames::tradeLog(key) + " WHERE tl_trade_symbol = ?");
+        q.bind(1, "AAPL");
+        while (q.step())
+            details << q.text(q.columnCount() - 1);
+        return details.join(' ');
+    };
+    EXPECT_FALSE(plan(kKey).contains("INDEX"));
+    const QString tableSql = "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?";
+    const QString before = t.db.scalarText(tableSql, {kKey + "_tl"});
+
+    EXPECT_EQ(Schema::createTradeLogIndexes(t.db), 2);
+    for (const QString &key : {kKey, other})
+        EXPECT_TRUE(plan(key).contains("USING INDEX " + key + "_tl_symbol")) << plan(key).toStdString();
+    EXPECT_EQ(t.db.scalarText(tableSql, {kKey + "_tl"}), before);
+    EXPECT_EQ(t.db.scalarNumber("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name = 'notes_tl'"),
+              0);
+    EXPECT_EQ(Schema::createTradeLogIndexes(t.db), 0);
+    // A new client's tables come with it.
+    const QString third = QStringLiteral("v5_00000000000000000000000000000003");
+    Schema::createClientTables(t.db, third);
+    EXPECT_TRUE(plan(third).contains("USING INDEX"));
 }

@@ -338,6 +338,23 @@ TEST_F(StartupTest, WindowOpensOnlyAfterTheApplicationOpening)
     EXPECT_TRUE(windowOpened);
 }
 
+TEST_F(StartupTest, AFileWithoutTheSymbolIndexGetsItAtTheStart)
+{
+    const QString index = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?");
+    QString key;
+    {
+        App first;
+        ASSERT_TRUE(Startup::open(first, {}));
+        key = first.p_clientKey;
+        ASSERT_EQ(first.p_db.scalarNumber(index, {key + "_tl_symbol"}), 1);
+        // As a file from before the index holds it.
+        first.p_db.execScript("DROP INDEX " + DbNames::quoted(key + "_tl_symbol"));
+    }
+    App again;
+    ASSERT_TRUE(Startup::open(again, {}));
+    EXPECT_EQ(again.p_db.scalarNumber(index, {key + "_tl_symbol"}), 1);
+}
+
 TEST_F(StartupTest, WrongKeyShowsMajorErrorAndLeavesTheFile)
 {
     {

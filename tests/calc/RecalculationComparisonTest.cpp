@@ -1,11 +1,13 @@
 // The client drivers and single steps of Calc against the statement-per-figure calculations they
 // replaced (ReferenceCalc): the same book, recalculated by both the way the program does it, must
-// leave every table the same, value for value and type for type.
+// leave every table the same, value for value and type for type. A trade change's recalculation of its
+// symbol against the full recalculation, the same way.
 
 #include "StepSequences.h"
 #include "app/Db.h"
 #include "app/Schema.h"
 #include "calc/Calc.h"
+#include "pages/details/TradeEntryData.h"
 #include "platform/TextConv.h"
 #include "reference/ReferenceCalc.h"
 #include "reference/TableDump.h"
@@ -333,5 +335,95 @@ TEST_F(RecalculationComparisonTest, SingleStepsStoreWhatOneStatementPerFigureSto
         runSymbolStepsOneByOne(calc, symbols);
         runSymbolStepsOneByOne(reference, symbols);
         check("the per-symbol single steps");
+    });
+}
+
+// A trade's add, update or delete recalculates only its symbol. After each change of a random sequence
+// (open and closed trades, followed, unfollowed and new symbols, the first and the last trade of a symbol),
+// made through the trade form's data layer on both books, the old book is recalculated in full: the
+// symbol's own recalculation must have stored exactly what the full recalculation stores.
+TEST_F(RecalculationComparisonTest, ATradeChangeStoresWhatAFullRecalculationStores)
+{
+    compare(150, [&](const auto &check) {
+        Calc calc(m_new->db, kKey);
+        Calc full(m_old->db, kKey);
+        // The copied prices settle in the first run, the figures that read them in the second.
+        for (int run = 0; run < 2; ++run) {
+            calc.recalculateClient();
+            full.recalculateClient();
+        }
+        check("the settled book");
+
+        std::mt19937 rng(29);
+        const auto uniform = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        const QStringList symbols = {"S01", "S05", "S12", "S27", "S28", "U0", "U2", "NEW1", "NEW2", "FIX"};
+        const auto form = [&] {
+            TradeEntryData::Form f;
+            f.shares = uniform(0, 2) ? QString::number(uniform(1, 400)) : TextConv::fromDouble(0.25 * uniform(1, 40));
+            const int held = uniform(2, 900);
+            f.buyDate = Book::day(-held);
+            f.buyPrice = TextConv::format(uniform(100, 40000) / 100.0, QStringLiteral("0.00"));
+            if (uniform(0, 3) == 0) {
+                f.sellDate = Book::day(-held + uniform(1, held));
+                f.sellPrice = TextConv::format(uniform(100, 40000) / 100.0, QStringLiteral("0.00"));
+            }
+            f.note = QStringLiteral("n%1").arg(uniform(0, 9));
+            return f;
+        };
+        const auto references = [this](const QString &where) {
+            QStringList refs;
+            Stmt q = m_new->db.prepare("SELECT tl_trade_referenceNumber FROM " + DbNames::tradeLog(kKey) + where +
+                                       " ORDER BY rowid");
+            while (q.step())
+                refs << q.text(0);
+            return refs;
+        };
+        const auto expectDone = [](const TradeEntryData::Result &a, const TradeEntryData::Result &b) {
+            EXPECT_EQ(int(a.status), int(TradeEntryData::Status::Done))
+                << (a.message ? a.message->text.toStdString() : std::string());
+            EXPECT_EQ(int(b.status), int(a.status));
+        };
+
+        for (int step = 0; step < 60; ++step) {
+            const int kind = uniform(0, 2);
+            std::string what;
+            if (kind == 0) {
+                TradeEntryData::Shown shown;
+                shown.symbol = symbols.at(uniform(0, int(symbols.size()) - 1));
+                shown.lastPrice = QStringLiteral("12.5");
+                const TradeEntryData::Form f = form();
+                const qint64 at = 1800000000 + step;
+                expectDone(TradeEntryData::add(m_new->db, calc, shown, f, at),
+                           TradeEntryData::add(m_old->db, full, shown, f, at));
+                what = "add " + shown.symbol.toStdString() + (f.sellDate.isEmpty() ? " open" : " closed");
+            } else {
+                const QStringList refs = references(QString());
+                const QString ref = refs.at(uniform(0, int(refs.size()) - 1));
+                if (kind == 1) {
+                    const TradeEntryData::Form f = form();
+                    expectDone(TradeEntryData::update(m_new->db, calc, ref, f, QStringLiteral("note")),
+                               TradeEntryData::update(m_old->db, full, ref, f, QStringLiteral("note")));
+                    what = "update " + ref.toStdString() + (f.sellDate.isEmpty() ? " open" : " closed");
+                } else {
+                    expectDone(TradeEntryData::remove(m_new->db, calc, ref),
+                               TradeEntryData::remove(m_old->db, full, ref));
+                    what = "delete " + ref.toStdString();
+                }
+            }
+            full.recalculateClient();
+            check(("step " + std::to_string(step) + ": " + what).c_str());
+        }
+
+        // Every trade of a held symbol, one by one to its last.
+        const QStringList lastTrades = references(" WHERE tl_trade_symbol = 'S05'");
+        EXPECT_FALSE(lastTrades.isEmpty());
+        for (const QString &ref : lastTrades) {
+            expectDone(TradeEntryData::remove(m_new->db, calc, ref), TradeEntryData::remove(m_old->db, full, ref));
+            full.recalculateClient();
+            check(("delete S05's " + ref.toStdString()).c_str());
+        }
+        EXPECT_EQ(m_new->db.scalarNumber("SELECT count(*) FROM " + DbNames::symbolData(kKey) +
+                                         " WHERE sd_symbol_symbol = 'S05'"),
+                  0);
     });
 }

@@ -131,6 +131,27 @@ TEST_F(StockCalcTest, TrailingTwelveMonthsCountsStrictlyAfterTheCutoffAndFallsTo
     EXPECT_EQ(db().scalarNumber("SELECT count(*) FROM common_StockData_plus_ClientData"), 3);
 }
 
+// A date stored as eight digits sorts after every dashed date of its year: unrepaired, a dividend paid before
+// the cut-off would count in the trailing twelve months.
+TEST_F(StockCalcTest, EightDigitExDatesAreRepairedBeforeTheTrailingTwelveMonthsAreSummed)
+{
+    const QDate beforeCutoff = QDate::currentDate().addDays(-366);
+    follow("UND", "50");
+    dividend("UND", "0.5", day(-10));
+    dividend("UND", "3", beforeCutoff.toString(QStringLiteral("yyyyMMdd")));
+    // Eight characters that are not eight digits stay as they are.
+    dividend("UND", "7", QStringLiteral("2O250515"));
+
+    runStockLevel();
+
+    EXPECT_EQ(sharedNum("UND", "sd_symbol_divi_total_ttm_inDollarsAndCents"), 0.5 + 7);
+    EXPECT_EQ(db().scalarNumber("SELECT count(*) FROM common_DividendHistory WHERE divi_exDividendDate = ?",
+                                {TextConv::sqlDate(beforeCutoff)}),
+              1);
+    EXPECT_EQ(db().scalarNumber("SELECT count(*) FROM common_DividendHistory WHERE divi_exDividendDate = '2O250515'"),
+              1);
+}
+
 TEST_F(StockCalcTest, AFailingStatementLeavesEveryFigureAsItWas)
 {
     follow("A", "80", "100");

@@ -4,7 +4,7 @@
 #include "app/Db.h"
 #include "calc/Calc.h"
 #include "pages/details/SymbolInfoData.h"
-#include "pages/details/DividendDateRepair.h"
+#include "calc/DividendDateRepair.h"
 #include "platform/TextConv.h"
 
 #include <cmath>

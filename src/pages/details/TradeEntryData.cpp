@@ -52,10 +52,10 @@ void recalculateTrade(Calc &calc, const QString &symbol, const QString &buyDate,
     calc.m_client_calc_referenceNumber_12_predicted_rev_ttm_AnnualAndMonthly(ref);
 }
 
-// The per-trade then the per-symbol driver, as one run that writes each trade once.
-void runDrivers(Calc &calc)
+// What the per-trade and per-symbol drivers store, for the one symbol a trade change touches.
+void recalculateSymbol(Calc &calc, const QString &symbol)
 {
-    calc.recalculateClient();
+    calc.recalculateSymbol(symbol);
 }
 
 int openTradeCount(const Db &db, const QString &tradeLog, const QString &symbol)
@@ -201,7 +201,7 @@ TradeEntryData::Result TradeEntryData::add(const Db &db, Calc &calc, const Shown
                          TextConv::toDouble(form.shares.trimmed()), ref);
         // A copy of a closed trade opens no position: a row without an open trade would take NaN averages.
         syncPositionRow(db, clientKey, symbol);
-        runDrivers(calc);
+        recalculateSymbol(calc, symbol);
         tx.commit();
 
         return done(ref);
@@ -239,7 +239,7 @@ TradeEntryData::Result TradeEntryData::update(const Db &db, Calc &calc, const QS
         recalculateTrade(calc, *symbol, form.buyDate.trimmed(), form.sellDate.trimmed(),
                          TextConv::toDouble(form.shares.trimmed()), loadedReferenceNumber);
         syncPositionRow(db, clientKey, *symbol);
-        runDrivers(calc);
+        recalculateSymbol(calc, *symbol);
         tx.commit();
 
         return done(loadedReferenceNumber);
@@ -267,7 +267,7 @@ TradeEntryData::Result TradeEntryData::remove(const Db &db, Calc &calc, const QS
             db.exec(QStringLiteral("DELETE FROM %1 WHERE sd_symbol_symbol = ?").arg(DbNames::symbolData(clientKey)),
                     {*symbol});
         // The totals are recomputed without the trade, so the Stocks page stops counting it at once.
-        runDrivers(calc);
+        recalculateSymbol(calc, *symbol);
         calc.m_client_calc_symbol_17_totpos_updateCommonStockData17Columns(*symbol);
         tx.commit();
 

@@ -68,18 +68,20 @@ public:
     // the next free second when a trade of the symbol already holds it; the Info values and the last
     // price as shown; the discount and dividend figures as stored in the followed stock (stock table
     // convention: a discount is negative); the price date of the symbol's market data. Then steps 03 to 12
-    // for the trade, the symbol's position totals row when missing, and both client drivers.
+    // for the trade, the symbol's position totals row when missing, and what both client drivers store for
+    // the symbol.
     static Result add(const Db &db, Calc &calc, const Shown &shown, const Form &form, qint64 secondsSince1970);
     static Result add(const Db &db, Calc &calc, const Shown &shown, const Form &form); // now
 
     // Writes the form back into the loaded trade (symbol note, shares, buy date and price, initial cost,
     // sell date and price, trade note), recalculates it, keeps its symbol's position totals row in step
-    // with the symbol's open trades, and runs both client drivers.
+    // with the symbol's open trades, and stores what both client drivers store for the symbol.
     static Result update(const Db &db, Calc &calc, const QString &loadedReferenceNumber, const Form &form,
                          const QString &symbolNote);
 
     // Deletes the loaded trade, removes its symbol's position totals row when no open trade of the symbol
-    // is left, runs both client drivers and copies the symbol's totals into the shared stock table.
+    // is left, stores what both client drivers store for the symbol and copies the symbol's totals into the shared
+    // stock table.
     static Result remove(const Db &db, Calc &calc, const QString &loadedReferenceNumber);
 
     // The form values of a stored trade, as the trades grid shows them (shares "#.########" when

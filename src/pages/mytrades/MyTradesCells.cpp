@@ -43,6 +43,13 @@ void blueText(Cell &c, const Ctx &x, T::Column col)
     mark(c, x.p.blueOnWhite);
 }
 
+// A figure shown as the database holds it ("40.0"), without a mask.
+void blueStored(Cell &c, const Ctx &x, T::Column col)
+{
+    c.text = x.trade.storedText(col);
+    mark(c, x.p.blueOnWhite);
+}
+
 // The dividend figures: the number when above 0 in green, "No Dividends!" in red otherwise.
 void dividend(Cell &c, const Ctx &x, T::Column col, const QString &suffix)
 {
@@ -201,11 +208,11 @@ const Rule kRules[] = {
     {"ROI Including Dividends (%)", false, Num,
      [](Cell &c, const Ctx &x) { roi(c, x, T::PostDividendsPercent, kPercent); }},
     {"Buy To Open Date", false, Txt, [](Cell &c, const Ctx &x) { blueText(c, x, T::BuyDate); }},
-    {"Buy To Open Price", false, Num, [](Cell &c, const Ctx &x) { blueText(c, x, T::BuyPrice); }},
+    {"Buy To Open Price", false, Num, [](Cell &c, const Ctx &x) { blueStored(c, x, T::BuyPrice); }},
     {"Days Held", false, Num,
      [](Cell &c, const Ctx &x) {
          // A year is 365 whole days: 364.9 is still red.
-         c.text = x.trade.text(T::DaysHeld);
+         c.text = x.trade.storedText(T::DaysHeld);
          mark(c, x.num(T::DaysHeld) >= 365 ? x.p.greenOnWhite : x.p.redOnWhite);
      }},
     {"Sell To Close Date", false, Txt, [](Cell &c, const Ctx &x) { blueText(c, x, T::SellDate); }},
@@ -213,7 +220,7 @@ const Rule kRules[] = {
      [](Cell &c, const Ctx &x) {
          // An open trade's empty price (and a stored 0) leaves the cell empty.
          if (x.num(T::SellPrice) != 0)
-             blueText(c, x, T::SellPrice);
+             blueStored(c, x, T::SellPrice);
      }},
     {"Trade Note", true, Txt, [](Cell &c, const Ctx &x) { blueText(c, x, T::TradeNote); }},
     {"Price Date", false, Txt, [](Cell &c, const Ctx &x) { c.text = x.trade.text(T::PriceDate); }},

@@ -68,6 +68,12 @@ QString likeLiteral(const QString &word)
     return s;
 }
 
+// The number columns whose cells show the database's text unchanged.
+bool shownAsStored(MyTradesTrade::Column c)
+{
+    return c == MyTradesTrade::BuyPrice || c == MyTradesTrade::DaysHeld || c == MyTradesTrade::SellPrice;
+}
+
 } // namespace
 
 QString MyTradesTrade::text(Column c) const
@@ -85,8 +91,9 @@ bool MyTradesTrade::closed() const
     return m_numeric[SellDate] || !m_texts[SellDate].isEmpty();
 }
 
-void MyTradesTrade::setNumber(Column c, double value)
+void MyTradesTrade::setNumber(Column c, double value, const QString &storedText)
 {
+    m_texts[c] = storedText;
     m_numbers[c] = value;
     m_numeric[c] = true;
 }
@@ -138,7 +145,7 @@ int MyTradesData::load(const Db &db, const Query &query, const std::function<voi
         for (int c = 0; c < MyTradesTrade::ColumnCount; ++c) {
             const auto col = MyTradesTrade::Column(c);
             if (s.isReal(c))
-                t.setNumber(col, s.number(c));
+                t.setNumber(col, s.number(c), shownAsStored(col) ? s.text(c) : QString());
             else
                 t.setText(col, s.text(c));
         }

@@ -103,6 +103,8 @@ void MyTradesPage::opening()
     const UserParameters parameters(app().p_db);
     m_columns = new ColumnMemory(TAB_MyTrades_DataView, app().p_db, GridColumnDefaults::MyTradesTable, this);
     TAB_MyTrades_DataView->setFontName(QStringLiteral("Lucida Console"));
+    // Long cells run onto further lines, as in the other grids.
+    TAB_MyTrades_DataView->setTextWrap(true);
     const QString &openClosedAll = Param::TAB_MyTrades_RadioGroupOpenClosedAll;
     // The older settings name the button; the group's own handling stores its digit.
     if (const std::optional<QString> v = parameters.text(openClosedAll)) {
@@ -157,9 +159,19 @@ void MyTradesPage::restartLoader(int periodMs)
     TAB_MyTrades_Timer_LoadMyTrades->restart();
 }
 
+bool MyTradesPage::isShowing() const
+{
+    // The page panel hides every page but its current one.
+    return TAB_MyTrades_DataView->isVisibleTo(TAB_MyTrades_DataView->window());
+}
+
 void MyTradesPage::loadMyTrades()
 {
     if (!m_host.isOpen())
+        return;
+    // A hidden page waits until it is shown (its page load reloads it): at the start and at a client switch
+    // the Stocks grid fills first, and a large book is not listed for nobody.
+    if (!isShowing())
         return;
     // Later restarts without a period of their own (typing) reload one second after the last one.
     TAB_MyTrades_Timer_LoadMyTrades->setPeriod(1000);
@@ -174,7 +186,7 @@ void MyTradesPage::loadMyTrades()
     QList<QList<GridCell>> rows;
     const int found = MyTradesData::load(
         a.p_db, query, [&](const MyTradesTrade &trade) { rows.append(cells.row(trade, int(rows.size()))); });
-    grid->setCells(rows);
+    grid->setCells(std::move(rows));
 
     // Nothing to show and nothing searched: all the client's trades instead (the group's handling stores
     // the choice and reloads).

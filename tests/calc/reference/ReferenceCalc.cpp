@@ -1,6 +1,7 @@
 #include "ReferenceCalc.h"
 
 #include "app/Schema.h"
+#include "calc/DividendDateRepair.h"
 #include "platform/TextConv.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -897,6 +898,7 @@ void ReferenceCalc::m_TAB_Stocks_Calculate_05_currFreqAnnualYield()
 void ReferenceCalc::m_TAB_Stocks_Calculate_06_total_ttm_inDollarsAndCents()
 {
     Scope scope(*this);
+    DividendDateRepair::run(m_db);
     // 365 days back from the local date; ex-dividend dates after it count, future ones included.
     const QString cutoff = TextConv::sqlDate(QDate::currentDate().addDays(-365));
     Stmt &q = stmt(K06Select);
@@ -947,6 +949,7 @@ void ReferenceCalc::m_client_calc_referenceNumber_00_AllReferenceNumbers()
     if (!clientTableExists(QStringLiteral("_tl")))
         return;
     Scope scope(*this);
+    DividendDateRepair::run(m_db);
     Lookups lookups(*this, false);
 
     for (const OpenTrade &t : readOpenTrades(stmt(OpenTrades))) {
@@ -974,6 +977,7 @@ void ReferenceCalc::m_client_calc_referenceNumber_03_dividendsReceived(const QSt
                                                                        const QString &referenceNumber)
 {
     Scope scope(*this);
+    DividendDateRepair::run(m_db);
     const QString windowEnd = !sellDate.isEmpty() ? sellDate : !m_today.isEmpty() ? m_today : TextConv::todaySql();
     double perShare = 0;
     {
@@ -1079,6 +1083,7 @@ void ReferenceCalc::m_client_calc_symbol_00_allSymbols()
     if (!clientTableExists(QStringLiteral("_sd")))
         return;
     Scope scope(*this);
+    DividendDateRepair::run(m_db);
     Lookups lookups(*this, true);
 
     QStringList symbols;
@@ -1190,6 +1195,7 @@ void ReferenceCalc::m_client_calc_symbol_07_totpos_predicted_rev_ttm_AnnualAndMo
 void ReferenceCalc::m_client_calc_symbol_08_totpos_allSymbols_dividendsReceived()
 {
     Scope scope(*this);
+    DividendDateRepair::run(m_db);
     const QString today = m_today.isEmpty() ? TextConv::todaySql() : m_today;
 
     // Pass 1: the dividends received of every open trade, as per-trade step 03 finds them.

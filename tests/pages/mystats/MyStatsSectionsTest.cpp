@@ -1,6 +1,7 @@
 #include "ShownLabel.h"
 #include "pages/mystats/MyStatsPage.h"
 #include "platform/LabelLook.h"
+#include "platform/TextConv.h"
 #include "support/Portfolio.h"
 #include "support/WinMainFixture.h"
 
@@ -62,6 +63,28 @@ TEST(MyStatsSections, TheMenuButtonShowsThePortfolioFigures)
     pressMyStats(w);
     EXPECT_EQ(shown(s.TAB_MyStats_Label_uROIDollarsIncludingDividendsData), before);
     EXPECT_EQ(before, (Shown{"3,200.50", a.p_colorSuccessOnBrown, true}));
+}
+
+// A download stored a dividend's ex-date as eight digits, the day before the AAPL trade was bought: it sorts
+// after the buy date as text, so unrepaired it would count as received. The start's recalculation repairs it
+// before reading, without any visit to Details.
+TEST(MyStatsSections, AnEightDigitExDateCountsWhereItsDateSaysBeforeAnyDetailsVisit)
+{
+    WinMainFixture f;
+    Portfolio::write(f.db(), QDate::currentDate(), kDemoKey);
+    const QDate before = QDate::currentDate().addDays(-501);
+    f.db().exec(QStringLiteral("INSERT INTO common_DividendHistory (divi_symbol, divi_amount, divi_exDividendDate) "
+                               "VALUES ('AAPL', '1.5', ?)"),
+                {before.toString(QStringLiteral("yyyyMMdd"))});
+    WinMain &w = f.open();
+    settle(w);
+    pressMyStats(w);
+    ASSERT_EQ(w.winMain_PagePanel->currentIndex(), MyStatsPage::PageIndex);
+    EXPECT_EQ(w.myStatsPage->TAB_MyStats_Label_uROIDollarsIncludingDividendsData->text(), "3,200.50");
+    EXPECT_EQ(f.db().scalarNumber("SELECT count(*) FROM common_DividendHistory WHERE divi_exDividendDate = ?",
+                                  {TextConv::sqlDate(before)}),
+              1);
+    EXPECT_TRUE(f.notices.isEmpty());
 }
 
 TEST(MyStatsSections, AnotherClientFindsEveryFigureBackAtZero)

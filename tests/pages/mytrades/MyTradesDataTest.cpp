@@ -297,14 +297,17 @@ TEST_F(MyTradesCellsTest, EveryRuleOfTheCells)
         {"ROI Excluding Dividends (%)", held + QStringList{"tl_trade_uPL_PreDividendsPercent", "Infinity"}, "0.0000 %",
          Red, true},
         {"Buy To Open Date", {"tl_trade_buyToOpenDate", "2024-01-02"}, "2024-01-02", Blue, true},
+        // Shown as the database holds them, not reformatted.
+        {"Buy To Open Price", {"tl_trade_buyToOpenPrice", "40"}, "40.0", Blue, true},
         {"Buy To Open Price", {"tl_trade_buyToOpenPrice", "12.50"}, "12.5", Blue, true},
-        {"Days Held", {"tl_trade_daysHeld", "364"}, "364", Red, true},
-        {"Days Held", {"tl_trade_daysHeld", "365"}, "365", Green, true},
+        {"Days Held", {"tl_trade_daysHeld", "364"}, "364.0", Red, true},
+        {"Days Held", {"tl_trade_daysHeld", "365"}, "365.0", Green, true},
         {"Days Held", {"tl_trade_daysHeld", "364.9"}, "364.9", Red, true},
         {"Sell To Close Date", {}, "", Blue, true},
         {"Sell To Close Price", {}, "", None, false},
         {"Sell To Close Price", {"tl_trade_sellToClosePrice", "0"}, "", None, false},
         {"Sell To Close Price", {"tl_trade_sellToClosePrice", "180.25"}, "180.25", Blue, true},
+        {"Sell To Close Price", {"tl_trade_sellToClosePrice", "42"}, "42.0", Blue, true},
         {"Trade Note", {"tl_trade_note", "sold half"}, "sold half", Blue, true},
         {"Price Date", {"tl_trade_priceDate", "2025-06-13"}, "2025-06-13", None, false},
         {"Reference Number", {}, "ref", None, false},
@@ -334,7 +337,7 @@ TEST_F(MyTradesCellsTest, EveryRuledCellOfAClosedTradeStandsOnTheClosedBackgroun
         EXPECT_FALSE(open[i].background.isValid()) << captions[i].toStdString();
     }
     EXPECT_FALSE(closed[37].background.isValid());
-    EXPECT_EQ(closed[captions.indexOf("Sell To Close Price")].text, "9");
+    EXPECT_EQ(closed[captions.indexOf("Sell To Close Price")].text, "9.0"); // as stored
 }
 
 TEST_F(MyTradesCellsTest, CellsFollowTheirCaptionsInAnyColumnOrder)

@@ -2,6 +2,7 @@
 #include "app/UserParameters.h"
 #include "pages/details/DetailsInfoSection.h"
 #include "pages/details/DetailsPage.h"
+#include "pages/stocks/StocksPage.h"
 #include "platform/ActionTimer.h"
 #include "support/Portfolio.h"
 #include "support/WinMainFixture.h"
@@ -84,9 +85,12 @@ TEST(MyTradesPageLoader, ShowingThePageListsTheOpenTradesWithTheirCells)
     EXPECT_EQ(t.rows(), QStringList({"AAPL", "MSFT"}));
     EXPECT_EQ(t.column("Row"), QStringList({"1", "2"}));
     EXPECT_EQ(t.column("Cash Value"), QStringList({"19000.0000", "14000.0000"}));
-    EXPECT_EQ(t.column("Days Held"), QStringList({"500", "200"}));
+    // As stored: the start's recalculation wrote the days held as numbers.
+    EXPECT_EQ(t.column("Days Held"), QStringList({"500.0", "200.0"}));
     EXPECT_EQ(t.column("Dividend Regular Schedule"), QStringList({"Quarterly", "No Dividends!"}));
-    EXPECT_EQ(t.column("Buy To Open Price"), QStringList({"150", "300"}));
+    EXPECT_EQ(t.column("Buy To Open Price"), QStringList({"150.0", "300.0"}));
+    // Long texts wrap as in the other grids.
+    EXPECT_TRUE(t.grid()->textWrap());
     const App &a = f.app;
     DataGrid *g = t.grid();
     const int cash = g->columnIndexByCaption("Cash Value");
@@ -105,12 +109,29 @@ TEST(MyTradesPageLoader, ShowingThePageListsTheOpenTradesWithTheirCells)
     EXPECT_EQ(t.p.TAB_MyTrades_Timer_LoadMyTrades->period(), 1000);
 }
 
+// At the start the Stocks grid fills and the hidden My Trades page lists nothing, whatever its filter (a
+// filter other than Open used to load it before the Stocks grid); its first showing lists the trades.
+TEST(MyTradesPageLoader, AHiddenPageLoadsWhenItIsFirstShown)
+{
+    for (const char *filter : {"0", "2"}) {
+        WinMainFixture f;
+        writePortfolio(f);
+        f.setSetting("TAB_MyTrades_RadioGroupOpenClosedAll", filter);
+        TradesPage t(f, false);
+        QTRY_VERIFY_WITH_TIMEOUT(t.w.stocksPage->TAB_Stocks_DataView->rowCount() > 0, 5000);
+        EXPECT_EQ(t.grid()->rowCount(), 0) << filter;
+        QTest::mouseClick(t.w.MenuButton_Canvas_MyTrades, Qt::LeftButton, {}, QPoint(20, 16));
+        t.loaded();
+        EXPECT_EQ(t.grid()->rowCount(), QString(filter) == "2" ? 4 : 2) << filter;
+    }
+}
+
 TEST(MyTradesPageLoader, ClosedTradesStandOnGreyAndCellsFollowMovedColumns)
 {
     WinMainFixture f;
     writePortfolio(f);
     f.setSetting("TAB_MyTrades_RadioGroupOpenClosedAll", "2");
-    TradesPage t(f, false);
+    TradesPage t(f);
     QHeaderView *h = t.grid()->header();
     h->moveSection(h->visualIndex(h->logicalIndex(t.grid()->columnIndexByCaption("Cash Value"))), 0);
     t.p.restartLoader(10);
@@ -120,7 +141,7 @@ TEST(MyTradesPageLoader, ClosedTradesStandOnGreyAndCellsFollowMovedColumns)
     EXPECT_EQ(t.rows(), QStringList({"AAPL", "AAPL " + sold(30), "MSFT", "MSFT " + sold(400)}));
     // The closed AAPL trade: still worth its shares at the latest price, every cell on the closed background.
     EXPECT_EQ(g->cell(1, 0), "76000.0000");
-    EXPECT_EQ(t.column("Sell To Close Price"), QStringList({"", "180", "", "225"}));
+    EXPECT_EQ(t.column("Sell To Close Price"), QStringList({"", "180.0", "", "225.0"}));
     for (int c = 0; c < g->columnCount(); ++c) {
         EXPECT_EQ(g->cellBackground(1, c), f.app.p_colorClosedTradeBackground) << g->headerAt(c).toStdString();
         EXPECT_FALSE(g->cellBackground(0, c).isValid()) << g->headerAt(c).toStdString();

@@ -10,7 +10,8 @@ namespace DividendDateRepair
 {
 
 // Rewrites the five date columns (ex-dividend, declaration, record, payment, refresh date), one statement
-// each, in one transaction. Returns the number of values rewritten. Throws DbError (nothing is changed).
+// each, in one transaction, or as a savepoint of the caller's (the calculation run repairs before it reads). Returns
+// the number of values rewritten. Throws DbError (nothing is changed).
 int run(const Db &db);
 
 } // namespace DividendDateRepair
