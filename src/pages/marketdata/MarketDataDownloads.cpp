@@ -90,7 +90,7 @@ void MarketDataDownloads::startWebJob(int job, bool afterStartSteps)
         jobs().start(MarketDataJob(job), m_page.p_TAB_MarketData_DataView_SymbolsSelectedAsArray, app().p_ServiceKey);
     if (!afterStartSteps)
         return;
-    m_page.restartLoader();
+    m_page.reload();
     emit m_page.stocksLoaderRestart();
     emit m_page.bannerMessageCleared();
 }
