@@ -1,7 +1,9 @@
 // The market data services' replies: whatever a service, a proxy in between or a broken connection sends.
 #include "FuzzTarget.h"
 
+#include "marketdata/MarketDataCheck.h"
 #include "marketdata/ServiceReplies.h"
+#include "platform/TextConv.h"
 
 #include <QByteArray>
 #include <QString>
@@ -39,8 +41,15 @@ MERVOLIN_FUZZ_TARGET(service_replies)
     // Only whole records with a date and an amount are taken.
     for (const AlphavantageDividend &r : readAlphavantageDividends(body).records)
         FUZZ_CHECK(!r.exDividendDate.isEmpty() && isAmount(r.amount));
-    for (const MarketStackDividend &r : readMarketStackDividends(body))
-        FUZZ_CHECK(!r.date.isEmpty() && isAmount(r.amount));
+    for (const MarketStackDividend &r : readMarketStackDividends(body).records)
+        FUZZ_CHECK(!r.date.isEmpty() && isAmount(r.amount) && !r.date.contains(QLatin1Char('T')));
+    // A price the check passes is a finite number above 0.
+    const QString text = QString::fromUtf8(body);
+    if (MarketDataCheck::price(text).isEmpty())
+        FUZZ_CHECK(isAmount(text) && TextConv::toDouble(text) > 0);
+    (void)MarketDataCheck::date(text);
+    (void)MarketDataCheck::symbol(text);
+    (void)serviceText(body);
 
     // What the banner shows of a reply: short, and nothing that moves the text about.
     const QString banner = bannerText(QString::fromUtf8(body));

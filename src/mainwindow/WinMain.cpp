@@ -603,48 +603,7 @@ bool WinMain::Banner_Canvas_MouseDown(int, int)
 
 void WinMain::connectJobs()
 {
-    // Each job's updates reach its own handler, in the order of MarketDataJob.
-    using Handler = void (WinMain::*)(const QVariantMap &);
-    static const Handler handlers[] = {
-        &WinMain::TAB_MarketData_Alphavantage_DownloadPrices_UserInterfaceUpdate,
-        &WinMain::TAB_MarketData_Tiingo_DownloadPrices_UserInterfaceUpdate,
-        &WinMain::TAB_MarketData_MarketStack_DownloadPrices_UserInterfaceUpdate,
-        &WinMain::TAB_MarketData_Alphavantage_DownloadDividends_UserInterfaceUpdate,
-        &WinMain::TAB_MarketData_MarketStack_v1_DownloadDividends_UserInterfaceUpdate,
-        &WinMain::TAB_MarketeData_METASTOCK_Load7or8Column_Thread_UserInterfaceUpdate,
-    };
-    connect(m_marketDataJobs, &MarketDataJobs::userInterfaceUpdate, this,
-            [this](MarketDataJob job, const QVariantMap &pairs) { (this->*handlers[int(job)])(pairs); });
-}
-
-void WinMain::TAB_MarketeData_METASTOCK_Load7or8Column_Thread_UserInterfaceUpdate(const QVariantMap &pairs)
-{
-    m_marketDataJobUpdate(MarketDataJob::MetaStockImport, pairs);
-}
-
-void WinMain::TAB_MarketData_MarketStack_DownloadPrices_UserInterfaceUpdate(const QVariantMap &pairs)
-{
-    m_marketDataJobUpdate(MarketDataJob::MarketStackPrices, pairs);
-}
-
-void WinMain::TAB_MarketData_Alphavantage_DownloadDividends_UserInterfaceUpdate(const QVariantMap &pairs)
-{
-    m_marketDataJobUpdate(MarketDataJob::AlphavantageDividends, pairs);
-}
-
-void WinMain::TAB_MarketData_MarketStack_v1_DownloadDividends_UserInterfaceUpdate(const QVariantMap &pairs)
-{
-    m_marketDataJobUpdate(MarketDataJob::MarketStackDividends, pairs);
-}
-
-void WinMain::TAB_MarketData_Tiingo_DownloadPrices_UserInterfaceUpdate(const QVariantMap &pairs)
-{
-    m_marketDataJobUpdate(MarketDataJob::TiingoPrices, pairs);
-}
-
-void WinMain::TAB_MarketData_Alphavantage_DownloadPrices_UserInterfaceUpdate(const QVariantMap &pairs)
-{
-    m_marketDataJobUpdate(MarketDataJob::AlphavantagePrices, pairs);
+    connect(m_marketDataJobs, &MarketDataJobs::userInterfaceUpdate, this, &WinMain::m_marketDataJobUpdate);
 }
 
 void WinMain::m_marketDataJobUpdate(MarketDataJob job, const QVariantMap &pairs)
@@ -657,12 +616,11 @@ void WinMain::m_marketDataJobUpdate(MarketDataJob job, const QVariantMap &pairs)
     if (steps.refreshBanner)
         refreshBanner();
     if (steps.restartLoaders) {
-        marketDataPage->TAB_MarketData_Timer_LoadStocks->restart();
+        marketDataPage->reload();
         stocksPage->restartLoader();
     }
     if (steps.restartMarketDataLoader) {
-        marketDataPage->TAB_MarketData_Timer_LoadStocks->setPeriod(1000);
-        marketDataPage->TAB_MarketData_Timer_LoadStocks->restart();
+        marketDataPage->reload(1000);
     }
     if (steps.showIntradayNotice) {
         // Shown without waiting: the import goes on with its end.

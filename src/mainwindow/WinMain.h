@@ -132,14 +132,6 @@ public:
     void Banner_Canvas_Paint(QPainter &g);
     bool Banner_Canvas_MouseDown(int x, int y);
 
-    // The market data jobs' updates, on the main thread (the jobs run in MarketDataJobs).
-    void TAB_MarketeData_METASTOCK_Load7or8Column_Thread_UserInterfaceUpdate(const QVariantMap &pairs);
-    void TAB_MarketData_MarketStack_DownloadPrices_UserInterfaceUpdate(const QVariantMap &pairs);
-    void TAB_MarketData_Alphavantage_DownloadDividends_UserInterfaceUpdate(const QVariantMap &pairs);
-    void TAB_MarketData_MarketStack_v1_DownloadDividends_UserInterfaceUpdate(const QVariantMap &pairs);
-    void TAB_MarketData_Tiingo_DownloadPrices_UserInterfaceUpdate(const QVariantMap &pairs);
-    void TAB_MarketData_Alphavantage_DownloadPrices_UserInterfaceUpdate(const QVariantMap &pairs);
-
 signals:
     // After each run of the client switch, for the client now current.
     void clientSwitched(const QString &email);

@@ -42,13 +42,22 @@ int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return (t->cancelled && *t->cancelled && (*t->cancelled)()) ? 1 : 0;
 }
 
-bool sameHost(const QByteArray &from, const QByteArray &to)
+int defaultPort(const QString &scheme)
+{
+    return scheme == QLatin1String("https") ? 443 : 80;
+}
+
+// A redirect keeps the scheme, host and port of the request: an http target would carry the access key in
+// clear, another port is another service.
+bool sameOrigin(const QByteArray &from, const QByteArray &to)
 {
     const QUrl a(QString::fromLatin1(from));
     const QUrl b(QString::fromLatin1(to));
-    const QString scheme = b.scheme().toLower();
-    return b.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0;
+    const QString scheme = a.scheme().toLower();
+    return a.isValid() && b.isValid() && b.scheme().toLower() == scheme &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultPort(scheme)) == b.port(defaultPort(scheme));
 }
 
 } // namespace
@@ -77,7 +86,7 @@ HttpReply HttpClient::get(const QString &url)
         QByteArray redirect;
         HttpReply reply = getOnce(current, &redirect);
         const bool moved = reply.status >= 300 && reply.status < 400 && !redirect.isEmpty();
-        if (!moved || hop == kMaxRedirects || !sameHost(current, redirect))
+        if (!moved || hop == kMaxRedirects || !sameOrigin(current, redirect))
             return reply;
         current = redirect;
     }

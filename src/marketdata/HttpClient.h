@@ -27,7 +27,7 @@ struct HttpReply {
 };
 
 // A synchronous GET on libcurl: http and https only, TLS verified, a time-out, a cap on the reply size, and
-// redirects followed only within the same host. One client keeps its connection open between requests.
+// redirects followed only to the same scheme, host and port. One client keeps its connection open between requests.
 class HttpClient
 {
 public:

@@ -1,5 +1,6 @@
 #include "marketdata/JobRun.h"
 
+#include "marketdata/MarketDataCheck.h"
 #include "marketdata/ServiceReplies.h"
 #include "platform/WorkerThread.h"
 
@@ -48,9 +49,21 @@ JobRun::JobRun(WorkerThread &thread, const MarketDataSettings &settings, std::sh
     m_http.setCancelCheck([this] { return m_thread.isInterruptionRequested(); });
 }
 
+namespace
+{
+
+constexpr int kShownReasons = 3;
+constexpr int kDesignTextY = 10;
+
+} // namespace
+
 void JobRun::banner(const QString &message, int fontSize, int textY)
 {
     QVariantMap pairs{{BannerRefresh, true}, {BannerMessage, message}};
+    if (textY < 0 && m_textMoved && fontSize >= 0)
+        textY = kDesignTextY;
+    if (textY >= 0)
+        m_textMoved = textY != kDesignTextY;
     if (fontSize >= 0)
         pairs.insert(BannerFontsize, fontSize);
     if (textY >= 0)
@@ -96,6 +109,61 @@ void JobRun::failStatus(long status)
     throw JobFailure(QStringLiteral("the service answered with HTTP status %1").arg(status));
 }
 
+bool JobRun::acceptStatus(const HttpReply &reply, const QString &item)
+{
+    if (reply.ok())
+        return true;
+    const QString text = ServiceReplies::serviceText(reply.body);
+    const QString said = text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(shown(text));
+    switch (reply.status) {
+    case 400:
+    case 404:
+        skip(item,
+             text.isEmpty() ? QStringLiteral("the service answered with HTTP status %1").arg(reply.status) : text);
+        return false;
+    case 401:
+    case 403:
+    case 429:
+        throw JobFailure(QStringLiteral("the service answered with HTTP status %1%2").arg(reply.status).arg(said));
+    default:
+        failStatus(reply.status);
+    }
+}
+
+void JobRun::skip(const QString &item, const QString &reason, int count)
+{
+    m_skipped += count;
+    const QString named = QStringLiteral("\"%1\": %2").arg(item, reason);
+    if (m_skipReasons.size() < kShownReasons)
+        m_skipReasons << named;
+    banner(shown(named), kFailureSize, kFailureTextY);
+}
+
+QString JobRun::skippedText() const
+{
+    QString reasons = m_skipReasons.join(QStringLiteral("; "));
+    if (m_skipped > m_skipReasons.size())
+        reasons += QStringLiteral("; and %1 more").arg(m_skipped - m_skipReasons.size());
+    return QStringLiteral("%1 skipped: %2.").arg(m_skipped).arg(reasons);
+}
+
+QString JobRun::skipSummary() const
+{
+    if (m_skipped == 0)
+        return QString();
+    return QStringLiteral("%1 %2; %3")
+        .arg(m_who, m_stored == 0 ? QStringLiteral("stored nothing") : QStringLiteral("ended"), skippedText());
+}
+
+bool JobRun::endWithSkips()
+{
+    if (m_skipped == 0)
+        return false;
+    banner(shown(skipSummary()), kFailureSize, kFailureTextY);
+    post({{ReloadGrids, true}});
+    return true;
+}
+
 QString JobRun::shown(const QString &serviceText) const
 {
     QString text = serviceText;
@@ -121,6 +189,14 @@ void JobRun::forEachSymbol(const JobList &symbols, const QString &progressText, 
         banner(progressText + symbol, 65);
         if (pauseAfterProgress)
             progressPause();
+        // A blank piece of the list is no symbol; one the program could never store is not asked for.
+        if (symbol.trimmed().isEmpty())
+            continue;
+        const QString problem = MarketDataCheck::symbol(symbol);
+        if (!problem.isEmpty()) {
+            skip(symbol, problem);
+            continue;
+        }
         pass(symbol);
     }
 }
@@ -135,6 +211,7 @@ QString JobRun::base(const QString &url)
 
 void JobRun::guard(const QString &who, bool priceJob, const std::function<void()> &body)
 {
+    m_who = who;
     QString reason;
     try {
         m_db.open(m_settings.databasePath, m_settings.databaseKey);
@@ -154,9 +231,11 @@ void JobRun::guard(const QString &who, bool priceJob, const std::function<void()
         reason = QStringLiteral("an unexpected error");
     }
     // The failure's text stays on the banner; small enough to fit it.
-    const QString text = m_current.isEmpty() ? QStringLiteral("%1 stopped: %2.").arg(who, reason)
-                                             : QStringLiteral("%1 stopped at %2: %3.").arg(who, m_current, reason);
-    banner(shown(text), 22, 45);
+    QString text = m_current.isEmpty() ? QStringLiteral("%1 stopped: %2.").arg(who, reason)
+                                       : QStringLiteral("%1 stopped at %2: %3.").arg(who, m_current, reason);
+    if (m_skipped > 0)
+        text += QStringLiteral(" Before that, ") + skippedText();
+    banner(shown(text), kFailureSize, kFailureTextY);
     post({{ReloadGrids, true}});
     if (priceJob)
         post({{Recalculate, true}});

@@ -76,6 +76,22 @@ public:
     HttpReply request(const QString &url);
     // Ends the run for a reply whose status is not a success.
     [[noreturn]] static void failStatus(long status);
+    // Sorts a reply by its status: true for a success. A reply about the item alone (400, 404) skips it
+    // with the service's text and gives false; one about the key or the rate (401, 403, 429) ends the run
+    // with the service's text; any other status ends it naming the status.
+    bool acceptStatus(const HttpReply &reply, const QString &item);
+
+    // An item (symbol, record, file) the run could not use: counted and named for the run's last message,
+    // its reason shown on the banner at once. `count` items when a whole batch is refused.
+    void skip(const QString &item, const QString &reason, int count = 1);
+    void countStored(int n = 1) { m_stored += n; }
+    int skippedCount() const { return m_skipped; }
+    // The run's last message when it skipped something: how many, and the first reasons; "stored nothing"
+    // when nothing was stored. Empty when nothing was skipped.
+    QString skipSummary() const;
+    // A run that skipped something ends with its summary on the banner (in the failure's look) and the
+    // grids reloaded; false, and nothing posted, when nothing was skipped.
+    bool endWithSkips();
 
     // A service's text as the banner shows it: plain, cut, and without the access key.
     QString shown(const QString &serviceText) const;
@@ -87,9 +103,14 @@ public:
     // Runs the job's body. A failure ends the job with "<who> stopped at <item>: <reason>." on the banner,
     // then reloads the grids (and, after a price job, recalculates); a stop ends it silently.
     void guard(const QString &who, bool priceJob, const std::function<void()> &body);
+    // How a banner in the failure's look is placed.
+    static constexpr int kFailureSize = 22;
+    static constexpr int kFailureTextY = 45;
+    static constexpr int kProgressSize = 65;
 
     // The pass of a web job over its symbols: each symbol in turn, read afresh from the list, announced on the
     // banner with the progress text (and followed by the progress pause when asked) before the pass runs.
+    // A blank symbol is passed over; one that fails the symbol check is skipped without a request.
     void forEachSymbol(const JobList &symbols, const QString &progressText, bool pauseAfterProgress,
                        const std::function<void(const QString &)> &pass);
 
@@ -102,6 +123,13 @@ private:
     std::shared_ptr<MarketDataShared> m_shared;
     const QString m_accessKey;
     Db m_db;
+    QString skippedText() const;
+
     HttpClient m_http;
     QString m_current;
+    QString m_who;
+    int m_stored = 0;
+    int m_skipped = 0;
+    QStringList m_skipReasons; // the first few, "<item>: <reason>"
+    bool m_textMoved = false;  // a banner in the failure's look moved the text; the next progress moves it back
 };

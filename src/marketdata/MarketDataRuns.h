@@ -23,10 +23,12 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
 void marketStackDividends(JobRun &run, JobList &symbols, const QStringList &jobSymbols);
 void metaStockImport(JobRun &run, JobList &files);
 
-// Stores the records of one MarketStack price reply in one transaction: the price of each record with a
-// numeric close and a date, and its dividend above zero. Every row gets the run's refresh stamp.
-void storeMarketStackPrices(const Db &db, const QList<ServiceReplies::MarketStackRecord> &records,
-                            const QString &refreshStamp);
+// Stores the records of one MarketStack price reply in one transaction: the price of each record that
+// passes the plausibility check, and its dividend above zero. Every row gets the run's refresh stamp. A
+// refused price or dividend is told to `skipped` (symbol, reason). Gives the number of prices stored.
+int storeMarketStackPrices(const Db &db, const QList<ServiceReplies::MarketStackRecord> &records,
+                           const QString &refreshStamp,
+                           const std::function<void(const QString &, const QString &)> &skipped = {});
 
 // Upserts the stored lines of one MetaStock file in one transaction (INSERT OR IGNORE, then UPDATE). The
 // callback sees each line before its statements; it may throw to give the file up.

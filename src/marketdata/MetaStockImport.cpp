@@ -1,6 +1,7 @@
 // The MetaStock ASCII import: each file is read whole, refused when it is an intraday file, and stored in
 // one transaction, so a file is imported whole or not at all.
 #include "marketdata/JobRun.h"
+#include "marketdata/MarketDataCheck.h"
 #include "marketdata/MarketDataRuns.h"
 
 #include <QElapsedTimer>
@@ -15,7 +16,6 @@ using MetaStockReader::Line;
 namespace
 {
 
-constexpr int kProgressSize = 65;
 constexpr qint64 kPostIntervalMs = 33; // about 30 banner posts a second
 
 // Null when the file cannot be opened or read.
@@ -80,17 +80,31 @@ void metaStockImport(JobRun &run, JobList &files)
                 run.post({{IntradayFile, true}});
                 break;
             }
+            // A line whose values are not plausible market data is skipped, the rest of the file stored.
+            QList<Line> plausible;
+            for (const Line &line : file.lines) {
+                QString problem = MarketDataCheck::symbol(line.symbol);
+                for (const QString &p : {MarketDataCheck::price(line.close), MarketDataCheck::date(line.date)})
+                    if (problem.isEmpty())
+                        problem = p;
+                if (problem.isEmpty())
+                    plausible << line;
+                else
+                    run.skip(QStringLiteral("%1, %2").arg(QFileInfo(path).fileName(), line.symbol), problem);
+            }
             QElapsedTimer sincePost;
-            storeMetaStockLines(run.db(), file.lines, [&](const Line &line) {
+            storeMetaStockLines(run.db(), plausible, [&](const Line &line) {
                 run.checkStop();
                 if (!sincePost.isValid() || sincePost.elapsed() >= kPostIntervalMs) {
-                    run.banner(QStringLiteral("Loading ") + line.symbol, kProgressSize);
+                    run.banner(QStringLiteral("Loading ") + line.symbol, JobRun::kProgressSize);
                     sincePost.start();
                 }
             });
+            run.countStored(int(plausible.size()));
         }
         files.close();
-        run.banner(QString());
+        if (!run.endWithSkips())
+            run.banner(QString());
         run.post({{RestartMarketDataLoader, true}});
     });
     files.close();

@@ -2,6 +2,9 @@
 
 #include "platform/TextConv.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -28,64 +31,46 @@ QString field(const QString &text, int n)
     return text.section(QLatin1Char(':'), n, n);
 }
 
-// The key of a piece is the text before its first ":", the value the text between its first and second ":".
-struct Piece {
-    QString key;
-    QString value;
-};
-Piece piece(const QString &text)
+// The value of a key, the exact name first, else the first key equal to it in any letter case.
+QJsonValue valueOf(const QJsonObject &object, QLatin1String key)
 {
-    const int first = text.indexOf(QLatin1Char(':'));
-    if (first < 0)
-        return {text, QString()};
-    const int second = text.indexOf(QLatin1Char(':'), first + 1);
-    return {text.left(first), second < 0 ? text.mid(first + 1) : text.mid(first + 1, second - first - 1)};
+    const auto exact = object.constFind(key);
+    if (exact != object.constEnd())
+        return *exact;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0)
+            return *it;
+    return QJsonValue(QJsonValue::Undefined);
 }
 
-// Reads the pieces of a text cut at ",": each key is compared as a whole, without regard to letter case, and
-// a later piece with the same key replaces an earlier one. Trimmed pieces trim both key and value.
-struct Target {
-    QLatin1String key;
-    QString *value;
-};
-void takePieces(const QString &text, std::initializer_list<Target> targets, bool trimmed = false)
+// A value as the jobs store it: a text as it stands (trimmed), a number as its shortest text; anything else
+// (null, true, an object) is no value.
+QString textOf(const QJsonValue &value)
 {
-    const QStringList pieces = text.split(QLatin1Char(','));
-    for (const QString &p : pieces) {
-        Piece kv = piece(p);
-        if (trimmed) {
-            kv.key = kv.key.trimmed();
-            kv.value = kv.value.trimmed();
-        }
-        for (const Target &t : targets)
-            if (same(kv.key, t.key))
-                *t.value = kv.value;
-    }
+    if (value.isString())
+        return value.toString().trimmed();
+    if (value.isDouble())
+        return TextConv::fromDouble(value.toDouble());
+    return QString();
+}
+
+QString textOf(const QJsonObject &object, QLatin1String key)
+{
+    return textOf(valueOf(object, key));
+}
+
+// The reply as JSON; a null document when it is not JSON.
+QJsonDocument parse(const QByteArray &body)
+{
+    QJsonParseError error;
+    QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    return error.error == QJsonParseError::NoError ? document : QJsonDocument();
 }
 
 QString beforeT(const QString &value)
 {
     const int t = value.indexOf(QLatin1Char('T'));
     return t < 0 ? value : value.left(t);
-}
-
-// The text after the first marker, up to the next one.
-QString between(const QString &text, const QString &marker)
-{
-    const int start = text.indexOf(marker);
-    if (start < 0)
-        return QString();
-    const int from = start + marker.size();
-    const int next = text.indexOf(marker, from);
-    return next < 0 ? text.mid(from) : text.mid(from, next - from);
-}
-
-// The reply's closing braces stay on the last piece of the last record; they are never part of a value.
-QString withoutClosingBraces(QString value)
-{
-    while (value.endsWith(QLatin1Char('}')))
-        value.chop(1);
-    return value;
 }
 
 bool aboveZero(const QString &text)
@@ -109,7 +94,9 @@ AlphavantageQuote readAlphavantageQuote(const QByteArray &body)
 {
     static const QRegularExpression nonAscii(QStringLiteral("[^\\x00-\\x7F]"));
     QString text = decode(body);
-    text.replace(nonAscii, QStringLiteral("\n"));
+    // A non-ASCII character ends its line; the mark it leaves keeps the value it cut ("9.\xFF99") from
+    // reading as a shorter number.
+    text.replace(nonAscii, QStringLiteral("\x7F\n"));
     text.remove(QLatin1Char(','));
     text.remove(QLatin1Char('"'));
     text.remove(QLatin1Char(' '));
@@ -123,7 +110,9 @@ AlphavantageQuote readAlphavantageQuote(const QByteArray &body)
             quote.notice = field(line, 1).trimmed() + field(line, 2);
             break;
         }
-        if (same(key, QLatin1String("01.symbol")))
+        if (same(key, QLatin1String("ErrorMessage")))
+            quote.errorText = serviceText(body);
+        else if (same(key, QLatin1String("01.symbol")))
             quote.symbol = field(line, 1).trimmed();
         else if (same(key, QLatin1String("05.price")))
             quote.price = field(line, 1).trimmed();
@@ -145,16 +134,29 @@ bool TiingoPrice::hasDividend() const
 
 TiingoPrice readTiingoPrice(const QByteArray &body)
 {
-    QString text = decode(body);
-    text.remove(QLatin1Char('"'));
-    text.remove(QStringLiteral("[{"));
-    text.remove(QStringLiteral("}]"));
-
     TiingoPrice price;
-    takePieces(text, {{QLatin1String("close"), &price.close},
-                      {QLatin1String("date"), &price.date},
-                      {QLatin1String("divCash"), &price.divCash}});
-    price.date = beforeT(price.date);
+    const QJsonDocument document = parse(body);
+    if (document.isObject()) {
+        price.serviceText = textOf(document.object(), QLatin1String("detail"));
+        price.unexpected = price.serviceText.isEmpty();
+        return price;
+    }
+    if (!document.isArray()) {
+        price.unexpected = true;
+        return price;
+    }
+    const QJsonArray days = document.array();
+    if (days.isEmpty())
+        return price;
+    // Without a date range the service sends the latest day; with several, the last is the latest.
+    if (!days.last().isObject()) {
+        price.unexpected = true;
+        return price;
+    }
+    const QJsonObject day = days.last().toObject();
+    price.close = textOf(day, QLatin1String("close"));
+    price.date = beforeT(textOf(day, QLatin1String("date")));
+    price.divCash = textOf(day, QLatin1String("divCash"));
     return price;
 }
 
@@ -168,32 +170,60 @@ bool MarketStackRecord::hasDividend() const
     return aboveZero(dividend);
 }
 
+namespace
+{
+
+// The "data" array of a MarketStack reply; false when the reply is not an object holding one.
+bool marketStackData(const QJsonDocument &document, QJsonArray *data)
+{
+    if (!document.isObject())
+        return false;
+    const QJsonValue value = valueOf(document.object(), QLatin1String("data"));
+    if (!value.isArray())
+        return false;
+    *data = value.toArray();
+    return true;
+}
+
+QString marketStackError(const QJsonDocument &document)
+{
+    if (!document.isObject())
+        return QString();
+    const QJsonValue error = valueOf(document.object(), QLatin1String("error"));
+    if (error.isObject())
+        return textOf(error.toObject(), QLatin1String("message"));
+    return textOf(error);
+}
+
+// A MarketStack reply: an object with "error", one with a "data" array (given in `data`), or anything else.
+enum class Shape { Error, Data, Unexpected };
+Shape marketStackShape(const QJsonDocument &document, QJsonArray *data)
+{
+    if (document.isObject() && !valueOf(document.object(), QLatin1String("error")).isUndefined())
+        return Shape::Error;
+    return marketStackData(document, data) ? Shape::Data : Shape::Unexpected;
+}
+
+} // namespace
+
 MarketStackPrices readMarketStackPrices(const QByteArray &body)
 {
     MarketStackPrices reply;
-    const QString received = decode(body);
-    if (received.contains(QLatin1String("error")) && received.contains(QLatin1String("code")) &&
-        received.contains(QLatin1String("message"))) {
-        reply.error = true;
-        reply.errorText = received;
+    QJsonArray data;
+    const Shape shape = marketStackShape(parse(body), &data);
+    reply.error = shape == Shape::Error;
+    reply.unexpected = shape == Shape::Unexpected;
+    if (reply.error)
+        reply.errorText = decode(body);
+    if (shape != Shape::Data)
         return reply;
-    }
-    QString text = received;
-    text.remove(QLatin1Char('"'));
-    text = between(text, QStringLiteral("data:[{"));
-    if (text.isEmpty())
-        return reply;
-    text.remove(QLatin1Char(']'));
-    const QStringList records = text.split(QStringLiteral("},{"));
-    for (const QString &r : records) {
+    for (const QJsonValue &value : data) {
+        const QJsonObject r = value.toObject();
         MarketStackRecord record;
-        takePieces(r, {{QLatin1String("symbol"), &record.symbol},
-                       {QLatin1String("close"), &record.close},
-                       {QLatin1String("date"), &record.date},
-                       {QLatin1String("dividend"), &record.dividend}});
-        for (QString *value : {&record.symbol, &record.close, &record.date, &record.dividend})
-            *value = withoutClosingBraces(*value);
-        record.date = beforeT(record.date);
+        record.symbol = textOf(r, QLatin1String("symbol"));
+        record.close = textOf(r, QLatin1String("close"));
+        record.date = beforeT(textOf(r, QLatin1String("date")));
+        record.dividend = textOf(r, QLatin1String("dividend"));
         reply.records << record;
     }
     return reply;
@@ -201,73 +231,85 @@ MarketStackPrices readMarketStackPrices(const QByteArray &body)
 
 AlphavantageDividends readAlphavantageDividends(const QByteArray &body)
 {
-    QString text = decode(body);
-    text.remove(QLatin1Char('"'));
-    text.remove(QLatin1Char(','));
-
-    static const QLatin1String recordKeys[] = {QLatin1String("ex_dividend_date"), QLatin1String("declaration_date"),
-                                               QLatin1String("record_date"), QLatin1String("payment_date"),
-                                               QLatin1String("amount")};
     AlphavantageDividends reply;
-    QString values[5];
-    bool seen[5] = {};
-    const auto resetRecord = [&] {
-        for (int i = 0; i < 5; ++i) {
-            values[i].clear();
-            seen[i] = false;
-        }
-    };
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString &raw : lines) {
-        const QString line = raw.trimmed();
-        const QString key = field(line, 0).trimmed();
-        if (same(key, QLatin1String("Information"))) {
+    const QJsonDocument document = parse(body);
+    if (!document.isObject()) {
+        reply.unexpected = true;
+        return reply;
+    }
+    const QJsonObject object = document.object();
+    for (QLatin1String key : {QLatin1String("Information"), QLatin1String("Note")}) {
+        const QString notice = textOf(object, key);
+        if (!notice.isEmpty() && !reply.hasNotice) {
             reply.hasNotice = true;
-            reply.notice = field(line, 1).trimmed() + field(line, 2);
-            break;
+            reply.notice = notice;
         }
-        if (same(key, QLatin1String("symbol"))) {
-            reply.symbol = field(line, 1).trimmed();
-        } else {
-            for (int i = 0; i < 5; ++i) {
-                if (same(key, recordKeys[i])) {
-                    values[i] = field(line, 1).trimmed();
-                    seen[i] = true;
-                }
-            }
+    }
+    reply.errorText = textOf(object, QLatin1String("Error Message"));
+    reply.symbol = textOf(object, QLatin1String("symbol"));
+    const QJsonValue data = valueOf(object, QLatin1String("data"));
+    if (data.isUndefined())
+        return reply;
+    if (!data.isArray()) {
+        reply.unexpected = true;
+        return reply;
+    }
+    static const QLatin1String keys[] = {QLatin1String("ex_dividend_date"), QLatin1String("declaration_date"),
+                                         QLatin1String("record_date"), QLatin1String("payment_date"),
+                                         QLatin1String("amount")};
+    for (const QJsonValue &value : data.toArray()) {
+        const QJsonObject r = value.toObject();
+        bool whole = true;
+        QString values[5];
+        for (int i = 0; i < 5; ++i) {
+            const QJsonValue v = valueOf(r, keys[i]);
+            whole = whole && !v.isUndefined();
+            values[i] = textOf(v);
         }
-        if (line == QLatin1String("}")) {
-            const bool whole = seen[0] && seen[1] && seen[2] && seen[3] && seen[4];
-            if (whole && !values[0].isEmpty() && isAmount(values[4]))
-                reply.records << AlphavantageDividend{values[0], values[1], values[2], values[3], values[4]};
-            resetRecord();
-        }
+        if (whole && !values[0].isEmpty() && isAmount(values[4]))
+            reply.records << AlphavantageDividend{values[0], values[1], values[2], values[3], values[4]};
     }
     return reply;
 }
 
-QList<MarketStackDividend> readMarketStackDividends(const QByteArray &body)
+MarketStackDividends readMarketStackDividends(const QByteArray &body)
 {
-    QString text = decode(body);
-    text.remove(QLatin1Char('"'));
-    text = between(text, QStringLiteral("data:["));
-    text.remove(QLatin1Char('['));
-    text.remove(QLatin1Char(']'));
-    text.replace(QStringLiteral("},{"), QStringLiteral("\n"));
-    text.remove(QLatin1Char('{'));
-    text.remove(QLatin1Char('}'));
-
-    QList<MarketStackDividend> records;
-    if (text.isEmpty())
-        return records;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString &r : lines) {
+    MarketStackDividends reply;
+    const QJsonDocument document = parse(body);
+    QJsonArray data;
+    const Shape shape = marketStackShape(document, &data);
+    reply.unexpected = shape == Shape::Unexpected;
+    if (shape == Shape::Error)
+        reply.errorText = marketStackError(document);
+    if (shape != Shape::Data)
+        return reply;
+    for (const QJsonValue &value : data) {
+        const QJsonObject r = value.toObject();
         MarketStackDividend record;
-        takePieces(r, {{QLatin1String("date"), &record.date}, {QLatin1String("dividend"), &record.amount}}, true);
+        record.date = beforeT(textOf(r, QLatin1String("date")));
+        record.amount = textOf(r, QLatin1String("dividend"));
         if (!record.date.isEmpty() && isAmount(record.amount))
-            records << record;
+            reply.records << record;
     }
-    return records;
+    return reply;
+}
+
+QString serviceText(const QByteArray &body)
+{
+    const QJsonDocument document = parse(body);
+    if (document.isObject()) {
+        const QJsonObject object = document.object();
+        for (QLatin1String key : {QLatin1String("Error Message"), QLatin1String("detail"), QLatin1String("message"),
+                                  QLatin1String("Information"), QLatin1String("Note")}) {
+            const QString text = textOf(object, key);
+            if (!text.isEmpty())
+                return text;
+        }
+        const QString error = marketStackError(document);
+        if (!error.isEmpty())
+            return error;
+    }
+    return decode(body).simplified();
 }
 
 QString bannerText(const QString &text, int maxLength)

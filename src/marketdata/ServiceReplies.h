@@ -4,9 +4,10 @@
 #include <QList>
 #include <QString>
 
-// Readers of the market data services' replies: bytes in, the values the jobs store out. They cut the
-// reply text with plain text steps, as the services' replies have always been read here, and take no
-// value of one reply or record into another. A reply they cannot use gives empty values, never an error.
+// Readers of the market data services' replies: bytes in, the values the jobs store out. The JSON replies
+// are read with a JSON parser (any layout, key order and number form; keys in any letter case, the exact
+// name first); a number becomes its shortest text. The Alpha Vantage quote is read line by line, blanks
+// ignored. A reply they cannot use gives empty values and says why, never an error.
 namespace ServiceReplies
 {
 
@@ -14,6 +15,7 @@ namespace ServiceReplies
 struct AlphavantageQuote {
     bool hasNotice = false; // an "Information" line: the service's notice, nothing to store
     QString notice;
+    QString errorText; // an "Error Message" line: the service's word about the symbol
     QString symbol;
     QString price;
     QString date;
@@ -22,8 +24,10 @@ struct AlphavantageQuote {
 };
 AlphavantageQuote readAlphavantageQuote(const QByteArray &body);
 
-// Tiingo daily prices (one element).
+// Tiingo daily prices: an array of days, the last one read; an object is the service's word ("detail").
 struct TiingoPrice {
+    bool unexpected = false; // not JSON, or neither an array of objects nor an object with a "detail"
+    QString serviceText;     // the "detail" of an object reply
     QString close;
     QString date;
     QString divCash;
@@ -42,13 +46,14 @@ struct MarketStackRecord {
     bool hasDividend() const; // dividend above 0
 };
 struct MarketStackPrices {
-    bool error = false;
-    QString errorText; // the whole reply, as received
+    bool unexpected = false; // not JSON, or an object with neither "error" nor a "data" array
+    bool error = false;      // an object with "error"
+    QString errorText;       // the whole reply, as received
     QList<MarketStackRecord> records;
 };
 MarketStackPrices readMarketStackPrices(const QByteArray &body);
 
-// Alpha Vantage DIVIDENDS: the records closed by a "}" line with all five values, up to a notice.
+// Alpha Vantage DIVIDENDS: the records of "data" that carry all five values.
 struct AlphavantageDividend {
     QString exDividendDate;
     QString declarationDate;
@@ -57,19 +62,31 @@ struct AlphavantageDividend {
     QString amount;
 };
 struct AlphavantageDividends {
-    bool hasNotice = false;
+    bool unexpected = false; // not a JSON object, or its "data" is not an array
+    bool hasNotice = false;  // "Information" or "Note": the records still count
     QString notice;
+    QString errorText; // "Error Message": the service's word about the symbol
     QString symbol;
     QList<AlphavantageDividend> records;
 };
 AlphavantageDividends readAlphavantageDividends(const QByteArray &body);
 
-// MarketStack dividends: the records with a date and a numeric amount.
+// MarketStack dividends: the records with a date (cut before its "T") and an amount.
 struct MarketStackDividend {
     QString date;
     QString amount;
 };
-QList<MarketStackDividend> readMarketStackDividends(const QByteArray &body);
+struct MarketStackDividends {
+    bool unexpected = false; // not JSON, or an object with neither "error" nor a "data" array
+    QString errorText;       // the service's word of an "error" object
+    QList<MarketStackDividend> records;
+};
+MarketStackDividends readMarketStackDividends(const QByteArray &body);
+
+// The service's own words in a reply that is not data (an error status, an unknown ticker): the text of a
+// JSON "Error Message", "detail", "message", "Information", "Note" or "error" (its "message"), else the
+// reply's plain text; empty for an empty reply.
+QString serviceText(const QByteArray &body);
 
 // True for a finite number making up the whole trimmed text.
 bool isAmount(const QString &text);

@@ -1,6 +1,7 @@
 // The two dividend downloads. Each ends by deriving the missing dividend frequencies of its symbols.
 #include "marketdata/DividendFrequency.h"
 #include "marketdata/JobRun.h"
+#include "marketdata/MarketDataCheck.h"
 #include "marketdata/MarketDataRuns.h"
 #include "marketdata/MarketDataStore.h"
 #include "platform/TextConv.h"
@@ -14,18 +15,27 @@ namespace Store = MarketDataStore;
 namespace
 {
 
-constexpr int kProgressSize = 65;
-
 QString enc(const QString &text)
 {
     return HttpClient::encode(text);
 }
 
-// The end of a dividend job: the banner keeps its last text; the Market Data grid reloads a second later.
+const QString kUnexpected = QStringLiteral("the reply was not the expected JSON");
+
+// The end of a dividend job: the banner keeps its last text (or the summary of what was skipped); the Market
+// Data grid reloads a second later.
 void endDividendJob(JobRun &run, const QStringList &jobSymbols)
 {
     DividendFrequency::derive(run.db(), jobSymbols, QDateTime::currentDateTime());
+    run.endWithSkips();
     run.post({{RestartMarketDataLoader, true}});
+}
+
+// The first reason a dividend record cannot be stored, or empty.
+QString dividendProblem(const QString &amount, const QString &exDate)
+{
+    const QString problem = MarketDataCheck::date(exDate);
+    return problem.isEmpty() ? MarketDataCheck::dividend(amount) : problem;
 }
 
 } // namespace
@@ -43,12 +53,21 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
                                                 enc(symbol) + QStringLiteral("&apikey=") + enc(run.accessKey()));
             run.pauseBetweenDownloads();
             const AlphavantageDividends dividends = readAlphavantageDividends(reply.body);
-            if (!dividends.hasNotice && !reply.ok())
-                JobRun::failStatus(reply.status);
+            if (!dividends.hasNotice && !run.acceptStatus(reply, symbol))
+                return;
+            if (dividends.unexpected)
+                run.skip(symbol, kUnexpected);
+            else if (!dividends.errorText.isEmpty())
+                run.skip(symbol, dividends.errorText);
             {
                 // Stored under the requested symbol: the delete and the insert name the same one.
                 Transaction tx(run.db(), true);
-                for (const AlphavantageDividend &d : dividends.records)
+                for (const AlphavantageDividend &d : dividends.records) {
+                    const QString problem = dividendProblem(d.amount, d.exDividendDate);
+                    if (!problem.isEmpty()) {
+                        run.skip(symbol, problem);
+                        continue;
+                    }
                     Store::replaceDividend(run.db(), {.symbol = symbol,
                                                       .amount = d.amount,
                                                       .exDividendDate = d.exDividendDate,
@@ -58,11 +77,13 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
                                                       .source = Store::kAlphavantage,
                                                       .refreshDate = runDate,
                                                       .withDates = true});
+                    run.countStored();
+                }
                 Store::copyNewestDividend(run.db(), symbol, Store::kAlphavantage, TextConv::nowSql());
                 tx.commit();
             }
             if (dividends.hasNotice)
-                run.banner(run.shown(dividends.notice), kProgressSize);
+                run.banner(run.shown(dividends.notice), JobRun::kProgressSize);
         });
         endDividendJob(run, jobSymbols);
     });
@@ -76,17 +97,28 @@ void marketStackDividends(JobRun &run, JobList &symbols, const QStringList &jobS
             const HttpReply reply = run.request(base + QStringLiteral("/v1/dividends?access_key=") +
                                                 enc(run.accessKey()) + QStringLiteral("&symbols=") + enc(symbol));
             run.pauseBetweenDownloads();
-            if (!reply.ok())
-                JobRun::failStatus(reply.status);
-            const QList<MarketStackDividend> records = readMarketStackDividends(reply.body);
-            if (records.isEmpty())
+            if (!run.acceptStatus(reply, symbol))
+                return;
+            const MarketStackDividends dividends = readMarketStackDividends(reply.body);
+            if (dividends.unexpected)
+                return run.skip(symbol, kUnexpected);
+            if (!dividends.errorText.isEmpty())
+                return run.skip(symbol, dividends.errorText);
+            if (dividends.records.isEmpty())
                 return;
             const QDateTime refresh = QDateTime::currentDateTime();
             // Stored under the requested symbol, whatever symbol a record names.
             Transaction tx(run.db(), true);
-            for (const MarketStackDividend &d : records)
+            for (const MarketStackDividend &d : dividends.records) {
+                const QString problem = dividendProblem(d.amount, d.date);
+                if (!problem.isEmpty()) {
+                    run.skip(symbol, problem);
+                    continue;
+                }
                 Store::replaceDividend(run.db(), symbol, d.amount, d.date, Store::kMarketstack,
                                        TextConv::sqlDate(refresh.date()));
+                run.countStored();
+            }
             Store::copyNewestDividend(run.db(), symbol, Store::kMarketstack, TextConv::sqlDateTime(refresh));
             tx.commit();
         });

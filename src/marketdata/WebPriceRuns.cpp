@@ -1,5 +1,6 @@
 // The three price downloads: Alpha Vantage and Tiingo one symbol per request, MarketStack per batch.
 #include "marketdata/JobRun.h"
+#include "marketdata/MarketDataCheck.h"
 #include "marketdata/MarketDataRuns.h"
 #include "marketdata/MarketDataStore.h"
 #include "platform/TextConv.h"
@@ -11,9 +12,6 @@ namespace Store = MarketDataStore;
 namespace
 {
 
-constexpr int kProgressSize = 65;
-constexpr int kErrorSize = 22;
-constexpr int kErrorTextY = 45;
 constexpr int kBatchSize = 100;
 
 QString enc(const QString &text)
@@ -22,12 +20,32 @@ QString enc(const QString &text)
 }
 
 // The normal end of a price job: the empty banner hides itself and reloads the grids; the stored prices then
-// reach the positions through the calculations.
+// reach the positions through the calculations. A run that skipped something ends with its summary instead.
 void endPriceJob(JobRun &run)
 {
-    run.banner(QString());
+    if (!run.endWithSkips())
+        run.banner(QString());
     run.post({{Recalculate, true}});
 }
+
+// The first reason a price record cannot be stored, or empty.
+QString priceProblem(const QString &symbol, const QString &close, const QString &date)
+{
+    for (const QString &problem :
+         {MarketDataCheck::symbol(symbol), MarketDataCheck::price(close), MarketDataCheck::date(date)})
+        if (!problem.isEmpty())
+            return problem;
+    return QString();
+}
+
+// The reason a reply's dividend cannot be stored, or empty; an absent one (no value) is no dividend.
+QString dividendProblem(const QString &amount)
+{
+    return amount.isEmpty() ? QString() : MarketDataCheck::dividend(amount);
+}
+
+const QString kUnexpected = QStringLiteral("the reply was not the expected JSON");
+const QString kNoPrice = QStringLiteral("the reply held no price");
 
 } // namespace
 
@@ -44,15 +62,21 @@ void alphavantagePrices(JobRun &run, JobList &symbols)
             run.pauseBetweenDownloads();
             const AlphavantageQuote quote = readAlphavantageQuote(reply.body);
             if (quote.hasNotice) {
-                run.banner(run.shown(quote.notice), kProgressSize);
+                run.banner(run.shown(quote.notice), JobRun::kProgressSize);
                 return;
             }
-            if (!reply.ok())
-                JobRun::failStatus(reply.status);
+            if (!run.acceptStatus(reply, symbol))
+                return;
+            if (!quote.errorText.isEmpty())
+                return run.skip(symbol, quote.errorText);
+            if (quote.symbol.isEmpty() && quote.price.isEmpty())
+                return run.skip(symbol, kNoPrice);
             // The row is the one the reply names.
-            if (quote.complete())
-                Store::setPrice(run.db(), quote.symbol, quote.price, quote.date, Store::kAlphavantage,
-                                TextConv::nowSql());
+            const QString problem = priceProblem(quote.symbol, quote.price, quote.date);
+            if (!problem.isEmpty())
+                return run.skip(symbol, problem);
+            Store::setPrice(run.db(), quote.symbol, quote.price, quote.date, Store::kAlphavantage, TextConv::nowSql());
+            run.countStored();
         });
         endPriceJob(run);
     });
@@ -63,37 +87,59 @@ void tiingoPrices(JobRun &run, JobList &symbols)
     run.guard(QStringLiteral("The download from Tiingo"), true, [&] {
         const QString base = JobRun::base(run.settings().tiingoUrl);
         run.forEachSymbol(symbols, QStringLiteral("Updating price for "), true, [&](const QString &symbol) {
-            // The symbol is a path segment: an empty one, "." or ".." would name another resource.
-            if (symbol.isEmpty() || symbol == QLatin1String(".") || symbol == QLatin1String(".."))
-                return;
             const HttpReply reply = run.request(base + QStringLiteral("/tiingo/daily/") + enc(symbol) +
                                                 QStringLiteral("/prices?token=") + enc(run.accessKey()));
             run.pauseBetweenDownloads();
-            if (!reply.ok())
-                JobRun::failStatus(reply.status);
-            const TiingoPrice price = readTiingoPrice(reply.body);
-            if (!price.complete())
+            if (!run.acceptStatus(reply, symbol))
                 return;
+            const TiingoPrice price = readTiingoPrice(reply.body);
+            if (price.unexpected)
+                return run.skip(symbol, kUnexpected);
+            if (!price.serviceText.isEmpty())
+                return run.skip(symbol, price.serviceText);
+            if (price.close.isEmpty())
+                return run.skip(symbol, kNoPrice);
+            const QString problem = priceProblem(symbol, price.close, price.date);
+            if (!problem.isEmpty())
+                return run.skip(symbol, problem);
+            // A dividend that fails the check is skipped on its own; the price stands.
+            const QString dividend = dividendProblem(price.divCash);
             Transaction tx(run.db(), true);
             Store::setPrice(run.db(), symbol, price.close, price.date, Store::kTiingoPrice, TextConv::nowSql());
-            if (price.hasDividend()) {
+            if (dividend.isEmpty() && price.hasDividend()) {
                 const QString amount = Store::amountText(price.divCash);
                 Store::setDividend(run.db(), symbol, amount, price.date);
                 Store::replaceDividend(run.db(), symbol, amount, price.date, Store::kTiingoDividend, price.date);
             }
             tx.commit();
+            run.countStored();
+            if (!dividend.isEmpty())
+                run.skip(symbol, dividend);
         });
         endPriceJob(run);
     });
 }
 
-void storeMarketStackPrices(const Db &db, const QList<MarketStackRecord> &records, const QString &refreshStamp)
+int storeMarketStackPrices(const Db &db, const QList<MarketStackRecord> &records, const QString &refreshStamp,
+                           const std::function<void(const QString &, const QString &)> &skipped)
 {
+    int stored = 0;
     Transaction tx(db, true);
     for (const MarketStackRecord &r : records) {
-        if (!r.complete())
+        const QString problem = r.close.isEmpty() ? kNoPrice : priceProblem(r.symbol, r.close, r.date);
+        if (!problem.isEmpty()) {
+            if (skipped)
+                skipped(r.symbol, problem);
             continue;
+        }
         Store::setPrice(db, r.symbol, r.close, r.date, Store::kMarketstack, refreshStamp);
+        ++stored;
+        const QString dividend = dividendProblem(r.dividend);
+        if (!dividend.isEmpty()) {
+            if (skipped)
+                skipped(r.symbol, dividend);
+            continue;
+        }
         if (!r.hasDividend())
             continue;
         const QString amount = Store::amountText(r.dividend);
@@ -101,6 +147,7 @@ void storeMarketStackPrices(const Db &db, const QList<MarketStackRecord> &record
         Store::replaceDividend(db, r.symbol, amount, r.date, Store::kMarketstack, refreshStamp);
     }
     tx.commit();
+    return stored;
 }
 
 void marketStackPrices(JobRun &run, JobList &symbols)
@@ -113,7 +160,7 @@ void marketStackPrices(JobRun &run, JobList &symbols)
         const auto send = [&](const QStringList &batch, bool full) {
             run.setCurrentBatch(batch);
             run.banner(QStringLiteral("Downloading %1 prices%2").arg(batch.size()).arg(full ? ".." : "..."),
-                       kProgressSize);
+                       JobRun::kProgressSize);
             run.progressPause();
             QStringList encoded;
             for (const QString &s : batch)
@@ -125,18 +172,26 @@ void marketStackPrices(JobRun &run, JobList &symbols)
             const MarketStackPrices prices = readMarketStackPrices(reply.body);
             if (prices.error) {
                 // The reply stays on the banner and the run ends there, reloading no grid.
-                run.banner(run.shown(prices.errorText), kErrorSize, kErrorTextY);
+                run.banner(run.shown(prices.errorText), JobRun::kFailureSize, JobRun::kFailureTextY);
                 return false;
             }
             if (!reply.ok())
                 JobRun::failStatus(reply.status);
-            storeMarketStackPrices(run.db(), prices.records, stamp);
+            if (prices.unexpected) {
+                run.skip(batch.value(0) +
+                             (batch.size() > 1 ? QStringLiteral(" and %1 more").arg(batch.size() - 1) : QString()),
+                         kUnexpected, int(batch.size()));
+                return true;
+            }
+            run.countStored(storeMarketStackPrices(
+                run.db(), prices.records, stamp,
+                [&](const QString &symbol, const QString &problem) { run.skip(symbol, problem); }));
             for (const MarketStackRecord &r : prices.records) {
-                run.banner(QStringLiteral("Updating price for ") + r.symbol, kProgressSize);
+                run.banner(QStringLiteral("Updating price for ") + r.symbol, JobRun::kProgressSize);
                 run.progressPause();
                 // Only the final request's records announce their dividends.
                 if (!full && r.complete() && r.hasDividend()) {
-                    run.banner(QStringLiteral("Dividend uppate for ") + r.symbol, kProgressSize);
+                    run.banner(QStringLiteral("Dividend uppate for ") + r.symbol, JobRun::kProgressSize);
                     run.progressPause();
                 }
             }
@@ -147,6 +202,13 @@ void marketStackPrices(JobRun &run, JobList &symbols)
         QString symbol;
         for (int i = 0; symbols.at(i, &symbol); ++i) {
             run.checkStop();
+            if (symbol.trimmed().isEmpty())
+                continue;
+            const QString problem = MarketDataCheck::symbol(symbol);
+            if (!problem.isEmpty()) {
+                run.skip(symbol, problem);
+                continue;
+            }
             batch << symbol;
             if (batch.size() == kBatchSize) {
                 if (!send(batch, true))

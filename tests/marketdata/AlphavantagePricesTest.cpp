@@ -97,9 +97,17 @@ TEST_F(AlphavantagePrices, RepliesWithoutAQuoteChangeNoRow)
     EXPECT_TRUE(priceUntouched("UNKNOWN"));
     EXPECT_TRUE(priceUntouched("ibm"));
     EXPECT_EQ(market("IBM", "priceClose"), "160.86");
-    EXPECT_EQ(banners(), (QStringList{"Loading price for IBM", "Loading price for UNKNOWN", "Loading price for ",
-                                      "Loading price for ibm", ""}));
-    EXPECT_EQ(service.targets().at(2), "/query?function=GLOBAL_QUOTE&symbol=&apikey=KEY123");
+    // A reply without a quote skips its symbol, named on the banner and in the last message; a blank symbol
+    // is never asked for.
+    EXPECT_EQ(banners(),
+              (QStringList{"Loading price for IBM", "Loading price for UNKNOWN", "\"UNKNOWN\": the reply held no price",
+                           "Loading price for ", "Loading price for ibm", "\"ibm\": the reply held no price",
+                           "The download from Alpha Vantage ended; 2 skipped: \"UNKNOWN\": the reply held "
+                           "no price; \"ibm\": the reply held no price."}));
+    EXPECT_EQ(service.targets().size(), 3);
+    EXPECT_FALSE(service.targets().contains("/query?function=GLOBAL_QUOTE&symbol=&apikey=KEY123"));
+    EXPECT_EQ(updatesWith(ReloadGrids).size(), 1);
+    EXPECT_EQ(updatesWith(Recalculate).size(), 1);
 }
 
 TEST_F(AlphavantagePrices, AFailedRequestEndsTheRunNamingServiceAndSymbol)

@@ -86,12 +86,10 @@ TEST_F(AlphavantageDividends, NoticesAndEmptyRepliesKeepWhatIsStored)
         const std::string symbol = req.get_param_value("symbol");
         if (symbol == "LIMIT")
             return {200, fixture(QStringLiteral("av_information.json")).toStdString()};
-        if (symbol == "HALF") // a record, then the notice, then a record that is not read
-            return {200, "{\n\"symbol\": \"HALF\",\n\"data\": [\n{\n\"ex_dividend_date\": \"2024-01-02\",\n"
-                         "\"declaration_date\": \"2023-12-01\",\n\"record_date\": \"2024-01-03\",\n"
-                         "\"payment_date\": \"2024-01-10\",\n\"amount\": \"0.5\"\n},\n"
-                         "\"Information\": \"Please slow down\"\n" +
-                             alphavantageReply(QStringLiteral("HALF"), {"2024-05-05"})};
+        if (symbol == "HALF") // a record beside the notice
+            return {200, "{\"Information\": \"Please slow down\", \"symbol\": \"HALF\", \"data\": [{"
+                         "\"ex_dividend_date\": \"2024-01-02\", \"declaration_date\": \"2023-12-01\", "
+                         "\"record_date\": \"2024-01-03\", \"payment_date\": \"2024-01-10\", \"amount\": \"0.5\"}]}"};
         return {200, "{}"};
     });
     useService(service);
@@ -190,5 +188,5 @@ TEST_F(MarketStackDividends, AnEmptyListMakesNoRequestAndAnErrorStatusEndsTheRun
     run(MarketDataJob::MarketStackDividends, {"AAPL", "MSFT"});
     EXPECT_EQ(service.requestCount(), 1);
     EXPECT_EQ(lastBanner(), "The download from MarketStack stopped at \"AAPL\": the service answered with HTTP "
-                            "status 401.");
+                            "status 401 (No key.).");
 }

@@ -83,7 +83,7 @@ TEST(HttpClient, RepliesAboveTheCapAreRefused)
     EXPECT_EQ(http.get(service.baseUrl()).body.size(), 100000);
 }
 
-TEST(HttpClient, RedirectsAreFollowedOnlyWithinTheHost)
+TEST(HttpClient, RedirectsAreFollowedOnlyToTheSameSchemeHostAndPort)
 {
     LocalService other(LocalService::Reply{200, "elsewhere"});
     LocalService service([&](const httplib::Request &req) {
@@ -91,13 +91,20 @@ TEST(HttpClient, RedirectsAreFollowedOnlyWithinTheHost)
             return LocalService::Reply::redirect("/target");
         if (req.path == "/away") // the same machine under another name is another host
             return LocalService::Reply::redirect("http://localhost:" + std::to_string(other.port()) + "/x");
+        if (req.path == "/port") // the same host at another port is another service
+            return LocalService::Reply::redirect("http://127.0.0.1:" + std::to_string(other.port()) + "/x");
+        if (req.path == "/scheme") // another scheme would change what protects the access key
+            return LocalService::Reply::redirect("https://127.0.0.1:" + std::to_string(req.local_port) + "/target");
         return LocalService::Reply{200, "arrived"};
     });
     HttpClient http;
     EXPECT_EQ(http.get(service.baseUrl() + QStringLiteral("/same")).body, "arrived");
     const HttpReply away = http.get(service.baseUrl() + QStringLiteral("/away"));
     EXPECT_EQ(away.status, 302);
+    EXPECT_EQ(http.get(service.baseUrl() + QStringLiteral("/port")).status, 302);
+    EXPECT_EQ(http.get(service.baseUrl() + QStringLiteral("/scheme")).status, 302);
     EXPECT_EQ(other.requestCount(), 0);
+    EXPECT_EQ(service.requestCount(), 5) << "/same, /target and the three not followed";
 }
 
 TEST(HttpClient, ACancelCheckEndsAWaitingRequest)

@@ -191,6 +191,9 @@ TEST_F(MarketStackPrices, OtherFailuresNameTheBatch)
     updates.clear();
     addSymbols({"AAA"});
     run(MarketDataJob::MarketStackPrices, {"AAA"});
-    EXPECT_EQ(banners(), (QStringList{"Downloading 1 prices...", ""})) << "an empty reply holds no record";
+    // A reply that is not JSON stores nothing and says so, never ending as a success.
+    EXPECT_EQ(banners(), (QStringList{"Downloading 1 prices...", "\"AAA\": the reply was not the expected JSON",
+                                      "The download from MarketStack stored nothing; 1 skipped: \"AAA\": the reply "
+                                      "was not the expected JSON."}));
     EXPECT_TRUE(priceUntouched("AAA"));
 }

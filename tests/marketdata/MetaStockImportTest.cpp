@@ -45,15 +45,17 @@ TEST_F(MetaStockImport, StoresEightAndSevenFieldLinesAsRead)
     EXPECT_EQ(market("MCD", "priceDate"), "2024-01-05");
     EXPECT_TRUE(marketIsNull("MCD", "priceSource"));
     EXPECT_EQ(market("QQ", "companyName"), "\"Quoted Co\"");
-    EXPECT_EQ(market("O'NEIL", "priceClose"), "10.5");
-    EXPECT_TRUE(companyIsNull("O'NEIL")) << "a row made from a 7-field line has no name";
+    EXPECT_EQ(market("MSFT", "priceClose"), "374.69");
+    EXPECT_TRUE(companyIsNull("MSFT")) << "a row made from a 7-field line has no name";
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData"), QStringLiteral("symbol = 'CMA'")), 0);
-    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 5);
+    // A symbol with a quote is no symbol: its line is skipped, named in the last message.
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
 
     ASSERT_FALSE(updates.isEmpty());
     EXPECT_EQ(updates.first().pairs, (QVariantMap{{BannerRefresh, QStringLiteral("null")}}));
     EXPECT_EQ(banners().first(), "Loading AAPL");
-    EXPECT_EQ(lastBanner(), "");
+    EXPECT_EQ(lastBanner(), "The MetaStock import ended; 1 skipped: \"metastock_7col.txt, O'NEIL\": the symbol "
+                            "\"O'NEIL\" is not made of the characters symbols use.");
     EXPECT_EQ(updatesWith(RestartMarketDataLoader).size(), 1);
     EXPECT_TRUE(updatesWith(Recalculate).isEmpty());
     EXPECT_TRUE(updatesWith(IntradayFile).isEmpty());
@@ -67,9 +69,10 @@ TEST_F(MetaStockImport, CrlfAndCrFilesAndOtherWidths)
     EXPECT_EQ(market("IBM", "priceDate"), "20240105");
     EXPECT_EQ(market("TSLA", "companyName"), "Tesla Inc");
     EXPECT_EQ(market("TSLA", "priceClose"), "237.49");
-    EXPECT_EQ(market("Symbol", "priceClose"), "Close") << "a header of seven fields is stored like a line";
+    EXPECT_TRUE(market("Symbol", "priceClose").isEmpty()) << "a header of seven fields is no price";
+    EXPECT_TRUE(lastBanner().contains(QLatin1String("the price \"Close\" is not a number")));
     EXPECT_EQ(market("CRO", "priceClose"), "5.5");
-    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 5);
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
     EXPECT_EQ(tdb.db.scalarNumber(QStringLiteral("SELECT count(*) FROM all_MarketData WHERE symbol LIKE '%' || "
                                                  "char(13) || '%' OR priceClose LIKE '%' || char(13) || '%'")),
               0);
@@ -80,16 +83,17 @@ TEST_F(MetaStockImport, AnIntradayFileIsRefusedAndEndsTheWalk)
     run(MarketDataJob::MetaStockImport,
         {fixturePath("metastock_two_d.txt"), fixturePath("metastock_intraday.txt"), fixturePath("metastock_7col.txt")});
 
-    EXPECT_EQ(market("ABC", "priceDate"), "D") << "two D lines are not yet an intraday file";
-    EXPECT_EQ(market("XYZ", "priceClose"), "0.5");
-    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 2) << "nothing of it nor of later files";
+    // Two D lines are not yet an intraday file: the lines are read (and refused, "D" being no date).
+    EXPECT_EQ(lastBanner(),
+              "The MetaStock import stored nothing; 2 skipped: \"metastock_two_d.txt, ABC\": the date "
+              "\"D\" is not a real date; \"metastock_two_d.txt, XYZ\": the date \"d\" is not a real date.");
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 0) << "nothing of it nor of later files";
     EXPECT_EQ(updatesWith(IntradayFile).size(), 1);
-    EXPECT_EQ(lastBanner(), "");
     EXPECT_EQ(updatesWith(RestartMarketDataLoader).size(), 1);
 
     // The list was emptied: the next import reads only its own files.
     run(MarketDataJob::MetaStockImport, {fixturePath("metastock_cr.txt")});
-    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 2);
 }
 
 TEST_F(MetaStockImport, AFileThatCannotBeReadIsReportedAndEarlierFilesStay)
@@ -98,7 +102,7 @@ TEST_F(MetaStockImport, AFileThatCannotBeReadIsReportedAndEarlierFilesStay)
     run(MarketDataJob::MetaStockImport, {fixturePath("metastock_7col.txt"), dir.filePath(QStringLiteral("gone.txt")),
                                          dir.path(), fixturePath("metastock_cr.txt")});
 
-    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 3);
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 2);
     EXPECT_EQ(updatesWith(FileError).size(), 1);
     EXPECT_TRUE(updatesWith(RestartMarketDataLoader).isEmpty());
 
@@ -120,5 +124,33 @@ TEST_F(MetaStockImport, FilesGivenWhileTheImportRunsAreReadByIt)
     waitForEnd();
 
     EXPECT_EQ(market("CRO", "priceClose"), "5.5");
-    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 5);
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
+}
+
+TEST_F(MetaStockImport, ImplausibleLinesAreSkippedCountedAndNamed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("prices.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("GOOD,20240105,1,2,0.5,1.5,100\n"
+            "NAN,20240105,1,2,0.5,NaN,100\n"
+            "NEG,20240105,1,2,0.5,-5,100\n"
+            "HUGE,20240105,1,2,0.5,1e308,100\n"
+            "EMPTY,20240105,1,2,0.5,,100\n"
+            "BADDAY,20261315,1,2,0.5,3,100\n"
+            "Company 4,Q0004,1,2,0.5,3,100\n"
+            "Good Co,OK,20240105,1,2,0.5,2.25,100\n");
+    f.close();
+
+    run(MarketDataJob::MetaStockImport, {path});
+
+    EXPECT_EQ(market("GOOD", "priceClose"), "1.5");
+    EXPECT_EQ(market("OK", "priceDate"), "2024-01-05");
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 2);
+    EXPECT_EQ(lastBanner(),
+              "The MetaStock import ended; 6 skipped: \"prices.txt, NAN\": the price \"NaN\" is not a "
+              "finite number; \"prices.txt, NEG\": the price \"-5\" is below 0; \"prices.txt, HUGE\": the price "
+              "\"1e308\" is too large; and 3 more.");
+    EXPECT_EQ(updatesWith(RestartMarketDataLoader).size(), 1);
 }

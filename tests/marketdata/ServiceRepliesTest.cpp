@@ -90,15 +90,17 @@ TEST(TiingoPrice, CutsCloseDateAndDividendFromTheReply)
     const TiingoPrice p = readTiingoPrice(fixture("tiingo_prices_aapl.json"));
     EXPECT_EQ(p.close, "181.18");
     EXPECT_EQ(p.date, "2024-01-05") << "the date is cut before its T";
-    EXPECT_EQ(p.divCash, "0.0");
+    EXPECT_EQ(p.divCash, "0") << "a number as its shortest text";
     EXPECT_TRUE(p.complete());
     EXPECT_FALSE(p.hasDividend());
     EXPECT_TRUE(readTiingoPrice(fixture("tiingo_prices_dividend.json")).hasDividend());
 
-    // Keys as a whole in any letter case; adjClose is not close; the later piece wins.
-    const TiingoPrice q = readTiingoPrice(R"([{"CLOSE":1.5,"adjClose":9,"date":"2024-01-04","Date":"2024-01-05"}])");
+    // Keys as a whole in any letter case, the exact name first; adjClose is not close.
+    const TiingoPrice q = readTiingoPrice(R"([{"CLOSE":1.5,"adjClose":9,"Date":"2024-01-04","date":"2024-01-05"}])");
     EXPECT_EQ(q.close, "1.5");
     EXPECT_EQ(q.date, "2024-01-05");
+    // Several days: the last is the latest.
+    EXPECT_EQ(readTiingoPrice(R"([{"close":1,"date":"2024-01-04"},{"close":2,"date":"2024-01-05"}])").close, "2");
 }
 
 TEST(TiingoPrice, ErrorRepliesAndNullsGiveNothingToStore)
@@ -175,14 +177,14 @@ TEST(AlphavantageDividends, StoresEveryWholeRecordOfTheReply)
     EXPECT_EQ(d.records[2].amount, "1.6600");
 }
 
-TEST(AlphavantageDividends, ARecordEndWithoutAWholeRecordStoresNothing)
+TEST(AlphavantageDividends, ARecordWithoutAllItsValuesStoresNothing)
 {
     // A record without its payment date, then a whole one; the values of the first never reach the second.
     const AlphavantageDividends d = readAlphavantageDividends(
         "{\n\"symbol\": \"X\",\n\"data\": [\n{\n\"ex_dividend_date\": \"2024-01-01\",\n\"declaration_date\": \"a\",\n"
         "\"record_date\": \"b\",\n\"amount\": \"1\"\n},\n{\n\"ex_dividend_date\": \"2024-02-01\",\n"
         "\"declaration_date\": \"c\",\n\"record_date\": \"d\",\n\"payment_date\": \"e\",\n\"amount\": "
-        "\"2\"\n}\n]\n}\n}");
+        "\"2\"\n}\n]\n}");
     ASSERT_EQ(d.records.size(), 1);
     EXPECT_EQ(d.records[0].exDividendDate, "2024-02-01");
     EXPECT_EQ(d.records[0].amount, "2");
@@ -193,45 +195,50 @@ TEST(AlphavantageDividends, ARecordEndWithoutAWholeRecordStoresNothing)
         EXPECT_TRUE(readAlphavantageDividends(body).records.isEmpty()) << body;
 }
 
-TEST(AlphavantageDividends, ANoticeKeepsTheRecordsBeforeIt)
+TEST(AlphavantageDividends, ANoticeKeepsTheRecordsBesideItAndABrokenReplyIsUnexpected)
 {
     const AlphavantageDividends d = readAlphavantageDividends(
-        "{\n\"data\": [\n{\n\"ex_dividend_date\": \"2024-02-01\",\n\"declaration_date\": \"c\",\n"
-        "\"record_date\": \"d\",\n\"payment_date\": \"e\",\n\"amount\": \"2\"\n},\n"
-        "\"INFORMATION\": \"rate: limit\"\n{\n\"ex_dividend_date\": \"2024-03-01\"\n}\n");
+        R"({"data":[{"ex_dividend_date":"2024-02-01","declaration_date":"c","record_date":"d","payment_date":"e",)"
+        R"("amount":2}],"INFORMATION":"rate: limit"})");
     EXPECT_TRUE(d.hasNotice);
-    EXPECT_EQ(d.notice, "rate limit");
+    EXPECT_EQ(d.notice, "rate: limit") << "the service's whole text";
     ASSERT_EQ(d.records.size(), 1);
     EXPECT_EQ(d.records[0].exDividendDate, "2024-02-01");
+    EXPECT_EQ(d.records[0].amount, "2");
+
+    for (const char *body : {"", "[]", R"({"data":{}})", "{\"data\": [\n{\n\"ex_dividend_date\": \"2024-02-01\"\n}\n"})
+        EXPECT_TRUE(readAlphavantageDividends(body).unexpected) << body;
 }
 
 TEST(MarketStackDividends, CutsTheDividendList)
 {
-    const QList<MarketStackDividend> d = readMarketStackDividends(fixture("marketstack_dividends_aapl.json"));
+    const QList<MarketStackDividend> d = readMarketStackDividends(fixture("marketstack_dividends_aapl.json")).records;
     ASSERT_EQ(d.size(), 3);
     EXPECT_EQ(d[0].date, "2024-02-09");
     EXPECT_EQ(d[0].amount, "0.24");
     EXPECT_EQ(d[2].date, "2023-08-11");
 
-    // A date with a time keeps its text up to the next ":".
+    // A date with a time is the date.
     const QList<MarketStackDividend> t =
-        readMarketStackDividends(R"({"data":[{"DATE":"2024-02-09T00:00:00","Dividend":0.5}]})");
+        readMarketStackDividends(R"({"data":[{"DATE":"2024-02-09T00:00:00","Dividend":0.5}]})").records;
     ASSERT_EQ(t.size(), 1);
-    EXPECT_EQ(t[0].date, "2024-02-09T00");
+    EXPECT_EQ(t[0].date, "2024-02-09");
     EXPECT_EQ(t[0].amount, "0.5");
 }
 
 TEST(MarketStackDividends, RecordsWithoutADateOrAnAmountAreLeftOut)
 {
-    const QList<MarketStackDividend> d = readMarketStackDividends(
-        R"({"data":[{"date":"2024-01-01"},{"dividend":0.3},{"date":"","dividend":0.3},{"date":"2024-02-02","dividend":null},{},{"date":"2024-03-03","dividend":0.4}]})");
+    const QList<MarketStackDividend> d =
+        readMarketStackDividends(
+            R"({"data":[{"date":"2024-01-01"},{"dividend":0.3},{"date":"","dividend":0.3},{"date":"2024-02-02","dividend":null},{},{"date":"2024-03-03","dividend":0.4}]})")
+            .records;
     ASSERT_EQ(d.size(), 1);
     EXPECT_EQ(d[0].date, "2024-03-03");
     EXPECT_EQ(d[0].amount, "0.4");
 
     const char *none[] = {"", R"({"data":[]})", R"({"error":{"code":"x","message":"y"}})"};
     for (const char *body : none)
-        EXPECT_TRUE(readMarketStackDividends(body).isEmpty()) << body;
+        EXPECT_TRUE(readMarketStackDividends(body).records.isEmpty()) << body;
 }
 
 TEST(BannerText, ServiceTextsArePlainAndCut)
@@ -240,4 +247,46 @@ TEST(BannerText, ServiceTextsArePlainAndCut)
                                         "c\nd\u202e")),
               QStringLiteral("a b c\nd "));
     EXPECT_EQ(bannerText(QString(1000, QLatin1Char('x'))).size(), 300);
+}
+
+TEST(MarketStackPrices, AnyLayoutIsReadAndOtherShapesAreUnexpected)
+{
+    const MarketStackPrices pretty = readMarketStackPrices(
+        "{ \"pagination\": { \"limit\": 100 },\n  \"data\": [\n    { \"date\": \"2024-01-05T00:00:00+0000\",\n"
+        "      \"symbol\": \"AAPL\", \"close\": 1.874E2, \"dividend\": 0 }\n  ]\n}\n");
+    ASSERT_FALSE(pretty.unexpected);
+    ASSERT_EQ(pretty.records.size(), 1);
+    EXPECT_EQ(pretty.records[0].close, "187.4");
+    EXPECT_EQ(pretty.records[0].date, "2024-01-05");
+    EXPECT_TRUE(pretty.records[0].complete());
+
+    for (const char *body : {"", "<html>busy</html>", "[]", R"({"data":{}})", R"({"message":"Not found"})"})
+        EXPECT_TRUE(readMarketStackPrices(body).unexpected) << body;
+}
+
+TEST(AlphavantageQuote, AValueCutByAByteOutsideAsciiIsNoNumber)
+{
+    const AlphavantageQuote q = readAlphavantageQuote("{\n\"01. symbol\": \"IBM\",\n\"05. price\": \"9.\xff"
+                                                      "99\",\n\"07. latest trading day\": \"2024-01-05\"\n}");
+    EXPECT_EQ(q.symbol, "IBM");
+    EXPECT_FALSE(q.complete());
+
+    const AlphavantageQuote error = readAlphavantageQuote("{\n    \"Error Message\": \"Invalid API call.\"\n}");
+    EXPECT_EQ(error.errorText, "Invalid API call.");
+}
+
+TEST(ServiceText, TheServicesOwnWords)
+{
+    const struct {
+        const char *body;
+        const char *text;
+    } cases[] = {
+        {R"({"detail":"Error: Ticker 'XBAD' not found"})", "Error: Ticker 'XBAD' not found"},
+        {R"({"error":{"code":"x","message":"No key."}})", "No key."},
+        {R"({"Error Message":"Invalid API call."})", "Invalid API call."},
+        {"  Service\n Unavailable ", "Service Unavailable"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(serviceText(c.body), QString::fromUtf8(c.text)) << c.body;
 }

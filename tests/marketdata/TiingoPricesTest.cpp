@@ -81,7 +81,10 @@ TEST_F(TiingoPrices, RepliesWithoutACloseOrWithANonPositiveDividendStoreNothingO
     EXPECT_EQ(market("NEG", "priceClose"), "3.00");
     EXPECT_TRUE(marketIsNull("NEG", "divi_Amount"));
     EXPECT_EQ(service.requestCount(), 3);
-    EXPECT_EQ(lastBanner(), "");
+    // Each refusal is named; the price of NEG stands, its dividend below 0 does not.
+    EXPECT_EQ(lastBanner(),
+              "The download from Tiingo ended; 3 skipped: \"NULL\": the reply held no price; "
+              "\"EMPTY\": the reply was not the expected JSON; \"NEG\": the dividend \"-0.5\" is below 0.");
 }
 
 TEST_F(TiingoPrices, DotAndEmptySymbolsAreNeverSentAsAPath)
@@ -92,29 +95,86 @@ TEST_F(TiingoPrices, DotAndEmptySymbolsAreNeverSentAsAPath)
 
     run(MarketDataJob::TiingoPrices, {"", ".", "..", "AAPL", "A/B"});
 
-    EXPECT_EQ(service.targets(),
-              (QStringList{"/tiingo/daily/AAPL/prices?token=KEY123", "/tiingo/daily/A%2FB/prices?token=KEY123"}));
-    EXPECT_EQ(banners().mid(0, 3),
-              (QStringList{"Updating price for ", "Updating price for .", "Updating price for .."}));
-    EXPECT_TRUE(lastBanner().startsWith(QLatin1String("The download from Tiingo stopped at \"A/B\"")))
-        << "an unknown symbol's 404 ends the run";
+    // Only a symbol made of the characters symbols use is asked for; the others are named.
+    EXPECT_EQ(service.targets(), QStringList{"/tiingo/daily/AAPL/prices?token=KEY123"});
+    EXPECT_EQ(banners().mid(0, 2), (QStringList{"Updating price for ", "Updating price for ."}));
+    EXPECT_EQ(lastBanner(), "The download from Tiingo ended; 3 skipped: \".\": the symbol \".\" is not made of the "
+                            "characters symbols use; \"..\": the symbol \"..\" is not made of the characters symbols "
+                            "use; \"A/B\": the symbol \"A/B\" is not made of the characters symbols use.");
 }
 
-TEST_F(TiingoPrices, HttpErrorsEndTheRunAndNameTheSymbol)
+TEST_F(TiingoPrices, AnUnknownTickerIsSkippedAndTheRunGoesOn)
+{
+    LocalService service(tiingo);
+    useService(service);
+    addSymbols({"AAPL", "XBAD", "DIV"});
+
+    run(MarketDataJob::TiingoPrices, {"AAPL", "XBAD", "DIV"});
+
+    EXPECT_EQ(market("AAPL", "priceClose"), "181.18");
+    EXPECT_EQ(market("DIV", "priceClose"), "188.85");
+    EXPECT_TRUE(priceUntouched("XBAD"));
+    EXPECT_EQ(service.requestCount(), 3);
+    // The service's own text, on the banner at once and in the last message.
+    EXPECT_TRUE(banners().contains("\"XBAD\": Error: Ticker 'ZZZZ' not found"));
+    EXPECT_EQ(lastBanner(), "The download from Tiingo ended; 1 skipped: \"XBAD\": Error: Ticker 'ZZZZ' not found.");
+    EXPECT_EQ(updatesWith(ReloadGrids).size(), 1);
+    EXPECT_EQ(updatesWith(Recalculate).size(), 1);
+}
+
+TEST_F(TiingoPrices, RepliesInAnyJsonLayoutAreRead)
+{
+    LocalService service([](const httplib::Request &req) -> LocalService::Reply {
+        if (req.path == "/tiingo/daily/PRETTY/prices") // blanks, line breaks, another key order and number form
+            return {200, "[\n  {\n    \"divCash\" : 2.5E-1,\n    \"close\" : 1.0425e2,\n"
+                         "    \"date\" : \"2026-12-15T00:00:00.000Z\"\n  }\n]\n"};
+        if (req.path == "/tiingo/daily/HUGE/prices")
+            return {200, R"([{"date":"2024-01-05T00:00:00.000Z","close":1e308,"divCash":0}])"};
+        if (req.path == "/tiingo/daily/MINUS/prices")
+            return {200, R"([{"date":"2024-01-05T00:00:00.000Z","close":-5,"divCash":0}])"};
+        if (req.path == "/tiingo/daily/BADDATE/prices")
+            return {200, R"([{"date":"2026-13-15T00:00:00.000Z","close":5,"divCash":0}])"};
+        return {200, R"({"rows": []})"};
+    });
+    useService(service);
+    addSymbols({"PRETTY", "HUGE", "MINUS", "BADDATE", "ODD"});
+
+    run(MarketDataJob::TiingoPrices, {"PRETTY", "HUGE", "MINUS", "BADDATE", "ODD"});
+
+    EXPECT_EQ(market("PRETTY", "priceClose"), "104.25");
+    EXPECT_EQ(market("PRETTY", "priceDate"), "2026-12-15");
+    EXPECT_EQ(history("PRETTY"), QStringList{"2026-12-15 0.25 Tiingo 2026-12-15"});
+    for (const char *refused : {"HUGE", "MINUS", "BADDATE", "ODD"})
+        EXPECT_TRUE(priceUntouched(refused)) << refused;
+    EXPECT_EQ(lastBanner(), "The download from Tiingo ended; 4 skipped: \"HUGE\": the price \"1000000000000000010979"
+                            "06...\" is too large; \"MINUS\": the price \"-5\" is below 0; \"BADDATE\": the date "
+                            "\"2026-13-15\" is not a real date; and 1 more.");
+
+    // A run in which every reply was refused says so.
+    updates.clear();
+    run(MarketDataJob::TiingoPrices, {"ODD"});
+    EXPECT_EQ(lastBanner(), "The download from Tiingo stored nothing; 1 skipped: \"ODD\": the reply was not the "
+                            "expected JSON.");
+}
+
+TEST_F(TiingoPrices, KeyAndRateErrorsEndTheRunWithTheServicesText)
 {
     const struct {
         const char *symbol;
         int status;
-    } cases[] = {{"BADKEY", 401}, {"ZZZZ", 404}, {"LIMIT", 429}};
+        const char *text;
+    } cases[] = {{"BADKEY", 401, "Invalid token."},
+                 {"LIMIT", 429, "Error: You have run over your hourly request allocation."}};
     for (const auto &c : cases) {
         LocalService service(tiingo);
         useService(service);
         updates.clear();
         run(MarketDataJob::TiingoPrices, {QString::fromLatin1(c.symbol), "AAPL"}, QStringLiteral("SECRETKEY"));
         EXPECT_EQ(lastBanner(), QStringLiteral("The download from Tiingo stopped at \"%1\": the service answered with "
-                                               "HTTP status %2.")
+                                               "HTTP status %2 (%3).")
                                     .arg(QLatin1String(c.symbol))
-                                    .arg(c.status));
+                                    .arg(c.status)
+                                    .arg(QLatin1String(c.text)));
         EXPECT_EQ(service.requestCount(), 1) << c.symbol;
         EXPECT_EQ(updatesWith(ReloadGrids).size(), 1);
         EXPECT_EQ(updatesWith(Recalculate).size(), 1);

@@ -23,7 +23,7 @@ public:
         return QStringLiteral("Highlight and Copy from here \n") + selection(symbols);
     }
 
-    // The plain message shown when a price download would have no symbol.
+    // The plain message shown when a price or dividend download would have no symbol.
     static inline const QString kNoSymbols = QStringLiteral("No Symbols");
     // True when the trimmed selection is empty.
     static bool noSymbols(const QString &selection) { return selection.trimmed().isEmpty(); }

@@ -1,6 +1,7 @@
 #include "pages/marketdata/ManualEntryData.h"
 
 #include "app/Db.h"
+#include "marketdata/MarketDataCheck.h"
 #include "platform/TextConv.h"
 
 namespace
@@ -67,11 +68,29 @@ std::optional<ManualEntryData::Entry> ManualEntryData::read(const Db &db, const 
     return Entry{s.text(0), s.text(1), s.text(2), s.text(3), frequencyRow(s.text(4)), s.text(5), s.text(6)};
 }
 
+QString ManualEntryData::problem(const Entry &entry)
+{
+    const QString symbol = entry.symbol.trimmed();
+    const QString price = entry.priceClose.trimmed();
+    const QString checks[] = {
+        symbol.isEmpty() ? QString() : MarketDataCheck::symbol(symbol),
+        price.isEmpty() ? QString() : MarketDataCheck::price(price),
+        entry.priceDate.trimmed().isEmpty() ? QString() : MarketDataCheck::date(entry.priceDate.trimmed()),
+        entry.dividendAmount.trimmed().isEmpty() ? QString()
+                                                 : MarketDataCheck::dividend(entry.dividendAmount.trimmed()),
+        entry.dividendDate.trimmed().isEmpty() ? QString() : MarketDataCheck::date(entry.dividendDate.trimmed()),
+    };
+    for (const QString &p : checks)
+        if (!p.isEmpty())
+            return p;
+    return QString();
+}
+
 bool ManualEntryData::save(const Db &db, const Entry &entry)
 {
     const QString symbol = entry.symbol.trimmed();
     const QString price = entry.priceClose.trimmed();
-    if (symbol.isEmpty() || price.isEmpty())
+    if (symbol.isEmpty() || price.isEmpty() || !problem(entry).isEmpty())
         return false;
     const QStringList values = {entry.companyName.trimmed(),    price,
                                 entry.priceDate.trimmed(),      entry.frequency,

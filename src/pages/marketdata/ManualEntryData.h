@@ -38,10 +38,14 @@ public:
     // nothing when all_MarketData has no row for it.
     static std::optional<Entry> read(const Db &db, const QString &symbol);
 
+    // The first reason the typed entry is not plausible market data (the check every source of prices
+    // shares: symbol, price, and the dates and dividend when given), or empty. Blank fields give none here.
+    static QString problem(const Entry &entry);
+
     // Save: every text trimmed (the frequency as chosen); nothing is written and false comes back while
-    // the symbol or the price is blank. A new symbol gets a row with empty source and refresh columns; an
-    // existing one has its six other named columns rewritten, empty texts included, and keeps its price
-    // and dividend sources and refresh stamps. One transaction.
+    // the symbol or the price is blank, or the entry has a problem(). A new symbol gets a row with empty source and
+    // refresh columns; an existing one has its six other named columns rewritten, empty texts included, and keeps its
+    // price and dividend sources and refresh stamps. One transaction.
     static bool save(const Db &db, const Entry &entry);
 
     // Delete: the symbol's row of all_MarketData and every dividend of it, in one transaction; the

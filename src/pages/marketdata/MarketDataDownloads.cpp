@@ -90,7 +90,7 @@ void MarketDataDownloads::startWebJob(int job, bool afterStartSteps)
         jobs().start(MarketDataJob(job), m_page.p_TAB_MarketData_DataView_SymbolsSelectedAsArray, app().p_ServiceKey);
     if (!afterStartSteps)
         return;
-    m_page.restartLoader();
+    m_page.reload();
     emit m_page.stocksLoaderRestart();
     emit m_page.bannerMessageCleared();
 }
@@ -121,7 +121,11 @@ bool MarketDataDownloads::TAB_MarketData_CanBtn_LoadDownloadDividends_MouseDown(
 {
     if (busy())
         return false;
-    const QString symbols = selection(); // an empty selection is asked about too
+    const QString symbols = selection();
+    if (DownloadData::noSymbols(symbols)) {
+        m_host.showMessageBox(DownloadData::kNoSymbols);
+        return false;
+    }
     const QString service = m_page.servicePanel->service();
     const Service s = ServicePanelData::service(service);
     if (s == Service::Alphavantage || s == Service::MarketStack) {

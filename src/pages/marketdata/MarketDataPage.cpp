@@ -123,7 +123,7 @@ MarketDataPage::MarketDataPage(Form &form, PageHost &host) : Page(form, host, Pa
     MarketDataServicePanel::setMenuFaces(TAB_MarketData_Canvas_Clear, ServicePanelData::Button::Clear, true);
 
     // Whoever opened the manual entry window: a save reloads the grid soon, a delete refills it at once.
-    connect(WinMarketDataManualEntry::changes(), &ManualEntryChanges::saved, this, [this] { restartLoader(100); });
+    connect(WinMarketDataManualEntry::changes(), &ManualEntryChanges::saved, this, [this] { reload(100); });
     connect(WinMarketDataManualEntry::changes(), &ManualEntryChanges::deleted, this,
             [this] { guarded([this] { m_TAB_MarketData_DataView_Populate(); }); });
 
@@ -216,7 +216,7 @@ void MarketDataPage::m_TAB_MarketData_DataView_SetupColumns()
 
 // ---------------------------------------------------------------- the grid's rows
 
-void MarketDataPage::restartLoader(int periodMs)
+void MarketDataPage::reload(int periodMs)
 {
     if (periodMs >= 0)
         TAB_MarketData_Timer_LoadStocks->setPeriod(periodMs);
@@ -288,13 +288,13 @@ void MarketDataPage::TAB_MarketData_ComboBox_SymbolSet_SelectionChanged(int, con
         return;
     servicePanel->m_TAB_MarketData_setControlsOnOff();
     guarded([&] { UserParameters(app().p_db).write(Param::TAB_MarketData_ComboBox_SymbolSet, item); });
-    restartLoader(100);
+    reload(100);
 }
 
 void MarketDataPage::TAB_MarketData_TextField_Symbols_TextChanged()
 {
     app().p_Searchbox_MarketData = SymbolText::clean(TAB_MarketData_TextField_Symbols->text());
-    restartLoader();
+    reload();
 }
 
 void MarketDataPage::TAB_MarketData_CheckBox_SymbolsOnly_ValueChanged()
@@ -305,7 +305,7 @@ void MarketDataPage::TAB_MarketData_CheckBox_SymbolsOnly_ValueChanged()
         UserParameters(app().p_db)
             .writeFlag(Param::TAB_MarketData_CheckBox_SymbolsOnly, TAB_MarketData_CheckBox_SymbolsOnly->isChecked());
     });
-    restartLoader(100);
+    reload(100);
 }
 
 bool MarketDataPage::TAB_MarketData_Rectangle_SymbolsOnly_MouseDown(int, int)
@@ -321,7 +321,7 @@ bool MarketDataPage::TAB_MarketData_Canvas_Clear_MouseDown(int, int)
     p_TAB_MarketData_DataView_SymbolsSelectedAsArray.clear();
     downloads->clearRunningSelection(); // a running download takes no further symbol
     p_TAB_MarketData_SortColumnName = QStringLiteral("Symbol");
-    restartLoader();
+    reload();
     return false;
 }
 

@@ -52,8 +52,9 @@ public:
     // The manual entry's refill after a delete: the whole symbol set at once, without search.
     void m_TAB_MarketData_DataView_Populate();
 
-    // The loader runs after `periodMs` (the current period when none is given), replacing a pending run.
-    void restartLoader(int periodMs = -1);
+    // Reloads the grid: the loader runs after `periodMs` (the current period when none is given), replacing a
+    // pending run.
+    void reload(int periodMs = -1);
     // The chosen symbol set, as the box shows it.
     QString symbolSet() const { return TAB_MarketData_ComboBox_SymbolSet->currentText(); }
     // Every grid row's symbol, in the order shown.

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -222,6 +223,15 @@ void WinMarketDataManualEntry::ManualEntry_TextField_Symbol_TextChanged()
 bool WinMarketDataManualEntry::ManualEntry_CanBtn_Save_MouseDown()
 {
     const ManualEntryData::Entry e = entry();
+    const QString problem = ManualEntryData::problem(e);
+    if (!problem.isEmpty()) {
+        // What was typed stays for the user to mend.
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Not saved"), problem + QLatin1Char('.'), QMessageBox::Ok,
+                        this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return false;
+    }
     if (!ManualEntryData::save(m_db, e))
         return false; // a blank symbol or price: nothing is written, the window stays
     done(Saved);

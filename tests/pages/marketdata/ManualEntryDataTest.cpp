@@ -70,7 +70,27 @@ TEST_F(ManualEntryDataTest, SaveNeedsASymbolAndAPrice)
     EXPECT_FALSE(ManualEntryData::save(t.db, {"AB", "X", "", "", "", "", ""}));
     EXPECT_FALSE(ManualEntryData::save(t.db, {"AB", "X", "   ", "", "", "", ""}));
     EXPECT_EQ(TestRows::count(t.db, "all_MarketData"), 0);
-    EXPECT_TRUE(ManualEntryData::save(t.db, {"AB", "", "0", "", "", "", ""})); // a price of 0 is a price
+    EXPECT_TRUE(ManualEntryData::save(t.db, {"AB", "", "0.01", "", "", "", ""}));
+}
+
+TEST_F(ManualEntryDataTest, SaveRefusesImplausibleMarketData)
+{
+    const struct {
+        ManualEntryData::Entry entry;
+        const char *problem;
+    } cases[] = {
+        {{"AB", "", "0", "", "", "", ""}, "the price \"0\" is 0"},
+        {{"AB", "", "1e308", "", "", "", ""}, "the price \"1e308\" is too large"},
+        {{"AB", "", "1", "2026-13-15", "", "", ""}, "the date \"2026-13-15\" is not a real date"},
+        {{"AB", "", "1", "", "", "-0.5", ""}, "the dividend \"-0.5\" is below 0"},
+        {{"AB", "", "1", "", "", "0.5", "2023-02-29"}, "the date \"2023-02-29\" is not a real date"},
+        {{"A B", "", "1", "", "", "", ""}, "the symbol \"A B\" is not made of the characters symbols use"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ManualEntryData::problem(c.entry), QString::fromUtf8(c.problem));
+        EXPECT_FALSE(ManualEntryData::save(t.db, c.entry)) << c.problem;
+    }
+    EXPECT_EQ(TestRows::count(t.db, "all_MarketData"), 0);
 }
 
 TEST_F(ManualEntryDataTest, DeleteTakesTheRowAndItsDividendsOnly)

@@ -294,6 +294,8 @@ TEST_F(MarketDataPageTest, ConfirmationsNameCountServiceAndSymbols)
 
 TEST_F(MarketDataPageTest, NoSymbolsForAnEmptyList)
 {
+    LocalService service(alphavantage);
+    f.pointServicesAt(service.baseUrl());
     openPage();
     QTest::keyClicks(page->TAB_MarketData_TextField_Symbols, QStringLiteral("NOPE"));
     waitLoaded();
@@ -305,7 +307,16 @@ TEST_F(MarketDataPageTest, NoSymbolsForAnEmptyList)
         press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
         EXPECT_TRUE(none.texts.isEmpty()) << s.toStdString();
     }
-    EXPECT_EQ(f.boxes, QStringList(4, QStringLiteral("No Symbols")));
+    // The dividend button answers the same, asks nothing and sends nothing.
+    for (const QString &s : {QStringLiteral("Alphavantage"), QStringLiteral("MarketStack")}) {
+        chooseService(s);
+        DialogAnswerer none(QStringLiteral("Download"));
+        press(buttons().TAB_MarketData_CanBtn_LoadDownloadDividends);
+        EXPECT_TRUE(none.texts.isEmpty()) << s.toStdString();
+    }
+    EXPECT_EQ(f.boxes, QStringList(6, QStringLiteral("No Symbols")));
+    EXPECT_FALSE(jobs().webJobRunning());
+    EXPECT_EQ(service.requestCount(), 0);
 }
 
 TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)

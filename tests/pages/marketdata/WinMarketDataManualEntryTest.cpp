@@ -146,6 +146,24 @@ TEST_F(ManualEntryWindowTest, SaveStoresWhatWasTypedAndClosesTheWindow)
     EXPECT_EQ(market("AB", "divi_Amount"), QString()); // an empty validated field reads as empty
 }
 
+TEST_F(ManualEntryWindowTest, AnImplausiblePriceIsRefusedWithAMessageAndTheTypingStays)
+{
+    Win *w = openFromGrid();
+    QPointer<Win> alive(w);
+    press(w->ManualEntry_CanBtn_Clear);
+    type(w->ManualEntry_TextField_Symbol, "ab");
+    type(w->ManualEntry_TextField_PriceClose, "0");
+    {
+        DialogAnswerer ok;
+        press(w->ManualEntry_CanBtn_Save);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ok.texts.isEmpty(); }));
+        EXPECT_EQ(ok.texts, QStringList{"the price \"0\" is 0."});
+    }
+    EXPECT_TRUE(alive && alive->isVisible());
+    EXPECT_EQ(w->ManualEntry_TextField_PriceClose->text(), QStringLiteral("0"));
+    EXPECT_EQ(TestRows::count(app.p_db, "all_MarketData"), 0);
+}
+
 TEST_F(ManualEntryWindowTest, DeleteAsksFirst)
 {
     TestRows::marketData(app.p_db, "KO", "Coca-Cola", "60", "2024-01-02");

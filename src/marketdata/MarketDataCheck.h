@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The one plausibility check of market data, whatever brought it: the three services, a MetaStock file or
+// the manual entry window. Each function gives the empty text for a plausible value, else the reason it is
+// refused (short, naming the value, fit for a banner or a message).
+namespace MarketDataCheck
+{
+
+// The greatest price or dividend amount taken: far above any share's price, far below what would turn a
+// position's figures into nonsense.
+constexpr double kMaxAmount = 10000000.0;
+constexpr int kMaxSymbolLength = 20;
+
+// A finite number, the whole text, above 0 and not above kMaxAmount.
+QString price(const QString &text);
+// A finite number, the whole text, not below 0 and not above kMaxAmount.
+QString dividend(const QString &text);
+// A real calendar date written YYYY-MM-DD, or YYYYMMDD as the 7-field MetaStock lines hold it.
+QString date(const QString &text);
+// The characters symbols use (letters, digits, "." and "-"), at least one letter or digit, at most
+// kMaxSymbolLength of them.
+QString symbol(const QString &text);
+
+} // namespace MarketDataCheck
