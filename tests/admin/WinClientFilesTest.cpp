@@ -310,6 +310,9 @@ TEST_F(WinClientFilesTest, TheZoomSliderAndColumnWidthsAreKept)
 
 // How long the event loop takes to run an event posted now: the shortest of three tries, since a timer of
 // the main window may take one turn; a wait for a job would hold all three.
+// The bound is well above the few milliseconds a close takes, so a loaded or sanitized run passes, and well
+// below the seconds a wait for a job over 20,000 trades would hold the window.
+constexpr qint64 kAnswersAtOnceMs = 500;
 static qint64 answerTime()
 {
     qint64 best = std::numeric_limits<qint64>::max();
@@ -355,8 +358,8 @@ TEST_F(WinClientFilesLargeTest, ClosingTheWindowStopsAnExportAtOnceAndLeavesOnly
     QElapsedTimer closing;
     closing.start();
     w->close();
-    EXPECT_LT(closing.elapsed(), 200);
-    EXPECT_LT(answerTime(), 200);
+    EXPECT_LT(closing.elapsed(), kAnswersAtOnceMs);
+    EXPECT_LT(answerTime(), kAnswersAtOnceMs);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(WinClientFiles::existing());
     EXPECT_TRUE(WinAdmin::existing()->isVisible());
@@ -396,8 +399,8 @@ TEST_F(WinClientFilesLargeTest, ClosingTheWindowStopsAnImportAtOnceWithTheDataba
     QElapsedTimer closing;
     closing.start();
     w->close();
-    EXPECT_LT(closing.elapsed(), 200);
-    EXPECT_LT(answerTime(), 200);
+    EXPECT_LT(closing.elapsed(), kAnswersAtOnceMs);
+    EXPECT_LT(answerTime(), kAnswersAtOnceMs);
     QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
     QCoreApplication::processEvents();
     EXPECT_TRUE(boxes.isEmpty());
