@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 SANITIZE_ENV = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:quarantine_size_mb=8 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: deps build run test test-sanitize fuzz bench clean
+.PHONY: deps build run test test-sanitize check fuzz bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -28,6 +28,10 @@ test-sanitize: deps
 	cmake -S . -B $(BUILD_DIR)-sanitize -DCMAKE_BUILD_TYPE=Sanitize -DMERVOLIN_SANITIZE=ON
 	cmake --build $(BUILD_DIR)-sanitize -j $(JOBS)
 	cd $(BUILD_DIR)-sanitize && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The include layering (docs/ARCHITECTURE.md) and the source layout (.clang-format); both run to the end.
+check:
+	@status=0; bash scripts/check-includes.sh || status=1; bash scripts/check-format.sh || status=1; exit $$status
 
 # The readers of outside data under clang's libFuzzer (not in CI): each target for FUZZ_SECONDS.
 fuzz:

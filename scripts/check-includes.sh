@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Checks that the includes of src/ keep the layers one-way (docs/ARCHITECTURE.md, "Layers and includes").
+# Prints every include that breaks a rule as "file:line: rule: included header" and fails when there is one.
+# Usage: check-includes.sh [source root, default src/ of this repository]
+set -euo pipefail
+
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)/src}
+exec python3 - "$root" <<'PYTHON'
+import os
+import re
+import sys
+
+# The layer of each folder, lowest first. A file includes headers of its own folder and of lower layers only;
+# folders of the same layer never include each other. A new folder gets its place here.
+LAYERS = {
+    "app": 0,
+    "pch": 0,  # the precompiled headers: outside headers only
+    "platform": 1,
+    "calc": 2, "dialogs": 2, "marketdata": 2, "clients": 2, "backup": 2,
+    "pages": 3,
+    "pages/stocks": 4, "pages/details": 4, "pages/marketdata": 4, "pages/mytrades": 4, "pages/mystats": 4,
+    "admin": 4,
+    "mainwindow": 5,
+    ".": 6,  # main.cpp
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+TARGET = re.compile(r"target_sources\((\w+)([^)]*)\)", re.S)
+
+root = sys.argv[1]
+os.chdir(root)
+
+
+def core_headers(folder):
+    """The headers a folder's CMakeLists.txt builds into mervolin_core: a page's widget-free logic."""
+    path = os.path.join(folder, "CMakeLists.txt")
+    if not os.path.exists(path):
+        return set()
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    return {folder + "/" + name for target, names in TARGET.findall(text) if target == "mervolin_core"
+            for name in names.split() if name.endswith(".h")}
+
+
+def stem(path):
+    return os.path.splitext(os.path.basename(path))[0]
+
+
+files = sorted(os.path.relpath(os.path.join(d, f)) for d, _, names in os.walk(".") for f in names
+               if f.endswith((".h", ".cpp")))
+logic = set()
+for folder in sorted({os.path.dirname(f) for f in files}):
+    if folder.startswith("pages/"):
+        logic |= core_headers(folder)
+
+violations = []
+for file in files:
+    folder = os.path.dirname(file) or "."
+    own = LAYERS.get(folder)
+    if own is None:
+        violations.append(f"{file}:1: a folder without a layer: \"{folder}\"")
+        continue
+    # In a page folder the page, its sections and its windows are widgets; the rest is widget-free logic.
+    is_section = (folder.startswith("pages/") and not stem(file).endswith("Page")
+                  and os.path.splitext(file)[0] + ".h" not in logic)
+    with open(file, encoding="utf-8") as f:
+        lines = f.read().splitlines()
+    for number, line in enumerate(lines, 1):
+        match = INCLUDE.match(line)
+        if not match:
+            continue
+        inc = match.group(1)
+        if "/" not in inc:
+            inc = folder + "/" + inc
+        to = os.path.dirname(inc)
+        at = f"{file}:{number}"
+
+        def report(rule):
+            violations.append(f"{at}: {rule}: \"{match.group(1)}\"")
+
+        if to != folder:
+            target = LAYERS.get(to)
+            if target is None:
+                report("an include from a folder without a layer")
+            elif target > own:
+                report(f"{folder} (layer {own}) includes a higher layer, {to} (layer {target})")
+            elif target == own:
+                report(f"{folder} includes {to}, of the same layer {own}")
+        # Our own layers work without the application object.
+        if folder == "platform" and inc == "app/App.h":
+            report("platform includes the application object")
+        # The administration window is hidden and shown by whoever opens a child window, not by the child.
+        if folder == "admin" and inc == "admin/WinAdmin.h" and stem(file) != "WinAdmin":
+            report("an administration child window includes the administration window")
+        # A section or window of a page reaches its page and the other sections through signals and the page.
+        if is_section and to == folder and stem(inc) != stem(file) and inc not in logic \
+                and not stem(inc).startswith("Win"):
+            report("a section includes its page" if stem(inc).endswith("Page") else
+                   "a section includes a sibling section")
+
+for v in violations:
+    print(v)
+if violations:
+    print(f"check-includes: {len(violations)} include(s) break the layering")
+    sys.exit(1)
+print("check-includes: the includes keep the layering")
+PYTHON
