@@ -4,8 +4,8 @@
 
 #include "app/App.h"
 #include "app/Db.h"
-#include "pages/details/DividendAnalysisData.h"
 #include "calc/DividendDateRepair.h"
+#include "pages/details/DividendAnalysisData.h"
 #include "pages/details/DividendHistoryData.h"
 #include "pages/details/ReportCardData.h"
 

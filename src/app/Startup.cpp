@@ -6,7 +6,8 @@
 
 #include <exception>
 
-namespace Startup {
+namespace Startup
+{
 
 bool open(App &app, const std::function<void()> &windowOpening, QWidget *messageParent)
 {

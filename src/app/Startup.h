@@ -5,7 +5,8 @@
 class App;
 class QWidget;
 
-namespace Startup {
+namespace Startup
+{
 
 // The start order after the main window has been built: the application's opening, then the window's opening.
 // A start-up failure (FatalError, DbError or any other error) shows the message window "Major Error" with the

@@ -37,8 +37,8 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
-#include <QWheelEvent>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace
 {
@@ -399,7 +399,8 @@ TEST(WinMainFrame, MenuRowAndServicePanelStayCentredWhenTheWindowWidens)
         EXPECT_EQ(windowBox(w.MenuButtons_Rectangle_Separator), QRect(119 + shift, 108, 971, 1));
         // The service panel: label, service, key, Edit, Cancel, 12 apart, centred together.
         EXPECT_EQ(windowBox(m.servicePanel->TAB_MarektData_ServiceFormat_Label_DataService).left(), 224 + shift);
-        EXPECT_EQ(windowBox(m.servicePanel->TAB_MarketData_ServiceFormat_ComboBox_DataFormat).left(), 224 + 97 + 12 + shift);
+        EXPECT_EQ(windowBox(m.servicePanel->TAB_MarketData_ServiceFormat_ComboBox_DataFormat).left(),
+                  224 + 97 + 12 + shift);
         EXPECT_EQ(windowBox(m.servicePanel->TAB_MarketData_CanBtn_ServiceFormatCancel).left(),
                   224 + 97 + 356 + 113 + 78 + 48 + shift);
         EXPECT_EQ(windowBox(m.servicePanel->TAB_MarketData_ServiceSeparator_Rectangle).left(), 205 + shift);

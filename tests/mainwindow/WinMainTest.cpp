@@ -286,10 +286,13 @@ TEST(WinMain, MarketDataPageAtDesignSizeAndAfterResize)
     EXPECT_EQ(m.TAB_MarketData_FontSize_Slider->value(), 12);
     EXPECT_EQ(m.Label1->text(), "Show");
     EXPECT_EQ(m.servicePanel->TAB_MarektData_ServiceFormat_Label_DataService->text(), "Data Service");
-    for (QLabel *hidden : {m.TAB_MarketData_Label_Clear, m.servicePanel->TAB_MarketData_CanBtn_ServiceFormatEditKey_Label,
-                           m.Label_Details_MarketData, m.downloads->TAB_MarketData_CanBtn_Label_LoadDownloadDividends,
-                           m.downloads->TAB_MarketData_CanBtn_Label_LoadDownloadPrices, m.downloads->TAB_MarketData_CanBtn_Label_EnterPriceManually,
-                           m.servicePanel->TAB_MarketData_CanBtn_ServiceFormatCancel_Label, m.downloads->TAB_MarketData_ServiceFormat_CanBtn_Throttle_Label})
+    for (QLabel *hidden :
+         {m.TAB_MarketData_Label_Clear, m.servicePanel->TAB_MarketData_CanBtn_ServiceFormatEditKey_Label,
+          m.Label_Details_MarketData, m.downloads->TAB_MarketData_CanBtn_Label_LoadDownloadDividends,
+          m.downloads->TAB_MarketData_CanBtn_Label_LoadDownloadPrices,
+          m.downloads->TAB_MarketData_CanBtn_Label_EnterPriceManually,
+          m.servicePanel->TAB_MarketData_CanBtn_ServiceFormatCancel_Label,
+          m.downloads->TAB_MarketData_ServiceFormat_CanBtn_Throttle_Label})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
 
     resizeTo(w, QSize(1400, 900));
@@ -409,8 +412,7 @@ TEST(WinMain, UnderlinedTitlesShowTheirUnderline)
             QImage image(label->size(), QImage::Format_RGB32);
             image.fill(Qt::black);
             label->render(&image);
-            const int textWidth =
-                qMin(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text()));
+            const int textWidth = qMin(label->width(), QFontMetrics(label->font()).horizontalAdvance(label->text()));
             int widest = 0;
             for (int y = 0; y < image.height(); ++y) {
                 int lit = 0;

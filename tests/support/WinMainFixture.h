@@ -11,12 +11,12 @@
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QStringList>
-#include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>

@@ -3,8 +3,8 @@
 #include "app/App.h"
 #include "app/Db.h"
 #include "calc/Calc.h"
-#include "pages/details/SymbolInfoData.h"
 #include "calc/DividendDateRepair.h"
+#include "pages/details/SymbolInfoData.h"
 #include "platform/TextConv.h"
 
 #include <cmath>

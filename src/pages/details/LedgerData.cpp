@@ -4,7 +4,8 @@
 #include "app/Db.h"
 #include "platform/TextConv.h"
 
-namespace {
+namespace
+{
 
 const QString kRow = QStringLiteral("Row");
 const QString kSymbol = QStringLiteral("Symbol");
@@ -64,17 +65,17 @@ QList<LedgerData::Trade> LedgerData::loadTrades(const Db &db, const QString &cli
         return trades;
 
     // A trade is open while its sell date is empty; open trades come first, each group newest first.
-    Stmt st = db.prepare(QStringLiteral(
-                             "SELECT tl_trade_symbol, tl_trade_shares, tl_trade_buyToOpenDate, tl_trade_buyToOpenPrice,"
-                             " tl_trade_amountInvested_initialCost, tl_trade_uPL_dividendsReceived,"
-                             " tl_trade_amountInvested_netCost, tl_trade_sellToCloseDate, tl_trade_sellToClosePrice,"
-                             " tl_trade_daysHeld, tl_trade_uPL_PreDividendsDollars, tl_trade_uPL_PreDividendsPercent,"
-                             " tl_trade_uPL_PostDividendsDollars, tl_trade_uPL_PostDividendsPercent, tl_trade_note,"
-                             " tl_trade_referenceNumber,"
-                             " CASE WHEN IFNULL(tl_trade_sellToCloseDate, '') = '' THEN 0 ELSE 1 END AS closed"
-                             " FROM %1 WHERE tl_trade_symbol = ?"
-                             " ORDER BY closed, tl_trade_referenceNumber DESC")
-                             .arg(table));
+    Stmt st = db.prepare(
+        QStringLiteral("SELECT tl_trade_symbol, tl_trade_shares, tl_trade_buyToOpenDate, tl_trade_buyToOpenPrice,"
+                       " tl_trade_amountInvested_initialCost, tl_trade_uPL_dividendsReceived,"
+                       " tl_trade_amountInvested_netCost, tl_trade_sellToCloseDate, tl_trade_sellToClosePrice,"
+                       " tl_trade_daysHeld, tl_trade_uPL_PreDividendsDollars, tl_trade_uPL_PreDividendsPercent,"
+                       " tl_trade_uPL_PostDividendsDollars, tl_trade_uPL_PostDividendsPercent, tl_trade_note,"
+                       " tl_trade_referenceNumber,"
+                       " CASE WHEN IFNULL(tl_trade_sellToCloseDate, '') = '' THEN 0 ELSE 1 END AS closed"
+                       " FROM %1 WHERE tl_trade_symbol = ?"
+                       " ORDER BY closed, tl_trade_referenceNumber DESC")
+            .arg(table));
     st.bind(1, symbol);
     while (st.step()) {
         Trade t;
@@ -103,10 +104,10 @@ QList<LedgerData::Trade> LedgerData::loadTrades(const Db &db, const QString &cli
 
 const QStringList &LedgerData::captions()
 {
-    static const QStringList list{kRow,          kSymbol,        kShares,         kBuyDate,        kBuyPrice,
-                                  kInitialCost,  kDividends,     kNetCost,        kSellDate,       kSellPrice,
-                                  kDaysHeld,     kRoiPreDollars, kRoiPrePercent,  kRoiPostDollars, kRoiPostPercent,
-                                  kTradeNote,    kReference};
+    static const QStringList list{kRow,         kSymbol,        kShares,        kBuyDate,        kBuyPrice,
+                                  kInitialCost, kDividends,     kNetCost,       kSellDate,       kSellPrice,
+                                  kDaysHeld,    kRoiPreDollars, kRoiPrePercent, kRoiPostDollars, kRoiPostPercent,
+                                  kTradeNote,   kReference};
     return list;
 }
 

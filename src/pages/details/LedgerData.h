@@ -19,8 +19,7 @@ class LedgerData
 {
 public:
     // One trade as the grid lists it.
-    struct Trade
-    {
+    struct Trade {
         int rowNumber = 0;   // 1-based through open and then closed trades
         bool closed = false; // the sell date holds text
         QString symbol;
@@ -52,8 +51,7 @@ public:
 
     // What a cell shows. Unset colours and a false bold leave the grid's own look; an unwritten cell stays
     // empty.
-    struct Cell
-    {
+    struct Cell {
         bool written = false;
         QString text;
         std::optional<QColor> textColor;
@@ -61,8 +59,7 @@ public:
         std::optional<QColor> background;
     };
 
-    struct Palette
-    {
+    struct Palette {
         QColor blue;             // the trade's own data
         QColor green;            // gains, dividends, a net cost below the initial cost, a year or more held
         QColor black;            // exactly zero
@@ -85,11 +82,10 @@ public:
 
     // The Max/Min button over the grid's top right corner. All rectangles in one coordinate system;
     // panel is the page panel's place in it.
-    struct MaxMinLayout
-    {
-        QString caption;             // the caption after the press: "Min" enlarged, "Max" restored
-        QRect button;                // the button's new place
-        int gridTop = 0;             // the grid's new top and height; its left and width stay
+    struct MaxMinLayout {
+        QString caption; // the caption after the press: "Min" enlarged, "Max" restored
+        QRect button;    // the button's new place
+        int gridTop = 0; // the grid's new top and height; its left and width stay
         int gridHeight = 0;
         bool dividendHistoryVisible = true;
     };

@@ -396,7 +396,7 @@ TEST_F(DetailsInfo, NoteEditorOpensOnTheFieldAndSavesThroughTheSection)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     EXPECT_EQ(seen, "unsaved note");
-    EXPECT_EQ(fontSize, 20);                                               // the editor's own stored size
+    EXPECT_EQ(fontSize, 20);                                                     // the editor's own stored size
     EXPECT_EQ(d().info->TAB_Details_Info_Note_TextArea->font().pixelSize(), 17); // the page's note keeps its size
     EXPECT_EQ(WinDetailsInfoNote::existing(), nullptr);
     EXPECT_EQ(stock("ABC", "sd_symbol_note"), "edited in the editor");
@@ -460,7 +460,8 @@ TEST_F(DetailsInfo, DrawnButtonsShowTheirLooks)
     // Without a symbol every Info button is grey whatever its state or hover.
     showDetails("Symbol", "Company Name");
     save->setHover(true);
-    for (CanvasButton *b : {save, d().info->TAB_Details_Info_CanBtn_Cancel, d().info->TAB_Details_Info_CanBtn_Delete, max})
+    for (CanvasButton *b :
+         {save, d().info->TAB_Details_Info_CanBtn_Cancel, d().info->TAB_Details_Info_CanBtn_Delete, max})
         EXPECT_EQ(fillOf(b), grey) << b->objectName().toStdString();
 }
 
@@ -536,11 +537,11 @@ TEST(DetailsPageRun, Screenshot)
                          "tl_trade_uPL_PreDividendsPercent, tl_trade_uPL_PostDividendsDollars, "
                          "tl_trade_uPL_PostDividendsPercent)";
     a.p_db.exec(QStringLiteral("INSERT INTO %1 %2 VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(log, cols),
-                {"KO", "KO_" + a.p_clientKey + "_1700000000", "100", "2023-11-14", "58.1", "5810", "", "", "core",
-                 "92", "5718", "171", "477", "8.2100", "569", "9.7934"});
+                {"KO", "KO_" + a.p_clientKey + "_1700000000", "100", "2023-11-14", "58.1", "5810", "", "", "core", "92",
+                 "5718", "171", "477", "8.2100", "569", "9.7934"});
     a.p_db.exec(QStringLiteral("INSERT INTO %1 %2 VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(log, cols),
-                {"KO", "KO_" + a.p_clientKey + "_1600000000", "10.5", "2020-09-13", "50", "525", "2021-03-01",
-                 "48", "trimmed", "8.61", "516.39", "169", "-21", "-4", "-12.39", "-2.36"});
+                {"KO", "KO_" + a.p_clientKey + "_1600000000", "10.5", "2020-09-13", "50", "525", "2021-03-01", "48",
+                 "trimmed", "8.61", "516.39", "169", "-21", "-4", "-12.39", "-2.36"});
 
     WinMain w;
     w.Event_Opening();

@@ -152,7 +152,8 @@ TEST(DetailsPage, DividendPanelAndReportCardShowTheirDesignTexts)
 
     // Fonts: figures in a monospace face, the blue titles bold, the card's title underlined.
     EXPECT_EQ(QFontInfo(d.reportCard->TAB_Details_Label_SharesData->font()).fixedPitch(), true);
-    EXPECT_EQ(QFontInfo(d.dividends->TAB_Details_Dividend_Label_TTM_Amount->font()).fixedPitch(), true); // "lucida Console"
+    EXPECT_EQ(QFontInfo(d.dividends->TAB_Details_Dividend_Label_TTM_Amount->font()).fixedPitch(),
+              true); // "lucida Console"
     EXPECT_TRUE(d.dividends->TAB_Details_Label_Dividend_TrailingTwelveMonths->font().bold());
     EXPECT_EQ(d.dividends->TAB_Details_Label_Dividend_TrailingTwelveMonths->palette().color(QPalette::WindowText),
               QColor(0x00, 0x96, 0xFF));
@@ -166,11 +167,13 @@ TEST(DetailsPage, DividendPanelAndReportCardShowTheirDesignTexts)
     EXPECT_TRUE(d.reportCard->TAB_Details_Label_uROIPercentLabel->toolTip().isEmpty());
 
     // Labels of the two small boxes belong to their frame canvas; the three small buttons start disabled.
-    EXPECT_EQ(d.dividends->TAB_Details_Dividend_Label_TTM_Word->parentWidget(), d.dividends->TAB_Details_Dividend_Canvas_CurrentRate);
+    EXPECT_EQ(d.dividends->TAB_Details_Dividend_Label_TTM_Word->parentWidget(),
+              d.dividends->TAB_Details_Dividend_Canvas_CurrentRate);
     EXPECT_EQ(d.dividends->TAB_Details_Dividend_Label_Current_Amount->parentWidget(),
               d.dividends->TAB_Details_Dividend_Canvas_RectangleAnalyze);
-    for (CanvasButton *b : {d.dividends->TAB_Details_Dividends_CanBtn_Dividend_Set, d.dividends->TAB_Details_Dividends_CanBtn_MaxMin,
-                            d.dividends->TAB_Details_Dividends_CanBtn_SetDividend})
+    for (CanvasButton *b :
+         {d.dividends->TAB_Details_Dividends_CanBtn_Dividend_Set, d.dividends->TAB_Details_Dividends_CanBtn_MaxMin,
+          d.dividends->TAB_Details_Dividends_CanBtn_SetDividend})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
 
     EXPECT_EQ(d.reportCard->RectangleOpenPositionsReportCard->fillColor().alpha(), 0);
@@ -182,11 +185,13 @@ TEST(DetailsPage, HiddenCaptionLabelsStayHiddenWhileThePageShows)
     DetailsWindow f;
     DetailsPage &d = f.d;
     ASSERT_TRUE(d.tradesGrid->TAB_Details_Ledger_DataView->isVisible());
-    for (QLabel *l : {d.info->Label_Details_Info_Save, d.info->Label_Details_Info_Cancel, d.info->Label_Details_Info_Delete,
-                      d.info->TAB_Details_Info_Note_Label_Max, d.Label_Tab_Details,
-                      d.dividends->TAB_Details_Dividends_CanBtn_Dividend_Set_Label, d.dividends->TAB_Details_Dividends_Label_Max,
-                      d.dividends->TAB_Details_Dividends_Label_SetDividend, d.tradeForm->Label_Details_Trade_Clear, d.tradeForm->Label_Details_Trade_Add,
-                      d.tradeForm->Label_Details_Trade_Update, d.tradeForm->Label_Details_Trade_Delete, d.tradesGrid->TAB_Details_Info_Note_Label_Max1})
+    for (QLabel *l :
+         {d.info->Label_Details_Info_Save, d.info->Label_Details_Info_Cancel, d.info->Label_Details_Info_Delete,
+          d.info->TAB_Details_Info_Note_Label_Max, d.Label_Tab_Details,
+          d.dividends->TAB_Details_Dividends_CanBtn_Dividend_Set_Label, d.dividends->TAB_Details_Dividends_Label_Max,
+          d.dividends->TAB_Details_Dividends_Label_SetDividend, d.tradeForm->Label_Details_Trade_Clear,
+          d.tradeForm->Label_Details_Trade_Add, d.tradeForm->Label_Details_Trade_Update,
+          d.tradeForm->Label_Details_Trade_Delete, d.tradesGrid->TAB_Details_Info_Note_Label_Max1})
         EXPECT_FALSE(l->isVisible()) << l->objectName().toStdString();
     // The caption under the third small button is not what it draws.
     EXPECT_EQ(d.dividends->TAB_Details_Dividends_Label_SetDividend->text(), "Set Dividend");
@@ -220,13 +225,15 @@ TEST(DetailsPage, TradeFormOpensOnlySharesAndTheSellDateClear)
         EXPECT_TRUE(x.field->text().isEmpty()) << name;
         EXPECT_EQ(x.field->font().pixelSize(), 22) << name;
         const Qt::Alignment h = x.field->alignment() & Qt::AlignHorizontal_Mask;
-        EXPECT_EQ(h, x.field == d.tradeForm->TAB_Details_Ledger_tl_trade_Note_TextField ? Qt::AlignLeft : Qt::AlignHCenter)
+        EXPECT_EQ(h,
+                  x.field == d.tradeForm->TAB_Details_Ledger_tl_trade_Note_TextField ? Qt::AlignLeft : Qt::AlignHCenter)
             << name;
     }
     EXPECT_TRUE(d.tradeForm->TAB_Details_Ledger_SellDate_Button_Clear->isEnabled());
     EXPECT_EQ(windowBox(d.tradeForm->TAB_Details_Ledger_SellDate_Button_Clear), QRect(482, 442, 19, 19));
-    for (CanvasButton *b : {d.tradeForm->TAB_Details_Ledger_CanBtn_TradeClear, d.tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup,
-                            d.tradeForm->TAB_Details_Ledger_CanBtn_TradeUpdate, d.tradeForm->TAB_Details_Ledger_CanBtn_TradeDelete}) {
+    for (CanvasButton *b :
+         {d.tradeForm->TAB_Details_Ledger_CanBtn_TradeClear, d.tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup,
+          d.tradeForm->TAB_Details_Ledger_CanBtn_TradeUpdate, d.tradeForm->TAB_Details_Ledger_CanBtn_TradeDelete}) {
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_EQ(b->focusPolicy(), Qt::StrongFocus) << b->objectName().toStdString();
     }
@@ -398,8 +405,9 @@ TEST(DetailsPage, KeyboardOrderFollowsTheTabNumbers)
                            "TAB_Details_FontSize_Slider"}));
     // The Max buttons, header canvases, labels and the trades grid take no focus.
     for (QWidget *c : std::initializer_list<QWidget *>{
-             d.info->TAB_Details_Info_Note_CanBtn_MaxMin, d.info->TAB_Details_Canvas_Symbol, d.info->TAB_Details_Canvas_Company,
-             d.tradesGrid->TAB_Details_Ledger_CanBtn_MaxMin, d.dividends->TAB_Details_Dividends_CanBtn_MaxMin, d.reportCard->LabelInfo})
+             d.info->TAB_Details_Info_Note_CanBtn_MaxMin, d.info->TAB_Details_Canvas_Symbol,
+             d.info->TAB_Details_Canvas_Company, d.tradesGrid->TAB_Details_Ledger_CanBtn_MaxMin,
+             d.dividends->TAB_Details_Dividends_CanBtn_MaxMin, d.reportCard->LabelInfo})
         EXPECT_EQ(c->focusPolicy(), Qt::NoFocus) << c->objectName().toStdString();
 
     // Walking with Tab from Resource through the note: the note hands Tab on instead of typing it.

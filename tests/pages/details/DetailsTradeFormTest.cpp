@@ -110,7 +110,8 @@ protected:
         w = std::make_unique<WinMain>();
         d = w->detailsPage;
         grid = d->tradesGrid->TAB_Details_Ledger_DataView;
-        QObject::connect(w->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks, &ActionTimer::action, [this] { loadGrid(); });
+        QObject::connect(w->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks, &ActionTimer::action,
+                         [this] { loadGrid(); });
         w->show();
         w->winMain_PagePanel->setCurrentIndex(DetailsPage::PageIndex);
         // The Info section as its load leaves it: the fields hold the kept values, so nothing is unsaved.
@@ -236,7 +237,8 @@ protected:
     {
         SCOPED_TRACE(where);
         EXPECT_EQ(background(d->tradeForm->TAB_Details_Ledger_Shares_TextField), kInput);
-        for (QLineEdit *f : {d->tradeForm->TAB_Details_Ledger_BuyDate_TextField, d->tradeForm->TAB_Details_Ledger_BuyPrice_TextField}) {
+        for (QLineEdit *f : {d->tradeForm->TAB_Details_Ledger_BuyDate_TextField,
+                             d->tradeForm->TAB_Details_Ledger_BuyPrice_TextField}) {
             EXPECT_TRUE(f->isEnabled()) << f->objectName().toStdString();
             EXPECT_EQ(background(f), kInput) << f->objectName().toStdString();
         }
@@ -257,7 +259,8 @@ protected:
         EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_BuyDate_TextField->text(), buyDate);
         for (QLineEdit *f :
              {d->tradeForm->TAB_Details_Ledger_BuyPrice_TextField, d->tradeForm->TAB_Details_Ledger_SellDate_TextField,
-              d->tradeForm->TAB_Details_Ledger_SellPrice_TextField, d->tradeForm->TAB_Details_Ledger_tl_trade_Note_TextField}) {
+              d->tradeForm->TAB_Details_Ledger_SellPrice_TextField,
+              d->tradeForm->TAB_Details_Ledger_tl_trade_Note_TextField}) {
             EXPECT_TRUE(f->text().isEmpty()) << f->objectName().toStdString();
             EXPECT_FALSE(f->isEnabled()) << f->objectName().toStdString();
             EXPECT_EQ(background(f), kGrey) << f->objectName().toStdString();
@@ -440,7 +443,8 @@ TEST_F(TradeForm, APressedTradeLoadsTheFormAndAddStoresACopy)
     EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_SellPrice_TextField->text(), "18");
     EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_tl_trade_Note_TextField->text(), "closed one");
     expectOpen("closed trade");
-    for (QLineEdit *f : {d->tradeForm->TAB_Details_Ledger_SellDate_TextField, d->tradeForm->TAB_Details_Ledger_SellPrice_TextField}) {
+    for (QLineEdit *f :
+         {d->tradeForm->TAB_Details_Ledger_SellDate_TextField, d->tradeForm->TAB_Details_Ledger_SellPrice_TextField}) {
         EXPECT_TRUE(f->isEnabled()) << f->objectName().toStdString();
         EXPECT_EQ(background(f), kInput) << f->objectName().toStdString();
     }
@@ -598,7 +602,8 @@ TEST_F(TradeForm, APressIsRefusedWhileTheInfoHasUnsavedChangesAndIgnoredWithoutA
     EXPECT_EQ(shown.first(), (PageMessage{"Actions Required", "Save or cancel changes first.", "Caution"}));
     EXPECT_TRUE(d->tradeForm->TAB_Details_Ledger_Shares_TextField->text().isEmpty());
     EXPECT_TRUE(d->tradeForm->p_TAB_Details_Ledger_LoadedReferenceNumber.isEmpty());
-    EXPECT_TRUE(w->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->isRunning()); // the grid refills, dropping the selection
+    EXPECT_TRUE(w->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks
+                    ->isRunning()); // the grid refills, dropping the selection
 
     d->info->p_TAB_Details_Info_CanBtn_Save_EnabledTF = false;
     a.p_currentSelectionSymbol = QStringLiteral("Symbol");
@@ -862,8 +867,8 @@ TEST_F(TradeForm, APressThatTakesTheFocusFromARefusedDateDoesNothing)
         press(c.button);
         const auto shown = shownMessages();
         ASSERT_EQ(shown.size(), 1);
-        EXPECT_EQ(shown.first(), (PageMessage{"Date Error", QStringLiteral("This is an incorrect date ") + c.date,
-                                              "Stop"}));
+        EXPECT_EQ(shown.first(),
+                  (PageMessage{"Date Error", QStringLiteral("This is an incorrect date ") + c.date, "Stop"}));
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(c.field->text(), today());
 
@@ -876,10 +881,11 @@ TEST_F(TradeForm, APressThatTakesTheFocusFromARefusedDateDoesNothing)
     // The Add stored a copy bought today; the Update sold the loaded trade today.
     EXPECT_EQ(trades(), 2);
     EXPECT_EQ(trade(loaded, "tl_trade_sellToCloseDate"), today());
-    EXPECT_EQ(a.p_db.scalarNumber(QStringLiteral("SELECT count(*) FROM %1 WHERE tl_trade_buyToOpenDate = ?")
-                                      .arg(DbNames::tradeLog(kKey)),
-                                  {today()}),
-              1);
+    EXPECT_EQ(
+        a.p_db.scalarNumber(
+            QStringLiteral("SELECT count(*) FROM %1 WHERE tl_trade_buyToOpenDate = ?").arg(DbNames::tradeLog(kKey)),
+            {today()}),
+        1);
 }
 
 TEST_F(TradeForm, APressedTradeLoadsItsStoredFiguresSoUpdateWithoutAChangeKeepsThem)

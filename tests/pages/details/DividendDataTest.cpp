@@ -1,5 +1,5 @@
-#include "pages/details/DividendAnalysisData.h"
 #include "calc/DividendDateRepair.h"
+#include "pages/details/DividendAnalysisData.h"
 #include "pages/details/DividendHistoryData.h"
 
 #include "DividendPortfolio.h"

@@ -1,7 +1,7 @@
+#include "pages/details/LedgerData.h"
 #include "app/App.h"
 #include "app/Db.h"
 #include "app/Schema.h"
-#include "pages/details/LedgerData.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,8 @@
 
 #include <functional>
 
-namespace {
+namespace
+{
 
 const QString kClientA = QStringLiteral("v5_0123456789abcdef0123456789abcdef");
 const QString kClientB = QStringLiteral("v5_fedcba9876543210fedcba9876543210");
@@ -117,7 +118,8 @@ TEST_F(LedgerLoad, SymbolIsBoundNotSpliced)
 
 TEST_F(LedgerLoad, MissingTradeLogGivesNoTradesAndABadKeyIsRefused)
 {
-    EXPECT_TRUE(LedgerData::loadTrades(temp.db, QStringLiteral("v5_00000000000000000000000000000000"), "ABC").isEmpty());
+    EXPECT_TRUE(
+        LedgerData::loadTrades(temp.db, QStringLiteral("v5_00000000000000000000000000000000"), "ABC").isEmpty());
     EXPECT_THROW(LedgerData::loadTrades(temp.db, QStringLiteral("v5_x\"; DROP TABLE user_Clients; --"), "ABC"),
                  DbError);
     EXPECT_THROW(LedgerData::loadTrades(temp.db, QString(), "ABC"), DbError);
@@ -137,8 +139,7 @@ LedgerData::Palette palette()
     return LedgerData::Palette::of(application);
 }
 
-struct CellCase
-{
+struct CellCase {
     const char *caption;
     std::function<void(LedgerData::Trade &)> set;
     const char *text;
@@ -181,7 +182,12 @@ const std::vector<CellCase> &cellCases()
         {"Net Cost", [](T &t) { t.netCost = 1246.8; }, "1246.80", kGreen, true},
         {"Net Cost", [](T &t) { t.netCost = 1300; }, "1300.00", kRed, true},
         // Compared with the initial cost, not with 0; a negative net cost keeps its sign.
-        {"Net Cost", [](T &t) { t.initialCost = 10; t.netCost = -5; }, "-5.00", kGreen, true},
+        {"Net Cost",
+         [](T &t) {
+             t.initialCost = 10;
+             t.netCost = -5;
+         },
+         "-5.00", kGreen, true},
         {"Sell To Close Date", [](T &) {}, "", kBlue, true},
         {"Sell To Close Date", [](T &t) { t.sellDate = "2024-06-30"; }, "2024-06-30", kBlue, true},
         {"Sell To Close Price", [](T &) {}, "", std::nullopt, false},
@@ -246,7 +252,8 @@ TEST(LedgerColumns, OnlyTradeNoteIsLeftAlignedAndTextColumnsSortAsText)
     for (const QString &caption : LedgerData::captions()) {
         SCOPED_TRACE(caption.toStdString());
         EXPECT_EQ(LedgerData::isLeftAligned(caption), caption == "Trade Note");
-        const bool text = QStringList{"Trade Note", "Symbol", "Buy To Open Date", "Sell To Close Date"}.contains(caption);
+        const bool text =
+            QStringList{"Trade Note", "Symbol", "Buy To Open Date", "Sell To Close Date"}.contains(caption);
         EXPECT_EQ(LedgerData::sortsAsText(caption), text);
     }
     EXPECT_TRUE(LedgerData::isLeftAligned("TRADE note"));
@@ -257,8 +264,7 @@ TEST(LedgerColumns, OnlyTradeNoteIsLeftAlignedAndTextColumnsSortAsText)
 
 TEST(LedgerMaxMin, EnlargeAndRestoreAtTheDesignSizeAndInATallerWindow)
 {
-    struct Case
-    {
+    struct Case {
         int panelHeight;
         const char *caption;
         QRect button;
@@ -290,8 +296,8 @@ TEST(LedgerMaxMin, EnlargeAndRestoreAtTheDesignSizeAndInATallerWindow)
 
 TEST(LedgerMaxMin, ButtonFollowsTheGridsRightEdgeAfterAWiderWindow)
 {
-    const auto l = LedgerData::maxMinPressed("Max", QRect(1158, 489, 36, 16), QRect(20, 504, 1474, 256),
-                                             QRect(0, 109, 1522, 691));
+    const auto l =
+        LedgerData::maxMinPressed("Max", QRect(1158, 489, 36, 16), QRect(20, 504, 1474, 256), QRect(0, 109, 1522, 691));
     EXPECT_EQ(l.button.left(), 1458);
     EXPECT_EQ(l.button.right() + 1, 20 + 1474);
 }

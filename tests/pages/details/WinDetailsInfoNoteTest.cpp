@@ -1,7 +1,7 @@
-#include "app/App.h"
-#include "platform/CanvasButton.h"
 #include "pages/details/WinDetailsInfoNote.h"
+#include "app/App.h"
 #include "platform/ActionTimer.h"
+#include "platform/CanvasButton.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 void flushDeletes()
 {
@@ -33,10 +34,10 @@ protected:
         app().m_user_Parameters_setDefaultValues();
         app().p_currentSelectionSymbol = QStringLiteral("ABC");
         // Every write of a setting, in order, so a burst of slider moves shows as the writes it caused.
-        app().p_db.execScript(QStringLiteral(
-            "CREATE TABLE writes (setting TEXT);"
-            "CREATE TRIGGER logWrites AFTER UPDATE ON user_Parameters WHEN NEW.parameterName = "
-            "'Note_TextArea_FontSize' BEGIN INSERT INTO writes VALUES (NEW.parameterSetting); END;"));
+        app().p_db.execScript(
+            QStringLiteral("CREATE TABLE writes (setting TEXT);"
+                           "CREATE TRIGGER logWrites AFTER UPDATE ON user_Parameters WHEN NEW.parameterName = "
+                           "'Note_TextArea_FontSize' BEGIN INSERT INTO writes VALUES (NEW.parameterSetting); END;"));
     }
 
     void TearDown() override
@@ -49,8 +50,8 @@ protected:
 
     static QString stored()
     {
-        return app().p_db.scalarText(
-            QStringLiteral("SELECT parameterSetting FROM user_Parameters WHERE parameterName = 'Note_TextArea_FontSize'"));
+        return app().p_db.scalarText(QStringLiteral(
+            "SELECT parameterSetting FROM user_Parameters WHERE parameterName = 'Note_TextArea_FontSize'"));
     }
 
     static QStringList writes()
@@ -136,8 +137,7 @@ TEST_F(NoteEditor, ASizeStillPendingWhenTheWindowClosesIsStored)
 
 TEST_F(NoteEditor, StoredSizesOutsideTheSlidersWholeNumbers)
 {
-    struct Case
-    {
+    struct Case {
         const char *stored;
         int slider;
     };
@@ -283,8 +283,7 @@ TEST_F(NoteEditor, FocusAndMouseDriveOneHoverFlag)
 
 TEST_F(NoteEditor, ButtonsStayCentredAndTwentyAboveTheBottom)
 {
-    struct Case
-    {
+    struct Case {
         int width, height;
         int saveLeft, cancelLeft;
     };

@@ -7,8 +7,8 @@
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
 #include "platform/TextConv.h"
-#include "support/WinMainFixture.h"
 #include "support/WidgetHelpers.h"
+#include "support/WinMainFixture.h"
 
 #include <gtest/gtest.h>
 
