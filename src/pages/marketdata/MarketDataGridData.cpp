@@ -3,7 +3,7 @@
 #include "app/Db.h"
 #include "app/GridColumnDefaults.h"
 #include "app/Schema.h"
-#include "pages/stocks/SymbolText.h"
+#include "pages/SymbolText.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #include "pages/marketdata/WinMarketDataManualEntry.h"
 
 #include "app/App.h"
-#include "pages/stocks/SymbolText.h"
+#include "pages/SymbolText.h"
 #include "platform/CanvasButton.h"
 #include "platform/FormTable.h"
 #include "platform/MessageDialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/stocks/SymbolText.h"
+#include "pages/SymbolText.h"
 
 #include <QList>
 #include <QString>

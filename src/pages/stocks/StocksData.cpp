@@ -1,7 +1,7 @@
 #include "pages/stocks/StocksData.h"
 
 #include "app/Db.h"
-#include "pages/stocks/SymbolText.h"
+#include "pages/SymbolText.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "pages/stocks/SymbolText.h"
+#include "pages/SymbolText.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
