@@ -2,8 +2,8 @@
 
 #include "app/Db.h"
 #include "app/Schema.h"
+#include "app/TextConv.h"
 #include "pages/stocks/StocksRecord.h"
-#include "platform/TextConv.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

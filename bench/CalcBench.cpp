@@ -10,9 +10,9 @@
 #include "BenchData.h"
 
 #include "app/Db.h"
+#include "app/TextConv.h"
 #include "calc/Calc.h"
 #include "pages/details/TradeEntryData.h"
-#include "platform/TextConv.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,8 +9,8 @@
 #include "ReferenceCalc.h"
 #include "TableDump.h"
 #include "app/Db.h"
+#include "app/TextConv.h"
 #include "calc/Calc.h"
-#include "platform/TextConv.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -51,8 +51,8 @@ void BM_DetailsDividends_PageLoad(benchmark::State &state)
 {
     App app;
     Fixture &f = fixture(int(state.range(0)));
-    const DividendAnalysisData::Palette panelColours = DividendAnalysisData::Palette::of(app);
-    const ReportCardData::Palette cardColours = ReportCardData::Palette::of(app);
+    const DividendAnalysisData::Palette panelColours = DividendAnalysisData::Palette::standard();
+    const ReportCardData::Palette cardColours = ReportCardData::Palette::standard();
     const QDate today = QDate::currentDate();
     qsizetype rows = 0;
     for (auto _ : state) {

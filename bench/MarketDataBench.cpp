@@ -4,10 +4,10 @@
 
 #include "app/Db.h"
 #include "app/Schema.h"
+#include "app/TextConv.h"
 #include "marketdata/MarketDataJobs.h"
 #include "marketdata/MarketDataRuns.h"
 #include "marketdata/ServiceReplies.h"
-#include "platform/TextConv.h"
 
 #include <benchmark/benchmark.h>
 

@@ -40,7 +40,7 @@ void loadRows(benchmark::State &state, const QString &search, MyTradesData::Filt
 {
     App app;
     Fixture &f = fixture();
-    const MyTradesCells cells(MyTradesCells::captions(), MyTradesCells::Palette(app));
+    const MyTradesCells cells(MyTradesCells::captions(), MyTradesCells::Palette());
     const MyTradesData::Query q{f.key, search, false, filter};
     qsizetype shown = 0;
     for (auto _ : state) {

@@ -40,7 +40,7 @@ void loadGrid(benchmark::State &state, const QString &search, bool showAll, bool
 {
     App app;
     Fixture &f = fixture();
-    const StocksCells cells(StocksCells::captions(), StocksCells::Palette(app));
+    const StocksCells cells(StocksCells::captions(), StocksCells::Palette());
     const StocksData::Query q{kKey, search, false, showAll, profit};
     qsizetype shown = 0;
     for (auto _ : state) {

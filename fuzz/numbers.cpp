@@ -2,9 +2,9 @@
 // conversion, the screen masks, the entry masks, and the trade form's checks on what was typed.
 #include "FuzzTarget.h"
 
+#include "app/TextConv.h"
 #include "pages/details/TradeEntryData.h"
 #include "platform/MaskValidator.h"
-#include "platform/TextConv.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 
 #include "marketdata/MarketDataCheck.h"
 #include "marketdata/ServiceReplies.h"
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 // The typed trade date check: whatever reaches the buy or sell date field.
 #include "FuzzTarget.h"
 
+#include "app/TextConv.h"
 #include "pages/details/TradeDateCheck.h"
-#include "platform/TextConv.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "admin/AdminButtons.h"
 
-#include "app/App.h"
 #include "pages/ButtonLooks.h"
+#include "platform/AppLook.h"
 #include "platform/CanvasButton.h"
 
 namespace AdminButtons
@@ -18,10 +18,9 @@ Places fileWindow(double disabledDivisor, double normalDivisor, double hoverDivi
 void apply(CanvasButton *button, const QString &caption, const Places &places)
 {
     const ButtonLooks::MenuLook &look = ButtonLooks::menu();
-    const App *a = App::instance();
-    const QColor white = a ? a->p_colorWhite : QColor(0xFF, 0xFF, 0xFF);
-    const QColor offFill = a ? a->p_colorButtonDisabledBackground : QColor(0xD4, 0xD4, 0xD4);
-    const QColor offText = a ? a->p_colorButtonDisabledForeground : QColor(0x80, 0x80, 0x80);
+    const QColor white = AppLook::p_colorWhite;
+    const QColor offFill = AppLook::p_colorButtonDisabledBackground;
+    const QColor offText = AppLook::p_colorButtonDisabledForeground;
     const QSize size = button->size();
     using ButtonGeometry::captionOrigin;
 

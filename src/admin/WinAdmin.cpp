@@ -8,6 +8,7 @@
 #include "clients/ClientAccounts.h"
 #include "clients/ClientEmailRule.h"
 #include "pages/PageHost.h"
+#include "platform/AppLook.h"
 #include "platform/Pictures.h"
 
 #include <QCloseEvent>
@@ -188,8 +189,7 @@ void WinAdmin::setButtonLooks()
 
 void WinAdmin::Event_Opening()
 {
-    const App *a = App::instance();
-    const QColor disabled = a ? a->p_colorTextFieldDisabled : QColor(0xDC, 0xDC, 0xDC);
+    const QColor disabled = AppLook::p_colorTextFieldDisabled;
     for (QLineEdit *field : {Client_TextField_codeToDuplicate, Client_TextField_ConfirmCode}) {
         QPalette p = field->palette();
         p.setColor(QPalette::Base, disabled);
@@ -324,8 +324,7 @@ bool WinAdmin::Client_CanBtn_DeleteClientEmailAndData_MouseDown(int, int)
     QString key;
     if (!guarded([&] { key = ClientAccounts::keyOf(app().p_db, email); }))
         return false;
-    const App *a = App::instance();
-    const QColor white = a ? a->p_colorWhite : QColor(0xFF, 0xFF, 0xFF);
+    const QColor white = AppLook::p_colorWhite;
     Client_Label_Code->show();
     Client_Label_DuplicateCodeBelow->show();
     Client_TextField_codeToDuplicate->setText(key);

@@ -1,6 +1,6 @@
 #include "app/AppConfig.h"
 
-#include "app/App.h"
+#include "app/FatalError.h"
 #include "app/SettingFile.h"
 
 #include <QDir>

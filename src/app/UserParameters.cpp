@@ -1,7 +1,7 @@
 #include "app/UserParameters.h"
 
 #include "app/Db.h"
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 
 #include <sqlcipher/sqlite3.h>
 

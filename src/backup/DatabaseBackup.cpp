@@ -2,8 +2,8 @@
 
 #include "app/App.h"
 #include "app/Db.h"
+#include "app/TextConv.h"
 #include "platform/StagedFile.h"
-#include "platform/TextConv.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "backup/FollowedStockSet.h"
 
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 
 #include <QStringDecoder>
 

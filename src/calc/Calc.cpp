@@ -1,10 +1,10 @@
 #include "calc/Calc.h"
 
 #include "app/SqlValue.h"
+#include "app/TextConv.h"
 #include "calc/CalcStatements.h"
 #include "calc/CalcSteps.h"
 #include "calc/DividendDateRepair.h"
-#include "platform/TextConv.h"
 
 #include <sqlcipher/sqlite3.h>
 

@@ -1,6 +1,6 @@
 #include "calc/CalcSteps.h"
 
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 
 namespace CalcSteps
 {

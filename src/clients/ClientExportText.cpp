@@ -2,8 +2,8 @@
 
 #include "app/Db.h"
 #include "clients/ClientEmailRule.h"
+#include "app/TextConv.h"
 #include "clients/ClientFileCodec.h"
-#include "platform/TextConv.h"
 
 namespace ClientExportText
 {

@@ -1,6 +1,6 @@
 #include "clients/ClientFileName.h"
 
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 
 #include <QStringList>
 

@@ -1,12 +1,13 @@
 #include "dialogs/WinCalendar.h"
 
 #include "app/App.h"
+#include "app/TextConv.h"
 #include "dialogs/CalendarDates.h"
 #include "dialogs/CellField.h"
 #include "dialogs/DialogCanvas.h"
 #include "dialogs/WinSelectMonth.h"
 #include "dialogs/WinSelectYear.h"
-#include "platform/TextConv.h"
+#include "platform/AppLook.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -311,7 +312,7 @@ void WinCalendar::CanvasMonthYear_Paint(QPainter &g)
     const int R = int(0.67 * W);
     p_MonthNameLimitRight = R;
 
-    g.setPen(QPen(app().p_colorWhiteOnBrown, 1));
+    g.setPen(QPen(AppLook::p_colorWhiteOnBrown, 1));
     g.drawRect(QRectF(0.5, 0.5, W - 1, H - 1));
     g.drawLine(QPointF(R + 0.5, 0), QPointF(R + 0.5, H));
 

@@ -2,6 +2,7 @@
 
 #include "admin/WinAdmin.h"
 #include "app/App.h"
+#include "app/TextConv.h"
 #include "app/UserParameters.h"
 #include "app/WinMessage.h"
 #include "calc/Calc.h"
@@ -17,11 +18,11 @@
 #include "pages/mytrades/MyTradesPage.h"
 #include "pages/stocks/StocksPage.h"
 #include "platform/ActionTimer.h"
+#include "platform/AppLook.h"
 #include "platform/DataGrid.h"
 #include "platform/FontMap.h"
 #include "platform/GridEditCommands.h"
 #include "platform/Pictures.h"
-#include "platform/TextConv.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -574,8 +575,8 @@ void WinMain::Banner_Canvas_Paint(QPainter &g)
     if (p_Banner_Canvas_Message.trimmed().isEmpty())
         return;
     const App *a = App::instance();
-    const QColor fill = a ? a->p_colorCanvasBackgroundOnBrown : QColor(0x0A, 0x3C, 0x14);
-    const QColor text = a ? a->p_colorWhiteOnBrown : QColor(0xD6, 0xD6, 0xD6);
+    const QColor fill = AppLook::p_colorCanvasBackgroundOnBrown;
+    const QColor text = AppLook::p_colorWhiteOnBrown;
     const QString family = a ? a->p_FontName : QStringLiteral("Helvetica");
     const int w = Banner_Canvas->width();
     const int h = Banner_Canvas->height();

@@ -1,7 +1,7 @@
 #include "marketdata/DividendFrequency.h"
 
 #include "app/Db.h"
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 
 namespace DividendFrequency
 {

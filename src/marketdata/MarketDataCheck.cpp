@@ -1,6 +1,6 @@
 #include "marketdata/MarketDataCheck.h"
 
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 
 #include <QDate>
 

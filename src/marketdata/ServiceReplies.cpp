@@ -1,6 +1,6 @@
 #include "marketdata/ServiceReplies.h"
 
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
 // The two dividend downloads. Each ends by deriving the missing dividend frequencies of its symbols.
+#include "app/TextConv.h"
 #include "marketdata/DividendFrequency.h"
 #include "marketdata/JobRun.h"
 #include "marketdata/MarketDataCheck.h"
 #include "marketdata/MarketDataRuns.h"
 #include "marketdata/MarketDataStore.h"
-#include "platform/TextConv.h"
 
 #include <QDateTime>
 

@@ -1,9 +1,9 @@
 // The three price downloads: Alpha Vantage and Tiingo one symbol per request, MarketStack per batch.
+#include "app/TextConv.h"
 #include "marketdata/JobRun.h"
 #include "marketdata/MarketDataCheck.h"
 #include "marketdata/MarketDataRuns.h"
 #include "marketdata/MarketDataStore.h"
-#include "platform/TextConv.h"
 
 using namespace MarketDataUpdate;
 using namespace ServiceReplies;

@@ -1,6 +1,6 @@
 #include "pages/ButtonLooks.h"
 
-#include "app/App.h"
+#include "platform/AppLook.h"
 #include "platform/CanvasButton.h"
 
 const ButtonLooks::MenuLook &ButtonLooks::menu()
@@ -11,14 +11,8 @@ const ButtonLooks::MenuLook &ButtonLooks::menu()
 
 ButtonLooks::BlueColors ButtonLooks::blue()
 {
-    BlueColors c;
-    if (const App *a = App::instance()) {
-        c.fill = a->p_colorBlueOnBrown;
-        c.caption = a->p_colorTextOnBlueButton;
-        c.disabledFill = a->p_colorButtonDisabledBackground;
-        c.disabledCaption = a->p_colorButtonDisabledForeground;
-    }
-    return c;
+    return {AppLook::p_colorBlueOnBrown, AppLook::p_colorTextOnBlueButton, AppLook::p_colorButtonDisabledBackground,
+            AppLook::p_colorButtonDisabledForeground};
 }
 
 void ButtonLooks::setBlueFaces(CanvasButton *button, int cornerArc, int size, QPoint at, int hoverSize, QPoint hoverAt)

@@ -5,6 +5,7 @@
 #include "app/WinMessage.h"
 #include "pages/PageHost.h"
 #include "pages/PageMessage.h"
+#include "platform/AppLook.h"
 #include "platform/ColumnMemory.h"
 #include "platform/DataGrid.h"
 #include "platform/GridZoom.h"
@@ -72,12 +73,11 @@ void PagePart::flushTimer(ActionTimer *timer, const std::function<void()> &actio
 
 void PagePart::applyListColours(DataGrid *grid)
 {
-    const App &a = app();
     DataGrid::Look look = grid->look();
-    look.highlightColor = a.p_piDogData_List_Highlight_Color_LightBlue;
-    look.highlightedTextColor = a.p_piDogData_List_Highlighted_Text_Color;
-    look.disabledHighlightColor = a.p_piDogData_List_Disabled_Highlight_Color_LightBlue;
-    look.backgroundB = a.p_piDogData_List_Background_ColorB;
+    look.highlightColor = AppLook::p_piDogData_List_Highlight_Color_LightBlue;
+    look.highlightedTextColor = AppLook::p_piDogData_List_Highlighted_Text_Color;
+    look.disabledHighlightColor = AppLook::p_piDogData_List_Disabled_Highlight_Color_LightBlue;
+    look.backgroundB = AppLook::p_piDogData_List_Background_ColorB;
     grid->setLook(look);
 }
 

@@ -1,6 +1,6 @@
 #include "platform/CanvasButton.h"
 
-#include "app/App.h"
+#include "platform/AppLook.h"
 #include "platform/FontMap.h"
 
 #include <QKeyEvent>
@@ -22,11 +22,10 @@ CanvasButton::CanvasButton(const QString &caption, QWidget *parent) : CanvasButt
 void CanvasButton::setDefaultFaces()
 {
     // The palette of the drawn buttons on the pages and in the dialogs.
-    const App *a = App::instance();
-    const QColor fill = a ? a->p_colorBlueOnBrown : QColor(0x00, 0x96, 0xFF);
-    const QColor text = a ? a->p_colorTextOnBlueButton : QColor(0xFF, 0xFF, 0xFF);
-    const QColor offFill = a ? a->p_colorButtonDisabledBackground : QColor(0xD4, 0xD4, 0xD4);
-    const QColor offText = a ? a->p_colorButtonDisabledForeground : QColor(0x80, 0x80, 0x80);
+    const QColor fill = AppLook::p_colorBlueOnBrown;
+    const QColor text = AppLook::p_colorTextOnBlueButton;
+    const QColor offFill = AppLook::p_colorButtonDisabledBackground;
+    const QColor offText = AppLook::p_colorButtonDisabledForeground;
 
     Face normal{fill, text, 20, false, false, std::nullopt};
     Face hover{fill, text, 22, true, false, std::nullopt};

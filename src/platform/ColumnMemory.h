@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/ColumnSettings.h"
 #include "platform/ActionTimer.h"
-#include "platform/ColumnSettings.h"
 
 #include <QMap>
 #include <QObject>

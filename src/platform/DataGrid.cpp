@@ -1,6 +1,6 @@
 #include "platform/DataGrid.h"
 
-#include "app/App.h"
+#include "platform/AppLook.h"
 #include "platform/DataGridDelegate.h"
 #include "platform/DataGridHeader.h"
 #include "platform/DataGridModel.h"
@@ -781,38 +781,35 @@ void DataGrid::applyLookToView()
 
 void DataGrid::applyAppLook()
 {
-    const App *a = App::instance();
-    if (!a)
-        return;
     Look l = d->look;
-    l.automaticHeaderHeight = a->p_piDogData_AutomaticHeaderHight;
-    l.colorizedHeader = a->p_piDogData_Colorized_Header;
-    l.gridLinesHorizontal = a->p_piDogData_Grid_Lines_Horizontal_Color;
-    l.gridLinesVertical = a->p_piDogData_GridLines_Vertical_Color;
-    l.headingBackgroundAlpha = int(a->p_piDogData_HeadingBG_Alpha);
-    l.headingBackground = a->p_piDogData_HeadingBG_Color;
-    l.headingDisabledTextColor = a->p_piDogData_Heading_Disabled_Text_Color;
-    l.headingSelectedBackground = a->p_piDogData_Heading_SelectedBG_Color;
-    l.headingSelectedTextColor = a->p_piDogData_Heading_Selected_Text_Color;
-    l.headingTextColor = a->p_PiDogData_Heading_Text_Color;
-    l.backgroundA = a->p_piDogData_List_Background_ColorA;
-    l.backgroundB = a->p_piDogData_List_Background_ColorB;
+    l.automaticHeaderHeight = AppLook::p_piDogData_AutomaticHeaderHight;
+    l.colorizedHeader = AppLook::p_piDogData_Colorized_Header;
+    l.gridLinesHorizontal = AppLook::p_piDogData_Grid_Lines_Horizontal_Color;
+    l.gridLinesVertical = AppLook::p_piDogData_GridLines_Vertical_Color;
+    l.headingBackgroundAlpha = AppLook::p_piDogData_HeadingBG_Alpha;
+    l.headingBackground = AppLook::p_piDogData_HeadingBG_Color;
+    l.headingDisabledTextColor = AppLook::p_piDogData_Heading_Disabled_Text_Color;
+    l.headingSelectedBackground = AppLook::p_piDogData_Heading_SelectedBG_Color;
+    l.headingSelectedTextColor = AppLook::p_piDogData_Heading_Selected_Text_Color;
+    l.headingTextColor = AppLook::p_PiDogData_Heading_Text_Color;
+    l.backgroundA = AppLook::p_piDogData_List_Background_ColorA;
+    l.backgroundB = AppLook::p_piDogData_List_Background_ColorB;
     // A disabled grid keeps the normal light-blue highlight, as every grid's opening sets it.
-    l.disabledHighlightColor = a->p_piDogData_List_Highlight_Color_LightBlue;
-    l.disabledTextColor = a->p_piDogData_List_Disabled_Text_Color;
-    l.highlightColor = a->p_piDogData_List_Highlight_Color_LightBlue;
-    l.highlightedTextColor = a->p_piDogData_List_Highlighted_Text_Color;
-    l.textColor = a->p_piDogData_Text_Color;
-    l.alternatingBackground = a->p_piDogData_Uses_Alternating_Background_Colors;
-    l.usesSystemColors = a->p_piDogData_Uses_System_Colors;
-    l.usesThemeHighlightColor = a->p_piDogData_Uses_Theme_Highlight_Color;
-    l.headingFontSize = int(a->p_piDogData_Heading_Font_Size);
-    l.headingTextBold = a->p_piDogData_Heading_Text_Bold;
-    l.paintEmptyRows = a->p_piDogData_Paint_Empty_Rows;
-    l.columnsResizable = a->p_piDogData_Columns_Resizable;
-    l.zoomScalesColumnWidths = a->p_piDogData_ZoomScalesColumnWidths;
-    l.horizontalScrollBar = a->p_piDogData_ScrollbarHorizontal;
-    l.verticalScrollBar = a->p_piDogData_ScrollbarVertical;
+    l.disabledHighlightColor = AppLook::p_piDogData_List_Highlight_Color_LightBlue;
+    l.disabledTextColor = AppLook::p_piDogData_List_Disabled_Text_Color;
+    l.highlightColor = AppLook::p_piDogData_List_Highlight_Color_LightBlue;
+    l.highlightedTextColor = AppLook::p_piDogData_List_Highlighted_Text_Color;
+    l.textColor = AppLook::p_piDogData_Text_Color;
+    l.alternatingBackground = AppLook::p_piDogData_Uses_Alternating_Background_Colors;
+    l.usesSystemColors = AppLook::p_piDogData_Uses_System_Colors;
+    l.usesThemeHighlightColor = AppLook::p_piDogData_Uses_Theme_Highlight_Color;
+    l.headingFontSize = AppLook::p_piDogData_Heading_Font_Size;
+    l.headingTextBold = AppLook::p_piDogData_Heading_Text_Bold;
+    l.paintEmptyRows = AppLook::p_piDogData_Paint_Empty_Rows;
+    l.columnsResizable = AppLook::p_piDogData_Columns_Resizable;
+    l.zoomScalesColumnWidths = AppLook::p_piDogData_ZoomScalesColumnWidths;
+    l.horizontalScrollBar = AppLook::p_piDogData_ScrollbarHorizontal;
+    l.verticalScrollBar = AppLook::p_piDogData_ScrollbarVertical;
     setLook(l);
 }
 

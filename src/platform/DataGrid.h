@@ -175,7 +175,7 @@ public:
 
     void setLook(const Look &look);
     const Look &look() const;
-    // Copies the application's grid look (App.p_piDogData_*); keeps the current look without App.
+    // Takes the application's grid look (AppLook::p_piDogData_*).
     void applyAppLook();
 
     // Whether the grid takes the keyboard focus.

@@ -1,6 +1,6 @@
 #include "platform/DataGridModel.h"
 
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "platform/FileListRows.h"
 
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 
 namespace FileListRows
 {

@@ -1,13 +1,12 @@
 #include "platform/OutlineFrame.h"
 
-#include "app/App.h"
+#include "platform/AppLook.h"
 
 #include <QPainter>
 
 OutlineFrame::OutlineFrame(QWidget *parent) : QWidget(parent)
 {
-    const App *a = App::instance();
-    m_color = a ? a->p_colorCanvasOutlineOnBrown : QColor(0x79, 0x79, 0x79);
+    m_color = AppLook::p_colorCanvasOutlineOnBrown;
 }
 
 void OutlineFrame::setOutlineColor(const QColor &color)

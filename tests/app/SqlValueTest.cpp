@@ -1,5 +1,5 @@
 #include "app/SqlValue.h"
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "app/Db.h"
 #include "app/Schema.h"
+#include "app/TextConv.h"
 #include "calc/Calc.h"
-#include "platform/TextConv.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

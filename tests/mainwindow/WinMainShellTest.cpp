@@ -1,6 +1,7 @@
 #include "admin/WinAdmin.h"
 #include "app/App.h"
 #include "app/GridColumnDefaults.h"
+#include "app/TextConv.h"
 #include "mainwindow/WinMain.h"
 #include "marketdata/MarketDataJobs.h"
 #include "pages/details/DetailsPage.h"
@@ -12,12 +13,12 @@
 #include "pages/stocks/StocksCells.h"
 #include "pages/stocks/StocksPage.h"
 #include "platform/ActionTimer.h"
+#include "platform/AppLook.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
 #include "platform/FontMap.h"
 #include "platform/RadioGroup.h"
-#include "platform/TextConv.h"
 #include "support/LocalService.h"
 #include "support/WidgetHelpers.h"
 #include "support/WinMainFixture.h"
@@ -96,7 +97,7 @@ TEST(WinMainOpening, RestoresEveryPagesSettingsAndMakesTheSelectedClientCurrentO
     EXPECT_EQ(s.TAB_Stocks_DataView->columnAlignment(5) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter); // Last Price
     EXPECT_EQ(s.TAB_Stocks_DataView->columnType(5), DataGrid::ValueType::Number);
     EXPECT_EQ(s.TAB_Stocks_DataView->fontName(), "Lucida Console");
-    EXPECT_EQ(s.TAB_Stocks_DataView->look().highlightColor, f.app.p_piDogData_List_Highlight_Color_LightBlue);
+    EXPECT_EQ(s.TAB_Stocks_DataView->look().highlightColor, AppLook::p_piDogData_List_Highlight_Color_LightBlue);
 
     EXPECT_TRUE(w.marketDataPage->TAB_MarketData_CheckBox_SymbolsOnly->isChecked());
     EXPECT_DOUBLE_EQ(w.marketDataPage->TAB_MarketData_DataView_Market->zoom(), 1.2);
@@ -265,9 +266,9 @@ TEST(WinMainPages, SettingAPageLoadsItAlsoWhenItIsShowing)
         EXPECT_EQ(s.TAB_MyStats_Label_EstimatedMonthlyRevenueDataTTM->text(), "0.00");
         EXPECT_FALSE(s.TAB_MyStats_Label_CostOfMyPortfolio->font().bold());
         EXPECT_EQ(s.TAB_MyStats_Label_CostOfMyPortfolioData->palette().color(QPalette::WindowText),
-                  f.app.p_colorWhiteOnBrown);
+                  AppLook::p_colorWhiteOnBrown);
         EXPECT_EQ(s.TAB_MyStats_Label_CostOfMyPortfolio->palette().color(QPalette::WindowText),
-                  f.app.p_colorWhiteOnBrown);
+                  AppLook::p_colorWhiteOnBrown);
     }
     EXPECT_EQ(loads.count(), 5);
     EXPECT_EQ(loads.last().at(0).toInt(), MyStatsPage::PageIndex);
@@ -440,7 +441,7 @@ TEST(WinMainBanner, ShowsTextHidesWhenEmptyAndAPressDismissesIt)
     EXPECT_TRUE(banner->isVisible());
     EXPECT_EQ(w.p_Banner_Canvas_textY, 70);
     const QImage shot = banner->grab().toImage();
-    EXPECT_EQ(shot.pixelColor(3, 50), f.app.p_colorCanvasBackgroundOnBrown);
+    EXPECT_EQ(shot.pixelColor(3, 50), AppLook::p_colorCanvasBackgroundOnBrown);
 
     w.p_Banner_Canvas_Message = QStringLiteral("   ");
     w.refreshBanner();

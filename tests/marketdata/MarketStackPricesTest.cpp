@@ -1,6 +1,6 @@
 #include "JobsFixture.h"
 
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 
 using namespace MarketDataUpdate;
 

@@ -1,5 +1,6 @@
 #include "platform/CanvasButton.h"
 #include "app/App.h"
+#include "platform/AppLook.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,11 +45,10 @@ void focus(QWidget &w, bool in)
 
 TEST(CanvasButton, LookFollowsEnabledHoverAndMark)
 {
-    App app; // the palette the buttons paint with
     CanvasButton b("Save");
     b.resize(100, 34);
-    const QColor blue = app.p_colorBlueOnBrown, white = app.p_colorTextOnBlueButton;
-    const QColor grey = app.p_colorButtonDisabledBackground, greyText = app.p_colorButtonDisabledForeground;
+    const QColor blue = AppLook::p_colorBlueOnBrown, white = AppLook::p_colorTextOnBlueButton;
+    const QColor grey = AppLook::p_colorButtonDisabledBackground, greyText = AppLook::p_colorButtonDisabledForeground;
 
     const struct {
         bool enabled, lookEnabled, hover, marked;

@@ -1,5 +1,6 @@
 #include "platform/DataGrid.h"
 #include "app/App.h"
+#include "platform/AppLook.h"
 #include "platform/DataGridDelegate.h"
 #include "support/TestSupport.h"
 
@@ -488,17 +489,13 @@ TEST(DataGrid, AppliesTheApplicationGridLook)
     DataGrid::Look custom;
     custom.highlightColor = QColor("#123456");
     grid.setLook(custom);
-    grid.applyAppLook(); // no application object: the look stays
-    EXPECT_EQ(grid.look().highlightColor, QColor("#123456"));
-
-    App app;
     grid.applyAppLook();
-    EXPECT_EQ(grid.look().highlightColor, app.p_piDogData_List_Highlight_Color_LightBlue);
+    EXPECT_EQ(grid.look().highlightColor, AppLook::p_piDogData_List_Highlight_Color_LightBlue);
     // A disabled grid's highlight is the same light blue, not the separate disabled colour.
-    EXPECT_EQ(grid.look().disabledHighlightColor, app.p_piDogData_List_Highlight_Color_LightBlue);
-    EXPECT_EQ(grid.look().headingTextColor, app.p_PiDogData_Heading_Text_Color);
-    EXPECT_EQ(grid.look().backgroundB, app.p_piDogData_List_Background_ColorB);
-    EXPECT_EQ(grid.headerFont().pixelSize(), app.p_piDogData_Heading_Font_Size);
+    EXPECT_EQ(grid.look().disabledHighlightColor, AppLook::p_piDogData_List_Highlight_Color_LightBlue);
+    EXPECT_EQ(grid.look().headingTextColor, AppLook::p_PiDogData_Heading_Text_Color);
+    EXPECT_EQ(grid.look().backgroundB, AppLook::p_piDogData_List_Background_ColorB);
+    EXPECT_EQ(grid.headerFont().pixelSize(), AppLook::p_piDogData_Heading_Font_Size);
 }
 
 TEST(DataGrid, FocusOnAndOff)

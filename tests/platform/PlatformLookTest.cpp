@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "platform/AppLook.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
@@ -18,7 +19,6 @@
 // (platform_look.png) for a person to look at.
 TEST(PlatformLook, GridAndCanvasButtonsInTheirStates)
 {
-    App app;
     QWidget window;
     window.resize(780, 400);
     window.setAutoFillBackground(true);
@@ -46,11 +46,11 @@ TEST(PlatformLook, GridAndCanvasButtonsInTheirStates)
         const QString roi = grid->cellByCaption(r, "ROI (%)");
         const int c = grid->columnIndexByCaption("ROI (%)");
         grid->setCellTextColor(r, c,
-                               roi.startsWith('-')    ? app.p_colorRedOnWhite
-                               : roi.startsWith("No") ? app.p_colorBlueOnWhite
-                                                      : app.p_colorGreenOnWhite);
+                               roi.startsWith('-')    ? AppLook::p_colorRedOnWhite
+                               : roi.startsWith("No") ? AppLook::p_colorBlueOnWhite
+                                                      : AppLook::p_colorGreenOnWhite);
     }
-    grid->setRowBackground(2, app.p_colorClosedTradeBackground);
+    grid->setRowBackground(2, AppLook::p_colorClosedTradeBackground);
     grid->setCellBold(0, 1, true);
     grid->sortByCaption("Last Price", Qt::DescendingOrder); // MSFT, JNJ, KO, O, T
     grid->selectRow(1);
@@ -90,9 +90,9 @@ TEST(PlatformLook, GridAndCanvasButtonsInTheirStates)
 
     const auto at = [&](QWidget *w, QPoint p) { return shot.pixelColor(w->mapTo(&window, p)); };
     // Buttons: the fill shows at the left middle, off the caption.
-    EXPECT_EQ(at(made[0], {4, 17}), app.p_colorBlueOnBrown);
-    EXPECT_EQ(at(made[1], {4, 17}), app.p_colorBlueOnBrown);
-    EXPECT_EQ(at(made[2], {4, 17}), app.p_colorButtonDisabledBackground);
+    EXPECT_EQ(at(made[0], {4, 17}), AppLook::p_colorBlueOnBrown);
+    EXPECT_EQ(at(made[1], {4, 17}), AppLook::p_colorBlueOnBrown);
+    EXPECT_EQ(at(made[2], {4, 17}), AppLook::p_colorButtonDisabledBackground);
     EXPECT_EQ(at(made[0], {0, 0}), QColor("#4A3424")); // rounded corners show the backdrop
     EXPECT_EQ(at(box, {55, 2}), QColor(Qt::white));
 
@@ -104,9 +104,9 @@ TEST(PlatformLook, GridAndCanvasButtonsInTheirStates)
         return QPoint(r.right() - 3, r.center().y());
     };
     EXPECT_EQ(grid->cellByCaption(4, "Symbol"), "T");
-    EXPECT_EQ(at(view->viewport(), cellPoint(4)), app.p_colorClosedTradeBackground);
-    EXPECT_EQ(at(view->viewport(), cellPoint(1)), app.p_piDogData_List_Highlight_Color_LightBlue);
-    EXPECT_EQ(at(view->viewport(), cellPoint(0)), app.p_piDogData_List_Background_ColorA);
+    EXPECT_EQ(at(view->viewport(), cellPoint(4)), AppLook::p_colorClosedTradeBackground);
+    EXPECT_EQ(at(view->viewport(), cellPoint(1)), AppLook::p_piDogData_List_Highlight_Color_LightBlue);
+    EXPECT_EQ(at(view->viewport(), cellPoint(0)), AppLook::p_piDogData_List_Background_ColorA);
     EXPECT_EQ(at(grid, QPoint(0, 150)), QColor(0x44, 0x44, 0x44)); // the grid's border
 
     // The sorted column's heading is darker than the others.

@@ -1,3 +1,5 @@
+#include "support/PrivateHome.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,11 +27,7 @@ int main(int argc, char **argv)
 {
     useMemoryForTemporaryFolders();
     QTemporaryDir home;
-    const QByteArray h = home.path().toUtf8();
-    setenv("HOME", h.constData(), 1);
-    setenv("XDG_CONFIG_HOME", (h + "/.config").constData(), 1);
-    setenv("XDG_DATA_HOME", (h + "/.local/share").constData(), 1);
-    setenv("XDG_CACHE_HOME", (h + "/.cache").constData(), 1);
+    usePrivateHome(home);
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);

@@ -7,6 +7,7 @@
 #include "pages/details/DetailsGridLook.h"
 #include "pages/details/DividendAnalysisData.h"
 #include "pages/details/SymbolInfoData.h"
+#include "platform/AppLook.h"
 #include "platform/ColumnMemory.h"
 #include "platform/LabelLook.h"
 #include "platform/OutlineFrame.h"
@@ -19,11 +20,10 @@ namespace
 
 const QString kResetWidths = QStringLiteral("Reset Widths");
 
-// The panel's frames (their design colour where no application object runs, as in the forms' own tests).
+// The panel's frames.
 QColor outlineColor()
 {
-    const App *a = App::instance();
-    return a ? a->p_colorCanvasOutlineOnBrown : QColor(0x79, 0x79, 0x79);
+    return AppLook::p_colorCanvasOutlineOnBrown;
 }
 
 } // namespace
@@ -178,9 +178,8 @@ void DetailsDividendPanel::setUpButton(CanvasButton *b, DividendHistoryData::Sma
 {
     using S = DividendHistoryData::SmallButton;
     const ButtonLooks::MenuLook &m = ButtonLooks::menu();
-    const App *a = App::instance();
-    const QColor offFill = a ? a->p_colorButtonDisabledBackground : QColor(0xD4, 0xD4, 0xD4);
-    const QColor offText = a ? a->p_colorButtonDisabledForeground : QColor(0x80, 0x80, 0x80);
+    const QColor offFill = AppLook::p_colorButtonDisabledBackground;
+    const QColor offText = AppLook::p_colorButtonDisabledForeground;
     const QSize size = b->size();
     const bool boldWhenOff = kind == S::MaxMin;
     b->setCaption(caption);
@@ -277,7 +276,7 @@ void DetailsDividendPanel::m_TAB_Details_02_a_LoadDetails_Analyze()
                 LabelLook::fitText(labels[i]);
         }
     };
-    const DividendAnalysisData::Palette palette = DividendAnalysisData::Palette::of(a);
+    const DividendAnalysisData::Palette palette = DividendAnalysisData::Palette::standard();
     show(DividendAnalysisData::reset(palette));
     grid->clearRows();
     TAB_Details_Dividends_CanBtn_Dividend_Set->setEnabled(chosen);
@@ -300,7 +299,7 @@ void DetailsDividendPanel::m_TAB_Details_02_a_LoadDetails_Analyze()
         grid->endUpdate();
     });
     DataGrid::Look look = grid->look();
-    look.highlightColor = a.p_piDogData_List_Highlight_Color_LightBlue;
+    look.highlightColor = AppLook::p_piDogData_List_Highlight_Color_LightBlue;
     grid->setLook(look);
 }
 

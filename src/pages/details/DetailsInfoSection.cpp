@@ -6,6 +6,7 @@
 #include "pages/PageMessage.h"
 #include "pages/details/SymbolInfoData.h"
 #include "pages/details/WinDetailsInfoNote.h"
+#include "platform/AppLook.h"
 #include "platform/DataGrid.h"
 #include "platform/FontMap.h"
 #include "platform/LabelLook.h"
@@ -37,14 +38,12 @@ ButtonColors buttonColors()
 
 QColor neutralColor()
 {
-    const App *a = App::instance();
-    return a ? a->p_colorNeutralOnBrown : QColor(0xD4, 0xD4, 0xD4);
+    return AppLook::p_colorNeutralOnBrown;
 }
 
 QColor warningColor()
 {
-    const App *a = App::instance();
-    return a ? a->p_colorWarningOnBrown : QColor(0xFF, 0xFF, 0x00);
+    return AppLook::p_colorWarningOnBrown;
 }
 
 // The blue family: plain caption, bold and larger with hover, grey when disabled (at the plain place).
@@ -272,7 +271,7 @@ void DetailsInfoSection::m_TAB_Details_01_LoadDetails_Info()
     TAB_Details_Canvas_Company->update();
     if (noSymbolChosen()) {
         // The kept values, the marks and Save and Cancel stay as they are; the database is not touched.
-        const QColor off = App::instance() ? app().p_colorTextDisabled : QColor(0x80, 0x80, 0x80);
+        const QColor off = AppLook::p_colorTextDisabled;
         for (QLineEdit *f : {TAB_Details_Info_TextField_Analyst, TAB_Details_Info_TextField_Resource}) {
             f->setText(QString());
             setFieldState(f, false, off);
@@ -290,7 +289,7 @@ void DetailsInfoSection::m_TAB_Details_01_LoadDetails_Info()
     for (QWidget *f :
          std::initializer_list<QWidget *>{TAB_Details_Info_TextField_Analyst, TAB_Details_Info_TextField_Resource,
                                           TAB_Details_Info_TextField_TargetPrice, TAB_Details_Info_Note_TextArea})
-        setFieldState(f, true, a.p_colorWhite);
+        setFieldState(f, true, AppLook::p_colorWhite);
 
     SymbolInfoData::Info info;
     try {

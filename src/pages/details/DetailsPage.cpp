@@ -2,13 +2,13 @@
 
 #include "app/App.h"
 #include "app/GridColumnDefaults.h"
+#include "app/TextConv.h"
 #include "pages/details/DetailsDividendPanel.h"
 #include "pages/details/DetailsInfoSection.h"
 #include "pages/details/DetailsReportCard.h"
 #include "pages/details/DetailsTradeForm.h"
 #include "pages/details/DetailsTradesGrid.h"
 #include "platform/ColumnMemory.h"
-#include "platform/TextConv.h"
 
 // The page's own row, made between the report card's rows and the dividend panel's words.
 QList<FormControl> DetailsPage::ownControls()

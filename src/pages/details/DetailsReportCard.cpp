@@ -99,8 +99,8 @@ void DetailsReportCard::m_TAB_Details_03_LoadDetails_OpenPositionsReportCard()
     App &a = app();
     ReportCardData::Card card;
     if (!guarded([&] {
-            card =
-                ReportCardData::load(a.p_db, a.p_clientKey, a.p_currentSelectionSymbol, ReportCardData::Palette::of(a));
+            card = ReportCardData::load(a.p_db, a.p_clientKey, a.p_currentSelectionSymbol,
+                                        ReportCardData::Palette::standard());
         }))
         return;
     const auto labels = rows();

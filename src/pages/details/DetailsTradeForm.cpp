@@ -5,15 +5,16 @@
 #include "pages/details/DetailsTradeForm.h"
 
 #include "app/App.h"
+#include "app/TextConv.h"
 #include "calc/Calc.h"
 #include "dialogs/WinCalendar.h"
 #include "pages/ButtonLooks.h"
 #include "pages/PageHost.h"
 #include "pages/details/SymbolInfoData.h"
 #include "pages/details/TradeDateCheck.h"
+#include "platform/AppLook.h"
 #include "platform/DataGrid.h"
 #include "platform/FontMap.h"
-#include "platform/TextConv.h"
 
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -224,17 +225,17 @@ void DetailsTradeForm::resetTradeForm()
         TAB_Details_Ledger_BuyDate_TextField->setText(today);
     }
     TAB_Details_Ledger_Shares_TextField->setText(QString());
-    setBackground(TAB_Details_Ledger_Shares_TextField, a->p_colorWhite);
-    setBackground(TAB_Details_Ledger_BuyDate_TextField, a->p_colorTextDisabled);
+    setBackground(TAB_Details_Ledger_Shares_TextField, AppLook::p_colorWhite);
+    setBackground(TAB_Details_Ledger_BuyDate_TextField, AppLook::p_colorTextDisabled);
     TAB_Details_Ledger_BuyDate_TextField->setEnabled(false);
     TAB_Details_Ledger_BuyPrice_TextField->setText(QString());
-    setBackground(TAB_Details_Ledger_BuyPrice_TextField, a->p_colorTextDisabled);
+    setBackground(TAB_Details_Ledger_BuyPrice_TextField, AppLook::p_colorTextDisabled);
     TAB_Details_Ledger_BuyPrice_TextField->setEnabled(false);
     TAB_Details_Ledger_BuyDate_TextField->setText(today);
     TAB_Details_Ledger_SellDate_TextField->setText(QString());
-    setBackground(TAB_Details_Ledger_SellDate_TextField, a->p_colorTextDisabled);
+    setBackground(TAB_Details_Ledger_SellDate_TextField, AppLook::p_colorTextDisabled);
     TAB_Details_Ledger_SellPrice_TextField->setText(QString());
-    setBackground(TAB_Details_Ledger_SellPrice_TextField, a->p_colorTextDisabled);
+    setBackground(TAB_Details_Ledger_SellPrice_TextField, AppLook::p_colorTextDisabled);
     TAB_Details_Ledger_tl_trade_Note_TextField->setText(QString());
     p_TAB_Details_Ledger_LoadedReferenceNumber.clear();
     // The buttons' looks follow the chosen symbol, which may have changed since they were drawn.
@@ -301,25 +302,25 @@ void DetailsTradeForm::TAB_Details_Ledger_Shares_TextField_TextChanged()
         if (!mayBecomeAFraction(shares->text()))
             shares->setText(QString());
         buyDate->setText(handOffDate());
-        setBackground(buyDate, a->p_colorTextDisabled);
+        setBackground(buyDate, AppLook::p_colorTextDisabled);
     }
     if (buyDate->text().isEmpty()) {
         buyDate->setText(handOffDate());
-        setBackground(buyDate, a->p_colorTextDisabled);
+        setBackground(buyDate, AppLook::p_colorTextDisabled);
     }
 
     if (sharesNumber(shares) == 0) {
         // Closed: only the Shares field stays open.
-        setBackground(shares, a->p_colorWhite);
+        setBackground(shares, AppLook::p_colorWhite);
         buyDate->setEnabled(false);
         TAB_Details_Ledger_BuyPrice_TextField->setText(QString());
-        setBackground(TAB_Details_Ledger_BuyPrice_TextField, a->p_colorTextDisabled);
+        setBackground(TAB_Details_Ledger_BuyPrice_TextField, AppLook::p_colorTextDisabled);
         TAB_Details_Ledger_BuyPrice_TextField->setEnabled(false);
         for (QLineEdit *f : {TAB_Details_Ledger_SellDate_TextField, TAB_Details_Ledger_SellPrice_TextField,
                              TAB_Details_Ledger_tl_trade_Note_TextField}) {
             f->setText(QString());
             f->setEnabled(false);
-            setBackground(f, a->p_colorTextDisabled);
+            setBackground(f, AppLook::p_colorTextDisabled);
         }
         TAB_Details_Ledger_CanBtn_TradeClear->setEnabled(false);
         TAB_Details_Ledger_CanBtn_TradeAddOrDup->setEnabled(false);
@@ -329,12 +330,12 @@ void DetailsTradeForm::TAB_Details_Ledger_Shares_TextField_TextChanged()
     } else {
         // Open for a buy.
         buyDate->setEnabled(true);
-        setBackground(shares, a->p_color_fields_background_inputsOnWhite);
-        setBackground(buyDate, a->p_color_fields_background_inputsOnWhite);
+        setBackground(shares, AppLook::p_color_fields_background_inputsOnWhite);
+        setBackground(buyDate, AppLook::p_color_fields_background_inputsOnWhite);
         TAB_Details_Ledger_BuyPrice_TextField->setEnabled(true);
-        setBackground(TAB_Details_Ledger_BuyPrice_TextField, a->p_color_fields_background_inputsOnWhite);
+        setBackground(TAB_Details_Ledger_BuyPrice_TextField, AppLook::p_color_fields_background_inputsOnWhite);
         TAB_Details_Ledger_tl_trade_Note_TextField->setEnabled(true);
-        setBackground(TAB_Details_Ledger_tl_trade_Note_TextField, a->p_colorWhite);
+        setBackground(TAB_Details_Ledger_tl_trade_Note_TextField, AppLook::p_colorWhite);
         TAB_Details_Ledger_CanBtn_TradeClear->setEnabled(true);
     }
     TAB_Details_Ledger_CanBtn_TradeClear->update();
@@ -439,13 +440,13 @@ void DetailsTradeForm::TAB_Details_Ledger_SellDate_TextField_TextChanged()
         clear->setEnabled(true);
         clear->update();
         sellPrice->setEnabled(true);
-        setBackground(sellPrice, a->p_color_fields_background_inputsOnWhite);
+        setBackground(sellPrice, AppLook::p_color_fields_background_inputsOnWhite);
     } else {
         clear->setEnabled(false);
         clear->update();
         sellPrice->setText(QString());
         sellPrice->setEnabled(false);
-        setBackground(sellPrice, a->p_colorTextDisabled);
+        setBackground(sellPrice, AppLook::p_colorTextDisabled);
     }
 }
 
@@ -459,7 +460,7 @@ void DetailsTradeForm::TAB_Details_Ledger_SellDate_TextField_FocusLost()
         QLineEdit *sellPrice = TAB_Details_Ledger_SellPrice_TextField;
         sellPrice->setEnabled(false);
         sellPrice->setText(QString());
-        setBackground(sellPrice, a->p_colorTextDisabled);
+        setBackground(sellPrice, AppLook::p_colorTextDisabled);
         return;
     }
     refuseTypedDate(sellDate);
@@ -534,7 +535,7 @@ void DetailsTradeForm::TAB_Details_Ledger_SellPrice_TextField_TextChanged()
         sellPrice->setText(QString());
         return;
     }
-    setBackground(sellPrice, a->p_color_fields_background_inputsOnWhite);
+    setBackground(sellPrice, AppLook::p_color_fields_background_inputsOnWhite);
     p_TAB_Details_Ledger_CanBtn_TradeAddOrDup_Text = QStringLiteral("Add");
     TAB_Details_Ledger_CanBtn_TradeAddOrDup->update();
     TAB_Details_Ledger_CanBtn_TradeDelete->update();
@@ -573,17 +574,17 @@ bool DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeClear_MouseDown(int, int)
     TAB_Details_Ledger_CanBtn_TradeClear->setFocus();
     TAB_Details_Ledger_CanBtn_TradeClear->update();
     TAB_Details_Ledger_Shares_TextField->setText(QString()); // closes the form
-    setBackground(TAB_Details_Ledger_Shares_TextField, a->p_colorWhite);
-    setBackground(TAB_Details_Ledger_BuyDate_TextField, a->p_colorTextDisabled);
+    setBackground(TAB_Details_Ledger_Shares_TextField, AppLook::p_colorWhite);
+    setBackground(TAB_Details_Ledger_BuyDate_TextField, AppLook::p_colorTextDisabled);
     TAB_Details_Ledger_BuyDate_TextField->setEnabled(false);
     TAB_Details_Ledger_BuyPrice_TextField->setText(QString());
-    setBackground(TAB_Details_Ledger_BuyPrice_TextField, a->p_colorTextDisabled);
+    setBackground(TAB_Details_Ledger_BuyPrice_TextField, AppLook::p_colorTextDisabled);
     TAB_Details_Ledger_BuyPrice_TextField->setEnabled(false);
     TAB_Details_Ledger_BuyDate_TextField->setText(TextConv::todaySql());
     TAB_Details_Ledger_SellDate_TextField->setText(QString());
-    setBackground(TAB_Details_Ledger_SellDate_TextField, a->p_colorTextDisabled);
+    setBackground(TAB_Details_Ledger_SellDate_TextField, AppLook::p_colorTextDisabled);
     TAB_Details_Ledger_SellPrice_TextField->setText(QString());
-    setBackground(TAB_Details_Ledger_SellPrice_TextField, a->p_colorTextDisabled);
+    setBackground(TAB_Details_Ledger_SellPrice_TextField, AppLook::p_colorTextDisabled);
     TAB_Details_Ledger_tl_trade_Note_TextField->setText(QString());
     if (m_tradesGrid)
         m_tradesGrid->clearSelection();
@@ -689,10 +690,10 @@ bool DetailsTradeForm::loadTrade(const QString &ref)
     sellDate->setText(trade->sellDate);
     const bool open = !shares->text().trimmed().isEmpty() && sharesNumber(shares) != 0;
     if (open) {
-        setBackground(sellDate, a->p_color_fields_background_inputsOnWhite);
+        setBackground(sellDate, AppLook::p_color_fields_background_inputsOnWhite);
         sellDate->setEnabled(true);
     } else {
-        setBackground(sellDate, a->p_colorTextDisabled);
+        setBackground(sellDate, AppLook::p_colorTextDisabled);
         sellDate->setEnabled(false);
         TAB_Details_Ledger_SellDate_Button_Clear->setEnabled(false);
     }

@@ -8,6 +8,7 @@
 #include "pages/details/DetailsGridLook.h"
 #include "pages/details/LedgerData.h"
 #include "pages/details/SymbolInfoData.h"
+#include "platform/AppLook.h"
 #include "platform/ColumnMemory.h"
 
 #include <QMenu>
@@ -150,7 +151,7 @@ void DetailsTradesGrid::loadTrades()
         emit unfollowChecked(SymbolInfoData::unfollowEnabled(SymbolInfoData::openSharesAllClients(a.p_db, symbol)));
 
         const QList<LedgerData::Trade> trades = LedgerData::loadTrades(a.p_db, a.p_clientKey, symbol);
-        const LedgerData::Palette palette = LedgerData::Palette::of(a);
+        const LedgerData::Palette palette = LedgerData::Palette::standard();
         grid->beginUpdate();
         grid->setRowCount(int(trades.size()));
         for (int row = 0; row < trades.size(); ++row) {
@@ -311,7 +312,7 @@ bool DetailsTradesGrid::TAB_Details_Ledger_DataView_CellPressed(int row, int, in
     if (!loadTrade || !loadTrade(ref))
         return false;
     DataGrid::Look look = TAB_Details_Ledger_DataView->look();
-    look.highlightColor = a->p_piDogData_List_Highlight_Color_LightBlue;
+    look.highlightColor = AppLook::p_piDogData_List_Highlight_Color_LightBlue;
     TAB_Details_Ledger_DataView->setLook(look);
     return false;
 }

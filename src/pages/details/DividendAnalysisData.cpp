@@ -1,11 +1,11 @@
 #include "pages/details/DividendAnalysisData.h"
 
-#include "app/App.h"
 #include "app/Db.h"
+#include "app/TextConv.h"
 #include "calc/Calc.h"
 #include "calc/DividendDateRepair.h"
 #include "pages/details/SymbolInfoData.h"
-#include "platform/TextConv.h"
+#include "platform/AppLook.h"
 
 #include <cmath>
 #include <optional>
@@ -39,9 +39,9 @@ std::optional<double> overLastPrice(double value, double lastPrice)
 
 } // namespace
 
-DividendAnalysisData::Palette DividendAnalysisData::Palette::of(const App &app)
+DividendAnalysisData::Palette DividendAnalysisData::Palette::standard()
 {
-    return Palette{app.p_colorWhiteOnBrown, app.p_colorSuccessOnBrown, app.p_colorWarningOnBrown};
+    return Palette{AppLook::p_colorWhiteOnBrown, AppLook::p_colorSuccessOnBrown, AppLook::p_colorWarningOnBrown};
 }
 
 DividendAnalysisData::Panel DividendAnalysisData::reset(const Palette &palette)

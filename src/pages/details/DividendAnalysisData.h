@@ -6,7 +6,6 @@
 
 #include <array>
 
-class App;
 class Db;
 
 // The data side of the Details page's dividend panel: the chosen symbol's dividend frequency, current
@@ -41,7 +40,8 @@ public:
         QColor neutral; // reset texts
         QColor success; // favourable findings
         QColor warning; // warnings and unfavourable findings
-        static Palette of(const App &app);
+        // The application's colours.
+        static Palette standard();
     };
 
     // What one label shows after a run. bold true: the run makes it bold; false: its weight is left as it

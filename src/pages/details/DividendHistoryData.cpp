@@ -1,8 +1,8 @@
 #include "pages/details/DividendHistoryData.h"
 
 #include "app/Db.h"
+#include "app/TextConv.h"
 #include "pages/details/SymbolInfoData.h"
-#include "platform/TextConv.h"
 
 QList<DividendHistoryData::Dividend> DividendHistoryData::load(const Db &db, const QString &symbol)
 {

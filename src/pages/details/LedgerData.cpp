@@ -1,8 +1,8 @@
 #include "pages/details/LedgerData.h"
 
-#include "app/App.h"
 #include "app/Db.h"
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
+#include "platform/AppLook.h"
 
 namespace
 {
@@ -111,10 +111,10 @@ const QStringList &LedgerData::captions()
     return list;
 }
 
-LedgerData::Palette LedgerData::Palette::of(const App &app)
+LedgerData::Palette LedgerData::Palette::standard()
 {
-    return Palette{app.p_colorBlueOnWhite, app.p_colorGreenOnWhite, app.p_colorBlack, app.p_colorRedOnWhite,
-                   app.p_colorClosedTradeBackground};
+    return Palette{AppLook::p_colorBlueOnWhite, AppLook::p_colorGreenOnWhite, AppLook::p_colorBlack,
+                   AppLook::p_colorRedOnWhite, AppLook::p_colorClosedTradeBackground};
 }
 
 LedgerData::Cell LedgerData::cell(const QString &caption, const Trade &t, const Palette &p)

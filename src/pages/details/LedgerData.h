@@ -9,7 +9,6 @@
 
 #include <optional>
 
-class App;
 class Db;
 
 // The data side of the Details page's trades grid (TAB_Details_Ledger_DataView): the current client's
@@ -65,7 +64,7 @@ public:
         QColor black;            // exactly zero
         QColor red;              // losses, a net cost above the initial cost, less than a year held
         QColor closedBackground; // every written cell of a closed trade
-        static Palette of(const App &app);
+        static Palette standard(); // the application's colours
     };
 
     // The cell of a trade under a column caption (letter case ignored); a caption outside captions() gives

@@ -1,9 +1,9 @@
 #include "pages/details/ReportCardData.h"
 
-#include "app/App.h"
 #include "app/Db.h"
+#include "app/TextConv.h"
 #include "pages/details/SymbolInfoData.h"
-#include "platform/TextConv.h"
+#include "platform/AppLook.h"
 
 namespace
 {
@@ -20,10 +20,10 @@ QString signed2(double value)
 
 } // namespace
 
-ReportCardData::Palette ReportCardData::Palette::of(const App &app)
+ReportCardData::Palette ReportCardData::Palette::standard()
 {
-    return Palette{app.p_colorWhiteOnBrown, app.p_colorBlueOnBrown, app.p_colorSuccessOnBrown,
-                   app.p_colorWarningOnBrown};
+    return Palette{AppLook::p_colorWhiteOnBrown, AppLook::p_colorBlueOnBrown, AppLook::p_colorSuccessOnBrown,
+                   AppLook::p_colorWarningOnBrown};
 }
 
 ReportCardData::Card ReportCardData::reset(const Palette &palette)

@@ -5,7 +5,6 @@
 
 #include <array>
 
-class App;
 class Db;
 
 // The data side of the Details page's open-positions report card: the current client's open trades in the
@@ -32,7 +31,7 @@ public:
         QColor blue;
         QColor success;
         QColor warning;
-        static Palette of(const App &app);
+        static Palette standard(); // the application's colours
     };
 
     // A row's figure text and the colour of both its caption and its figure.

@@ -1,7 +1,7 @@
 #include "pages/details/SymbolInfoData.h"
 
 #include "app/Db.h"
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 
 bool SymbolInfoData::isNoSymbol(const QString &symbol)
 {

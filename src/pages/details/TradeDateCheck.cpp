@@ -1,6 +1,6 @@
 #include "pages/details/TradeDateCheck.h"
 
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 
 #include <QStringList>
 

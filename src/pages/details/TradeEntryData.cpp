@@ -1,8 +1,8 @@
 #include "pages/details/TradeEntryData.h"
 
 #include "app/Db.h"
+#include "app/TextConv.h"
 #include "calc/Calc.h"
-#include "platform/TextConv.h"
 
 #include <QDateTime>
 

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/UserParameters.h"
 #include "platform/ActionTimer.h"
+#include "platform/AppLook.h"
 #include "platform/CanvasButton.h"
 #include "platform/FontMap.h"
 #include "platform/HandlerGuard.h"
@@ -33,15 +34,15 @@ bool noSymbolChosen()
 // pointer or the focus, grey when disabled. No key presses it.
 CanvasButton *noteButton(const QString &caption, int size, QPoint at, int hoverSize, QPoint hoverAt, QWidget *parent)
 {
-    const App &a = app();
     auto *b = new CanvasButton(caption, parent);
     b->setFontName(QStringLiteral("Helvetica"));
     b->setCornerArc(15);
-    b->setFace(CanvasButton::State::Normal, {a.p_colorBlueOnBrown, a.p_colorTextOnBlueButton, size, false, false, at});
+    b->setFace(CanvasButton::State::Normal,
+               {AppLook::p_colorBlueOnBrown, AppLook::p_colorTextOnBlueButton, size, false, false, at});
     b->setFace(CanvasButton::State::Hover,
-               {a.p_colorBlueOnBrown, a.p_colorTextOnBlueButton, hoverSize, true, false, hoverAt});
-    b->setFace(CanvasButton::State::Disabled,
-               {a.p_colorButtonDisabledBackground, a.p_colorButtonDisabledForeground, size, false, false, at});
+               {AppLook::p_colorBlueOnBrown, AppLook::p_colorTextOnBlueButton, hoverSize, true, false, hoverAt});
+    b->setFace(CanvasButton::State::Disabled, {AppLook::p_colorButtonDisabledBackground,
+                                               AppLook::p_colorButtonDisabledForeground, size, false, false, at});
     b->setTakesFocus(true);
     return b;
 }

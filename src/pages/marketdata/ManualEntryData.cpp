@@ -2,7 +2,7 @@
 
 #include "app/Db.h"
 #include "marketdata/MarketDataCheck.h"
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 
 namespace
 {

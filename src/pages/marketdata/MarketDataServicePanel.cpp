@@ -5,6 +5,7 @@
 #include "pages/ButtonLooks.h"
 #include "pages/marketdata/MarketDataDownloads.h"
 #include "pages/marketdata/MarketDataPage.h"
+#include "platform/AppLook.h"
 
 MarketDataServicePanel::MarketDataServicePanel(Form &form, PageHost &host, MarketDataPage &page)
     : PagePart(form, host, &page), m_page(page)
@@ -110,7 +111,7 @@ void MarketDataServicePanel::endKeyEdit()
     QLineEdit *key = TAB_MarketData_ServiceFormat_TextField_Key;
     key->clear();
     QPalette pal = key->palette();
-    pal.setColor(QPalette::Base, app().p_colorTextDisabled);
+    pal.setColor(QPalette::Base, AppLook::p_colorTextDisabled);
     key->setPalette(pal);
     key->setEnabled(false);
     setEditCaption(QStringLiteral("Edit"));
@@ -124,7 +125,7 @@ bool MarketDataServicePanel::TAB_MarketData_CanBtn_ServiceFormatEditKey_MouseDow
         guarded([&] {
             const QString stored = ServicePanelData::startKeyEdit(UserParameters(app().p_db), s);
             QPalette pal = key->palette();
-            pal.setColor(QPalette::Base, app().p_colorWhite);
+            pal.setColor(QPalette::Base, AppLook::p_colorWhite);
             key->setPalette(pal);
             key->setText(stored);
             key->setEnabled(true);

@@ -1,6 +1,6 @@
 #include "pages/marketdata/ThrottleData.h"
 
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 
 #include <algorithm>
 #include <cmath>

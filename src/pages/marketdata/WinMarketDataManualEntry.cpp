@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "pages/SymbolText.h"
+#include "platform/AppLook.h"
 #include "platform/CanvasButton.h"
 #include "platform/FormTable.h"
 #include "platform/MessageDialog.h"
@@ -96,12 +97,13 @@ QList<FormControl> controls()
 // further left.
 void styleButton(CanvasButton *b, const QString &caption, QPoint at, QPoint hoverAt)
 {
-    const App &a = app();
     b->setCaption(caption);
     b->setFontName(QStringLiteral("Helvitica"));
     b->setCornerArc(15);
-    b->setFace(CanvasButton::State::Normal, {a.p_colorBlueOnBrown, a.p_colorTextOnBlueButton, 26, false, false, at});
-    b->setFace(CanvasButton::State::Hover, {a.p_colorBlueOnBrown, a.p_colorTextOnBlueButton, 30, true, false, hoverAt});
+    b->setFace(CanvasButton::State::Normal,
+               {AppLook::p_colorBlueOnBrown, AppLook::p_colorTextOnBlueButton, 26, false, false, at});
+    b->setFace(CanvasButton::State::Hover,
+               {AppLook::p_colorBlueOnBrown, AppLook::p_colorTextOnBlueButton, 30, true, false, hoverAt});
 }
 
 } // namespace

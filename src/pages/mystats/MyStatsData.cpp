@@ -1,8 +1,8 @@
 #include "pages/mystats/MyStatsData.h"
 
-#include "app/App.h"
 #include "app/Db.h"
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
+#include "platform/AppLook.h"
 
 namespace
 {
@@ -123,8 +123,9 @@ Changes closedSection(const Db &db, const QString &clientKey, const QString &whe
 
 } // namespace
 
-MyStatsData::Palette::Palette(const App &app)
-    : Palette(app.p_colorBlueOnBrown, app.p_colorSuccessOnBrown, app.p_colorWarningOnBrown, app.p_colorWhiteOnBrown)
+MyStatsData::Palette::Palette()
+    : Palette(AppLook::p_colorBlueOnBrown, AppLook::p_colorSuccessOnBrown, AppLook::p_colorWarningOnBrown,
+              AppLook::p_colorWhiteOnBrown)
 {
 }
 

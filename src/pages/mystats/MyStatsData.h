@@ -7,7 +7,6 @@
 
 #include <optional>
 
-class App;
 class Db;
 
 // The My Stats page's figures: five sections, each one summing query over the current client's trade
@@ -28,7 +27,7 @@ public:
     using Changes = QList<LabelChange>;
 
     struct Palette {
-        explicit Palette(const App &app);
+        Palette(); // the application's colours
         Palette(const QColor &blue, const QColor &success, const QColor &warning, const QColor &white);
         QColor blueOnBrown;    // section 1's cost, shares and average price
         QColor successOnBrown; // a gain, an income, a market value above the cost

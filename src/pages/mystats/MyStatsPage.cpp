@@ -115,7 +115,7 @@ MyStatsPage::MyStatsPage(Form &form, PageHost &host) : Page(form, host, PageInde
 void MyStatsPage::loadPage()
 {
     // Figures left from another client or an earlier visit go back to zero in the plain look first.
-    apply(MyStatsData::entryState(MyStatsData::Palette(app())));
+    apply(MyStatsData::entryState(MyStatsData::Palette()));
     runSections();
 }
 
@@ -123,7 +123,7 @@ void MyStatsPage::runSections()
 {
     // A section whose query fails shows the error and ends the run: the later sections keep their state.
     App &a = app();
-    const MyStatsData::Palette palette(a);
+    const MyStatsData::Palette palette;
     const QString &key = a.p_clientKey;
     const QList<std::function<MyStatsData::Changes()>> sections = {
         [&] { return MyStatsData::openTrades(a.p_db, key, palette); },

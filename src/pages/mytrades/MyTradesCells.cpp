@@ -1,7 +1,7 @@
 #include "pages/mytrades/MyTradesCells.h"
 
-#include "app/App.h"
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
+#include "platform/AppLook.h"
 
 #include <QHash>
 
@@ -243,9 +243,9 @@ int ruleOf(const QString &caption)
 
 } // namespace
 
-MyTradesCells::Palette::Palette(const App &app)
-    : Palette(app.p_colorBlueOnWhite, app.p_colorGreenOnWhite, app.p_colorRedOnWhite, app.p_colorBlack,
-              app.p_colorClosedTradeBackground)
+MyTradesCells::Palette::Palette()
+    : Palette(AppLook::p_colorBlueOnWhite, AppLook::p_colorGreenOnWhite, AppLook::p_colorRedOnWhite,
+              AppLook::p_colorBlack, AppLook::p_colorClosedTradeBackground)
 {
 }
 

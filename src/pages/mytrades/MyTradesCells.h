@@ -9,8 +9,6 @@
 #include <QStringList>
 #include <Qt>
 
-class App;
-
 // What each cell of the My Trades grid shows for a trade: text, text colour, weight and background,
 // chosen by the column's caption, and each column's alignment and value type. Pure: no database,
 // no widgets.
@@ -21,7 +19,7 @@ public:
     using Cell = GridCell;
 
     struct Palette {
-        explicit Palette(const App &app);
+        Palette(); // the application's colours
         Palette(const QColor &blue, const QColor &green, const QColor &red, const QColor &black,
                 const QColor &closedBackground);
         QColor blueOnWhite;

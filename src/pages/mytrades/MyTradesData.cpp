@@ -2,7 +2,7 @@
 
 #include "app/Db.h"
 #include "app/Schema.h"
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 
 #include <QRegularExpression>
 

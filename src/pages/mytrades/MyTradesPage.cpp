@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/GridColumnDefaults.h"
+#include "app/TextConv.h"
 #include "app/UserParameters.h"
 #include "pages/ButtonLooks.h"
 #include "pages/SymbolText.h"
@@ -9,7 +10,6 @@
 #include "pages/mytrades/MyTradesData.h"
 #include "platform/ColumnMemory.h"
 #include "platform/GridZoom.h"
-#include "platform/TextConv.h"
 
 #include <algorithm>
 
@@ -182,7 +182,7 @@ void MyTradesPage::loadMyTrades()
 
     // Every row is made before the grid changes: a failing statement leaves the grid as it was.
     DataGrid *grid = TAB_MyTrades_DataView;
-    const MyTradesCells cells(grid->captions(), MyTradesCells::Palette(a));
+    const MyTradesCells cells(grid->captions(), MyTradesCells::Palette());
     QList<QList<GridCell>> rows;
     const int found = MyTradesData::load(
         a.p_db, query, [&](const MyTradesTrade &trade) { rows.append(cells.row(trade, int(rows.size()))); });

@@ -1,7 +1,7 @@
 #include "pages/stocks/StocksCells.h"
 
-#include "app/App.h"
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
+#include "platform/AppLook.h"
 
 #include <QHash>
 
@@ -55,9 +55,9 @@ int ruleOf(const QString &caption)
 
 } // namespace
 
-StocksCells::Palette::Palette(const App &app)
-    : blueOnWhite(app.p_colorBlueOnWhite), greenOnWhite(app.p_colorGreenOnWhite), redOnWhite(app.p_colorRedOnWhite),
-      black(app.p_colorBlack)
+StocksCells::Palette::Palette()
+    : blueOnWhite(AppLook::p_colorBlueOnWhite), greenOnWhite(AppLook::p_colorGreenOnWhite),
+      redOnWhite(AppLook::p_colorRedOnWhite), black(AppLook::p_colorBlack)
 {
 }
 

@@ -9,8 +9,6 @@
 #include <QStringList>
 #include <Qt>
 
-class App;
-
 // What each cell of the Stocks grid shows for a followed stock: text, text colour and weight,
 // chosen by the column's caption. Pure: no database, no widgets.
 class StocksCells
@@ -21,7 +19,7 @@ public:
 
     // The four text colours of the rules, taken from the application's palette.
     struct Palette {
-        explicit Palette(const App &app);
+        Palette(); // the application's colours
         Palette(const QColor &blue, const QColor &green, const QColor &red, const QColor &black);
         QColor blueOnWhite;
         QColor greenOnWhite;

@@ -253,7 +253,7 @@ void StocksPage::loadStocks()
         return;
     // Later restarts without a period of their own reload one second after the last one.
     TAB_Stocks_Timer_LoadStocks_Common->setPeriod(1000);
-    fillGrid(TAB_Stocks_DataView, load.records, StocksCells::Palette(a));
+    fillGrid(TAB_Stocks_DataView, load.records, StocksCells::Palette());
 
     // Nothing held and nothing searched: show every followed stock instead (the box's handling reloads).
     if (StocksData::wantsShowAll(load, TAB_Stocks_TextField_Symbols->text()))

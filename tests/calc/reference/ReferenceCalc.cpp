@@ -2,7 +2,7 @@
 
 #include "app/Schema.h"
 #include "calc/DividendDateRepair.h"
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 
 #include <sqlcipher/sqlite3.h>
 

@@ -444,12 +444,3 @@ TEST(DetailsPage, BuildingRunsNoHandlerAndTheBindingsAreLive)
     d.reportCard->TAB_Details_Label_CashValueData->setText("1.00");
     EXPECT_EQ(w.form().handlerCalls(), calls);
 }
-
-TEST(DetailsPage, Screenshot)
-{
-    const QString shots = qEnvironmentVariable("MERVOLIN_SHOTS"); // a folder to keep the pictures in
-    if (shots.isEmpty())
-        GTEST_SKIP() << "set MERVOLIN_SHOTS to a folder to keep the picture";
-    DetailsWindow f;
-    ASSERT_TRUE(f.w.grab().save(shots + QStringLiteral("/details.png")));
-}

@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/Schema.h"
+#include "app/TextConv.h"
 #include "app/WinMessage.h"
 #include "calc/Calc.h"
 #include "dialogs/DialogCanvas.h"
@@ -12,7 +13,6 @@
 #include "platform/ActionTimer.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
-#include "platform/TextConv.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +141,7 @@ protected:
         if (grid->columnCount() != captions.size())
             grid->setColumns(captions.join(QLatin1Char('\t')), QString());
         QList<QStringList> rows;
-        const auto palette = LedgerData::Palette::of(a);
+        const auto palette = LedgerData::Palette::standard();
         for (const LedgerData::Trade &t : LedgerData::loadTrades(a.p_db, kKey, QStringLiteral("ABC"))) {
             QStringList row;
             for (const QString &caption : captions)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Db.h"
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 #include "support/TestRows.h"
 
 #include <QDate>

@@ -135,8 +135,7 @@ const QColor kGrey{0xCB, 0xCB, 0xCB};
 
 LedgerData::Palette palette()
 {
-    const App application; // the palette's one source
-    return LedgerData::Palette::of(application);
+    return LedgerData::Palette::standard();
 }
 
 struct CellCase {

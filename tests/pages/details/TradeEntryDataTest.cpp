@@ -1,8 +1,8 @@
 #include "pages/details/TradeEntryData.h"
 #include "support/PagesFixture.h"
 
+#include "app/TextConv.h"
 #include "calc/Calc.h"
-#include "platform/TextConv.h"
 
 #include <gtest/gtest.h>
 

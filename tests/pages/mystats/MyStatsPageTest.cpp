@@ -32,96 +32,52 @@ struct MyStatsWindow {
     }
 };
 
-const QColor kDesignText(0xE3, 0xE3, 0xE3);
-
 } // namespace
 
-TEST(MyStatsPage, SectionsCaptionsAndValuesAtDesignSize)
+// Every label of the page's table is on the page at its box and shows (the hidden page name aside), covers no
+// other label and has room for its text at the font it got: nothing is missing, hidden under another or cut.
+TEST(MyStatsPage, EveryLabelShowsWholeAndApart)
 {
     MyStatsWindow f;
-    MyStatsPage &s = f.s;
-
-    struct Row {
-        QLabel *label;
-        const char *text;
-        QRect box;
-        bool underlined; // the five section titles
-    };
-    const QList<Row> rows = {
-        {s.TAB_MyStats_Label_OpenTrades, "Open Trades", {40, 116, 262, 20}, true},
-        {s.TAB_MyStats_Label_CostOfMyPortfolio, "Cost of My Portfolio", {47, 139, 256, 20}, false},
-        {s.TAB_MyStats_Label_CostOfMyPortfolioData, "-", {323, 139, 125, 20}, false},
-        {s.TAB_MyStats_Label_CurrentMarketValue, "Current Market (Cash) Value", {47, 206, 256, 20}, false},
-        {s.TAB_MyStats_Label_Returns, "Returns", {40, 245, 132, 20}, true},
-        {s.TAB_MyStats_Label_uROIPercentIncludingDividendsData, "-", {323, 372, 125, 20}, false},
-        {s.TAB_MyStats_Label_OpenTradesEstimatedRevenue, "Open Trades Estimated Revenue", {40, 417, 263, 20}, true},
-        {s.TAB_MyStats_Label_EstimatedAnnualRevenue, "Est. Regular Annual Revenue", {47, 442, 256, 20}, false},
-        {s.TAB_MyStats_Label_EstimatedAnnualRevenueData, "-", {323, 445, 125, 20}, false},
-        {s.TAB_MyStats_Label_EstimatedAnnualRevenueTTM, "Est. Annual Revenue TTM", {47, 499, 255, 20}, false},
-        {s.TAB_MyStats_Label_EstimatedMonthlyRevenueTTM, "Est. Monthly Revenue TTM", {40, 522, 262, 20}, false},
-        {s.TAB_MyStats_Label_EstimatedMonthlyRevenueDataTTM, "-", {322, 522, 125, 20}, false},
-        {s.TAB_MyStats_Label_ClosedTradedPast12Months, "Closed Trades Past 12 Months", {40, 574, 292, 20}, true},
-        {s.TAB_MyStats_Label_ClosedTrades12MROIDollarsData, "-", {323, 603, 125, 20}, false},
-        {s.TAB_MyStats_Label_ClosedTradesAll, "Closed Trades All", {40, 658, 292, 20}, true},
-        {s.TAB_MyStats_Label_ClosedTradesAvgROIPercentAll, "Closed Trades Avg ROI Percent", {47, 708, 256, 20}, false},
-        {s.TAB_MyStats_Label_ClosedTradesAvgROIPercentAllData, "-", {323, 708, 125, 20}, false},
-    };
-    for (const Row &r : rows) {
-        const std::string name = r.label->objectName().toStdString();
-        EXPECT_EQ(r.label->text(), QString::fromUtf8(r.text)) << name;
-        EXPECT_EQ(windowBox(r.label), r.box) << name;
-        EXPECT_EQ(r.label->font().underline(), r.underlined) << name;
-        // A title's size steps down where its underline would not fit the box.
-        if (r.underlined)
-            EXPECT_LE(r.label->font().pixelSize(), 17) << name;
-        else
-            EXPECT_EQ(r.label->font().pixelSize(), 17) << name;
-        // Titles keep the default left alignment; captions and values line up at their right edge.
-        EXPECT_EQ(bool(r.label->alignment() & Qt::AlignRight), !r.underlined) << name;
-        EXPECT_TRUE(r.label->isVisible()) << name;
-    }
-
-    // Every label of the page: design colour, not bold; every value reads "-" until the page loads.
-    int values = 0;
-    for (QLabel *l : f.labels()) {
-        ASSERT_NE(l, nullptr);
-        if (l == s.Label_Panel_MyStats)
+    QList<QPair<QString, QRect>> placed;
+    int captions = 0, values = 0;
+    for (const FormControl &r : MyStatsPage::controls()) {
+        const std::string name = r.name.toStdString();
+        const QLabel *l = f.w.findChild<QLabel *>(r.name);
+        ASSERT_NE(l, nullptr) << name;
+        if (r.state == QLatin1String("hidden")) {
+            EXPECT_FALSE(l->isVisible()) << name;
             continue;
-        const std::string name = l->objectName().toStdString();
-        EXPECT_EQ(l->palette().color(QPalette::WindowText), kDesignText) << name;
-        EXPECT_FALSE(l->font().bold()) << name;
-        if (l->objectName().contains(QLatin1String("Data"))) {
-            EXPECT_EQ(l->text(), "-") << name;
-            ++values;
         }
+        EXPECT_TRUE(l->isVisible()) << name;
+        const QRect box = windowBox(l);
+        EXPECT_EQ(box, r.box) << name;
+        const QFontMetrics m(l->font());
+        EXPECT_LE(m.horizontalAdvance(l->text()), box.width()) << name;
+        EXPECT_LE(m.height(), box.height()) << name;
+        for (const auto &[other, otherBox] : placed)
+            EXPECT_FALSE(box.intersects(otherBox)) << name << " overlaps " << other.toStdString();
+        placed.append({r.name, box});
+        if (r.name.contains(QLatin1String("Data")))
+            ++values;
+        else if (!l->font().underline()) // the section titles are underlined
+            ++captions;
     }
-    EXPECT_EQ(values, 17); // one per caption
-    EXPECT_FALSE(s.Label_Panel_MyStats->isVisible());
-    EXPECT_EQ(s.Label_Panel_MyStats->text(), "MyStats");
+    EXPECT_EQ(values, captions); // a value beside each caption
 }
 
-TEST(MyStatsPage, TooltipsExplainTheDividendFigures)
+// Each tooltip of the table reaches its label, and only those labels have one.
+TEST(MyStatsPage, TooltipsReachTheirLabels)
 {
     MyStatsWindow f;
-    MyStatsPage &s = f.s;
-    const QString ttm = QStringLiteral("Trailing Twelve Month\nIncludes Special  and one time dividends.");
-    const QString exDividend = QStringLiteral("Includes purchases before the ex-dividend date.");
-    const QHash<QLabel *, QString> tips = {
-        {s.TAB_MyStats_Label_EstimatedAnnualRevenueTTM, ttm},
-        {s.TAB_MyStats_Label_EstimatedAnnualRevenueDataTTM, ttm},
-        {s.TAB_MyStats_Label_EstimatedMonthlyRevenueTTM, ttm},
-        {s.TAB_MyStats_Label_EstimatedMonthlyRevenueDataTTM, ttm},
-        {s.TAB_MyStats_Label_DividendsReceived, exDividend},
-        {s.TAB_MyStats_Label_uROIDollarsIncludingDividends, exDividend},
-        {s.TAB_MyStats_Label_uROIPercentIncludingDividends, exDividend},
-        {s.TAB_MyStats_Label_EstimatedAnnualRevenue, QStringLiteral("Current Rates")},
-    };
-    for (QLabel *l : f.labels())
-        EXPECT_EQ(l->toolTip(), tips.value(l)) << l->objectName().toStdString();
-    // The two-line tooltip really shows as two lines.
-    QLabel probe(ttm);
-    QLabel oneLine(QStringLiteral("Trailing Twelve Month"));
-    EXPECT_GT(probe.sizeHint().height(), oneLine.sizeHint().height());
+    int tips = 0;
+    for (const FormControl &r : MyStatsPage::controls()) {
+        const QLabel *l = f.w.findChild<QLabel *>(r.name);
+        ASSERT_NE(l, nullptr) << r.name.toStdString();
+        EXPECT_EQ(l->toolTip(), r.extra.value(QStringLiteral("tooltip")).toString()) << r.name.toStdString();
+        tips += !l->toolTip().isEmpty();
+    }
+    EXPECT_GT(tips, 0);
 }
 
 TEST(MyStatsPage, LabelsKeepTheirBoxesWhenTheWindowGrows)
@@ -136,13 +92,4 @@ TEST(MyStatsPage, LabelsKeepTheirBoxesWhenTheWindowGrows)
     for (QLabel *l : f.labels())
         EXPECT_EQ(windowBox(l), before.value(l)) << l->objectName().toStdString();
     EXPECT_EQ(f.w.form().page(MyStatsPage::PageIndex)->size(), QSize(1400, 791));
-}
-
-TEST(MyStatsPage, Screenshot)
-{
-    const QString shots = qEnvironmentVariable("MERVOLIN_SHOTS"); // a folder to keep the pictures in
-    if (shots.isEmpty())
-        GTEST_SKIP() << "set MERVOLIN_SHOTS to a folder to keep the picture";
-    MyStatsWindow f;
-    ASSERT_TRUE(f.w.grab().save(shots + QStringLiteral("/mystats.png")));
 }

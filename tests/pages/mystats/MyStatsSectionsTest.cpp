@@ -1,7 +1,8 @@
 #include "ShownLabel.h"
 #include "pages/mystats/MyStatsPage.h"
 #include "platform/LabelLook.h"
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
+#include "platform/AppLook.h"
 #include "support/Portfolio.h"
 #include "support/WinMainFixture.h"
 
@@ -37,19 +38,21 @@ TEST(MyStatsSections, TheMenuButtonShowsThePortfolioFigures)
     pressMyStats(w);
     ASSERT_EQ(w.winMain_PagePanel->currentIndex(), MyStatsPage::PageIndex);
     const MyStatsPage &s = *w.myStatsPage;
-    const App &a = f.app;
 
-    EXPECT_EQ(shown(s.TAB_MyStats_Label_CostOfMyPortfolioData), (Shown{"30,000.00", a.p_colorBlueOnBrown, true}));
-    EXPECT_EQ(shown(s.TAB_MyStats_Label_CostOfMyPortfolio).color, a.p_colorBlueOnBrown);
-    EXPECT_EQ(shown(s.TAB_MyStats_Label_TotalSharesOwnedData), (Shown{"150", a.p_colorBlueOnBrown, true}));
-    EXPECT_EQ(shown(s.TAB_MyStats_Label_CurrentMarketValueData), (Shown{"33,000.00", a.p_colorSuccessOnBrown, true}));
+    EXPECT_EQ(shown(s.TAB_MyStats_Label_CostOfMyPortfolioData),
+              (Shown{"30,000.00", AppLook::p_colorBlueOnBrown, true}));
+    EXPECT_EQ(shown(s.TAB_MyStats_Label_CostOfMyPortfolio).color, AppLook::p_colorBlueOnBrown);
+    EXPECT_EQ(shown(s.TAB_MyStats_Label_TotalSharesOwnedData), (Shown{"150", AppLook::p_colorBlueOnBrown, true}));
+    EXPECT_EQ(shown(s.TAB_MyStats_Label_CurrentMarketValueData),
+              (Shown{"33,000.00", AppLook::p_colorSuccessOnBrown, true}));
     EXPECT_EQ(shown(s.TAB_MyStats_Label_uROIPercentIncludingDividendsData),
-              (Shown{"10.67 %", a.p_colorSuccessOnBrown, true}));
-    EXPECT_EQ(shown(s.TAB_MyStats_Label_EstimatedMonthlyRevenueData), (Shown{"102.50", a.p_colorSuccessOnBrown, true}));
+              (Shown{"10.67 %", AppLook::p_colorSuccessOnBrown, true}));
+    EXPECT_EQ(shown(s.TAB_MyStats_Label_EstimatedMonthlyRevenueData),
+              (Shown{"102.50", AppLook::p_colorSuccessOnBrown, true}));
     EXPECT_EQ(shown(s.TAB_MyStats_Label_ClosedTrades12MROIDollarsData),
-              (Shown{"32,080.00", a.p_colorSuccessOnBrown, true}));
+              (Shown{"32,080.00", AppLook::p_colorSuccessOnBrown, true}));
     EXPECT_EQ(shown(s.TAB_MyStats_Label_ClosedTradesAvgROIPercentAllData),
-              (Shown{"70.00 %", a.p_colorSuccessOnBrown, true}));
+              (Shown{"70.00 %", AppLook::p_colorSuccessOnBrown, true}));
     // The headings turn bold and keep their colour and underline.
     for (const QLabel *h : {s.TAB_MyStats_Label_OpenTrades, s.TAB_MyStats_Label_ClosedTradesAll}) {
         EXPECT_TRUE(h->font().bold());
@@ -62,7 +65,7 @@ TEST(MyStatsSections, TheMenuButtonShowsThePortfolioFigures)
     const Shown before = shown(s.TAB_MyStats_Label_uROIDollarsIncludingDividendsData);
     pressMyStats(w);
     EXPECT_EQ(shown(s.TAB_MyStats_Label_uROIDollarsIncludingDividendsData), before);
-    EXPECT_EQ(before, (Shown{"3,200.50", a.p_colorSuccessOnBrown, true}));
+    EXPECT_EQ(before, (Shown{"3,200.50", AppLook::p_colorSuccessOnBrown, true}));
 }
 
 // A download stored a dividend's ex-date as eight digits, the day before the AAPL trade was bought: it sorts
@@ -100,7 +103,7 @@ TEST(MyStatsSections, AnotherClientFindsEveryFigureBackAtZero)
 
     w.MenuComboBox_Clients->setCurrentIndex(w.MenuComboBox_Clients->findText(QStringLiteral("ann@example.com")));
     ASSERT_EQ(f.app.p_clientEmail, "ann@example.com");
-    const QColor plain = f.app.p_colorWhiteOnBrown;
+    const QColor plain = AppLook::p_colorWhiteOnBrown;
     EXPECT_EQ(shown(s.TAB_MyStats_Label_CostOfMyPortfolioData), (Shown{"0.00", plain, false}));
     EXPECT_EQ(shown(s.TAB_MyStats_Label_CostOfMyPortfolio), (Shown{"Cost of My Portfolio", plain, false}));
     EXPECT_EQ(shown(s.TAB_MyStats_Label_uROIPercentExcludingDividendsData), (Shown{"0.00 %", plain, false}));
@@ -120,7 +123,7 @@ TEST(MyStatsSections, AFailingQueryIsShownOnceAndTheLaterSectionsDoNotRun)
     EXPECT_EQ(f.notices[0].title, "Database Error");
     EXPECT_TRUE(f.notices[0].text.contains("no such table")) << f.notices[0].text.toStdString();
     EXPECT_EQ(shown(w.myStatsPage->TAB_MyStats_Label_ClosedTradesROIDollarsAllData),
-              (Shown{"0.00", f.app.p_colorWhiteOnBrown, false}));
+              (Shown{"0.00", AppLook::p_colorWhiteOnBrown, false}));
 }
 
 // Figures in the millions, losses among them, and percentages in the hundred thousands show whole in their boxes

@@ -4,6 +4,7 @@
 #include "pages/details/DetailsPage.h"
 #include "pages/stocks/StocksPage.h"
 #include "platform/ActionTimer.h"
+#include "platform/AppLook.h"
 #include "support/Portfolio.h"
 #include "support/WinMainFixture.h"
 
@@ -94,10 +95,10 @@ TEST(MyTradesPageLoader, ShowingThePageListsTheOpenTradesWithTheirCells)
     const App &a = f.app;
     DataGrid *g = t.grid();
     const int cash = g->columnIndexByCaption("Cash Value");
-    EXPECT_EQ(g->cellTextColor(0, cash), a.p_colorGreenOnWhite);
-    EXPECT_EQ(g->cellTextColor(1, cash), a.p_colorRedOnWhite);
+    EXPECT_EQ(g->cellTextColor(0, cash), AppLook::p_colorGreenOnWhite);
+    EXPECT_EQ(g->cellTextColor(1, cash), AppLook::p_colorRedOnWhite);
     EXPECT_TRUE(g->cellBold(1, cash));
-    EXPECT_EQ(g->cellTextColor(1, g->columnIndexByCaption("Days Held")), a.p_colorRedOnWhite);
+    EXPECT_EQ(g->cellTextColor(1, g->columnIndexByCaption("Days Held")), AppLook::p_colorRedOnWhite);
     EXPECT_FALSE(g->cellBackground(0, cash).isValid());
     // The profile: symbols left, figures centred, sorted as numbers.
     EXPECT_TRUE(g->columnAlignment(g->columnIndexByCaption("Symbol")) & Qt::AlignLeft);
@@ -143,7 +144,7 @@ TEST(MyTradesPageLoader, ClosedTradesStandOnGreyAndCellsFollowMovedColumns)
     EXPECT_EQ(g->cell(1, 0), "76000.0000");
     EXPECT_EQ(t.column("Sell To Close Price"), QStringList({"", "180.0", "", "225.0"}));
     for (int c = 0; c < g->columnCount(); ++c) {
-        EXPECT_EQ(g->cellBackground(1, c), f.app.p_colorClosedTradeBackground) << g->headerAt(c).toStdString();
+        EXPECT_EQ(g->cellBackground(1, c), AppLook::p_colorClosedTradeBackground) << g->headerAt(c).toStdString();
         EXPECT_FALSE(g->cellBackground(0, c).isValid()) << g->headerAt(c).toStdString();
     }
 }
@@ -315,7 +316,6 @@ TEST(MyTradesPageGrid, ClearLooksByItsStateAndTheFocusShowsAsHover)
     WinMainFixture f;
     TradesPage t(f);
     CanvasButton *clear = t.p.TAB_MyTrades_CanBtn_Clear;
-    const App &a = f.app;
     auto expectFace = [&](const QColor &fill, const QColor &caption, int size, bool bold, QPoint at) {
         const CanvasButton::Face face = clear->currentFace();
         EXPECT_EQ(face.fill, fill);
@@ -326,14 +326,14 @@ TEST(MyTradesPageGrid, ClearLooksByItsStateAndTheFocusShowsAsHover)
     };
     EXPECT_EQ(clear->caption(), "Clear");
     QTest::mouseMove(clear, QPoint(30, 15));
-    expectFace(a.p_colorButtonDisabledBackground, a.p_colorButtonDisabledForeground, 23, false, {22, 25});
+    expectFace(AppLook::p_colorButtonDisabledBackground, AppLook::p_colorButtonDisabledForeground, 23, false, {22, 25});
     QTest::keyClicks(t.p.TAB_MyTrades_TextField_Symbols, QStringLiteral("x"));
     QTest::mouseMove(clear, QPoint(31, 15));
     QTRY_VERIFY(clear->isHover());
-    expectFace(a.p_colorBlueOnBrown, a.p_colorTextOnBlueButton, 27, true, {17, 26});
+    expectFace(AppLook::p_colorBlueOnBrown, AppLook::p_colorTextOnBlueButton, 27, true, {17, 26});
     QTest::mouseMove(t.grid(), QPoint(5, 5));
     QTRY_VERIFY(!clear->isHover());
-    expectFace(a.p_colorBlueOnBrown, a.p_colorTextOnBlueButton, 23, false, {22, 25});
+    expectFace(AppLook::p_colorBlueOnBrown, AppLook::p_colorTextOnBlueButton, 23, false, {22, 25});
     // Tab from the search field gives Clear the focus, which shows as hover.
     t.p.TAB_MyTrades_TextField_Symbols->setFocus();
     QTest::keyClick(t.p.TAB_MyTrades_TextField_Symbols, Qt::Key_Tab);

@@ -1,6 +1,7 @@
 #include "pages/stocks/StocksCells.h"
 #include "app/App.h"
 #include "app/Schema.h"
+#include "platform/AppLook.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,17 +26,17 @@ StocksRecord record(Values values)
 
 enum Colour { None, Blue, Green, Red, Black };
 
-QColor colourOf(const App &a, Colour c)
+QColor colourOf(Colour c)
 {
     switch (c) {
     case Blue:
-        return a.p_colorBlueOnWhite;
+        return AppLook::p_colorBlueOnWhite;
     case Green:
-        return a.p_colorGreenOnWhite;
+        return AppLook::p_colorGreenOnWhite;
     case Red:
-        return a.p_colorRedOnWhite;
+        return AppLook::p_colorRedOnWhite;
     case Black:
-        return a.p_colorBlack;
+        return AppLook::p_colorBlack;
     case None:
         break;
     }
@@ -62,8 +63,7 @@ const Values kHeld = {{R::Shares, "10"}};
 
 TEST(StocksCells, RulesByCaption)
 {
-    App a;
-    const StocksCells cells(StocksCells::captions(), StocksCells::Palette(a));
+    const StocksCells cells(StocksCells::captions(), StocksCells::Palette());
     // clang-format off
     const CellCase cases[] = {
         {"first row number", "Row", {}, "1", None, false, 0},
@@ -189,13 +189,13 @@ TEST(StocksCells, RulesByCaption)
         if (column >= 0) {
             cell = cells.cell(column, rec, c.rowIndex);
         } else {
-            const StocksCells one({QString::fromUtf8(c.caption)}, StocksCells::Palette(a));
+            const StocksCells one({QString::fromUtf8(c.caption)}, StocksCells::Palette());
             cell = one.cell(0, rec, c.rowIndex);
         }
         if (c.text) {
             EXPECT_EQ(cell.text, QString::fromUtf8(c.text)) << c.what;
         }
-        EXPECT_EQ(cell.color, colourOf(a, c.colour)) << c.what << ": expected " << colourName(c.colour);
+        EXPECT_EQ(cell.color, colourOf(c.colour)) << c.what << ": expected " << colourName(c.colour);
         EXPECT_EQ(cell.bold, c.bold) << c.what;
         EXPECT_FALSE(cell.background.isValid()) << c.what;
     }
@@ -220,8 +220,7 @@ StocksRecord heldStock()
 
 TEST(StocksCells, CellsDoNotDependOnColumnOrder)
 {
-    App a;
-    const StocksCells::Palette palette(a);
+    const StocksCells::Palette palette;
     QStringList reversed = StocksCells::captions();
     std::reverse(reversed.begin(), reversed.end());
     const StocksCells normal(StocksCells::captions(), palette);
@@ -242,8 +241,7 @@ TEST(StocksCells, CellsDoNotDependOnColumnOrder)
 
 TEST(StocksCells, ShareCountAndDividendsComeOnlyFromShownColumns)
 {
-    App a;
-    const StocksCells::Palette palette(a);
+    const StocksCells::Palette palette;
     const StocksRecord rec = heldStock();
 
     QStringList noShares = StocksCells::captions();
@@ -254,14 +252,14 @@ TEST(StocksCells, ShareCountAndDividendsComeOnlyFromShownColumns)
     };
     EXPECT_FALSE(at(withoutShares, noShares, rec, "Total Investment ($)").bold);
     EXPECT_FALSE(at(withoutShares, noShares, rec, "ROI Excluding Dividends ($)").color.isValid());
-    EXPECT_EQ(at(withoutShares, noShares, rec, "Total Net Investment ($)").color, a.p_colorGreenOnWhite);
-    EXPECT_EQ(at(withoutShares, noShares, rec, "Cash Value ($)").color, a.p_colorGreenOnWhite);
+    EXPECT_EQ(at(withoutShares, noShares, rec, "Total Net Investment ($)").color, AppLook::p_colorGreenOnWhite);
+    EXPECT_EQ(at(withoutShares, noShares, rec, "Cash Value ($)").color, AppLook::p_colorGreenOnWhite);
 
     QStringList noReceived = StocksCells::captions();
     noReceived.removeAll(QStringLiteral("Dividends Received All ($)"));
     const StocksCells withoutReceived(noReceived, palette);
-    EXPECT_EQ(at(withoutReceived, noReceived, rec, "Total Net Investment ($)").color, a.p_colorBlack);
-    EXPECT_EQ(at(withoutReceived, noReceived, rec, "Average Net Position Cost ($)").color, a.p_colorBlack);
+    EXPECT_EQ(at(withoutReceived, noReceived, rec, "Total Net Investment ($)").color, AppLook::p_colorBlack);
+    EXPECT_EQ(at(withoutReceived, noReceived, rec, "Average Net Position Cost ($)").color, AppLook::p_colorBlack);
 
     // A heading without a rule gives an empty, unmarked cell.
     const StocksCells unknown({QStringLiteral("Symbol "), QStringLiteral("Foo")}, palette);

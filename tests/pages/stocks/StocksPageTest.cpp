@@ -1,12 +1,13 @@
 #include "pages/stocks/StocksPage.h"
 #include "app/App.h"
+#include "app/TextConv.h"
 #include "mainwindow/WinMain.h"
 #include "pages/details/DetailsPage.h"
 #include "platform/ActionTimer.h"
+#include "platform/AppLook.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
-#include "platform/TextConv.h"
 #include "support/WidgetHelpers.h"
 #include "support/WinMainFixture.h"
 
@@ -80,7 +81,6 @@ TEST(StocksPageLoader, WritesEveryCellByItsCaptionWhereverTheUserMovedTheColumn)
     reload(w);
 
     ASSERT_EQ(grid->rowCount(), 2);
-    const App &a = f.app;
     const QColor none;
     struct Case {
         int row;
@@ -92,22 +92,22 @@ TEST(StocksPageLoader, WritesEveryCellByItsCaptionWhereverTheUserMovedTheColumn)
     const QList<Case> cases = {
         {0, "Row", "1", none, false},
         {1, "Row", "2", none, false},
-        {0, "Symbol", "AAA", a.p_colorBlueOnWhite, true},
+        {0, "Symbol", "AAA", AppLook::p_colorBlueOnWhite, true},
         {0, "Last Price", "1234.5000", none, false},
-        {0, "Discounted or Overpriced", "Overpriced", a.p_colorRedOnWhite, true},
-        {0, "Dividend Regular Schedule", "No Dividends!", a.p_colorRedOnWhite, true},
-        {0, "Shares", "10.0000", a.p_colorBlueOnWhite, true},
-        {0, "Total Investment ($)", "100.0000", a.p_colorBlueOnWhite, true},
-        {0, "Predicted Revenue Annual ($)", "No Dividends!", a.p_colorRedOnWhite, true},
-        {0, "ROI Excluding Dividends ($)", "-50.0000", a.p_colorRedOnWhite, true},
-        {0, "Cash Value ($)", "50.0000", a.p_colorRedOnWhite, true},
+        {0, "Discounted or Overpriced", "Overpriced", AppLook::p_colorRedOnWhite, true},
+        {0, "Dividend Regular Schedule", "No Dividends!", AppLook::p_colorRedOnWhite, true},
+        {0, "Shares", "10.0000", AppLook::p_colorBlueOnWhite, true},
+        {0, "Total Investment ($)", "100.0000", AppLook::p_colorBlueOnWhite, true},
+        {0, "Predicted Revenue Annual ($)", "No Dividends!", AppLook::p_colorRedOnWhite, true},
+        {0, "ROI Excluding Dividends ($)", "-50.0000", AppLook::p_colorRedOnWhite, true},
+        {0, "Cash Value ($)", "50.0000", AppLook::p_colorRedOnWhite, true},
         {1, "Company Name", "Bravo <b>Co</b>", none, false},
-        {1, "Discounted or Overpriced (%)", "-12.5000 %", a.p_colorGreenOnWhite, true},
-        {1, "Dividend Regular Schedule", "Quarterly", a.p_colorGreenOnWhite, true},
-        {1, "Dividend Regular Amount ($)", "0.2500", a.p_colorGreenOnWhite, true},
+        {1, "Discounted or Overpriced (%)", "-12.5000 %", AppLook::p_colorGreenOnWhite, true},
+        {1, "Dividend Regular Schedule", "Quarterly", AppLook::p_colorGreenOnWhite, true},
+        {1, "Dividend Regular Amount ($)", "0.2500", AppLook::p_colorGreenOnWhite, true},
         {1, "Shares", "0.0000", none, false},
         {1, "Cash Value ($)", "0.0000", none, false},
-        {1, "Price Date", "2024-05-01", a.p_colorBlack, false},
+        {1, "Price Date", "2024-05-01", AppLook::p_colorBlack, false},
     };
     for (const Case &c : cases) {
         const int col = grid->columnIndexByCaption(QString::fromUtf8(c.caption));

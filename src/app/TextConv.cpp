@@ -1,4 +1,4 @@
-#include "platform/TextConv.h"
+#include "app/TextConv.h"
 
 #include <algorithm>
 #include <charconv>

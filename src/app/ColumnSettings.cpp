@@ -1,4 +1,4 @@
-#include "platform/ColumnSettings.h"
+#include "app/ColumnSettings.h"
 
 #include "app/Db.h"
 #include "app/GridColumnDefaults.h"
