@@ -92,7 +92,6 @@ TEST(MyTradesPageLoader, ShowingThePageListsTheOpenTradesWithTheirCells)
     EXPECT_EQ(t.column("Buy To Open Price"), QStringList({"150.0", "300.0"}));
     // Long texts wrap as in the other grids.
     EXPECT_TRUE(t.grid()->textWrap());
-    const App &a = f.app;
     DataGrid *g = t.grid();
     const int cash = g->columnIndexByCaption("Cash Value");
     EXPECT_EQ(g->cellTextColor(0, cash), AppLook::p_colorGreenOnWhite);
