@@ -1,9 +1,9 @@
 // The market data services' replies: whatever a service, a proxy in between or a broken connection sends.
 #include "FuzzTarget.h"
 
+#include "app/TextConv.h"
 #include "marketdata/MarketDataCheck.h"
 #include "marketdata/ServiceReplies.h"
-#include "app/TextConv.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "clients/ClientExportText.h"
 
 #include "app/Db.h"
-#include "clients/ClientEmailRule.h"
 #include "app/TextConv.h"
+#include "clients/ClientEmailRule.h"
 #include "clients/ClientFileCodec.h"
 
 namespace ClientExportText

@@ -59,11 +59,11 @@ public:
     };
 
     struct Palette {
-        QColor blue;             // the trade's own data
-        QColor green;            // gains, dividends, a net cost below the initial cost, a year or more held
-        QColor black;            // exactly zero
-        QColor red;              // losses, a net cost above the initial cost, less than a year held
-        QColor closedBackground; // every written cell of a closed trade
+        QColor blue;               // the trade's own data
+        QColor green;              // gains, dividends, a net cost below the initial cost, a year or more held
+        QColor black;              // exactly zero
+        QColor red;                // losses, a net cost above the initial cost, less than a year held
+        QColor closedBackground;   // every written cell of a closed trade
         static Palette standard(); // the application's colours
     };
 

@@ -1,8 +1,8 @@
 #include "pages/marketdata/ManualEntryData.h"
 
 #include "app/Db.h"
-#include "marketdata/MarketDataCheck.h"
 #include "app/TextConv.h"
+#include "marketdata/MarketDataCheck.h"
 
 namespace
 {

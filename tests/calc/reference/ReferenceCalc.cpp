@@ -1,8 +1,8 @@
 #include "ReferenceCalc.h"
 
 #include "app/Schema.h"
-#include "calc/DividendDateRepair.h"
 #include "app/TextConv.h"
+#include "calc/DividendDateRepair.h"
 
 #include <sqlcipher/sqlite3.h>
 

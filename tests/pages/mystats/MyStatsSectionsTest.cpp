@@ -1,8 +1,8 @@
 #include "ShownLabel.h"
-#include "pages/mystats/MyStatsPage.h"
-#include "platform/LabelLook.h"
 #include "app/TextConv.h"
+#include "pages/mystats/MyStatsPage.h"
 #include "platform/AppLook.h"
+#include "platform/LabelLook.h"
 #include "support/Portfolio.h"
 #include "support/WinMainFixture.h"
 
