@@ -46,6 +46,16 @@ def stem(path):
     return os.path.splitext(os.path.basename(path))[0]
 
 
+def is_widget(header):
+    """Whether a header of a page folder declares a page, section or window (a QObject); a header that only
+    holds shared helpers, such as a look two sections start from, does not."""
+    try:
+        with open(header, encoding="utf-8") as f:
+            return "Q_OBJECT" in f.read()
+    except OSError:
+        return True
+
+
 files = sorted(os.path.relpath(os.path.join(d, f)) for d, _, names in os.walk(".") for f in names
                if f.endswith((".h", ".cpp")))
 logic = set()
@@ -94,7 +104,7 @@ for file in files:
             report("an administration child window includes the administration window")
         # A section or window of a page reaches its page and the other sections through signals and the page.
         if is_section and to == folder and stem(inc) != stem(file) and inc not in logic \
-                and not stem(inc).startswith("Win"):
+                and not stem(inc).startswith("Win") and is_widget(inc):
             report("a section includes its page" if stem(inc).endswith("Page") else
                    "a section includes a sibling section")
 

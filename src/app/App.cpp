@@ -4,7 +4,7 @@
 #include "app/ClientListCheck.h"
 #include "app/Schema.h"
 #include "app/UserParameters.h"
-#include "platform/StagedFile.h"
+#include "app/StagedFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "app/Db.h"
 #include "app/TextConv.h"
-#include "platform/StagedFile.h"
+#include "app/StagedFile.h"
 
 #include <QFile>
 

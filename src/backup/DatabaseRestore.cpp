@@ -4,7 +4,7 @@
 #include "app/Db.h"
 #include "backup/DatabaseBackup.h"
 #include "platform/DirectoryListing.h"
-#include "platform/StagedFile.h"
+#include "app/StagedFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "backup/FollowedStockStore.h"
 
 #include "app/Db.h"
-#include "platform/StagedFile.h"
+#include "app/StagedFile.h"
 
 #include <QDir>
 #include <QSet>

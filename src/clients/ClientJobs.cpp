@@ -8,7 +8,7 @@
 #include "clients/ClientFileReader.h"
 #include "platform/DirectoryListing.h"
 #include "platform/ProgressPacer.h"
-#include "platform/StagedFile.h"
+#include "app/StagedFile.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "app/App.h"
 #include "app/AppConfig.h"
 #include "app/Schema.h"
-#include "platform/StagedFile.h"
+#include "app/StagedFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/DirectoryListing.h"
 #include "platform/FileListRows.h"
-#include "platform/StagedFile.h"
+#include "app/StagedFile.h"
 
 #include "support/TestSupport.h"
 

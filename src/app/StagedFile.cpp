@@ -1,4 +1,4 @@
-#include "platform/StagedFile.h"
+#include "app/StagedFile.h"
 
 #include <QDir>
 #include <QRegularExpression>
