@@ -1,7 +1,13 @@
 // Writes pictures of pages for a person to look at (scripts/page-shots.sh): the My Stats page and the Details
 // page as a new window shows them, and the Details page after a real start with a followed stock, its market
-// data and two trades (shown, with an unsaved edit, with the trades grid enlarged).
+// data and two trades (shown, with an unsaved edit, with the trades grid enlarged), every page of that started
+// program, and the administration window and its file windows.
 // Usage: mervolin_page_shots <folder>. Runs on its own empty HOME; exits non-zero when a picture is missing.
+#include "admin/WinAdmin.h"
+#include "admin/WinBackupSingleClient.h"
+#include "admin/WinBackups.h"
+#include "admin/WinClientFiles.h"
+#include "admin/WinFollowedStockSetBackups.h"
 #include "app/App.h"
 #include "app/Db.h"
 #include "mainwindow/WinMain.h"
@@ -42,6 +48,28 @@ bool newWindowShot(const QString &folder, int page, const QString &name)
     w.winMain_PagePanel->setCurrentIndex(page);
     QCoreApplication::processEvents();
     return save(w, folder, name);
+}
+
+// The administration window and the file windows, each opened as its button opens it and closed again.
+template <class W> bool adminShot(WinMain &w, const QString &folder, const QString &name)
+{
+    W *window = W::open(w);
+    if (!window || !QTest::qWaitForWindowExposed(window))
+        return false;
+    QTest::qWait(300);
+    const bool saved = save(*window, folder, name);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return saved;
+}
+
+bool adminShots(WinMain &w, const QString &folder)
+{
+    bool saved = adminShot<WinAdmin>(w, folder, "admin.png");
+    saved = adminShot<WinClientFiles>(w, folder, "admin-client-files.png") && saved;
+    saved = adminShot<WinBackupSingleClient>(w, folder, "admin-one-client.png") && saved;
+    saved = adminShot<WinBackups>(w, folder, "admin-backups.png") && saved;
+    return adminShot<WinFollowedStockSetBackups>(w, folder, "admin-followed-stock-sets.png") && saved;
 }
 
 bool detailsRunShots(const QString &folder)
@@ -96,7 +124,17 @@ bool detailsRunShots(const QString &folder)
 
     QTest::mouseClick(w.detailsPage->tradesGrid->TAB_Details_Ledger_CanBtn_MaxMin, Qt::LeftButton);
     QTest::qWait(100);
-    return save(w, folder, "details-enlarged.png") && saved;
+    saved = save(w, folder, "details-enlarged.png") && saved;
+    QTest::mouseClick(w.detailsPage->tradesGrid->TAB_Details_Ledger_CanBtn_MaxMin, Qt::LeftButton);
+
+    // Every page of the started program with that portfolio (its stored figures, as the inserts give them),
+    // each given time for its loading timers.
+    for (int page = 0; page < w.winMain_PagePanel->count(); ++page) {
+        w.showPageMarked(page); // as a press on the page's menu button
+        QTest::qWait(1500);
+        saved = save(w, folder, QStringLiteral("run-page%1.png").arg(page)) && saved;
+    }
+    return adminShots(w, folder) && saved;
 }
 
 } // namespace
