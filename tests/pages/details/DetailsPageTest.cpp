@@ -56,6 +56,28 @@ QColor background(QWidget *w)
 
 } // namespace
 
+// Every control of the page's tables is built, lies at its box in the window and shows unless the table hides
+// it; a label's text has room at the font it got: nothing is missing, misplaced or cut.
+TEST(DetailsPage, EveryControlIsPlacedAndShowsWhole)
+{
+    DetailsWindow f;
+    int checked = 0;
+    for (const FormControl &r : DetailsPage::controls()) {
+        const std::string name = r.name.toStdString();
+        QWidget *c = f.w.findChild<QWidget *>(r.name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(windowBox(c), r.box) << name;
+        EXPECT_EQ(c->isVisible(), !r.state.contains(QLatin1String("hidden"))) << name;
+        if (auto *l = qobject_cast<QLabel *>(c); l && l->isVisible() && !l->wordWrap()) {
+            const QFontMetrics m(l->font());
+            EXPECT_LE(m.horizontalAdvance(l->text()), r.box.width()) << name;
+            EXPECT_LE(m.tightBoundingRect(l->text()).height(), r.box.height()) << name;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 TEST(DetailsPage, InfoSectionAndHeaderAtDesignSize)
 {
     DetailsWindow f;
@@ -63,25 +85,23 @@ TEST(DetailsPage, InfoSectionAndHeaderAtDesignSize)
 
     struct Row {
         QWidget *control;
-        QRect box;
         bool enabled;
     };
     const QList<Row> rows = {
-        {d.info->TAB_Details_Info_TextField_Resource, {132, 181, 214, 34}, true},
-        {d.info->TAB_Details_Info_TextField_Analyst, {132, 219, 214, 34}, true},
-        {d.info->TAB_Details_Info_TextField_TargetPrice, {132, 297, 214, 34}, true},
-        {d.info->TAB_Details_Info_Note_TextArea, {133, 335, 213, 34}, true},
-        {d.info->TAB_Details_Info_Note_CanBtn_MaxMin, {349, 335, 36, 16}, true},
-        {d.info->TAB_Details_Info_CanBtn_Save, {28, 385, 100, 34}, false},
-        {d.info->TAB_Details_Info_CanBtn_Cancel, {138, 385, 100, 34}, false},
-        {d.info->TAB_Details_Info_CanBtn_Delete, {247, 385, 135, 34}, false},
-        {d.info->TAB_Details_Canvas_Symbol, {20, 117, 146, 50}, true},
-        {d.info->TAB_Details_Canvas_Company, {169, 117, 629, 50}, true},
-        {d.info->TAB_Details_Label_PriceDateData, {817, 141, 335, 20}, true},
+        {d.info->TAB_Details_Info_TextField_Resource, true},
+        {d.info->TAB_Details_Info_TextField_Analyst, true},
+        {d.info->TAB_Details_Info_TextField_TargetPrice, true},
+        {d.info->TAB_Details_Info_Note_TextArea, true},
+        {d.info->TAB_Details_Info_Note_CanBtn_MaxMin, true},
+        {d.info->TAB_Details_Info_CanBtn_Save, false},
+        {d.info->TAB_Details_Info_CanBtn_Cancel, false},
+        {d.info->TAB_Details_Info_CanBtn_Delete, false},
+        {d.info->TAB_Details_Canvas_Symbol, true},
+        {d.info->TAB_Details_Canvas_Company, true},
+        {d.info->TAB_Details_Label_PriceDateData, true},
     };
     for (const Row &r : rows) {
         const std::string name = r.control->objectName().toStdString();
-        EXPECT_EQ(windowBox(r.control), r.box) << name;
         EXPECT_EQ(r.control->isEnabled(), r.enabled) << name;
         EXPECT_TRUE(r.control->isVisible()) << name;
     }
@@ -123,30 +143,28 @@ TEST(DetailsPage, DividendPanelAndReportCardShowTheirDesignTexts)
     struct Row {
         QLabel *label;
         const char *text;
-        QRect box;
     };
     const QList<Row> rows = {
         // Design texts that the first load replaces: six decimals, blanks around the slash, and the
         // caption's words in the two percentage labels.
-        {d.dividends->TAB_Details_Dividend_Label_Current_Amount, "0.000000", {614, 180, 91, 24}},
-        {d.dividends->TAB_Details_Label_DiscountedOverpricedWord, "Discounted / Overpriced", {412, 276, 181, 20}},
-        {d.dividends->TAB_Details_Label_DiscountedOverpricedPercent, "Potential Profit", {600, 276, 100, 20}},
-        {d.dividends->TAB_Details_Label_PotentialPercentProfitData, "Potential Profit", {600, 293, 100, 20}},
-        {d.dividends->TAB_Details_Dividend_Label_TTM_Yield_Percent, "0.0000 %", {483, 246, 106, 20}},
-        {d.dividends->TAB_Details_Label_Dividend_TrailingTwelveMonths, "Trailing Twelve Months", {414, 204, 154, 20}},
-        {d.dividends->TAB_Details_Label_Dividend_CurrentYield, "Current Regular Yield", {614, 204, 172, 20}},
-        {d.dividends->TAB_Details_Dividend_Label_TTM_Word, "TTM", {420, 227, 44, 20}},
-        {d.reportCard->TAB_Details_Label_OpenPositionsReportCard, "Open Positions Report Card", {855, 179, 297, 20}},
-        {d.reportCard->TAB_Details_Label_Est_Regular_DividendLabel, "Est. Annual  (current)", {823, 282, 220, 20}},
-        {d.reportCard->TAB_Details_Label_Est_ttm_DividendsLabel, "Est. Annual (ttm)", {861, 302, 182, 20}},
-        {d.reportCard->TAB_Details_Label_uROIDollarsLabel, "* uROI $", {841, 353, 202, 20}},
-        {d.reportCard->TAB_Details_Label_uROIPercentData, "0.0000 %", {1062, 373, 108, 20}},
-        {d.reportCard->TAB_Details_Label_CashValueData, "0.0000", {1062, 404, 88, 20}},
-        {d.reportCard->LabelInfo, "?", {1161, 176, 26, 28}},
+        {d.dividends->TAB_Details_Dividend_Label_Current_Amount, "0.000000"},
+        {d.dividends->TAB_Details_Label_DiscountedOverpricedWord, "Discounted / Overpriced"},
+        {d.dividends->TAB_Details_Label_DiscountedOverpricedPercent, "Potential Profit"},
+        {d.dividends->TAB_Details_Label_PotentialPercentProfitData, "Potential Profit"},
+        {d.dividends->TAB_Details_Dividend_Label_TTM_Yield_Percent, "0.0000 %"},
+        {d.dividends->TAB_Details_Label_Dividend_TrailingTwelveMonths, "Trailing Twelve Months"},
+        {d.dividends->TAB_Details_Label_Dividend_CurrentYield, "Current Regular Yield"},
+        {d.dividends->TAB_Details_Dividend_Label_TTM_Word, "TTM"},
+        {d.reportCard->TAB_Details_Label_OpenPositionsReportCard, "Open Positions Report Card"},
+        {d.reportCard->TAB_Details_Label_Est_Regular_DividendLabel, "Est. Annual  (current)"},
+        {d.reportCard->TAB_Details_Label_Est_ttm_DividendsLabel, "Est. Annual (ttm)"},
+        {d.reportCard->TAB_Details_Label_uROIDollarsLabel, "* uROI $"},
+        {d.reportCard->TAB_Details_Label_uROIPercentData, "0.0000 %"},
+        {d.reportCard->TAB_Details_Label_CashValueData, "0.0000"},
+        {d.reportCard->LabelInfo, "?"},
     };
     for (const Row &r : rows) {
         EXPECT_EQ(r.label->text(), QString::fromUtf8(r.text)) << r.label->objectName().toStdString();
-        EXPECT_EQ(windowBox(r.label), r.box) << r.label->objectName().toStdString();
         EXPECT_TRUE(r.label->isVisible()) << r.label->objectName().toStdString();
     }
 
@@ -204,22 +222,20 @@ TEST(DetailsPage, TradeFormOpensOnlySharesAndTheSellDateClear)
 
     struct Field {
         QLineEdit *field;
-        QRect box;
         bool enabled;
         QColor back;
     };
     const QColor white(0xFF, 0xFF, 0xFF), grey(0x80, 0x80, 0x80);
     const QList<Field> fields = {
-        {d.tradeForm->TAB_Details_Ledger_Shares_TextField, {20, 460, 69, 38}, true, white},
-        {d.tradeForm->TAB_Details_Ledger_BuyDate_TextField, {97, 460, 137, 38}, false, grey},
-        {d.tradeForm->TAB_Details_Ledger_BuyPrice_TextField, {244, 460, 120, 38}, false, grey},
-        {d.tradeForm->TAB_Details_Ledger_SellDate_TextField, {373, 460, 130, 38}, false, grey},
-        {d.tradeForm->TAB_Details_Ledger_SellPrice_TextField, {513, 460, 120, 38}, false, grey},
-        {d.tradeForm->TAB_Details_Ledger_tl_trade_Note_TextField, {645, 460, 184, 38}, false, grey},
+        {d.tradeForm->TAB_Details_Ledger_Shares_TextField, true, white},
+        {d.tradeForm->TAB_Details_Ledger_BuyDate_TextField, false, grey},
+        {d.tradeForm->TAB_Details_Ledger_BuyPrice_TextField, false, grey},
+        {d.tradeForm->TAB_Details_Ledger_SellDate_TextField, false, grey},
+        {d.tradeForm->TAB_Details_Ledger_SellPrice_TextField, false, grey},
+        {d.tradeForm->TAB_Details_Ledger_tl_trade_Note_TextField, false, grey},
     };
     for (const Field &x : fields) {
         const std::string name = x.field->objectName().toStdString();
-        EXPECT_EQ(windowBox(x.field), x.box) << name;
         EXPECT_EQ(x.field->isEnabled(), x.enabled) << name;
         EXPECT_EQ(background(x.field), x.back) << name;
         EXPECT_TRUE(x.field->text().isEmpty()) << name;
