@@ -30,7 +30,7 @@ test-sanitize: deps
 	cd $(BUILD_DIR)-sanitize && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The include layering (docs/ARCHITECTURE.md) and the source layout (.clang-format); both run to the end.
-check:
+check: deps
 	@status=0; bash scripts/check-includes.sh || status=1; bash scripts/check-format.sh || status=1; exit $$status
 
 # The readers of outside data under clang's libFuzzer (not in CI): each target for FUZZ_SECONDS.

@@ -12,7 +12,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev
     libbenchmark-dev
     xvfb xauth
-    clang-format
+    clang-format python3
     fonts-dejavu-core fonts-urw-base35
 )
 if [ "${1:-}" = "fuzz" ]; then

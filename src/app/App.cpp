@@ -3,8 +3,8 @@
 #include "app/AppConfig.h"
 #include "app/ClientListCheck.h"
 #include "app/Schema.h"
-#include "app/UserParameters.h"
 #include "app/StagedFile.h"
+#include "app/UserParameters.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "app/App.h"
 #include "app/Db.h"
-#include "app/TextConv.h"
 #include "app/StagedFile.h"
+#include "app/TextConv.h"
 
 #include <QFile>
 

@@ -2,9 +2,9 @@
 
 #include "app/ClientListCheck.h"
 #include "app/Db.h"
+#include "app/StagedFile.h"
 #include "backup/DatabaseBackup.h"
 #include "platform/DirectoryListing.h"
-#include "app/StagedFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,13 +2,13 @@
 
 #include "app/App.h"
 #include "app/Db.h"
+#include "app/StagedFile.h"
 #include "clients/ClientExportText.h"
 #include "clients/ClientFileCodec.h"
 #include "clients/ClientFileName.h"
 #include "clients/ClientFileReader.h"
 #include "platform/DirectoryListing.h"
 #include "platform/ProgressPacer.h"
-#include "app/StagedFile.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "platform/DirectoryListing.h"
-#include "platform/FileListRows.h"
 #include "app/StagedFile.h"
+#include "platform/FileListRows.h"
 
 #include "support/TestSupport.h"
 
