@@ -223,7 +223,7 @@ void JobRun::guard(const QString &who, bool priceJob, const std::function<void()
     } catch (...) {
         reason = QStringLiteral("an unexpected error");
     }
-    // The failure's text stays on the banner; small enough to fit it.
+    // The failure's text stays on the banner.
     QString text = m_current.isEmpty() ? QStringLiteral("%1 stopped: %2.").arg(who, reason)
                                        : QStringLiteral("%1 stopped at %2: %3.").arg(who, m_current, reason);
     if (m_skipped > 0)
