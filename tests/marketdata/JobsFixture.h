@@ -74,11 +74,9 @@ protected:
     // The reports that write the banner's text (a progress, a problem, or the empty text of an end), in order.
     QList<MarketDataReport> bannerReports() const
     {
-        QList<MarketDataReport> found;
-        for (const Update &u : updates)
-            if (u.report.kind == Kind::Progress || u.report.kind == Kind::Problem || u.report.kind == Kind::Done)
-                found << u.report;
-        return found;
+        return reportsWhere([](const MarketDataReport &r) {
+            return r.kind == Kind::Progress || r.kind == Kind::Problem || r.kind == Kind::Done;
+        });
     }
     // Their texts, in order.
     QStringList banners() const
