@@ -7,7 +7,6 @@
 #include "app/WinMessage.h"
 #include "calc/Calc.h"
 #include "mainwindow/ClientSwitch.h"
-#include "marketdata/JobUpdate.h"
 #include "pages/ButtonLooks.h"
 #include "pages/PageMessage.h"
 #include "pages/PagePart.h"
@@ -604,40 +603,77 @@ bool WinMain::Banner_Canvas_MouseDown(int, int)
 
 void WinMain::connectJobs()
 {
-    connect(m_marketDataJobs, &MarketDataJobs::userInterfaceUpdate, this, &WinMain::m_marketDataJobUpdate);
+    connect(m_marketDataJobs, &MarketDataJobs::reported, this,
+            [this](MarketDataJob, const MarketDataReport &report) { marketDataJobReported(report); });
 }
 
-void WinMain::m_marketDataJobUpdate(MarketDataJob job, const QVariantMap &pairs)
+namespace
 {
-    JobUpdate::Banner banner{p_Banner_Canvas_Message, p_Banner_Canvas_Fontsize, p_Banner_Canvas_textY};
-    const JobUpdate::Steps steps = JobUpdate::handle(job, pairs, banner);
-    p_Banner_Canvas_Message = banner.message;
-    p_Banner_Canvas_Fontsize = banner.fontSize;
-    p_Banner_Canvas_textY = banner.textY;
-    if (steps.refreshBanner)
+
+// The banner's looks. A progress text is large (the banner places a large text low); a problem is small
+// enough to fit its text, near the top.
+constexpr int kProgressFontSize = 65;
+constexpr int kProblemFontSize = 22;
+constexpr int kProblemTextY = 45;
+
+const QString kIntradayTitle = QStringLiteral("Unable to read this file.");
+const QString kIntradayText = QStringLiteral("This appears to be an intraday file.  \n\nPlease switch to 8 "
+                                             "columns with company names or \n\n7 columns without company "
+                                             "names.");
+constexpr int kIntradayFontSize = 20;
+const QString kFileErrorTitle = QStringLiteral("Major Error");
+const QString kFileErrorText = QStringLiteral("Error accessing file.");
+
+} // namespace
+
+void WinMain::marketDataJobReported(const MarketDataReport &report)
+{
+    using Kind = MarketDataReport::Kind;
+    switch (report.kind) {
+    case Kind::Progress:
+        p_Banner_Canvas_Message = report.text;
+        p_Banner_Canvas_Fontsize = kProgressFontSize;
+        break;
+    case Kind::Problem:
+        p_Banner_Canvas_Message = report.text;
+        p_Banner_Canvas_Fontsize = kProblemFontSize;
+        p_Banner_Canvas_textY = kProblemTextY;
+        break;
+    case Kind::Done:
+        p_Banner_Canvas_Message.clear();
+        break;
+    case Kind::Reshow:
+    case Kind::Steps:
+        break;
+    }
+    if (report.kind != Kind::Steps)
         refreshBanner();
-    if (steps.restartLoaders) {
+    switch (report.reload) {
+    case MarketDataReport::Reload::Grids:
         marketDataPage->reload();
         stocksPage->restartLoader();
-    }
-    if (steps.restartMarketDataLoader) {
+        break;
+    case MarketDataReport::Reload::MarketData:
         marketDataPage->reload(1000);
+        break;
+    case MarketDataReport::Reload::None:
+        break;
     }
-    if (steps.showIntradayNotice) {
+    if (report.notice == MarketDataReport::Notice::IntradayFile) {
         // Shown without waiting: the import goes on with its end.
         WinMessage *notice = WinMessage::instance(this);
-        notice->setWindowTitle(JobUpdate::kIntradayTitle);
+        notice->setWindowTitle(kIntradayTitle);
         QFont font = notice->message_Label->font();
-        font.setPixelSize(JobUpdate::kIntradayFontSize);
+        font.setPixelSize(kIntradayFontSize);
         notice->message_Label->setFont(font);
         notice->p_iconType = QStringLiteral("Stop");
-        notice->message_Label->setText(JobUpdate::kIntradayText);
+        notice->message_Label->setText(kIntradayText);
         notice->show();
     }
-    if (steps.recalculate)
+    if (report.recalculate)
         runCalculations(true, false);
-    if (steps.fatalFileError) {
-        showMessageWindow(JobUpdate::kFileErrorTitle, JobUpdate::kFileErrorText, QStringLiteral("Stop"));
+    if (report.notice == MarketDataReport::Notice::FileError) {
+        showMessageWindow(kFileErrorTitle, kFileErrorText, QStringLiteral("Stop"));
         close();
     }
 }

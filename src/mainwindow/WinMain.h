@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QStackedWidget>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
@@ -150,8 +149,8 @@ private:
     void Layout();
     void CreateControls();
     void connectJobs();
-    // Writes the banner fields of a job's update and takes the steps it asks for.
-    void m_marketDataJobUpdate(MarketDataJob job, const QVariantMap &pairs);
+    // Shows a job's report on the banner in its kind's look and takes the steps it asks for.
+    void marketDataJobReported(const MarketDataReport &report);
     void connectPages();
     void setMenuFaces();
     bool guarded(const std::function<void()> &work);

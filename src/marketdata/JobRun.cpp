@@ -1,13 +1,11 @@
 #include "marketdata/JobRun.h"
 
 #include "marketdata/MarketDataCheck.h"
+#include "marketdata/MarketDataJobThread.h"
 #include "marketdata/ServiceReplies.h"
-#include "platform/WorkerThread.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
-
-using namespace MarketDataUpdate;
 
 bool JobList::at(int i, QString *item) const
 {
@@ -40,9 +38,9 @@ void JobList::close()
     m_items.clear();
 }
 
-JobRun::JobRun(WorkerThread &thread, const MarketDataSettings &settings, std::shared_ptr<MarketDataShared> shared,
-               const QString &accessKey)
-    : m_thread(thread), m_settings(settings), m_shared(std::move(shared)), m_accessKey(accessKey)
+JobRun::JobRun(MarketDataJobThread &thread, const MarketDataSettings &settings,
+               std::shared_ptr<MarketDataShared> shared, const QString &accessKey, bool webJob)
+    : m_thread(thread), m_settings(settings), m_shared(std::move(shared)), m_accessKey(accessKey), m_webJob(webJob)
 {
     m_http.setTimeoutMs(settings.timeoutMs);
     m_http.setMaxReplyBytes(settings.maxReplyBytes);
@@ -53,27 +51,22 @@ namespace
 {
 
 constexpr int kShownReasons = 3;
-constexpr int kDesignTextY = 10;
 
 } // namespace
 
-void JobRun::banner(const QString &message, int fontSize, int textY)
+void JobRun::showBanner(MarketDataReport::Kind kind, const QString &text)
 {
-    QVariantMap pairs{{BannerRefresh, true}, {BannerMessage, message}};
-    if (textY < 0 && m_textMoved && fontSize >= 0)
-        textY = kDesignTextY;
-    if (textY >= 0)
-        m_textMoved = textY != kDesignTextY;
-    if (fontSize >= 0)
-        pairs.insert(BannerFontsize, fontSize);
-    if (textY >= 0)
-        pairs.insert(BannerTextY, textY);
-    post(pairs);
+    MarketDataReport r;
+    r.kind = kind;
+    r.text = text;
+    if (m_webJob && text.trimmed().isEmpty())
+        r.reload = MarketDataReport::Reload::Grids;
+    report(r);
 }
 
-void JobRun::post(const QVariantMap &pairs)
+void JobRun::report(const MarketDataReport &report)
 {
-    m_thread.postUpdate(pairs);
+    m_thread.post(report);
 }
 
 void JobRun::checkStop() const
@@ -136,7 +129,7 @@ void JobRun::skip(const QString &item, const QString &reason, int count)
     const QString named = QStringLiteral("\"%1\": %2").arg(item, reason);
     if (m_skipReasons.size() < kShownReasons)
         m_skipReasons << named;
-    banner(shown(named), kFailureSize, kFailureTextY);
+    problem(shown(named));
 }
 
 QString JobRun::skippedText() const
@@ -159,8 +152,8 @@ bool JobRun::endWithSkips()
 {
     if (m_skipped == 0)
         return false;
-    banner(shown(skipSummary()), kFailureSize, kFailureTextY);
-    post({{ReloadGrids, true}});
+    problem(shown(skipSummary()));
+    report(MarketDataReport::reloading(MarketDataReport::Reload::Grids));
     return true;
 }
 
@@ -186,7 +179,7 @@ void JobRun::forEachSymbol(const JobList &symbols, const QString &progressText, 
     for (int i = 0; symbols.at(i, &symbol); ++i) {
         checkStop();
         setCurrent(symbol);
-        banner(progressText + symbol, 65);
+        progress(progressText + symbol);
         if (pauseAfterProgress)
             progressPause();
         // A blank piece of the list is no symbol; one the program could never store is not asked for.
@@ -230,13 +223,13 @@ void JobRun::guard(const QString &who, bool priceJob, const std::function<void()
     } catch (...) {
         reason = QStringLiteral("an unexpected error");
     }
-    // The failure's text stays on the banner; small enough to fit it.
+    // The failure's text stays on the banner.
     QString text = m_current.isEmpty() ? QStringLiteral("%1 stopped: %2.").arg(who, reason)
                                        : QStringLiteral("%1 stopped at %2: %3.").arg(who, m_current, reason);
     if (m_skipped > 0)
         text += QStringLiteral(" Before that, ") + skippedText();
-    banner(shown(text), kFailureSize, kFailureTextY);
-    post({{ReloadGrids, true}});
+    problem(shown(text));
+    report(MarketDataReport::reloading(MarketDataReport::Reload::Grids));
     if (priceJob)
-        post({{Recalculate, true}});
+        report(MarketDataReport::recalculation());
 }

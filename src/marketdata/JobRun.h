@@ -3,6 +3,7 @@
 #include "app/Db.h"
 #include "marketdata/HttpClient.h"
 #include "marketdata/MarketDataJobs.h"
+#include "marketdata/MarketDataReport.h"
 
 #include <QMutex>
 #include <QString>
@@ -13,7 +14,7 @@
 #include <memory>
 #include <stdexcept>
 
-class WorkerThread;
+class MarketDataJobThread;
 
 // What the jobs share with the window while they run.
 struct MarketDataShared {
@@ -56,16 +57,19 @@ struct JobStopped {
 class JobRun
 {
 public:
-    JobRun(WorkerThread &thread, const MarketDataSettings &settings, std::shared_ptr<MarketDataShared> shared,
-           const QString &accessKey);
+    // A web job's banner that empties reloads both grids; the import's does not.
+    JobRun(MarketDataJobThread &thread, const MarketDataSettings &settings, std::shared_ptr<MarketDataShared> shared,
+           const QString &accessKey, bool webJob);
 
     const MarketDataSettings &settings() const { return m_settings; }
     const Db &db() const { return m_db; }
     const QString &accessKey() const { return m_accessKey; }
 
-    // Writes the banner fields and posts them together. A negative size or position leaves it as it is.
-    void banner(const QString &message, int fontSize = -1, int textY = -1);
-    void post(const QVariantMap &pairs);
+    // The banner's text: what the job does now, what went wrong, or nothing (the banner hides).
+    void progress(const QString &text) { showBanner(MarketDataReport::Kind::Progress, text); }
+    void problem(const QString &text) { showBanner(MarketDataReport::Kind::Problem, text); }
+    void clearBanner() { showBanner(MarketDataReport::Kind::Done, QString()); }
+    void report(const MarketDataReport &report);
 
     // Pauses; both end the run when the window asks the job to stop.
     void sleepMs(double ms);
@@ -89,8 +93,8 @@ public:
     // The run's last message when it skipped something: how many, and the first reasons; "stored nothing"
     // when nothing was stored. Empty when nothing was skipped.
     QString skipSummary() const;
-    // A run that skipped something ends with its summary on the banner (in the failure's look) and the
-    // grids reloaded; false, and nothing posted, when nothing was skipped.
+    // A run that skipped something ends with its summary on the banner as a problem and the grids
+    // reloaded; false, and nothing posted, when nothing was skipped.
     bool endWithSkips();
 
     // A service's text as the banner shows it: plain, cut, and without the access key.
@@ -103,10 +107,6 @@ public:
     // Runs the job's body. A failure ends the job with "<who> stopped at <item>: <reason>." on the banner,
     // then reloads the grids (and, after a price job, recalculates); a stop ends it silently.
     void guard(const QString &who, bool priceJob, const std::function<void()> &body);
-    // How a banner in the failure's look is placed.
-    static constexpr int kFailureSize = 22;
-    static constexpr int kFailureTextY = 45;
-    static constexpr int kProgressSize = 65;
 
     // The pass of a web job over its symbols: each symbol in turn, read afresh from the list, announced on the
     // banner with the progress text (and followed by the progress pause when asked) before the pass runs.
@@ -118,10 +118,13 @@ public:
     static QString base(const QString &url);
 
 private:
-    WorkerThread &m_thread;
+    void showBanner(MarketDataReport::Kind kind, const QString &text);
+
+    MarketDataJobThread &m_thread;
     const MarketDataSettings m_settings;
     std::shared_ptr<MarketDataShared> m_shared;
     const QString m_accessKey;
+    const bool m_webJob;
     Db m_db;
     QString skippedText() const;
 
@@ -131,5 +134,4 @@ private:
     int m_stored = 0;
     int m_skipped = 0;
     QStringList m_skipReasons; // the first few, "<item>: <reason>"
-    bool m_textMoved = false;  // a banner in the failure's look moved the text; the next progress moves it back
 };

@@ -3,14 +3,11 @@
 #include "app/App.h"
 #include "app/AppConfig.h"
 #include "marketdata/JobRun.h"
+#include "marketdata/MarketDataJobThread.h"
 #include "marketdata/MarketDataRuns.h"
-#include "platform/WorkerThread.h"
 
 namespace
 {
-
-// Posted by a run as its last word; the jobs object keeps it to itself.
-const QString kJobDone = QStringLiteral("MarketDataJobDone");
 
 const char *threadName(MarketDataJob job)
 {
@@ -37,9 +34,11 @@ MarketDataJobs::MarketDataJobs(QObject *parent) : QObject(parent), m_shared(std:
 {
     for (int i = 0; i < kJobs; ++i) {
         const auto job = MarketDataJob(i);
-        m_threads[i] = new WorkerThread(QString::fromLatin1(threadName(job)), this);
-        connect(m_threads[i], &WorkerThread::userInterfaceUpdate, this,
-                [this, job](const QVariantMap &pairs) { onThreadUpdate(job, pairs); });
+        m_threads[i] = new MarketDataJobThread(QString::fromLatin1(threadName(job)), this);
+        connect(m_threads[i], &MarketDataJobThread::reported, this,
+                [this, job](const MarketDataReport &report) { emit reported(job, report); });
+        connect(m_threads[i], &MarketDataJobThread::runEnded, this,
+                [this, job](quint64 generation) { onRunEnded(job, generation); });
     }
 }
 
@@ -104,9 +103,10 @@ bool MarketDataJobs::start(MarketDataJob job, const QStringList &symbolsOrFiles,
     const MarketDataSettings settings = resolvedSettings();
     const quint64 generation = ++m_generation[i];
     std::shared_ptr<MarketDataShared> shared = m_shared;
-    m_threads[i]->setJob([job, list, settings, shared, accessKey, symbolsOrFiles, generation](WorkerThread &t) {
+    MarketDataJobThread *thread = m_threads[i];
+    thread->setJob([thread, job, list, settings, shared, accessKey, symbolsOrFiles, generation](WorkerThread &) {
         {
-            JobRun run(t, settings, shared, accessKey);
+            JobRun run(*thread, settings, shared, accessKey, isWebJob(job));
             switch (job) {
             case MarketDataJob::AlphavantagePrices:
                 MarketDataRuns::alphavantagePrices(run, *list);
@@ -128,7 +128,8 @@ bool MarketDataJobs::start(MarketDataJob job, const QStringList &symbolsOrFiles,
                 break;
             }
         }
-        t.postUpdate({{kJobDone, generation}});
+        // The run's last word; the jobs object keeps it to itself.
+        thread->postEnd(generation);
     });
     m_running[i] = true;
     m_threads[i]->start();
@@ -144,7 +145,7 @@ void MarketDataJobs::clearSymbols()
 
 void MarketDataJobs::stopAll()
 {
-    for (WorkerThread *t : m_threads)
+    for (MarketDataJobThread *t : m_threads)
         t->requestInterruption();
     for (int i = 0; i < kJobs; ++i) {
         m_threads[i]->wait();
@@ -154,15 +155,10 @@ void MarketDataJobs::stopAll()
     }
 }
 
-void MarketDataJobs::onThreadUpdate(MarketDataJob job, const QVariantMap &pairs)
+void MarketDataJobs::onRunEnded(MarketDataJob job, quint64 generation)
 {
     const int i = index(job);
-    const auto done = pairs.constFind(kJobDone);
-    if (done == pairs.constEnd()) {
-        emit userInterfaceUpdate(job, pairs);
-        return;
-    }
-    if (done->toULongLong() != m_generation[i])
+    if (generation != m_generation[i])
         return;
     // The run has returned; only the thread's own ending is left.
     m_threads[i]->wait();

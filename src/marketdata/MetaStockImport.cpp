@@ -10,7 +10,6 @@
 
 #include <optional>
 
-using namespace MarketDataUpdate;
 using MetaStockReader::Line;
 
 namespace
@@ -62,7 +61,7 @@ void storeMetaStockLines(const Db &db, const QList<Line> &lines, const std::func
 
 void metaStockImport(JobRun &run, JobList &files)
 {
-    run.post({{BannerRefresh, QStringLiteral("null")}});
+    run.report(MarketDataReport::reshow());
     run.guard(QStringLiteral("The MetaStock import"), false, [&] {
         QString path;
         for (int i = 0; files.at(i, &path); ++i) {
@@ -72,12 +71,12 @@ void metaStockImport(JobRun &run, JobList &files)
             if (!bytes) {
                 // What earlier files stored stays; the window says so and the program ends.
                 files.close();
-                run.post({{FileError, true}});
+                run.report(MarketDataReport::fileNotice(MarketDataReport::Notice::FileError));
                 return;
             }
             const MetaStockReader::File file = MetaStockReader::readFile(*bytes);
             if (file.intraday) {
-                run.post({{IntradayFile, true}});
+                run.report(MarketDataReport::fileNotice(MarketDataReport::Notice::IntradayFile));
                 break;
             }
             // A line whose values are not plausible market data is skipped, the rest of the file stored.
@@ -96,7 +95,7 @@ void metaStockImport(JobRun &run, JobList &files)
             storeMetaStockLines(run.db(), plausible, [&](const Line &line) {
                 run.checkStop();
                 if (!sincePost.isValid() || sincePost.elapsed() >= kPostIntervalMs) {
-                    run.banner(QStringLiteral("Loading ") + line.symbol, JobRun::kProgressSize);
+                    run.progress(QStringLiteral("Loading ") + line.symbol);
                     sincePost.start();
                 }
             });
@@ -104,8 +103,8 @@ void metaStockImport(JobRun &run, JobList &files)
         }
         files.close();
         if (!run.endWithSkips())
-            run.banner(QString());
-        run.post({{RestartMarketDataLoader, true}});
+            run.clearBanner();
+        run.report(MarketDataReport::reloading(MarketDataReport::Reload::MarketData));
     });
     files.close();
 }

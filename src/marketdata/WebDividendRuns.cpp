@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 
-using namespace MarketDataUpdate;
 using namespace ServiceReplies;
 namespace Store = MarketDataStore;
 
@@ -28,7 +27,7 @@ void endDividendJob(JobRun &run, const QStringList &jobSymbols)
 {
     DividendFrequency::derive(run.db(), jobSymbols, QDateTime::currentDateTime());
     run.endWithSkips();
-    run.post({{RestartMarketDataLoader, true}});
+    run.report(MarketDataReport::reloading(MarketDataReport::Reload::MarketData));
 }
 
 // The first reason a dividend record cannot be stored, or empty.
@@ -83,7 +82,7 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
                 tx.commit();
             }
             if (dividends.hasNotice)
-                run.banner(run.shown(dividends.notice), JobRun::kProgressSize);
+                run.progress(run.shown(dividends.notice));
         });
         endDividendJob(run, jobSymbols);
     });

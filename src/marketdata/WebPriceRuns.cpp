@@ -5,7 +5,6 @@
 #include "marketdata/MarketDataRuns.h"
 #include "marketdata/MarketDataStore.h"
 
-using namespace MarketDataUpdate;
 using namespace ServiceReplies;
 namespace Store = MarketDataStore;
 
@@ -24,8 +23,8 @@ QString enc(const QString &text)
 void endPriceJob(JobRun &run)
 {
     if (!run.endWithSkips())
-        run.banner(QString());
-    run.post({{Recalculate, true}});
+        run.clearBanner();
+    run.report(MarketDataReport::recalculation());
 }
 
 // The first reason a price record cannot be stored, or empty.
@@ -62,7 +61,7 @@ void alphavantagePrices(JobRun &run, JobList &symbols)
             run.pauseBetweenDownloads();
             const AlphavantageQuote quote = readAlphavantageQuote(reply.body);
             if (quote.hasNotice) {
-                run.banner(run.shown(quote.notice), JobRun::kProgressSize);
+                run.progress(run.shown(quote.notice));
                 return;
             }
             if (!run.acceptStatus(reply, symbol))
@@ -159,8 +158,7 @@ void marketStackPrices(JobRun &run, JobList &symbols)
         // Sends one batch; false after an error reply, which ends the run with the reply on the banner.
         const auto send = [&](const QStringList &batch, bool full) {
             run.setCurrentBatch(batch);
-            run.banner(QStringLiteral("Downloading %1 prices%2").arg(batch.size()).arg(full ? ".." : "..."),
-                       JobRun::kProgressSize);
+            run.progress(QStringLiteral("Downloading %1 prices%2").arg(batch.size()).arg(full ? ".." : "..."));
             run.progressPause();
             QStringList encoded;
             for (const QString &s : batch)
@@ -172,7 +170,7 @@ void marketStackPrices(JobRun &run, JobList &symbols)
             const MarketStackPrices prices = readMarketStackPrices(reply.body);
             if (prices.error) {
                 // The reply stays on the banner and the run ends there, reloading no grid.
-                run.banner(run.shown(prices.errorText), JobRun::kFailureSize, JobRun::kFailureTextY);
+                run.problem(run.shown(prices.errorText));
                 return false;
             }
             if (!reply.ok())
@@ -187,11 +185,11 @@ void marketStackPrices(JobRun &run, JobList &symbols)
                 run.db(), prices.records, stamp,
                 [&](const QString &symbol, const QString &problem) { run.skip(symbol, problem); }));
             for (const MarketStackRecord &r : prices.records) {
-                run.banner(QStringLiteral("Updating price for ") + r.symbol, JobRun::kProgressSize);
+                run.progress(QStringLiteral("Updating price for ") + r.symbol);
                 run.progressPause();
                 // Only the final request's records announce their dividends.
                 if (!full && r.complete() && r.hasDividend()) {
-                    run.banner(QStringLiteral("Dividend uppate for ") + r.symbol, JobRun::kProgressSize);
+                    run.progress(QStringLiteral("Dividend uppate for ") + r.symbol);
                     run.progressPause();
                 }
             }

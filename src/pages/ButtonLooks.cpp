@@ -24,3 +24,27 @@ void ButtonLooks::setBlueFaces(CanvasButton *button, int cornerArc, int size, QP
     button->setFace(CanvasButton::State::Hover, {c.fill, c.caption, hoverSize, true, false, hoverAt});
     button->setFace(CanvasButton::State::Disabled, {c.disabledFill, c.disabledCaption, size, false, false, at});
 }
+
+void ButtonLooks::setMenuFaces(
+    CanvasButton *button, bool small, bool followsEnabled,
+    const std::function<ButtonCaption(int width, int height, bool hover, bool enabled)> &caption)
+{
+    const MenuLook &look = menu();
+    const BlueColors grey = blue();
+    const QColor white(0xFF, 0xFF, 0xFF);
+    const int w = button->width(), h = button->height();
+    auto face = [&](bool hover, bool enabled, const QColor &fill, const QColor &captionColor) {
+        const ButtonCaption c = caption(w, h, hover, enabled);
+        button->setCaption(c.caption);
+        return CanvasButton::Face{fill, captionColor, c.pixelSize, c.bold, false, QPoint(c.x, c.y)};
+    };
+    button->setFontName(look.p_CanBtn_FontName);
+    button->setCornerArc(small ? look.p_MenuButton_arcSize_small : look.p_MenuButton_arcSize);
+    button->setFollowsFocus(false);
+    button->setFace(CanvasButton::State::Normal, face(false, true, look.p_MenuButton_Background_Color_NoHover, white));
+    button->setFace(CanvasButton::State::Disabled,
+                    followsEnabled ? face(false, false, grey.disabledFill, grey.disabledCaption)
+                                   : face(false, true, look.p_MenuButton_Background_Color_NoHover, white));
+    button->setFace(CanvasButton::State::Hover, face(true, true, look.p_MenuButton_Background_Color_Hover, white));
+    button->update();
+}

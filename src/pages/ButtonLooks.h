@@ -1,8 +1,12 @@
 #pragma once
 
+#include "pages/ButtonCaption.h"
+
 #include <QColor>
 #include <QPoint>
 #include <QString>
+
+#include <functional>
 
 class CanvasButton;
 
@@ -41,5 +45,11 @@ BlueColors blue();
 // A blue button's faces: the caption plain in `size` at `at` (start of its baseline), bold in `hoverSize` at
 // `hoverAt` under the pointer or with the focus, grey at the plain place when disabled.
 void setBlueFaces(CanvasButton *button, int cornerArc, int size, QPoint at, int hoverSize, QPoint hoverAt);
+
+// A page button in the menu row's colours: blue, lighter under the pointer, with a white caption, and grey
+// when disabled if it `followsEnabled` (else drawn as enabled); a small button has the smaller corners. The
+// caption of each state is `caption(button width, button height, hover, enabled)`.
+void setMenuFaces(CanvasButton *button, bool small, bool followsEnabled,
+                  const std::function<ButtonCaption(int width, int height, bool hover, bool enabled)> &caption);
 
 } // namespace ButtonLooks

@@ -16,6 +16,17 @@
 
 PagePart::PagePart(Form &form, PageHost &host, QObject *parent) : QObject(parent), m_form(form), m_host(host) {}
 
+QList<FormControl> PagePart::declaredRows(const QList<FormControl> &rows) const
+{
+    const QStringList names = declaredNames();
+    QList<FormControl> own;
+    for (const FormControl &row : rows) {
+        if (names.contains(row.name))
+            own << row;
+    }
+    return own;
+}
+
 PageMessage PagePart::failureMessage(const std::exception &failure)
 {
     if (const auto *db = dynamic_cast<const DbError *>(&failure))

@@ -44,6 +44,8 @@ public:
     };
 
 protected:
+    // The rows of a page's table (shared by the page and its sections) that this part declares.
+    QList<FormControl> declaredRows(const QList<FormControl> &rows) const;
     // Binds the KeyDown of each row's control to its moves (the control's only KeyDown handler).
     void bindFocusKeys(const QList<FocusKeys> &rows);
 

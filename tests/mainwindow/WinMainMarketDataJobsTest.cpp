@@ -1,4 +1,4 @@
-// The market data jobs seen from the main window: the banner each update writes, the loaders and the
+// The market data jobs seen from the main window: the banner each report writes, the loaders and the
 // calculations after a job, the import's notices, and a job that fails.
 #include "app/WinMessage.h"
 #include "mainwindow/WinMain.h"
@@ -73,7 +73,7 @@ TEST_F(WinMainJobs, APriceDownloadHidesTheBannerReloadsAndRecalculates)
     QTRY_VERIFY(!marketLoader->isRunning()); // the opening's load is done
     QSignalSpy marketLoads(marketLoader, &ActionTimer::action);
     QStringList shown;
-    QObject::connect(&w.marketDataJobs(), &MarketDataJobs::userInterfaceUpdate, &w,
+    QObject::connect(&w.marketDataJobs(), &MarketDataJobs::reported, &w,
                      [&] { shown << (w.Banner_Canvas->isVisible() ? w.p_Banner_Canvas_Message : QString()); });
 
     runJob(w, MarketDataJob::AlphavantagePrices, {"IBM"});
@@ -123,6 +123,57 @@ TEST_F(WinMainJobs, AFailedDownloadSaysSoOnTheBannerAndTheNextOneStarts)
     runJob(w, MarketDataJob::AlphavantagePrices, {"IBM"});
     EXPECT_EQ(f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'IBM'"), "160.86");
     EXPECT_FALSE(w.Banner_Canvas->isVisible());
+}
+
+// Each kind of report in its look, from the banner a job left before it: the text, its size and place (a
+// large text sits low on the banner), whether the banner shows, and which loaders restart.
+TEST_F(WinMainJobs, EachKindOfReportHasItsLookOnTheBanner)
+{
+    using R = MarketDataReport;
+    WinMain &w = open();
+    ActionTimer *marketLoader = w.marketDataPage->TAB_MarketData_Timer_LoadStocks;
+    ActionTimer *stocksLoader = w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common;
+    QTRY_VERIFY(!marketLoader->isRunning() && !stocksLoader->isRunning());
+    const struct {
+        const char *name;
+        R before;
+        R report;
+        QString message;
+        int size;
+        int textY;
+        bool visible;
+        bool marketDataReloads;
+        bool stocksReloads;
+    } cases[] = {
+        {"progress", R::done(R::Reload::None), R::progress("Updating price for A"), "Updating price for A", 65, 70,
+         true, false, false},
+        {"progress after a problem", R::problem("x"), R::progress("Loading A"), "Loading A", 65, 70, true, false,
+         false},
+        {"problem", R::progress("Loading A"), R::problem("{\"error\":1}"), "{\"error\":1}", 22, 45, true, false, false},
+        {"a web job's end", R::progress("Loading price for A"), R::done(R::Reload::Grids), "", 65, 70, false, true,
+         true},
+        {"the import's end", R::progress("Loading A"), R::done(R::Reload::None), "", 65, 70, false, false, false},
+        {"an import starts", R::problem("Loading dividends for X"), R::reshow(), "Loading dividends for X", 22, 45,
+         true, false, false},
+        {"a failure's reload", R::problem("kept"), R::reloading(R::Reload::Grids), "kept", 22, 45, true, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        emit w.marketDataJobs().reported(MarketDataJob::TiingoPrices, c.before);
+        marketLoader->stop();
+        stocksLoader->stop();
+
+        emit w.marketDataJobs().reported(MarketDataJob::TiingoPrices, c.report);
+
+        EXPECT_EQ(w.p_Banner_Canvas_Message, c.message);
+        EXPECT_EQ(w.p_Banner_Canvas_Fontsize, c.size);
+        EXPECT_EQ(w.p_Banner_Canvas_textY, c.textY);
+        EXPECT_EQ(w.Banner_Canvas->isVisible(), c.visible);
+        EXPECT_EQ(marketLoader->isRunning(), c.marketDataReloads);
+        EXPECT_EQ(stocksLoader->isRunning(), c.stocksReloads);
+    }
+    marketLoader->stop();
+    stocksLoader->stop();
 }
 
 TEST_F(WinMainJobs, AnIntradayFileShowsItsNoticeWithoutWaiting)

@@ -2,8 +2,6 @@
 
 #include "app/TextConv.h"
 
-using namespace MarketDataUpdate;
-
 namespace
 {
 
@@ -56,9 +54,9 @@ TEST_F(AlphavantagePrices, StoresEachQuoteAndShowsItsProgress)
 
     EXPECT_EQ(banners(), (QStringList{"Loading price for IBM", "Loading price for MSFT", "Loading price for TWELVE",
                                       "Loading price for MANY", ""}));
-    EXPECT_EQ(updatesWith(BannerFontsize).first().value(BannerFontsize), 65);
-    EXPECT_FALSE(updatesWith(BannerMessage).last().contains(BannerFontsize)) << "the end leaves the size";
-    EXPECT_EQ(updatesWith(Recalculate).size(), 1);
+    EXPECT_EQ(bannerReports().first().kind, Kind::Progress);
+    EXPECT_EQ(bannerReports().last(), MarketDataReport::done(Reload::Grids)) << "the end hides the banner, reloads";
+    EXPECT_EQ(recalculations().size(), 1);
     EXPECT_EQ(service.targets(), (QStringList{"/query?function=GLOBAL_QUOTE&symbol=IBM&apikey=my%20key%261",
                                               "/query?function=GLOBAL_QUOTE&symbol=MSFT&apikey=my%20key%261",
                                               "/query?function=GLOBAL_QUOTE&symbol=TWELVE&apikey=my%20key%261",
@@ -106,8 +104,8 @@ TEST_F(AlphavantagePrices, RepliesWithoutAQuoteChangeNoRow)
                            "no price; \"ibm\": the reply held no price."}));
     EXPECT_EQ(service.targets().size(), 3);
     EXPECT_FALSE(service.targets().contains("/query?function=GLOBAL_QUOTE&symbol=&apikey=KEY123"));
-    EXPECT_EQ(updatesWith(ReloadGrids).size(), 1);
-    EXPECT_EQ(updatesWith(Recalculate).size(), 1);
+    EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
+    EXPECT_EQ(recalculations().size(), 1);
 }
 
 TEST_F(AlphavantagePrices, AFailedRequestEndsTheRunNamingServiceAndSymbol)
@@ -124,9 +122,9 @@ TEST_F(AlphavantagePrices, AFailedRequestEndsTheRunNamingServiceAndSymbol)
     const QString failure = lastBanner();
     EXPECT_EQ(failure,
               "The download from Alpha Vantage stopped at \"CRASH\": the service answered with HTTP status 500.");
-    EXPECT_EQ(updatesWith(BannerMessage).last().value(BannerFontsize), 22);
-    EXPECT_EQ(updatesWith(ReloadGrids).size(), 1);
-    EXPECT_EQ(updatesWith(Recalculate).size(), 1);
+    EXPECT_EQ(bannerReports().last().kind, Kind::Problem);
+    EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
+    EXPECT_EQ(recalculations().size(), 1);
     for (const QString &text : banners()) {
         EXPECT_FALSE(text.contains(QLatin1String("SECRETKEY")));
         EXPECT_FALSE(text.contains(QLatin1String("127.0.0.1")));

@@ -4,8 +4,6 @@
 
 #include <QDate>
 
-using namespace MarketDataUpdate;
-
 namespace
 {
 
@@ -73,8 +71,8 @@ TEST_F(AlphavantageDividends, StoresTheHistoryCopiesTheNewestAndDerivesTheFreque
                                               "/query?function=DIVIDENDS&symbol=QTR&apikey=K%201"}));
     // The banner keeps the last text; only the Market Data grid reloads.
     EXPECT_EQ(banners(), (QStringList{"Loading dividends for IBM", "Loading dividends for QTR"}));
-    EXPECT_EQ(updatesWith(RestartMarketDataLoader).size(), 1);
-    EXPECT_TRUE(updatesWith(Recalculate).isEmpty());
+    EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
+    EXPECT_TRUE(recalculations().isEmpty());
 
     run(MarketDataJob::AlphavantageDividends, {"QTR"});
     EXPECT_EQ(history("QTR").size(), 5) << "a second run replaces each row";
@@ -119,8 +117,8 @@ TEST_F(AlphavantageDividends, AnHttpErrorWithoutANoticeEndsTheRun)
     EXPECT_EQ(service.requestCount(), 1);
     EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"IBM\": the service answered with HTTP "
                             "status 503.");
-    EXPECT_EQ(updatesWith(ReloadGrids).size(), 1);
-    EXPECT_TRUE(updatesWith(RestartMarketDataLoader).isEmpty());
+    EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
+    EXPECT_TRUE(reportsWith(Reload::MarketData).isEmpty());
 }
 
 class MarketStackDividends : public JobsFixture
@@ -169,7 +167,7 @@ TEST_F(MarketStackDividends, StoresUnderTheRequestedSymbolAndCopiesTheNewest)
                            "/v1/dividends?access_key=K&symbols=NONE"}));
     EXPECT_EQ(banners(),
               (QStringList{"Loading dividends for AAPL", "Loading dividends for odd", "Loading dividends for NONE"}));
-    EXPECT_EQ(updatesWith(RestartMarketDataLoader).size(), 1);
+    EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
 
     run(MarketDataJob::MarketStackDividends, {"AAPL"});
     EXPECT_EQ(history("AAPL").size(), 4) << "a second run replaces each row";
@@ -183,7 +181,7 @@ TEST_F(MarketStackDividends, AnEmptyListMakesNoRequestAndAnErrorStatusEndsTheRun
     run(MarketDataJob::MarketStackDividends, {});
     EXPECT_EQ(service.requestCount(), 0);
     EXPECT_TRUE(banners().isEmpty());
-    EXPECT_EQ(updatesWith(RestartMarketDataLoader).size(), 1);
+    EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
 
     run(MarketDataJob::MarketStackDividends, {"AAPL", "MSFT"});
     EXPECT_EQ(service.requestCount(), 1);

@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // The fixtures' folder (tests/fixtures/marketdata).
@@ -24,22 +25,25 @@ inline QByteArray fixture(const QString &name)
 }
 
 // A database with the schema, the market data jobs pointed at it and at a local service, no pauses, and
-// every update a job posts kept in order.
+// every report a job posts kept in order.
 class JobsFixture : public ::testing::Test
 {
 protected:
+    using Kind = MarketDataReport::Kind;
+    using Reload = MarketDataReport::Reload;
+    using Notice = MarketDataReport::Notice;
+
     struct Update {
         MarketDataJob job;
-        QVariantMap pairs;
+        MarketDataReport report;
     };
 
     JobsFixture()
     {
         Schema::createSharedTables(tdb.db);
-        QObject::connect(&jobs, &MarketDataJobs::userInterfaceUpdate,
-                         [this](MarketDataJob job, const QVariantMap &pairs) {
-                             updates.append({job, pairs});
-                         });
+        QObject::connect(&jobs, &MarketDataJobs::reported, [this](MarketDataJob job, const MarketDataReport &report) {
+            updates.append({job, report});
+        });
         QObject::connect(&jobs, &MarketDataJobs::jobFinished, [this](MarketDataJob job) { finished.append(job); });
     }
 
@@ -67,22 +71,40 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return finished.size() > finishedBefore; }, 60000));
     }
 
-    // The banner texts in the order posted (updates without a text left out).
+    // The reports that write the banner's text (a progress, a problem, or the empty text of an end), in order.
+    QList<MarketDataReport> bannerReports() const
+    {
+        return reportsWhere([](const MarketDataReport &r) {
+            return r.kind == Kind::Progress || r.kind == Kind::Problem || r.kind == Kind::Done;
+        });
+    }
+    // Their texts, in order.
     QStringList banners() const
     {
         QStringList texts;
-        for (const Update &u : updates)
-            if (u.pairs.contains(MarketDataUpdate::BannerMessage))
-                texts << u.pairs.value(MarketDataUpdate::BannerMessage).toString();
+        for (const MarketDataReport &r : bannerReports())
+            texts << r.text;
         return texts;
     }
-    // Every update with the key, in order.
-    QList<QVariantMap> updatesWith(const QString &key) const
+    // Every report that asks for the step, in order.
+    QList<MarketDataReport> reportsWith(MarketDataReport::Reload reload) const
     {
-        QList<QVariantMap> found;
+        return reportsWhere([&](const MarketDataReport &r) { return r.reload == reload; });
+    }
+    QList<MarketDataReport> reportsWith(MarketDataReport::Notice notice) const
+    {
+        return reportsWhere([&](const MarketDataReport &r) { return r.notice == notice; });
+    }
+    QList<MarketDataReport> recalculations() const
+    {
+        return reportsWhere([](const MarketDataReport &r) { return r.recalculate; });
+    }
+    QList<MarketDataReport> reportsWhere(const std::function<bool(const MarketDataReport &)> &wanted) const
+    {
+        QList<MarketDataReport> found;
         for (const Update &u : updates)
-            if (u.pairs.contains(key))
-                found << u.pairs;
+            if (wanted(u.report))
+                found << u.report;
         return found;
     }
     QString lastBanner() const { return banners().value(banners().size() - 1); }

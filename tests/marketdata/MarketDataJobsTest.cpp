@@ -8,8 +8,6 @@
 
 #include <atomic>
 
-using namespace MarketDataUpdate;
-
 namespace
 {
 
@@ -97,7 +95,7 @@ TEST_F(MarketDataJobsFrame, ClearingTheSymbolsEndsTheRunAfterTheSymbolInHand)
     EXPECT_EQ(held.service.requestCount(), 1);
     EXPECT_EQ(market("AAA", "priceClose"), "2.50");
     EXPECT_EQ(banners(), (QStringList{"Loading price for AAA", ""})) << "the normal end";
-    EXPECT_EQ(updatesWith(Recalculate).size(), 1);
+    EXPECT_EQ(recalculations().size(), 1);
 }
 
 TEST_F(MarketDataJobsFrame, StoppingEndsAWaitingJobAtOnceAndQuietly)
@@ -113,7 +111,7 @@ TEST_F(MarketDataJobsFrame, StoppingEndsAWaitingJobAtOnceAndQuietly)
     EXPECT_FALSE(jobs.isRunning(MarketDataJob::MarketStackPrices));
     QCoreApplication::processEvents();
     for (qsizetype i = posted; i < updates.size(); ++i)
-        EXPECT_FALSE(updates[i].pairs.contains(ReloadGrids)) << "a stop is no failure";
+        EXPECT_FALSE(updates[i].report.reload == Reload::Grids) << "a stop is no failure";
     EXPECT_TRUE(banners().filter(QStringLiteral("stopped")).isEmpty());
     // The jobs can start again afterwards.
     LocalService service(LocalService::Reply(200, "{}"));

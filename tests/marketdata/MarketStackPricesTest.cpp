@@ -2,8 +2,6 @@
 
 #include "app/TextConv.h"
 
-using namespace MarketDataUpdate;
-
 namespace
 {
 
@@ -90,7 +88,7 @@ TEST_F(MarketStackPrices, SendsTheSymbolsInBatchesOfAHundred)
     }
     EXPECT_EQ(tdb.db.scalarNumber(QStringLiteral("SELECT count(DISTINCT priceMyRefreshDate) FROM all_MarketData")), 1)
         << "one refresh stamp for the whole run";
-    EXPECT_EQ(updatesWith(Recalculate).size(), 1);
+    EXPECT_EQ(recalculations().size(), 1);
 }
 
 TEST_F(MarketStackPrices, ExactlyAHundredSymbolsMakeOneRequestAndOneMakesTheFinalOne)
@@ -168,14 +166,12 @@ TEST_F(MarketStackPrices, AnErrorReplyStopsTheRunAndStaysOnTheBanner)
     EXPECT_EQ(service.requestCount(), 2) << "the batches after the error are not sent";
     EXPECT_EQ(market("S050", "priceClose"), "10.50");
     EXPECT_TRUE(priceUntouched("T000"));
-    const QVariantMap last = updatesWith(BannerMessage).last();
-    EXPECT_EQ(last.value(BannerMessage).toString(),
-              QString::fromUtf8(fixture(QStringLiteral("marketstack_error.json"))));
-    EXPECT_EQ(last.value(BannerFontsize), 22);
-    EXPECT_EQ(last.value(BannerTextY), 45);
+    const MarketDataReport last = bannerReports().last();
+    EXPECT_EQ(last.text, QString::fromUtf8(fixture(QStringLiteral("marketstack_error.json"))));
+    EXPECT_EQ(last.kind, Kind::Problem);
     EXPECT_FALSE(banners().contains(QString())) << "the run never ends looking successful";
-    EXPECT_TRUE(updatesWith(ReloadGrids).isEmpty()) << "the run ends reloading no grid";
-    EXPECT_TRUE(updatesWith(Recalculate).isEmpty());
+    EXPECT_TRUE(reportsWith(Reload::Grids).isEmpty()) << "the run ends reloading no grid";
+    EXPECT_TRUE(recalculations().isEmpty());
 }
 
 TEST_F(MarketStackPrices, OtherFailuresNameTheBatch)

@@ -2,8 +2,6 @@
 
 #include <QTemporaryDir>
 
-using namespace MarketDataUpdate;
-
 namespace
 {
 
@@ -52,13 +50,13 @@ TEST_F(MetaStockImport, StoresEightAndSevenFieldLinesAsRead)
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
 
     ASSERT_FALSE(updates.isEmpty());
-    EXPECT_EQ(updates.first().pairs, (QVariantMap{{BannerRefresh, QStringLiteral("null")}}));
+    EXPECT_EQ(updates.first().report, MarketDataReport::reshow());
     EXPECT_EQ(banners().first(), "Loading AAPL");
     EXPECT_EQ(lastBanner(), "The MetaStock import ended; 1 skipped: \"metastock_7col.txt, O'NEIL\": the symbol "
                             "\"O'NEIL\" is not made of the characters symbols use.");
-    EXPECT_EQ(updatesWith(RestartMarketDataLoader).size(), 1);
-    EXPECT_TRUE(updatesWith(Recalculate).isEmpty());
-    EXPECT_TRUE(updatesWith(IntradayFile).isEmpty());
+    EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
+    EXPECT_TRUE(recalculations().isEmpty());
+    EXPECT_TRUE(reportsWith(Notice::IntradayFile).isEmpty());
 }
 
 TEST_F(MetaStockImport, CrlfAndCrFilesAndOtherWidths)
@@ -88,12 +86,15 @@ TEST_F(MetaStockImport, AnIntradayFileIsRefusedAndEndsTheWalk)
               "The MetaStock import stored nothing; 2 skipped: \"metastock_two_d.txt, ABC\": the date "
               "\"D\" is not a real date; \"metastock_two_d.txt, XYZ\": the date \"d\" is not a real date.");
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 0) << "nothing of it nor of later files";
-    EXPECT_EQ(updatesWith(IntradayFile).size(), 1);
-    EXPECT_EQ(updatesWith(RestartMarketDataLoader).size(), 1);
+    EXPECT_EQ(reportsWith(Notice::IntradayFile).size(), 1);
+    EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
 
     // The list was emptied: the next import reads only its own files.
     run(MarketDataJob::MetaStockImport, {fixturePath("metastock_cr.txt")});
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 2);
+    // Its empty banner reloads no grid: the Market Data grid reloads a second later.
+    EXPECT_EQ(bannerReports().last(), MarketDataReport::done(Reload::None));
+    EXPECT_EQ(updates.last().report, MarketDataReport::reloading(Reload::MarketData));
 }
 
 TEST_F(MetaStockImport, AFileThatCannotBeReadIsReportedAndEarlierFilesStay)
@@ -103,13 +104,13 @@ TEST_F(MetaStockImport, AFileThatCannotBeReadIsReportedAndEarlierFilesStay)
                                          dir.path(), fixturePath("metastock_cr.txt")});
 
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 2);
-    EXPECT_EQ(updatesWith(FileError).size(), 1);
-    EXPECT_TRUE(updatesWith(RestartMarketDataLoader).isEmpty());
+    EXPECT_EQ(reportsWith(Notice::FileError).size(), 1);
+    EXPECT_TRUE(reportsWith(Reload::MarketData).isEmpty());
 
     // A folder chosen as a file is no file either.
     updates.clear();
     run(MarketDataJob::MetaStockImport, {dir.path()});
-    EXPECT_EQ(updatesWith(FileError).size(), 1);
+    EXPECT_EQ(reportsWith(Notice::FileError).size(), 1);
 }
 
 TEST_F(MetaStockImport, FilesGivenWhileTheImportRunsAreReadByIt)
@@ -152,5 +153,5 @@ TEST_F(MetaStockImport, ImplausibleLinesAreSkippedCountedAndNamed)
               "The MetaStock import ended; 6 skipped: \"prices.txt, NAN\": the price \"NaN\" is not a "
               "finite number; \"prices.txt, NEG\": the price \"-5\" is below 0; \"prices.txt, HUGE\": the price "
               "\"1e308\" is too large; and 3 more.");
-    EXPECT_EQ(updatesWith(RestartMarketDataLoader).size(), 1);
+    EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
 }

@@ -2,8 +2,6 @@
 
 #include "app/TextConv.h"
 
-using namespace MarketDataUpdate;
-
 namespace
 {
 
@@ -60,7 +58,7 @@ TEST_F(TiingoPrices, StoresThePriceAndADividendOnThePriceDate)
     EXPECT_EQ(banners(), (QStringList{"Updating price for AAPL", "Updating price for DIV", ""}));
     EXPECT_EQ(service.targets(),
               (QStringList{"/tiingo/daily/AAPL/prices?token=tok%2Fen", "/tiingo/daily/DIV/prices?token=tok%2Fen"}));
-    EXPECT_EQ(updatesWith(Recalculate).size(), 1);
+    EXPECT_EQ(recalculations().size(), 1);
 
     // A second run replaces the history row instead of adding one.
     run(MarketDataJob::TiingoPrices, {"DIV"});
@@ -118,8 +116,8 @@ TEST_F(TiingoPrices, AnUnknownTickerIsSkippedAndTheRunGoesOn)
     // The service's own text, on the banner at once and in the last message.
     EXPECT_TRUE(banners().contains("\"XBAD\": Error: Ticker 'ZZZZ' not found"));
     EXPECT_EQ(lastBanner(), "The download from Tiingo ended; 1 skipped: \"XBAD\": Error: Ticker 'ZZZZ' not found.");
-    EXPECT_EQ(updatesWith(ReloadGrids).size(), 1);
-    EXPECT_EQ(updatesWith(Recalculate).size(), 1);
+    EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
+    EXPECT_EQ(recalculations().size(), 1);
 }
 
 TEST_F(TiingoPrices, RepliesInAnyJsonLayoutAreRead)
@@ -176,7 +174,7 @@ TEST_F(TiingoPrices, KeyAndRateErrorsEndTheRunWithTheServicesText)
                                     .arg(c.status)
                                     .arg(QLatin1String(c.text)));
         EXPECT_EQ(service.requestCount(), 1) << c.symbol;
-        EXPECT_EQ(updatesWith(ReloadGrids).size(), 1);
-        EXPECT_EQ(updatesWith(Recalculate).size(), 1);
+        EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
+        EXPECT_EQ(recalculations().size(), 1);
     }
 }

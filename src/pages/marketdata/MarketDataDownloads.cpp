@@ -3,11 +3,10 @@
 #include "app/App.h"
 #include "dialogs/MetaStockFilePicker.h"
 #include "marketdata/MarketDataJobs.h"
+#include "pages/ButtonLooks.h"
+#include "pages/PageHost.h"
 #include "pages/marketdata/DownloadData.h"
-#include "pages/marketdata/MarketDataPage.h"
-#include "pages/marketdata/MarketDataServicePanel.h"
 #include "pages/marketdata/ServicePanelData.h"
-#include "pages/marketdata/WinMarketDataManualEntry.h"
 #include "pages/marketdata/WinThrottle.h"
 #include "platform/MessageDialog.h"
 
@@ -30,15 +29,17 @@ MarketDataJob priceJob(Service s)
 
 } // namespace
 
-MarketDataDownloads::MarketDataDownloads(Form &form, PageHost &host, MarketDataPage &page)
-    : PagePart(form, host, &page), m_page(page)
+MarketDataDownloads::MarketDataDownloads(Form &form, PageHost &host, QObject *page, const QList<FormControl> &pageRows)
+    : PagePart(form, host, page)
 {
-    checkDeclared(MarketDataPage::ownRows(*this));
+    checkDeclared(declaredRows(pageRows));
     findControls(form, this);
 
     using B = ServicePanelData::Button;
-    MarketDataServicePanel::setMenuFaces(TAB_MarketData_CanBtn_EnterPriceManually, B::ManualEntry, false);
-    MarketDataServicePanel::setMenuFaces(TAB_MarketData_ServiceFormat_CanBtn_Throttle, B::Throttle, true);
+    ButtonLooks::setMenuFaces(TAB_MarketData_CanBtn_EnterPriceManually, false, false,
+                              ServicePanelData::captions(B::ManualEntry));
+    ButtonLooks::setMenuFaces(TAB_MarketData_ServiceFormat_CanBtn_Throttle, true, true,
+                              ServicePanelData::captions(B::Throttle));
     setServiceCaptions(QString());
 
     FORM_ON(form, MarketDataDownloads, TAB_MarketData_CanBtn_LoadDownloadDividends, MouseDown);
@@ -50,8 +51,10 @@ MarketDataDownloads::MarketDataDownloads(Form &form, PageHost &host, MarketDataP
 void MarketDataDownloads::setServiceCaptions(const QString &service)
 {
     using B = ServicePanelData::Button;
-    MarketDataServicePanel::setMenuFaces(TAB_MarketData_CanBtn_LoadDownloadPrice, B::Prices, true, service);
-    MarketDataServicePanel::setMenuFaces(TAB_MarketData_CanBtn_LoadDownloadDividends, B::Dividends, true, service);
+    ButtonLooks::setMenuFaces(TAB_MarketData_CanBtn_LoadDownloadPrice, false, true,
+                              ServicePanelData::captions(B::Prices, service));
+    ButtonLooks::setMenuFaces(TAB_MarketData_CanBtn_LoadDownloadDividends, false, true,
+                              ServicePanelData::captions(B::Dividends, service));
 }
 
 MarketDataJobs &MarketDataDownloads::jobs() const
@@ -69,14 +72,6 @@ bool MarketDataDownloads::busy() const
     return jobs().webJobRunning();
 }
 
-QString MarketDataDownloads::selection()
-{
-    QString &s = m_page.p_TAB_MarketData_DataView_SymbolsSelectedAsString;
-    if (s.isEmpty())
-        s = DownloadData::selection(m_page.listedSymbols());
-    return s;
-}
-
 void MarketDataDownloads::runCalculations()
 {
     m_host.runCalculations(true, false);
@@ -84,15 +79,11 @@ void MarketDataDownloads::runCalculations()
 
 void MarketDataDownloads::startWebJob(int job, bool afterStartSteps)
 {
-    const QString s = m_page.p_TAB_MarketData_DataView_SymbolsSelectedAsString;
-    m_page.p_TAB_MarketData_DataView_SymbolsSelectedAsArray = s.split(QLatin1Char(','));
+    const QStringList symbols = selectedSymbols();
     if (!jobs().isRunning(MarketDataJob(job)))
-        jobs().start(MarketDataJob(job), m_page.p_TAB_MarketData_DataView_SymbolsSelectedAsArray, app().p_ServiceKey);
-    if (!afterStartSteps)
-        return;
-    m_page.reload();
-    emit m_page.stocksLoaderRestart();
-    emit m_page.bannerMessageCleared();
+        jobs().start(MarketDataJob(job), symbols, app().p_ServiceKey);
+    if (afterStartSteps)
+        emit downloadStarted();
 }
 
 bool MarketDataDownloads::TAB_MarketData_CanBtn_LoadDownloadPrice_MouseDown(int, int)
@@ -104,10 +95,10 @@ bool MarketDataDownloads::TAB_MarketData_CanBtn_LoadDownloadPrice_MouseDown(int,
         m_host.showMessageBox(DownloadData::kNoSymbols);
         return false;
     }
-    const QString service = m_page.servicePanel->service();
-    const Service s = ServicePanelData::service(service);
+    const QString chosen = service();
+    const Service s = ServicePanelData::service(chosen);
     if (ServicePanelData::isWebService(s)) {
-        if (!MessageDialog::ask(DownloadData::priceConfirmation(service, symbols), DownloadData::kDownload))
+        if (!MessageDialog::ask(DownloadData::priceConfirmation(chosen, symbols), DownloadData::kDownload))
             return false;
         startWebJob(int(priceJob(s)), s != Service::MarketStack);
     } else if (s == Service::MetaStock) {
@@ -126,10 +117,10 @@ bool MarketDataDownloads::TAB_MarketData_CanBtn_LoadDownloadDividends_MouseDown(
         m_host.showMessageBox(DownloadData::kNoSymbols);
         return false;
     }
-    const QString service = m_page.servicePanel->service();
-    const Service s = ServicePanelData::service(service);
+    const QString chosen = service();
+    const Service s = ServicePanelData::service(chosen);
     if (s == Service::Alphavantage || s == Service::MarketStack) {
-        if (!MessageDialog::ask(DownloadData::dividendConfirmation(service, symbols), DownloadData::kDownload))
+        if (!MessageDialog::ask(DownloadData::dividendConfirmation(chosen, symbols), DownloadData::kDownload))
             return false;
         startWebJob(int(s == Service::Alphavantage ? MarketDataJob::AlphavantageDividends
                                                    : MarketDataJob::MarketStackDividends),
@@ -148,16 +139,9 @@ void MarketDataDownloads::loadFromDisk()
         jobs().start(MarketDataJob::MetaStockImport, chosen);
 }
 
-void MarketDataDownloads::m_openManualEntry()
-{
-    WinMarketDataManualEntry *w = WinMarketDataManualEntry::instance(app().p_db, m_host.widget());
-    w->openingFill(m_page.captions(), m_page.topSelectedRowCells());
-    w->showModal();
-}
-
 bool MarketDataDownloads::TAB_MarketData_CanBtn_EnterPriceManually_MouseDown(int, int)
 {
-    m_openManualEntry();
+    emit manualEntryRequested();
     return false;
 }
 

@@ -6,8 +6,9 @@
 #include <QLabel>
 #include <QStringList>
 
+#include <functional>
+
 class MarketDataJobs;
-class MarketDataPage;
 
 // The Market Data page's row of action buttons: the price download or MetaStock load, the dividend
 // download, the manual entry window and the download pace window. A download starts only while no web
@@ -17,14 +18,20 @@ class MarketDataDownloads : public PagePart
 {
     Q_OBJECT
 public:
-    MarketDataDownloads(Form &form, PageHost &host, MarketDataPage &page);
+    // `pageRows`: the page's table, of which the section declares its own rows.
+    MarketDataDownloads(Form &form, PageHost &host, QObject *page, const QList<FormControl> &pageRows);
+
+    // What the buttons ask of the page, wired by the page: the chosen data service, and the download
+    // selection (the chosen rows' symbols joined by ",", every listed symbol when no row is chosen) as text
+    // and as the job's list.
+    std::function<QString()> service;
+    std::function<QString()> selection;
+    std::function<QStringList()> selectedSymbols;
 
     // The price and dividend buttons' captions for the chosen service.
     void setServiceCaptions(const QString &service);
     // Clear: a running web download takes no further symbol.
     void clearRunningSelection();
-    // Opens the manual entry window on the grid's topmost selected row and waits for it to close.
-    void m_openManualEntry();
 
     FORM_CONTROL(CanvasButton, TAB_MarketData_CanBtn_LoadDownloadDividends);
     FORM_CONTROL(QLabel, TAB_MarketData_CanBtn_Label_LoadDownloadDividends);
@@ -40,11 +47,15 @@ public:
     bool TAB_MarketData_CanBtn_EnterPriceManually_MouseDown(int x, int y);
     bool TAB_MarketData_ServiceFormat_CanBtn_Throttle_MouseDown(int x, int y);
 
+signals:
+    // A web download started whose page then reloads both grids and empties the banner.
+    void downloadStarted();
+    // Enter Price Manually was pressed.
+    void manualEntryRequested();
+
 private:
     // True while one of the five web downloads runs.
     bool busy() const;
-    // The download selection, gathered from every listed symbol when no row is chosen.
-    QString selection();
     // Starts a web job on the selection with the chosen service's key; the Alpha Vantage and Tiingo prices and
     // both dividend jobs then reload the grids and empty the banner.
     void startWebJob(int job, bool afterStartSteps);
@@ -52,6 +63,4 @@ private:
     void runCalculations();
 
     MarketDataJobs &jobs() const;
-
-    MarketDataPage &m_page;
 };

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/GridColumnDefaults.h"
 #include "app/UserParameters.h"
+#include "pages/ButtonLooks.h"
 #include "pages/SymbolText.h"
 #include "pages/marketdata/DownloadData.h"
 #include "pages/marketdata/MarketDataDownloads.h"
@@ -90,37 +91,29 @@ QList<FormControl> MarketDataPage::controls()
     // clang-format on
 }
 
-QList<FormControl> MarketDataPage::ownRows(const FormOwner &owner)
-{
-    const QStringList names = owner.declaredNames();
-    QList<FormControl> rows;
-    for (const FormControl &row : controls()) {
-        if (names.contains(row.name))
-            rows << row;
-    }
-    return rows;
-}
-
 MarketDataPage::MarketDataPage(Form &form, PageHost &host) : Page(form, host, PageIndex)
 {
     // One run in table order (it decides which control lies above another); then each owner finds its own.
-    form.create(controls(), PageIndex);
-    checkDeclared(ownRows(*this));
+    const QList<FormControl> rows = controls();
+    form.create(rows, PageIndex);
+    checkDeclared(declaredRows(rows));
     findControls(form, this);
-    servicePanel = new MarketDataServicePanel(form, host, *this);
-    downloads = new MarketDataDownloads(form, host, *this);
+    servicePanel = new MarketDataServicePanel(form, host, this, rows);
+    downloads = new MarketDataDownloads(form, host, this, rows);
     QSet<QString> owned;
     for (const FormOwner *owner : std::initializer_list<const FormOwner *>{this, servicePanel, downloads})
         for (const QString &name : owner->declaredNames())
             owned.insert(name);
-    for (const FormControl &row : controls()) {
+    for (const FormControl &row : rows) {
         if (!owned.contains(row.name))
             throw FormError(QStringLiteral("no owner declares %1").arg(row.name));
     }
 
     TAB_MarketData_DataView_Market->setSortable(true);
     TAB_MarketData_Canvas_Clear->setFollowsFocus(false);
-    MarketDataServicePanel::setMenuFaces(TAB_MarketData_Canvas_Clear, ServicePanelData::Button::Clear, true);
+    ButtonLooks::setMenuFaces(TAB_MarketData_Canvas_Clear, false, true,
+                              ServicePanelData::captions(ServicePanelData::Button::Clear));
+    connectSections();
 
     // Whoever opened the manual entry window: a save reloads the grid soon, a delete refills it at once.
     connect(WinMarketDataManualEntry::changes(), &ManualEntryChanges::saved, this, [this] { reload(100); });
@@ -146,6 +139,46 @@ MarketDataPage::MarketDataPage(Form &form, PageHost &host) : Page(form, host, Pa
     FORM_ON(form, MarketDataPage, TAB_MarketData_Timer_UpdateFontSize, Action);
     FORM_ON(form, MarketDataPage, TAB_MarketData_Timer_LoadStocks, Action);
     FORM_ON(form, MarketDataPage, TAB_MarketData_Timer_UpdateColumnWidths, Action);
+}
+
+void MarketDataPage::connectSections()
+{
+    MarketDataDownloads *d = downloads;
+    servicePanel->symbolSet = [this] { return symbolSet(); };
+    connect(servicePanel, &MarketDataServicePanel::downloadButtonsEnabled, d, [d](bool prices, bool dividends) {
+        d->TAB_MarketData_CanBtn_LoadDownloadPrice->setEnabled(prices);
+        d->TAB_MarketData_CanBtn_LoadDownloadDividends->setEnabled(dividends);
+    });
+    connect(servicePanel, &MarketDataServicePanel::serviceShown, d, &MarketDataDownloads::setServiceCaptions);
+
+    d->service = [this] { return servicePanel->service(); };
+    d->selection = [this] { return downloadSelection(); };
+    d->selectedSymbols = [this] {
+        p_TAB_MarketData_DataView_SymbolsSelectedAsArray =
+            p_TAB_MarketData_DataView_SymbolsSelectedAsString.split(QLatin1Char(','));
+        return p_TAB_MarketData_DataView_SymbolsSelectedAsArray;
+    };
+    connect(d, &MarketDataDownloads::downloadStarted, this, [this] {
+        reload();
+        emit stocksLoaderRestart();
+        emit bannerMessageCleared();
+    });
+    connect(d, &MarketDataDownloads::manualEntryRequested, this, &MarketDataPage::m_openManualEntry);
+}
+
+QString MarketDataPage::downloadSelection()
+{
+    QString &s = p_TAB_MarketData_DataView_SymbolsSelectedAsString;
+    if (s.isEmpty())
+        s = DownloadData::selection(listedSymbols());
+    return s;
+}
+
+void MarketDataPage::m_openManualEntry()
+{
+    WinMarketDataManualEntry *w = WinMarketDataManualEntry::instance(app().p_db, m_host.widget());
+    w->openingFill(captions(), topSelectedRowCells());
+    w->showModal();
 }
 
 // ---------------------------------------------------------------- opening, load, closing
@@ -180,7 +213,8 @@ void MarketDataPage::flushPendingSaves()
 
 void MarketDataPage::m_TAB_MarketData_ServiceButtons_ReCenter()
 {
-    servicePanel->m_TAB_MarketData_ServiceButtons_ReCenter();
+    QWidget *throttle = downloads->TAB_MarketData_ServiceFormat_CanBtn_Throttle;
+    throttle->move(servicePanel->recenter(downloads->TAB_MarketData_CanBtn_LoadDownloadPrice->x()), throttle->y());
 }
 
 void MarketDataPage::m_TAB_MarketData_Combobox_SymbolSetGet()
@@ -334,7 +368,7 @@ void MarketDataPage::TAB_MarketData_DataView_Market_Opening()
 
 bool MarketDataPage::TAB_MarketData_DataView_Market_CellDoubleClick(int, int)
 {
-    downloads->m_openManualEntry();
+    m_openManualEntry();
     return false;
 }
 

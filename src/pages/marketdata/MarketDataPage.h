@@ -30,8 +30,6 @@ public:
     MarketDataPage(Form &form, PageHost &host);
     // Every control of the page, in creation order; each owner declares its own rows of it.
     static QList<FormControl> controls();
-    // The rows of the table that an owner (the page or one of its sections) declares.
-    static QList<FormControl> ownRows(const FormOwner &owner);
 
     MarketDataServicePanel *servicePanel = nullptr;
     MarketDataDownloads *downloads = nullptr;
@@ -51,6 +49,8 @@ public:
     void m_TAB_MarketData_DataView_SetupColumns();
     // The manual entry's refill after a delete: the whole symbol set at once, without search.
     void m_TAB_MarketData_DataView_Populate();
+    // Opens the manual entry window on the grid's topmost selected row and waits for it to close.
+    void m_openManualEntry();
 
     // Reloads the grid: the loader runs after `periodMs` (the current period when none is given), replacing a
     // pending run.
@@ -120,6 +120,10 @@ signals:
 
 private:
     void fill(const QList<QStringList> &rows);
+    // How the page's sections reach the page and one another.
+    void connectSections();
+    // The download selection, gathered from every listed symbol when no row is chosen.
+    QString downloadSelection();
 
     ColumnMemory *m_columns = nullptr;
 };

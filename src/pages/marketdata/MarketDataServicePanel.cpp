@@ -3,20 +3,21 @@
 #include "app/App.h"
 #include "app/UserParameters.h"
 #include "pages/ButtonLooks.h"
-#include "pages/marketdata/MarketDataDownloads.h"
-#include "pages/marketdata/MarketDataPage.h"
+#include "pages/PageHost.h"
 #include "platform/AppLook.h"
 
-MarketDataServicePanel::MarketDataServicePanel(Form &form, PageHost &host, MarketDataPage &page)
-    : PagePart(form, host, &page), m_page(page)
+MarketDataServicePanel::MarketDataServicePanel(Form &form, PageHost &host, QObject *page,
+                                               const QList<FormControl> &pageRows)
+    : PagePart(form, host, page)
 {
-    checkDeclared(MarketDataPage::ownRows(*this));
+    checkDeclared(declaredRows(pageRows));
     findControls(form, this);
 
     TAB_MarketData_ServiceFormat_ComboBox_DataFormat->setEditable(false);
     TAB_MarketData_ServiceFormat_TextField_Key->setEchoMode(QLineEdit::Password);
     setEditCaption(p_TAB_MarketData_CanBtn_ServiceFormatEditKey_Caption);
-    setMenuFaces(TAB_MarketData_CanBtn_ServiceFormatCancel, ServicePanelData::Button::Cancel, true);
+    ButtonLooks::setMenuFaces(TAB_MarketData_CanBtn_ServiceFormatCancel, true, true,
+                              ServicePanelData::captions(ServicePanelData::Button::Cancel));
 
     FORM_ON(form, MarketDataServicePanel, TAB_MarketData_CanBtn_ServiceFormatEditKey, MouseDown);
     FORM_ON(form, MarketDataServicePanel, TAB_MarketData_ServiceFormat_ComboBox_DataFormat, SelectionChanged);
@@ -24,37 +25,11 @@ MarketDataServicePanel::MarketDataServicePanel(Form &form, PageHost &host, Marke
     FORM_ON(form, MarketDataServicePanel, TAB_MarketData_CanBtn_ServiceFormatCancel, MouseDown);
 }
 
-void MarketDataServicePanel::setMenuFaces(CanvasButton *button, ServicePanelData::Button which, bool followsEnabled,
-                                          const QString &service, const QString &editCaption)
-{
-    const ButtonLooks::MenuLook &look = ButtonLooks::menu();
-    const ButtonLooks::BlueColors grey = ButtonLooks::blue();
-    const QColor white(0xFF, 0xFF, 0xFF);
-    const bool small = which == ServicePanelData::Button::EditKey || which == ServicePanelData::Button::Cancel ||
-                       which == ServicePanelData::Button::Throttle;
-    const int w = button->width(), h = button->height();
-    auto face = [&](bool hover, bool enabled, const QColor &fill, const QColor &captionColor) {
-        const ServicePanelData::CaptionFace f =
-            ServicePanelData::captionFace(which, w, h, hover, enabled, service, editCaption);
-        button->setCaption(f.caption);
-        return CanvasButton::Face{fill, captionColor, f.pixelSize, f.bold, false, QPoint(f.x, f.y)};
-    };
-    button->setFontName(look.p_CanBtn_FontName);
-    button->setCornerArc(small ? look.p_MenuButton_arcSize_small : look.p_MenuButton_arcSize);
-    button->setFollowsFocus(false);
-    button->setFace(CanvasButton::State::Normal, face(false, true, look.p_MenuButton_Background_Color_NoHover, white));
-    button->setFace(CanvasButton::State::Disabled,
-                    followsEnabled ? face(false, false, grey.disabledFill, grey.disabledCaption)
-                                   : face(false, true, look.p_MenuButton_Background_Color_NoHover, white));
-    button->setFace(CanvasButton::State::Hover, face(true, true, look.p_MenuButton_Background_Color_Hover, white));
-    button->update();
-}
-
 void MarketDataServicePanel::setEditCaption(const QString &caption)
 {
     p_TAB_MarketData_CanBtn_ServiceFormatEditKey_Caption = caption;
-    setMenuFaces(TAB_MarketData_CanBtn_ServiceFormatEditKey, ServicePanelData::Button::EditKey, true, QString(),
-                 caption);
+    ButtonLooks::setMenuFaces(TAB_MarketData_CanBtn_ServiceFormatEditKey, true, true,
+                              ServicePanelData::captions(ServicePanelData::Button::EditKey, QString(), caption));
 }
 
 void MarketDataServicePanel::m_TAB_MarketData_ComboBox_DataServiceGet()
@@ -91,19 +66,17 @@ bool MarketDataServicePanel::TAB_MarketData_ServiceFormat_ComboBox_DataFormat_Ke
 
 void MarketDataServicePanel::m_TAB_MarketData_setControlsOnOff()
 {
-    MarketDataDownloads &d = *m_page.downloads;
-    if (const std::optional<ServicePanelData::Buttons> on = ServicePanelData::enabling(service(), m_page.symbolSet())) {
+    if (const std::optional<ServicePanelData::Buttons> on = ServicePanelData::enabling(service(), symbolSet())) {
         TAB_MarketData_CanBtn_ServiceFormatEditKey->setEnabled(on->editKey);
         TAB_MarketData_CanBtn_ServiceFormatCancel->setEnabled(on->cancel);
-        d.TAB_MarketData_CanBtn_LoadDownloadPrice->setEnabled(on->prices);
-        d.TAB_MarketData_CanBtn_LoadDownloadDividends->setEnabled(on->dividends);
+        emit downloadButtonsEnabled(on->prices, on->dividends);
     }
     QLineEdit *key = TAB_MarketData_ServiceFormat_TextField_Key;
     key->clear();
     key->setEnabled(false);
     setEditCaption(QStringLiteral("Edit"));
     TAB_MarketData_CanBtn_ServiceFormatCancel->update();
-    d.setServiceCaptions(service());
+    emit serviceShown(service());
 }
 
 void MarketDataServicePanel::endKeyEdit()
@@ -148,10 +121,10 @@ bool MarketDataServicePanel::TAB_MarketData_CanBtn_ServiceFormatCancel_MouseDown
     return false;
 }
 
-void MarketDataServicePanel::m_TAB_MarketData_ServiceButtons_ReCenter()
+int MarketDataServicePanel::recenter(int priceButtonLeft)
 {
     const ServicePanelData::Lefts l = ServicePanelData::layout(
-        m_host.widget()->width(), m_page.downloads->TAB_MarketData_CanBtn_LoadDownloadPrice->x(),
+        m_host.widget()->width(), priceButtonLeft,
         {TAB_MarektData_ServiceFormat_Label_DataService->width(),
          TAB_MarketData_ServiceFormat_ComboBox_DataFormat->width(), TAB_MarketData_ServiceFormat_TextField_Key->width(),
          TAB_MarketData_CanBtn_ServiceFormatEditKey->width(), TAB_MarketData_CanBtn_ServiceFormatCancel->width(),
@@ -163,5 +136,5 @@ void MarketDataServicePanel::m_TAB_MarketData_ServiceButtons_ReCenter()
     left(TAB_MarketData_CanBtn_ServiceFormatEditKey, l.editKey);
     left(TAB_MarketData_CanBtn_ServiceFormatCancel, l.cancel);
     left(TAB_MarketData_ServiceSeparator_Rectangle, l.separator);
-    left(m_page.downloads->TAB_MarketData_ServiceFormat_CanBtn_Throttle, l.throttle);
+    return l.throttle;
 }

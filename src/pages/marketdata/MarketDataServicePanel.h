@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
-class MarketDataPage;
+#include <functional>
 
 // The Market Data page's service panel: the data service box, the access key field with Edit/Save and
 // Cancel, and which of the page's service buttons the chosen service and symbol set enable. The chosen
@@ -19,7 +19,11 @@ class MarketDataServicePanel : public PagePart
 {
     Q_OBJECT
 public:
-    MarketDataServicePanel(Form &form, PageHost &host, MarketDataPage &page);
+    // `pageRows`: the page's table, of which the section declares its own rows.
+    MarketDataServicePanel(Form &form, PageHost &host, QObject *page, const QList<FormControl> &pageRows);
+
+    // The page's chosen symbol set, wired by the page.
+    std::function<QString()> symbolSet;
 
     // The chosen service's text.
     QString service() const { return TAB_MarketData_ServiceFormat_ComboBox_DataFormat->currentText(); }
@@ -28,12 +32,8 @@ public:
     void m_TAB_MarketData_ComboBox_DataServiceGet();
     // The enabling of Edit/Save, Cancel and the price and dividend buttons; ends any key edit unsaved.
     void m_TAB_MarketData_setControlsOnOff();
-    // The panel centred in the window's width, Download Speed beside the price button.
-    void m_TAB_MarketData_ServiceButtons_ReCenter();
-
-    // Gives a page button its drawn looks (normal, hover, disabled) for the service and Edit/Save caption.
-    static void setMenuFaces(CanvasButton *button, ServicePanelData::Button which, bool followsEnabled,
-                             const QString &service = QString(), const QString &editCaption = QString());
+    // The panel centred in the window's width; gives the left of Download Speed, beside the price button.
+    int recenter(int priceButtonLeft);
 
     FORM_CONTROL(CanvasButton, TAB_MarketData_CanBtn_ServiceFormatEditKey);
     FORM_CONTROL(QLabel, TAB_MarketData_CanBtn_ServiceFormatEditKey_Label);
@@ -52,9 +52,13 @@ public:
     bool TAB_MarketData_ServiceFormat_ComboBox_DataFormat_KeyDown(int key, const QString &text);
     bool TAB_MarketData_CanBtn_ServiceFormatCancel_MouseDown(int x, int y);
 
+signals:
+    // The price and dividend buttons' enabling for the chosen service and symbol set.
+    void downloadButtonsEnabled(bool prices, bool dividends);
+    // The chosen service, for the price and dividend buttons' captions.
+    void serviceShown(const QString &service);
+
 private:
     void setEditCaption(const QString &caption);
     void endKeyEdit();
-
-    MarketDataPage &m_page;
 };

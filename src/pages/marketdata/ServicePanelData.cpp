@@ -124,3 +124,11 @@ ServicePanelData::CaptionFace ServicePanelData::captionFace(Button button, int w
         return {};
     }
 }
+
+std::function<ServicePanelData::CaptionFace(int, int, bool, bool)>
+ServicePanelData::captions(Button button, const QString &service, const QString &editCaption)
+{
+    return [=](int width, int height, bool hover, bool enabled) {
+        return captionFace(button, width, height, hover, enabled, service, editCaption);
+    };
+}

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "pages/ButtonCaption.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class UserParameters;
@@ -82,17 +85,13 @@ public:
     // The page's seven drawn buttons and how each draws its caption: the text, its pixel size and weight,
     // and the left end x and baseline y in the button, from the button's size alone (no text is measured).
     enum class Button { Clear, EditKey, Cancel, Throttle, ManualEntry, Prices, Dividends };
-    struct CaptionFace {
-        QString caption;
-        int pixelSize = 20;
-        bool bold = false;
-        int x = 0;
-        int y = 0;
-        bool operator==(const CaptionFace &) const = default;
-    };
+    using CaptionFace = ButtonCaption;
     // `enabled` is the button's enabled state (Clear and Manual Entry always draw as enabled); a caption is
     // bold only while enabled and hovered. The price and dividend captions follow the service text, Edit/Save
     // shows editCaption ("Edit" or "Save").
     static CaptionFace captionFace(Button button, int width, int height, bool hover, bool enabled,
                                    const QString &service = QString(), const QString &editCaption = QString());
+    // The same for any size and state, as ButtonLooks::setMenuFaces asks for it.
+    static std::function<CaptionFace(int width, int height, bool hover, bool enabled)>
+    captions(Button button, const QString &service = QString(), const QString &editCaption = QString());
 };

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+
+// One report of a market data job to the main window, posted to the main thread as one value. The window
+// maps each kind to the banner's look (size, colour, position); the job never decides how a report looks.
+struct MarketDataReport {
+    enum class Kind {
+        Progress, // `text` in the progress look: what the job does now, or a service's notice
+        Problem,  // `text` in the failure look: an item skipped, or the run ended on a failure or with skips
+        Done,     // the banner empties and hides
+        Reshow,   // the banner shows again what it holds (an import starts)
+        Steps,    // the banner stays as it is; only the steps below
+    };
+    enum class Reload {
+        None,
+        Grids,      // the Market Data and Stocks loaders restart, their periods kept
+        MarketData, // the Market Data loader restarts with a period of a second
+    };
+    enum class Notice {
+        None,
+        IntradayFile, // the import refused an intraday file: a notice that does not wait
+        FileError,    // the import could not read a file: "Major Error", then the program ends
+    };
+
+    Kind kind = Kind::Steps;
+    QString text;
+    Reload reload = Reload::None;
+    bool recalculate = false; // a price job ended: the per-trade and per-symbol calculations run again
+    Notice notice = Notice::None;
+
+    bool operator==(const MarketDataReport &) const = default;
+
+    static MarketDataReport progress(const QString &text)
+    {
+        return {Kind::Progress, text, Reload::None, false, Notice::None};
+    }
+    static MarketDataReport problem(const QString &text)
+    {
+        return {Kind::Problem, text, Reload::None, false, Notice::None};
+    }
+    static MarketDataReport done(Reload reload) { return {Kind::Done, {}, reload, false, Notice::None}; }
+    static MarketDataReport reshow() { return {Kind::Reshow, {}, Reload::None, false, Notice::None}; }
+    static MarketDataReport reloading(Reload reload) { return {Kind::Steps, {}, reload, false, Notice::None}; }
+    static MarketDataReport recalculation() { return {Kind::Steps, {}, Reload::None, true, Notice::None}; }
+    static MarketDataReport fileNotice(Notice notice) { return {Kind::Steps, {}, Reload::None, false, notice}; }
+};
+
+Q_DECLARE_METATYPE(MarketDataReport)
