@@ -621,8 +621,6 @@ const QString kIntradayText = QStringLiteral("This appears to be an intraday fil
                                              "columns with company names or \n\n7 columns without company "
                                              "names.");
 constexpr int kIntradayFontSize = 20;
-const QString kFileErrorTitle = QStringLiteral("Major Error");
-const QString kFileErrorText = QStringLiteral("Error accessing file.");
 
 } // namespace
 
@@ -672,8 +670,4 @@ void WinMain::marketDataJobReported(const MarketDataReport &report)
     }
     if (report.recalculate)
         runCalculations(true, false);
-    if (report.notice == MarketDataReport::Notice::FileError) {
-        showMessageWindow(kFileErrorTitle, kFileErrorText, QStringLiteral("Stop"));
-        close();
-    }
 }

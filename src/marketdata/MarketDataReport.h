@@ -21,7 +21,6 @@ struct MarketDataReport {
     enum class Notice {
         None,
         IntradayFile, // the import refused an intraday file: a notice that does not wait
-        FileError,    // the import could not read a file: "Major Error", then the program ends
     };
 
     Kind kind = Kind::Steps;

@@ -69,10 +69,9 @@ void metaStockImport(JobRun &run, JobList &files)
             run.setCurrent(QFileInfo(path).fileName());
             const std::optional<QByteArray> bytes = readWhole(path);
             if (!bytes) {
-                // What earlier files stored stays; the window says so and the program ends.
-                files.close();
-                run.report(MarketDataReport::fileNotice(MarketDataReport::Notice::FileError));
-                return;
+                // A file moved, deleted or unreadable since it was picked: named at the end, the others read.
+                run.skip(QFileInfo(path).fileName(), QStringLiteral("the file could not be read"));
+                continue;
             }
             const MetaStockReader::File file = MetaStockReader::readFile(*bytes);
             if (file.intraday) {

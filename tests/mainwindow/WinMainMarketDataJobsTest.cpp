@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -202,21 +203,26 @@ TEST_F(WinMainJobs, AnIntradayFileShowsItsNoticeWithoutWaiting)
     notice->close();
 }
 
-TEST_F(WinMainJobs, AFileThatCannotBeReadEndsTheProgramAfterItsNotice)
+TEST_F(WinMainJobs, AFileThatCannotBeReadIsNamedOnTheBannerAndTheProgramGoesOn)
 {
     f.market(QStringLiteral("KEEP"), QStringLiteral("Kept"), QStringLiteral("1"));
     WinMain &w = open();
     QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("prices.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Apple Inc,AAPL,20240108,182.09,185.60,181.50,185.56,59144500\n");
+    }
 
-    QTimer::singleShot(0, &w, [&] {
-        w.marketDataJobs().start(MarketDataJob::MetaStockImport, {dir.filePath(QStringLiteral("missing.txt"))});
-    });
-    EXPECT_EQ(QApplication::exec(), 0);
+    runJob(w, MarketDataJob::MetaStockImport, {dir.filePath(QStringLiteral("missing.txt")), path});
 
-    ASSERT_EQ(f.notices.size(), 1);
-    EXPECT_EQ(f.notices[0].title, "Major Error");
-    EXPECT_EQ(f.notices[0].text, "Error accessing file.");
-    EXPECT_EQ(f.notices[0].icon, "Stop");
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(f.notices.isEmpty());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.Banner_Canvas->isVisible());
+    EXPECT_EQ(w.p_Banner_Canvas_Message,
+              "The MetaStock import ended; 1 skipped: \"missing.txt\": the file could not be read.");
+    EXPECT_EQ(f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'AAPL'"), "185.56");
     EXPECT_EQ(f.db().scalarText("SELECT companyName FROM all_MarketData WHERE symbol = 'KEEP'"), "Kept");
+    EXPECT_FALSE(w.marketDataJobs().isRunning(MarketDataJob::MetaStockImport));
 }

@@ -1,5 +1,6 @@
 #include "JobsFixture.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace
@@ -97,20 +98,23 @@ TEST_F(MetaStockImport, AnIntradayFileIsRefusedAndEndsTheWalk)
     EXPECT_EQ(updates.last().report, MarketDataReport::reloading(Reload::MarketData));
 }
 
-TEST_F(MetaStockImport, AFileThatCannotBeReadIsReportedAndEarlierFilesStay)
+// A picked file that is gone or no file by the time the import reaches it is named, and the other files are read.
+TEST_F(MetaStockImport, AFileThatCannotBeReadIsNamedAndTheOtherFilesAreImported)
 {
     QTemporaryDir dir;
+    const QString folder = QFileInfo(dir.path()).fileName();
     run(MarketDataJob::MetaStockImport, {fixturePath("metastock_7col.txt"), dir.filePath(QStringLiteral("gone.txt")),
                                          dir.path(), fixturePath("metastock_cr.txt")});
 
-    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 2);
-    EXPECT_EQ(reportsWith(Notice::FileError).size(), 1);
-    EXPECT_TRUE(reportsWith(Reload::MarketData).isEmpty());
-
-    // A folder chosen as a file is no file either.
-    updates.clear();
-    run(MarketDataJob::MetaStockImport, {dir.path()});
-    EXPECT_EQ(reportsWith(Notice::FileError).size(), 1);
+    EXPECT_EQ(market("MSFT", "priceClose"), "374.69");
+    EXPECT_EQ(market("CRO", "priceClose"), "5.5") << "the file after the unreadable ones";
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
+    EXPECT_EQ(lastBanner(), QStringLiteral("The MetaStock import ended; 3 skipped: \"metastock_7col.txt, O'NEIL\": the "
+                                           "symbol \"O'NEIL\" is not made of the characters symbols use; \"gone.txt\": "
+                                           "the file could not be read; \"%1\": the file could not be read.")
+                                .arg(folder));
+    EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
+    EXPECT_FALSE(jobs.isRunning(MarketDataJob::MetaStockImport));
 }
 
 TEST_F(MetaStockImport, FilesGivenWhileTheImportRunsAreReadByIt)
