@@ -75,8 +75,10 @@ void metaStockImport(JobRun &run, JobList &files)
             }
             const MetaStockReader::File file = MetaStockReader::readFile(*bytes);
             if (file.intraday) {
+                // Refused with its notice; the files after it are still read.
                 run.report(MarketDataReport::fileNotice(MarketDataReport::Notice::IntradayFile));
-                break;
+                run.skip(QFileInfo(path).fileName(), QStringLiteral("an intraday file"));
+                continue;
             }
             // A line whose values are not plausible market data is skipped, the rest of the file stored.
             QList<Line> plausible;

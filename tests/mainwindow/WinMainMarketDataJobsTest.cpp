@@ -198,7 +198,10 @@ TEST_F(WinMainJobs, AnIntradayFileShowsItsNoticeWithoutWaiting)
     EXPECT_EQ(notice->message_Label->font().pixelSize(), 20);
     EXPECT_EQ(notice->message_Label->text(), "This appears to be an intraday file.  \n\nPlease switch to 8 columns "
                                              "with company names or \n\n7 columns without company names.");
-    EXPECT_FALSE(w.Banner_Canvas->isVisible());
+    // The run's end names what it refused.
+    EXPECT_TRUE(w.Banner_Canvas->isVisible());
+    EXPECT_EQ(w.p_Banner_Canvas_Message,
+              "The MetaStock import stored nothing; 1 skipped: \"intraday.txt\": an intraday file.");
     EXPECT_EQ(w.marketDataPage->TAB_MarketData_Timer_LoadStocks->period(), 1000);
     notice->close();
 }

@@ -77,22 +77,24 @@ TEST_F(MetaStockImport, CrlfAndCrFilesAndOtherWidths)
               0);
 }
 
-TEST_F(MetaStockImport, AnIntradayFileIsRefusedAndEndsTheWalk)
+TEST_F(MetaStockImport, AnIntradayFileIsRefusedAndTheFilesAfterItAreRead)
 {
     run(MarketDataJob::MetaStockImport,
         {fixturePath("metastock_two_d.txt"), fixturePath("metastock_intraday.txt"), fixturePath("metastock_7col.txt")});
 
     // Two D lines are not yet an intraday file: the lines are read (and refused, "D" being no date).
     EXPECT_EQ(lastBanner(),
-              "The MetaStock import stored nothing; 2 skipped: \"metastock_two_d.txt, ABC\": the date "
-              "\"D\" is not a real date; \"metastock_two_d.txt, XYZ\": the date \"d\" is not a real date.");
-    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 0) << "nothing of it nor of later files";
+              "The MetaStock import ended; 4 skipped: \"metastock_two_d.txt, ABC\": the date \"D\" is not a real "
+              "date; \"metastock_two_d.txt, XYZ\": the date \"d\" is not a real date; \"metastock_intraday.txt\": "
+              "an intraday file; and 1 more.");
+    EXPECT_EQ(market("AAPL", "priceDate"), "20240108") << "the file after the intraday one";
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 2) << "nothing of the intraday file";
     EXPECT_EQ(reportsWith(Notice::IntradayFile).size(), 1);
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
 
     // The list was emptied: the next import reads only its own files.
     run(MarketDataJob::MetaStockImport, {fixturePath("metastock_cr.txt")});
-    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 2);
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
     // Its empty banner reloads no grid: the Market Data grid reloads a second later.
     EXPECT_EQ(bannerReports().last(), MarketDataReport::done(Reload::None));
     EXPECT_EQ(updates.last().report, MarketDataReport::reloading(Reload::MarketData));
