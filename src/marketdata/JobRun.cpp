@@ -52,6 +52,14 @@ namespace
 
 constexpr int kShownReasons = 3;
 
+// A message ends with one full stop, also when a service's own sentence already ends it.
+QString sentence(QString text)
+{
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
 } // namespace
 
 void JobRun::showBanner(MarketDataReport::Kind kind, const QString &text)
@@ -137,7 +145,7 @@ QString JobRun::skippedText() const
     QString reasons = m_skipReasons.join(QStringLiteral("; "));
     if (m_skipped > m_skipReasons.size())
         reasons += QStringLiteral("; and %1 more").arg(m_skipped - m_skipReasons.size());
-    return QStringLiteral("%1 skipped: %2.").arg(m_skipped).arg(reasons);
+    return sentence(QStringLiteral("%1 skipped: %2").arg(m_skipped).arg(reasons));
 }
 
 QString JobRun::skipSummary() const
@@ -224,8 +232,8 @@ void JobRun::guard(const QString &who, bool priceJob, const std::function<void()
         reason = QStringLiteral("an unexpected error");
     }
     // The failure's text stays on the banner.
-    QString text = m_current.isEmpty() ? QStringLiteral("%1 stopped: %2.").arg(who, reason)
-                                       : QStringLiteral("%1 stopped at %2: %3.").arg(who, m_current, reason);
+    QString text = sentence(m_current.isEmpty() ? QStringLiteral("%1 stopped: %2").arg(who, reason)
+                                                : QStringLiteral("%1 stopped at %2: %3").arg(who, m_current, reason));
     if (m_skipped > 0)
         text += QStringLiteral(" Before that, ") + skippedText();
     problem(shown(text));

@@ -21,6 +21,8 @@ LocalService::Reply tiingo(const httplib::Request &req)
         return {429, R"({"detail":"Error: You have run over your hourly request allocation."})"};
     if (req.path == "/tiingo/daily/BADKEY/prices")
         return {401, R"({"detail":"Invalid token."})"};
+    if (req.path == "/tiingo/daily/DOT/prices")
+        return {404, R"({"detail":"Error: Ticker 'DOT' not found."})"};
     return {404, fixture(QStringLiteral("tiingo_not_found.json")).toStdString()};
 }
 
@@ -118,6 +120,12 @@ TEST_F(TiingoPrices, AnUnknownTickerIsSkippedAndTheRunGoesOn)
     EXPECT_EQ(lastBanner(), "The download from Tiingo ended; 1 skipped: \"XBAD\": Error: Ticker 'ZZZZ' not found.");
     EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
     EXPECT_EQ(recalculations().size(), 1);
+
+    // A service text that ends its sentence ends the last message once.
+    addSymbols({"DOT"});
+    run(MarketDataJob::TiingoPrices, {"DOT"});
+    EXPECT_EQ(lastBanner(),
+              "The download from Tiingo stored nothing; 1 skipped: \"DOT\": Error: Ticker 'DOT' not found.");
 }
 
 TEST_F(TiingoPrices, RepliesInAnyJsonLayoutAreRead)
