@@ -225,21 +225,26 @@ void positionSteps(Position &p, const std::optional<Sum> &dividends)
     symbolStep16(p);
 }
 
-// A run reads every trade and then updates it: a page cache that holds the trade log keeps its pages
-// from being read and decrypted twice. The connection's own setting comes back when the run ends.
+// A run reads every trade and then updates it: a page cache that holds the whole file keeps its pages from
+// being read and decrypted twice. The connection's cache was sized for the file when it was opened; a file
+// that grew since (an import) gets room for every page for the run, counted in pages as the opening counts
+// them, at most 256 MB of pages. The connection's own setting comes back when the run ends.
 class RunCache
 {
 public:
     explicit RunCache(const Db &db) : m_db(db)
     {
         const qint64 setting = qint64(db.scalarNumber(QStringLiteral("PRAGMA cache_size")));
-        const qint64 kib =
-            setting < 0 ? -setting : setting * qint64(db.scalarNumber(QStringLiteral("PRAGMA page_size"))) / 1024;
-        if (kib >= kRunCacheKib)
+        const qint64 pageSize = std::max<qint64>(qint64(db.scalarNumber(QStringLiteral("PRAGMA page_size"))), 512);
+        const qint64 pages = qint64(db.scalarNumber(QStringLiteral("PRAGMA page_count")));
+        // A limit in KiB (negative) holds fewer pages than its size says: SQLite keeps a record beside each.
+        const qint64 room = setting < 0 ? -setting * 1024 / (pageSize + kPageRecord) : setting;
+        const qint64 wanted = std::min<qint64>(pages + pages / 4, kMaxBytes / pageSize);
+        if (room >= wanted)
             return;
         m_setting = setting;
         m_changed = true;
-        setCacheSize(-kRunCacheKib);
+        setCacheSize(wanted);
     }
     ~RunCache()
     {
@@ -260,9 +265,10 @@ public:
     RunCache &operator=(const RunCache &) = delete;
 
 private:
-    static constexpr qint64 kRunCacheKib = 64 * 1024;
+    static constexpr qint64 kMaxBytes = 256 * 1024 * 1024;
+    static constexpr qint64 kPageRecord = 300;
 
-    // A pragma takes no bound value: the number is the connection's own or the constant above.
+    // A pragma takes no bound value: the number is the connection's own or worked out above.
     void setCacheSize(qint64 value) { m_db.execScript(QStringLiteral("PRAGMA cache_size = %1").arg(value)); }
 
     const Db &m_db;
@@ -603,7 +609,7 @@ void Calc::runClient(bool perTrade, bool perSymbol, const QString *symbol)
         Stmt &u = stmt(update);
         if (figures) {
             for (int i = 0; i < TradeFigureCount; ++i)
-                u.bind(i + 1, t.figures[size_t(i)]);
+                u.bind(i + 1, t.figures[i]);
         } else if (dividendsOnly) {
             u.bind(1, t.figures[DividendsReceived]);
         }
@@ -623,7 +629,7 @@ void Calc::runClient(bool perTrade, bool perSymbol, const QString *symbol)
         if (perSymbol && t.open)
             stepEightDividends(t, dividends, today);
         writeTrade(t, t.symbolIsNull ? nullptr : priced.value(t.symbol), figures, !figures && perSymbol && t.open);
-        t.figures = {};
+        t.figures.clear();
     }
 
     QHash<QString, Totals> positions;
@@ -703,7 +709,7 @@ template <class Step> void Calc::tradeStep(const QString &referenceNumber, Step 
         step(trade.front());
         Stmt &u = stmt(update);
         for (int i = 0; i < count; ++i)
-            u.bind(i + 1, trade.front().figures[size_t(figure + i)]);
+            u.bind(i + 1, trade.front().figures[figure + i]);
         u.bind(count + 1, referenceNumber);
         u.exec();
     }
