@@ -59,6 +59,8 @@ void writeBook(int openTrades)
     scale.openTrades = openTrades;
     scale.closedTrades = openTrades / 5;
     const QString key = BenchData::generate(app.p_db, scale).mainClientKey;
+    // Figures stored as a start stores them, so that every timed start finds a book as the user left it.
+    Calc(app.p_db, key).recalculateClient();
     app.p_db.exec(QStringLiteral("UPDATE user_Clients SET selected = CASE WHEN key = ? THEN 'True' ELSE "
                                  "'False' END"),
                   {key});
