@@ -49,11 +49,18 @@ Book &book(int openTrades)
         scale.openTrades = openTrades;
         scale.closedTrades = openTrades / 5;
         b->key = BenchData::generate(b->db, scale).mainClientKey;
-        // One warm-up run so that every size starts from computed figures and a warm cache.
-        Calc calc(b->db, b->key);
-        calc.m_client_calc_referenceNumber_00_AllReferenceNumbers();
-        calc.m_client_calc_symbol_00_allSymbols();
-        calc.m_TAB_Stocks_Calculate_00_Main();
+        // One warm-up run so that every size starts from computed figures.
+        {
+            Calc calc(b->db, b->key);
+            calc.m_client_calc_referenceNumber_00_AllReferenceNumbers();
+            calc.m_client_calc_symbol_00_allSymbols();
+            calc.m_TAB_Stocks_Calculate_00_Main();
+        }
+        // Opened again as the program opens its file: the page cache follows the file's size. A first run
+        // warms it, as the start's recalculation does before anything else reads.
+        b->db.close();
+        b->db.open(b->dir.filePath(QStringLiteral("bench.db")), QStringLiteral("bench-key-0123456"));
+        Calc(b->db, b->key).recalculateClient();
     }
     return *b;
 }

@@ -74,11 +74,13 @@ void BM_MyStatsSections(benchmark::State &state)
     Book &b = book(int(state.range(0)));
     const MyStatsData::Palette palette(Qt::blue, Qt::green, Qt::red, Qt::white);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(MyStatsData::openTrades(b.db, b.key, palette));
-        benchmark::DoNotOptimize(MyStatsData::returns(b.db, b.key, palette));
-        benchmark::DoNotOptimize(MyStatsData::estimatedRevenues(b.db, b.key, palette));
-        benchmark::DoNotOptimize(MyStatsData::closedTradesPast12Months(b.db, b.key, QDate::currentDate(), palette));
-        benchmark::DoNotOptimize(MyStatsData::closedTradesAll(b.db, b.key, palette));
+        // As the page reads them: the sums in one scan, then the five sections.
+        const MyStatsData::Sums sums = MyStatsData::sums(b.db, b.key, QDate::currentDate());
+        benchmark::DoNotOptimize(MyStatsData::openTrades(sums, palette));
+        benchmark::DoNotOptimize(MyStatsData::returns(sums, palette));
+        benchmark::DoNotOptimize(MyStatsData::estimatedRevenues(sums, palette));
+        benchmark::DoNotOptimize(MyStatsData::closedTradesPast12Months(sums, palette));
+        benchmark::DoNotOptimize(MyStatsData::closedTradesAll(sums, palette));
     }
 }
 

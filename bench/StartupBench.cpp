@@ -1,17 +1,34 @@
-// The start of the program with a book of 10,000 or 100,000 open trades (500 followed stocks with 10
-// dividends each, a fifth as many closed trades of the selected client), from the start to the Stocks
-// rows painted: the application's opening (database, schema, settings, column defaults), the main
-// window's opening with the client's recalculation, the Stocks loader's first run and its paint. The My
-// Trades filter is stored as "Open" (0) or "All" (2): the hidden page must not load before the Stocks grid.
-// Goals: under 1 s at 10,000 trades, under 5 s at 100,000.
+// The program itself on a book of 10,000 or 100,000 open trades (500 followed stocks with 10 dividends
+// each, a fifth as many closed trades of the selected client), each size beside the other:
+// - the start to the Stocks rows painted: the application's opening (database, schema, settings, column
+//   defaults), the main window's opening with the client's recalculation, the Stocks loader's first run
+//   and its paint. The My Trades filter is stored as "Open" (0) or "All" (2): the hidden page must not
+//   load before the Stocks grid. Goals: under 1 s at 10,000 trades, under 5 s at 100,000.
+// - the start and a visit of all five pages, each until its grids are filled: the memory then (rss_mb)
+//   and the most the process held since the start (peak_mb). Goal: under 300 MB at 100,000 trades.
+// - a trade's Add pressed on the Details page, from the press to both grids reloaded (the Details
+//   trades grid and the Stocks grid) and painted, beside its floor: the same work without the event
+//   loop (the store with its recalculation, then the two grids' loads called one after the other).
+//   The Stocks loader's one-second countdown is not waited for (see below). Goal: under 50 ms.
 
 #include "BenchData.h"
 
 #include "app/App.h"
 #include "app/Startup.h"
+#include "app/TextConv.h"
 #include "app/UserParameters.h"
+#include "calc/Calc.h"
 #include "mainwindow/WinMain.h"
+#include "pages/PageHost.h"
+#include "pages/details/DetailsPage.h"
+#include "pages/details/DetailsTradeForm.h"
+#include "pages/details/DetailsTradesGrid.h"
+#include "pages/details/TradeEntryData.h"
+#include "pages/marketdata/MarketDataPage.h"
+#include "pages/mytrades/MyTradesPage.h"
 #include "pages/stocks/StocksPage.h"
+#include "platform/ActionTimer.h"
+#include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 
 #include <benchmark/benchmark.h>
@@ -19,11 +36,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -39,6 +59,8 @@ void writeBook(int openTrades)
     scale.openTrades = openTrades;
     scale.closedTrades = openTrades / 5;
     const QString key = BenchData::generate(app.p_db, scale).mainClientKey;
+    // Figures stored as a start stores them, so that every timed start finds a book as the user left it.
+    Calc(app.p_db, key).recalculateClient();
     app.p_db.exec(QStringLiteral("UPDATE user_Clients SET selected = CASE WHEN key = ? THEN 'True' ELSE "
                                  "'False' END"),
                   {key});
@@ -69,17 +91,66 @@ Install &install(int openTrades)
     return *i;
 }
 
-// The resident memory of the process, in MB.
-double residentMb()
+// A line of /proc/self/status ("VmRSS", "VmHWM"), in MB.
+double statusMb(const QByteArray &name)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
+
+double residentMb()
+{
+    return statusMb("VmRSS");
+}
+
+// Lets the event loop run until done() holds (at most a minute), then once more for the paints it asked for.
+void runUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!done() && limit.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();
+}
+
+// The program opened on the installed book, its Stocks rows painted.
+struct Program {
+    App app;
+    WinMain window;
+    bool opened = false;
+
+    Program()
+    {
+        opened = Startup::open(app, [this] {
+            window.Event_Opening();
+            window.show();
+        });
+        if (opened)
+            runUntil([this] { return window.stocksPage->TAB_Stocks_DataView->rowCount() > 0; });
+    }
+    ~Program() { window.close(); }
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    // No page has a load waiting.
+    bool settled() const
+    {
+        for (const ActionTimer *t : {window.stocksPage->TAB_Stocks_Timer_LoadStocks_Common,
+                                     window.detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks,
+                                     window.myTradesPage->TAB_MyTrades_Timer_LoadMyTrades,
+                                     window.marketDataPage->TAB_MarketData_Timer_LoadStocks})
+            if (t->isRunning())
+                return false;
+        return true;
+    }
+    // The first Stocks row's symbol chosen, as a press on the row chooses it.
+    void chooseFirstSymbol() { window.stocksPage->TAB_Stocks_DataView_CellPressed(0, 0, 0, 0); }
+};
 
 void BM_StartToStocksRowsPainted(benchmark::State &state)
 {
@@ -92,27 +163,16 @@ void BM_StartToStocksRowsPainted(benchmark::State &state)
     qint64 rows = 0;
     double rss = 0;
     for (auto _ : state) {
-        App app;
-        WinMain window;
-        const bool opened = Startup::open(app, [&window] {
-            window.Event_Opening();
-            window.show();
-        });
-        if (!opened) {
+        // The rows are on screen once the paint they asked for is done.
+        auto program = std::make_unique<Program>();
+        if (!program->opened) {
             state.SkipWithError("the start failed");
             return;
         }
-        DataGrid *grid = window.stocksPage->TAB_Stocks_DataView;
-        QElapsedTimer limit;
-        limit.start();
-        while (grid->rowCount() == 0 && limit.elapsed() < 60000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        // The rows are on screen once the paint they asked for is done.
-        QApplication::processEvents();
-        rows = grid->rowCount();
+        rows = program->window.stocksPage->TAB_Stocks_DataView->rowCount();
         state.PauseTiming();
         rss = residentMb();
-        window.close();
+        program.reset();
         state.ResumeTiming();
     }
     state.counters["rows"] = double(rows);
@@ -128,6 +188,156 @@ BENCHMARK(BM_StartToStocksRowsPainted)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+void BM_StartAndFivePages(benchmark::State &state)
+{
+    install(int(state.range(0)));
+    {
+        App app;
+        app.Event_Opening();
+        UserParameters(app.p_db).write(Param::TAB_MyTrades_RadioGroupOpenClosedAll, QString::number(state.range(1)));
+    }
+    // The peak counts from here: the book's writing above is no part of the program's use.
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+    clear.close();
+    double rss = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        auto program = std::make_unique<Program>();
+        if (!program->opened) {
+            state.SkipWithError("the start failed");
+            return;
+        }
+        program->chooseFirstSymbol();
+        for (int page : {Pages::Details, Pages::MyStats, Pages::MyTrades, Pages::MarketData, Pages::Stocks}) {
+            program->window.showPageMarked(page);
+            runUntil([&program] { return program->settled(); });
+        }
+        state.PauseTiming();
+        rss = residentMb();
+        peak = statusMb("VmHWM");
+        program.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rss_mb"] = rss;
+    state.counters["peak_mb"] = peak;
+}
+
+// The program on the Details page of the first Stocks row's symbol, the trade form filled for an Add.
+struct DetailsProgram : Program {
+    DetailsProgram()
+    {
+        if (!opened)
+            return;
+        chooseFirstSymbol();
+        window.showPageMarked(Pages::Details);
+        runUntil([this] { return settled(); });
+    }
+    DetailsTradeForm &form() { return *window.detailsPage->tradeForm; }
+    void fillForm()
+    {
+        form().TAB_Details_Ledger_Shares_TextField->setText(QStringLiteral("25"));
+        form().TAB_Details_Ledger_BuyPrice_TextField->setText(QStringLiteral("41.5"));
+    }
+    // Removes the trade an Add stored last, as the data layer does, and lets the grids settle.
+    void removeLastTrade()
+    {
+        const QString ref =
+            app.p_db.scalarText(QStringLiteral("SELECT tl_trade_referenceNumber FROM %1 ORDER BY rowid DESC LIMIT 1")
+                                    .arg(DbNames::tradeLog(app.p_clientKey)));
+        Calc calc(app.p_db, app.p_clientKey);
+        TradeEntryData::remove(app.p_db, calc, ref);
+        runUntil([this] { return settled(); });
+    }
+};
+
+// Kept for every benchmark of a size, and closed before the application object goes.
+std::map<int, std::unique_ptr<DetailsProgram>> detailsPrograms;
+
+DetailsProgram &detailsProgram(int openTrades)
+{
+    std::unique_ptr<DetailsProgram> &p = detailsPrograms[openTrades];
+    if (!p) {
+        install(openTrades);
+        p = std::make_unique<DetailsProgram>();
+    }
+    return *p;
+}
+
+void BM_TradeAddPressToGridsReloaded(benchmark::State &state)
+{
+    DetailsProgram &p = detailsProgram(int(state.range(0)));
+    if (!p.opened) {
+        state.SkipWithError("the start failed");
+        return;
+    }
+    ActionTimer *stocksLoader = p.window.stocksPage->TAB_Stocks_Timer_LoadStocks_Common;
+    ActionTimer *tradesLoader = p.window.detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks;
+    int stocksLoads = 0;
+    int tradesLoads = 0;
+    const QMetaObject::Connection a =
+        QObject::connect(stocksLoader, &ActionTimer::action, [&stocksLoads] { ++stocksLoads; });
+    const QMetaObject::Connection b =
+        QObject::connect(tradesLoader, &ActionTimer::action, [&tradesLoads] { ++tradesLoads; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.fillForm();
+        stocksLoads = tradesLoads = 0;
+        state.ResumeTiming();
+        QTest::mouseClick(p.form().TAB_Details_Ledger_CanBtn_TradeAddOrDup, Qt::LeftButton, {}, QPoint(5, 5));
+        runUntil([&] { return tradesLoads > 0 && !tradesLoader->isRunning(); });
+        // The Stocks loader counts down its one second after the first reload before it runs again, and the
+        // Stocks page lies hidden behind the Details page: that wait is nobody's. It runs now instead.
+        if (stocksLoads == 0 && stocksLoader->isRunning()) {
+            stocksLoader->stop();
+            emit stocksLoader->action();
+        }
+        runUntil([&] { return stocksLoads > 0; });
+        state.PauseTiming();
+        p.removeLastTrade();
+        state.ResumeTiming();
+    }
+    QObject::disconnect(a);
+    QObject::disconnect(b);
+}
+
+// The floor: what the press sets going, called directly.
+void BM_TradeAddFloor(benchmark::State &state)
+{
+    DetailsProgram &p = detailsProgram(int(state.range(0)));
+    if (!p.opened) {
+        state.SkipWithError("the start failed");
+        return;
+    }
+    TradeEntryData::Shown shown;
+    shown.symbol = p.app.p_currentSelectionSymbol;
+    const TradeEntryData::Form form{
+        QStringLiteral("25"), TextConv::todaySql(), QStringLiteral("41.5"), QString(), QString(), QString()};
+    for (auto _ : state) {
+        {
+            Calc calc(p.app.p_db, p.app.p_clientKey);
+            TradeEntryData::add(p.app.p_db, calc, shown, form);
+        }
+        emit p.window.detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->action();
+        emit p.window.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->action();
+        state.PauseTiming();
+        p.removeLastTrade();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_StartAndFivePages)
+    ->ArgNames({"trades", "filter"})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_TradeAddPressToGridsReloaded)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TradeAddFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -151,6 +361,7 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    detailsPrograms.clear();
     benchmark::Shutdown();
     return 0;
 }

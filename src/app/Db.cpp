@@ -252,12 +252,24 @@ void Db::open(const QString &path, const QString &key)
         throw DbError(msg);
     }
     // The pages stay in memory, decrypted: a large client's trade log is read from the file once, not again at
-    // every scan of a page's load or a recalculation. Room for the whole file and a quarter more for its growth,
-    // at least 32 MB and at most 256 MB; a page only takes memory once it has been read.
-    const qint64 fileKib = QFileInfo(path).size() / 1024;
-    const qint64 cacheKib = std::clamp<qint64>(fileKib + fileKib / 4, 32 * 1024, 256 * 1024);
-    const QByteArray pragma = "PRAGMA cache_size = -" + QByteArray::number(cacheKib);
-    sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+    // every scan of a page's load or a recalculation. Room for every page of the file and a quarter more for its
+    // growth, at least 32 MB and at most 256 MB of pages. Counted in pages: a limit in KiB also counts SQLite's
+    // own record of each page, which with the file's 1 KB pages left a quarter of the file out, so that every
+    // full scan read and decrypted it all again.
+    const auto pragma = [db](const char *sql) {
+        sqlite3_stmt *s = nullptr;
+        qint64 value = 0;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            value = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+        return value;
+    };
+    const qint64 pageSize = std::max<qint64>(pragma("PRAGMA page_size"), 512);
+    const qint64 pages = pragma("PRAGMA page_count");
+    const qint64 cachePages =
+        std::clamp<qint64>(pages + pages / 4, 32 * 1024 * 1024 / pageSize, 256 * 1024 * 1024 / pageSize);
+    const QByteArray setting = "PRAGMA cache_size = " + QByteArray::number(cachePages);
+    sqlite3_exec(db, setting.constData(), nullptr, nullptr, nullptr);
     m_db = db;
     m_path = path;
 }

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 using namespace CalcSteps;
@@ -73,10 +74,14 @@ Dividends readDividends(Stmt &q)
     return dividends;
 }
 
-// Trades as the TRADE_INPUTS statements give them.
-std::vector<Trade> readTrades(Stmt &q)
+// Trades as the TRADE_INPUTS statements give them, open trades held up to today (the local date as
+// TextConv writes it). A trade is large: room for `expected` rows up front spares the copies and the
+// fresh pages of a growing vector.
+std::vector<Trade> readTrades(Stmt &q, const QString &today, size_t expected = 0)
 {
     std::vector<Trade> trades;
+    trades.reserve(expected);
+    q.bind(20, today);
     Reset r(q);
     while (q.step()) {
         Trade &t = trades.emplace_back();
@@ -146,16 +151,20 @@ Totals readTotals(const Stmt &q)
     return totals;
 }
 
-// Step 08's first pass: each open trade's dividends received, with the window up to today.
+// Step 08's first pass for an open trade: its dividends received, with the window up to today.
+void stepEightDividends(Trade &t, const Dividends &dividends, const QByteArray &today)
+{
+    const Sum perShare = dividendsBetween(dividendsOf(dividends, t.symbol), t.buyDate.toUtf8(), today);
+    t.figures[DividendsReceived] = num(perShare.number() * t.shares.number());
+    t.dividendsReceived = SqlValue::stored(t.figures[DividendsReceived]);
+}
+
+// Step 08's first pass over every open trade.
 void dividendsReceived(std::vector<Trade> &trades, const Dividends &dividends, const QByteArray &today)
 {
-    for (Trade &t : trades) {
-        if (!t.open)
-            continue;
-        const Sum perShare = dividendsBetween(dividendsOf(dividends, t.symbol), t.buyDate.toUtf8(), today);
-        t.figures[DividendsReceived] = num(perShare.number() * t.shares.number());
-        t.dividendsReceived = SqlValue::stored(t.figures[DividendsReceived]);
-    }
+    for (Trade &t : trades)
+        if (t.open)
+            stepEightDividends(t, dividends, today);
 }
 
 // Step 08's second pass: per symbol of the trade log (a NULL symbol as ''), the sum over its open trades.
@@ -216,21 +225,26 @@ void positionSteps(Position &p, const std::optional<Sum> &dividends)
     symbolStep16(p);
 }
 
-// A run reads every trade and then updates it: a page cache that holds the trade log keeps its pages
-// from being read and decrypted twice. The connection's own setting comes back when the run ends.
+// A run reads every trade and then updates it: a page cache that holds the whole file keeps its pages from
+// being read and decrypted twice. The connection's cache was sized for the file when it was opened; a file
+// that grew since (an import) gets room for every page for the run, counted in pages as the opening counts
+// them, at most 256 MB of pages. The connection's own setting comes back when the run ends.
 class RunCache
 {
 public:
     explicit RunCache(const Db &db) : m_db(db)
     {
         const qint64 setting = qint64(db.scalarNumber(QStringLiteral("PRAGMA cache_size")));
-        const qint64 kib =
-            setting < 0 ? -setting : setting * qint64(db.scalarNumber(QStringLiteral("PRAGMA page_size"))) / 1024;
-        if (kib >= kRunCacheKib)
+        const qint64 pageSize = std::max<qint64>(qint64(db.scalarNumber(QStringLiteral("PRAGMA page_size"))), 512);
+        const qint64 pages = qint64(db.scalarNumber(QStringLiteral("PRAGMA page_count")));
+        // A limit in KiB (negative) holds fewer pages than its size says: SQLite keeps a record beside each.
+        const qint64 room = setting < 0 ? -setting * 1024 / (pageSize + kPageRecord) : setting;
+        const qint64 wanted = std::min<qint64>(pages + pages / 4, kMaxBytes / pageSize);
+        if (room >= wanted)
             return;
         m_setting = setting;
         m_changed = true;
-        setCacheSize(-kRunCacheKib);
+        setCacheSize(wanted);
     }
     ~RunCache()
     {
@@ -251,9 +265,10 @@ public:
     RunCache &operator=(const RunCache &) = delete;
 
 private:
-    static constexpr qint64 kRunCacheKib = 64 * 1024;
+    static constexpr qint64 kMaxBytes = 256 * 1024 * 1024;
+    static constexpr qint64 kPageRecord = 300;
 
-    // A pragma takes no bound value: the number is the connection's own or the constant above.
+    // A pragma takes no bound value: the number is the connection's own or worked out above.
     void setCacheSize(qint64 value) { m_db.execScript(QStringLiteral("PRAGMA cache_size = %1").arg(value)); }
 
     const Db &m_db;
@@ -372,6 +387,19 @@ bool Calc::clientTableExists(const QString &suffix)
 void Calc::repairDividendDates()
 {
     DividendDateRepair::run(m_db);
+}
+
+// The trade log's largest row id: new rows take the next one, so it is the row count or a little more
+// after deletes. Only a hint for the reserve; one descent of the table, where a count would read every
+// page of an index.
+size_t Calc::expectedTradeCount()
+{
+    Stmt &q = stmt(CalcSql::TradeLogLastRowid);
+    Reset r(q);
+    const qint64 last = q.step() ? q.integer(0) : 0;
+    // Far more than any book: a damaged row id is no reason to ask for gigabytes.
+    constexpr qint64 kCap = 2000000;
+    return size_t(std::clamp<qint64>(last, 0, kCap));
 }
 
 QString Calc::databaseText(double value)
@@ -539,8 +567,9 @@ void Calc::runClient(bool perTrade, bool perSymbol, const QString *symbol)
     std::optional<RunCache> cache;
     if (!symbol)
         cache.emplace(m_db);
-    // Today's local date, once for the run: open trades count the dividends before it.
-    const QByteArray today = TextConv::todaySql().toUtf8();
+    // Today's local date, once for the run: open trades count the dividends before it and are held up to it.
+    const QString todayText = TextConv::todaySql();
+    const QByteArray today = todayText.toUtf8();
     const auto bound = [this, symbol](CalcSql::Id id) -> Stmt & {
         Stmt &q = stmt(id);
         q.bind(1, *symbol);
@@ -550,35 +579,67 @@ void Calc::runClient(bool perTrade, bool perSymbol, const QString *symbol)
         readDividends(symbol ? bound(CalcSql::SymbolDividendsBySymbol) : stmt(CalcSql::AllDividends));
     std::vector<Trade> trades = readTrades(symbol      ? bound(CalcSql::SymbolTradeInputs)
                                            : perSymbol ? stmt(CalcSql::ClientTradeInputs)
-                                                       : stmt(CalcSql::OpenTradeInputs));
+                                                       : stmt(CalcSql::OpenTradeInputs),
+                                           todayText, symbol ? 0 : expectedTradeCount());
     const auto textOf = [this](double value) { return databaseText(value); };
-
-    // Per trade, on the shared rows as they are: the price copy below comes after.
-    if (perTrade)
-        for (Trade &t : trades)
-            if (t.open)
-                tradeSteps(t, dividends, today, textOf);
 
     std::vector<FollowedStock> followed;
     QHash<QString, const FollowedStock *> priced;
+    if (perSymbol) {
+        Stmt &q = symbol ? bound(CalcSql::FollowedStock) : stmt(CalcSql::FollowedStocks);
+        Reset r(q);
+        while (q.step())
+            followed.push_back(readFollowedStock(q));
+    }
+    for (const FollowedStock &f : followed)
+        if (f.hasMarketData)
+            priced.insert(f.symbol, &f);
+
+    // A trade's one update: its figures, or step 08's dividends alone, and the copied price of its stock.
+    const auto writeTrade = [this](const Trade &t, const FollowedStock *price, bool figures, bool dividendsOnly) {
+        CalcSql::Id update;
+        if (figures)
+            update = price ? CalcSql::TradeFiguresAndPrice : CalcSql::TradeFigures;
+        else if (dividendsOnly)
+            update = price ? CalcSql::TradePriceAndDividends : CalcSql::TradeDividends;
+        else if (price)
+            update = CalcSql::TradePrice;
+        else
+            return;
+        Stmt &u = stmt(update);
+        if (figures) {
+            for (int i = 0; i < TradeFigureCount; ++i)
+                u.bind(i + 1, t.figures[i]);
+        } else if (dividendsOnly) {
+            u.bind(1, t.figures[DividendsReceived]);
+        }
+        u.bindInteger(13, t.rowid);
+        if (price)
+            u.bind(14, price->price).bind(15, price->priceDate);
+        u.exec();
+    };
+
+    // Each trade once: its figures (on the shared rows as they are: the price copy comes after), step 08's
+    // dividends received, the copied price of its stock. Its figure texts go once written, so a large book
+    // never holds them all.
+    for (Trade &t : trades) {
+        const bool figures = perTrade && t.open;
+        if (figures)
+            tradeSteps(t, dividends, today, textOf);
+        if (perSymbol && t.open)
+            stepEightDividends(t, dividends, today);
+        writeTrade(t, t.symbolIsNull ? nullptr : priced.value(t.symbol), figures, !figures && perSymbol && t.open);
+        t.figures.clear();
+    }
+
     QHash<QString, Totals> positions;
     if (perSymbol) {
-        {
-            Stmt &q = symbol ? bound(CalcSql::FollowedStock) : stmt(CalcSql::FollowedStocks);
-            Reset r(q);
-            while (q.step())
-                followed.push_back(readFollowedStock(q));
-        }
-        for (const FollowedStock &f : followed)
-            if (f.hasMarketData)
-                priced.insert(f.symbol, &f);
         {
             Stmt &q = symbol ? bound(CalcSql::Position) : stmt(CalcSql::Positions);
             Reset r(q);
             while (q.step())
                 positions.insert(q.text(0), readTotals(q));
         }
-        dividendsReceived(trades, dividends, today);
         const QHash<QString, Sum> dividendSums = dividendsBySymbol(trades);
         QHash<QString, std::vector<const Trade *>> openBySymbol;
         for (const Trade &t : trades)
@@ -619,33 +680,6 @@ void Calc::runClient(bool perTrade, bool perSymbol, const QString *symbol)
         }
     }
 
-    // Each trade once: its figures, step 08's dividends received, the copied price of its stock.
-    for (const Trade &t : trades) {
-        const FollowedStock *price = t.symbolIsNull ? nullptr : priced.value(t.symbol);
-        const bool figures = perTrade && t.open;
-        const bool dividendsOnly = !figures && perSymbol && t.open;
-        CalcSql::Id update;
-        if (figures)
-            update = price ? CalcSql::TradeFiguresAndPrice : CalcSql::TradeFigures;
-        else if (dividendsOnly)
-            update = price ? CalcSql::TradePriceAndDividends : CalcSql::TradeDividends;
-        else if (price)
-            update = CalcSql::TradePrice;
-        else
-            continue;
-        Stmt &u = stmt(update);
-        if (figures) {
-            for (int i = 0; i < TradeFigureCount; ++i)
-                u.bind(i + 1, t.figures[size_t(i)]);
-        } else if (dividendsOnly) {
-            u.bind(1, t.figures[DividendsReceived]);
-        }
-        u.bindInteger(13, t.rowid);
-        if (price)
-            u.bind(14, price->price).bind(15, price->priceDate);
-        u.exec();
-    }
-
     // Step 17: each followed stock's shared row gets the totals (none held: empty) and its price.
     for (const FollowedStock &f : followed) {
         Stmt &u = stmt(f.hasMarketData ? CalcSql::SharedPriceAndTotals : CalcSql::SharedTotals);
@@ -670,12 +704,12 @@ template <class Step> void Calc::tradeStep(const QString &referenceNumber, Step 
     Scope scope(*this);
     Stmt &q = stmt(CalcSql::TradeInputs);
     q.bind(1, referenceNumber);
-    std::vector<Trade> trade = readTrades(q);
+    std::vector<Trade> trade = readTrades(q, TextConv::todaySql());
     if (!trade.empty()) {
         step(trade.front());
         Stmt &u = stmt(update);
         for (int i = 0; i < count; ++i)
-            u.bind(i + 1, trade.front().figures[size_t(figure + i)]);
+            u.bind(i + 1, trade.front().figures[figure + i]);
         u.bind(count + 1, referenceNumber);
         u.exec();
     }
@@ -762,7 +796,7 @@ template <class Step> void Calc::symbolStep(const QString &symbol, Step step, in
     {
         Stmt &q = stmt(CalcSql::SymbolOpenTradeInputs);
         q.bind(1, symbol);
-        for (const Trade &t : readTrades(q))
+        for (const Trade &t : readTrades(q, TextConv::todaySql()))
             addOpenTrade(p, t);
     }
     p.sharesText = p.shares.any ? databaseText(p.shares.value) : QString();
@@ -827,8 +861,9 @@ void Calc::m_client_calc_symbol_08_totpos_allSymbols_dividendsReceived()
 {
     Scope scope(*this);
     repairDividendDates();
-    std::vector<Trade> trades = readTrades(stmt(CalcSql::ClientTradeInputs));
-    dividendsReceived(trades, readDividends(stmt(CalcSql::AllDividends)), TextConv::todaySql().toUtf8());
+    const QString today = TextConv::todaySql();
+    std::vector<Trade> trades = readTrades(stmt(CalcSql::ClientTradeInputs), today, expectedTradeCount());
+    dividendsReceived(trades, readDividends(stmt(CalcSql::AllDividends)), today.toUtf8());
     for (const Trade &t : trades) {
         if (!t.open)
             continue;

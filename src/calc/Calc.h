@@ -110,6 +110,8 @@ private:
 
     Stmt &stmt(int id);
     bool clientTableExists(const QString &suffix);
+    // Room to reserve for the client's trades, read in full.
+    size_t expectedTradeCount();
     // A number as the database writes a stored one as text.
     QString databaseText(double value);
     void repairDividendDates();

@@ -8,12 +8,12 @@ namespace
 #define SHARED "common_StockData_plus_ClientData"
 
 // What the steps read of a trade: its own columns, the database's days held (open: up to today's
-// local date), its symbol's row of the shared stock table (none: NULL), the figures stored for it and
-// whether it is open.
+// local date, bound as ?20 rather than worked out again for every row), its symbol's row of the shared
+// stock table (none: NULL), the figures stored for it and whether it is open.
 #define TRADE_INPUTS                                                                                                   \
     "SELECT t.rowid, t.tl_trade_symbol, t.tl_trade_buyToOpenDate, t.tl_trade_shares, t.tl_trade_buyToOpenPrice, "      \
     "t.tl_trade_sellToClosePrice, t.tl_trade_amountInvested_initialCost, "                                             \
-    "JULIANDAY(CASE WHEN t.tl_trade_sellToCloseDate = '' THEN DATE('now', 'localtime') "                               \
+    "JULIANDAY(CASE WHEN t.tl_trade_sellToCloseDate = '' THEN ?20 "                                                    \
     "ELSE t.tl_trade_sellToCloseDate END) - JULIANDAY(t.tl_trade_buyToOpenDate), "                                     \
     "s.sd_symbol_lastPrice, s.sd_symbol_divi_curr_freq_Annual_inDollarsAndCents, "                                     \
     "s.sd_symbol_divi_total_ttm_inDollarsAndCents, t.tl_trade_uPL_dividendsReceived, "                                 \
@@ -99,6 +99,7 @@ constexpr Named kStatements[] = {
     {CalcSql::TableCount, "SELECT count(name) AS count FROM sqlite_master WHERE name = ?1"},
     // A number as the database writes a stored one.
     {CalcSql::RealAsText, "SELECT CAST(?1 AS TEXT)"},
+    {CalcSql::TradeLogLastRowid, "SELECT max(rowid) FROM {tl}"},
     {CalcSql::AllDividends,
      "SELECT divi_symbol, divi_amount, divi_exDividendDate FROM common_DividendHistory ORDER BY rowid"},
     {CalcSql::SymbolDividends,

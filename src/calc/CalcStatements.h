@@ -10,6 +10,7 @@ enum Id {
     // shared
     TableCount,
     RealAsText,
+    TradeLogLastRowid,
     AllDividends,
     SymbolDividends,
     SymbolDividendsBySymbol,

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 // The per-trade and per-symbol steps as arithmetic on values in memory. Each step reads the values a
@@ -54,6 +55,28 @@ enum TradeFigure {
     TradeFigureCount
 };
 
+// The texts a trade's steps store: made by the first step that stores one, let go once they are written, so
+// that a large book's trades do not all hold twelve texts at once.
+class FigureTexts
+{
+public:
+    QString &operator[](int i)
+    {
+        if (!m_texts)
+            m_texts = std::make_unique<std::array<QString, TradeFigureCount>>();
+        return (*m_texts)[size_t(i)];
+    }
+    const QString &operator[](int i) const
+    {
+        static const QString none;
+        return m_texts ? (*m_texts)[size_t(i)] : none;
+    }
+    void clear() { m_texts.reset(); }
+
+private:
+    std::unique_ptr<std::array<QString, TradeFigureCount>> m_texts;
+};
+
 struct Trade {
     qint64 rowid = 0;
     QString symbol; // NULL reads as ''
@@ -74,7 +97,7 @@ struct Trade {
     SqlValue netCost;
     SqlValue cashValue;
     // The text each step stores.
-    std::array<QString, TradeFigureCount> figures;
+    FigureTexts figures;
 };
 
 // Steps 03 to 12. Step 03 takes the per-share dividend sum as the database writes it ('' for none).

@@ -103,16 +103,17 @@ TEST(Db, ClientTableNamesOnlyFromValidKeys)
     }
 }
 
-// The page cache holds the whole file (and a quarter more for its growth), never less than 32 MB: a full scan
-// of a large trade log reads and decrypts each page once per session, not once per scan.
-TEST(Db, ThePageCacheIsSizedFromTheFile)
+// The page cache holds every page of the file (and a quarter more for its growth), never less than 32 MB of
+// pages: a full scan of a large trade log reads and decrypts each page once per session, not once per scan.
+TEST(Db, ThePageCacheHoldsEveryPageOfTheFile)
 {
     TempDb t;
-    EXPECT_EQ(t.db.scalarNumber("PRAGMA cache_size"), -32768);
+    const qint64 pageSize = qint64(t.db.scalarNumber("PRAGMA page_size"));
+    EXPECT_EQ(t.db.scalarNumber("PRAGMA cache_size"), 32 * 1024 * 1024 / pageSize);
     t.db.exec("CREATE TABLE big (b)");
     t.db.exec("INSERT INTO big (b) VALUES (zeroblob(40 * 1024 * 1024))");
-    const qint64 kib = QFile(t.path()).size() / 1024;
-    ASSERT_GT(kib, 40 * 1024);
     t.db.open(t.path(), "test-key-0123456");
-    EXPECT_EQ(t.db.scalarNumber("PRAGMA cache_size"), -(kib + kib / 4));
+    const qint64 pages = qint64(t.db.scalarNumber("PRAGMA page_count"));
+    ASSERT_GT(pages * pageSize, 40 * 1024 * 1024);
+    EXPECT_EQ(t.db.scalarNumber("PRAGMA cache_size"), pages + pages / 4);
 }

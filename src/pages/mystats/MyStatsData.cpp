@@ -42,21 +42,11 @@ double percentOf(double value, double base)
     return base == 0 ? 0.0 : TextConv::finiteOrZero((value - base) / base * 100.0);
 }
 
-// The sums of the columns over the trade log's rows that meet the condition, each 0 over no rows.
-QList<double> sums(const Db &db, const QString &clientKey, const QStringList &columns, const QString &where,
-                   const QStringList &params = {})
+// The sum of a column over the rows that meet a condition: NULL for the others, which sum() skips, so
+// each sum adds the same rows in the same order as a query of its own with the condition as its WHERE.
+QString sumWhere(const QString &condition, const char *column)
 {
-    QStringList terms;
-    for (const QString &c : columns)
-        terms << QStringLiteral("SUM(%1)").arg(c);
-    Stmt s = db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                            .arg(terms.join(QStringLiteral(", ")), DbNames::tradeLog(clientKey), where));
-    s.bindAll(params);
-    QList<double> out;
-    const bool row = s.step();
-    for (int i = 0; i < columns.size(); ++i)
-        out << (row ? TextConv::finiteOrZero(s.number(i)) : 0.0);
-    return out;
+    return QStringLiteral("SUM(CASE WHEN %1 THEN %2 END)").arg(condition, QLatin1String(column));
 }
 
 // A shown figure: caption coloured and bold, then the value label's text, colour and bold.
@@ -103,18 +93,11 @@ const MyStatsData::FigureRow &row(Row r)
     return MyStatsData::figureRows().at(r);
 }
 
-Changes closedSection(const Db &db, const QString &clientKey, const QString &where, const QStringList &params,
-                      Row money, Row percent, const Palette &p)
+Changes closedSection(const MyStatsData::Sums::Closed &s, Row money, Row percent, const Palette &p)
 {
-    const QList<double> s =
-        sums(db, clientKey,
-             {QStringLiteral("tl_trade_amountInvested_initialCost"), QStringLiteral("tl_trade_uPL_cashValue"),
-              QStringLiteral("tl_trade_uPL_dividendsReceived")},
-             where, params);
-    const double invested = s[0], cash = s[1], dividends = s[2];
     // The money return counts the dividends; the percentage is the change in price alone.
-    const double ret = (dividends + cash) - invested;
-    const double pct = percentOf(cash, invested);
+    const double ret = (s.dividends + s.cash) - s.invested;
+    const double pct = percentOf(s.cash, s.invested);
     Changes out;
     bySign(out, row(money), ret, format(ret, kClosedReturn), p, true);
     bySign(out, row(percent), pct, format(pct, kClosedReturn) + kPercent, p, true);
@@ -177,13 +160,44 @@ MyStatsData::Changes MyStatsData::entryState(const Palette &palette)
     return out;
 }
 
-MyStatsData::Changes MyStatsData::openTrades(const Db &db, const QString &clientKey, const Palette &p)
+MyStatsData::Sums MyStatsData::sums(const Db &db, const QString &clientKey, const QDate &today)
 {
-    const QList<double> s = sums(db, clientKey,
-                                 {QStringLiteral("tl_trade_amountInvested_initialCost"),
-                                  QStringLiteral("tl_trade_shares"), QStringLiteral("tl_trade_uPL_cashValue")},
-                                 kOpen);
-    const double cost = s[0], shares = s[1], market = s[2];
+    // Sold after the cut-off day: a trade sold exactly 365 days ago no longer counts.
+    const QString recent = QStringLiteral("JULIANDAY(tl_trade_sellToCloseDate) > JULIANDAY(?1) AND ") + kClosed;
+    const QStringList terms = {
+        sumWhere(kOpen, "tl_trade_amountInvested_initialCost"),
+        sumWhere(kOpen, "tl_trade_shares"),
+        sumWhere(kOpen, "tl_trade_uPL_cashValue"),
+        sumWhere(kOpen, "tl_trade_uPL_PreDividendsDollars"),
+        sumWhere(kOpen, "tl_trade_uPL_dividendsReceived"),
+        sumWhere(kOpen, "tl_trade_uPL_PostDividendsDollars"),
+        sumWhere(kOpen, "tl_trade_predicted_rev_curr_Annual"),
+        sumWhere(kOpen, "tl_trade_predicted_rev_ttm_Annual_inDollarsAndCents"),
+        sumWhere(recent, "tl_trade_amountInvested_initialCost"),
+        sumWhere(recent, "tl_trade_uPL_cashValue"),
+        sumWhere(recent, "tl_trade_uPL_dividendsReceived"),
+        sumWhere(kClosed, "tl_trade_amountInvested_initialCost"),
+        sumWhere(kClosed, "tl_trade_uPL_cashValue"),
+        sumWhere(kClosed, "tl_trade_uPL_dividendsReceived"),
+    };
+    Stmt s = db.prepare(
+        QStringLiteral("SELECT %1 FROM %2").arg(terms.join(QStringLiteral(", ")), DbNames::tradeLog(clientKey)));
+    s.bind(1, TextConv::sqlDate(today.addDays(-365)));
+    const bool found = s.step();
+    int col = 0;
+    const auto next = [&] { return found ? TextConv::finiteOrZero(s.number(col++)) : 0.0; };
+    Sums out;
+    for (double *v :
+         {&out.openCost, &out.openShares, &out.openCash, &out.openPre, &out.openDividends, &out.openPost,
+          &out.openCurrAnnual, &out.openTtmAnnual, &out.closed12Months.invested, &out.closed12Months.cash,
+          &out.closed12Months.dividends, &out.closedAll.invested, &out.closedAll.cash, &out.closedAll.dividends})
+        *v = next();
+    return out;
+}
+
+MyStatsData::Changes MyStatsData::openTrades(const Sums &s, const Palette &p)
+{
+    const double cost = s.openCost, shares = s.openShares, market = s.openCash;
 
     // The headings are bold exactly while the open trades cost something.
     Changes out;
@@ -201,15 +215,10 @@ MyStatsData::Changes MyStatsData::openTrades(const Db &db, const QString &client
     return out;
 }
 
-MyStatsData::Changes MyStatsData::returns(const Db &db, const QString &clientKey, const Palette &p)
+MyStatsData::Changes MyStatsData::returns(const Sums &s, const Palette &p)
 {
-    const QList<double> s =
-        sums(db, clientKey,
-             {QStringLiteral("tl_trade_amountInvested_initialCost"), QStringLiteral("tl_trade_uPL_cashValue"),
-              QStringLiteral("tl_trade_uPL_PreDividendsDollars"), QStringLiteral("tl_trade_uPL_dividendsReceived"),
-              QStringLiteral("tl_trade_uPL_PostDividendsDollars")},
-             kOpen);
-    const double cost = s[0], market = s[1], pre = s[2], dividends = s[3], post = s[4];
+    const double cost = s.openCost, market = s.openCash, pre = s.openPre, dividends = s.openDividends,
+                 post = s.openPost;
     const double prePercent = percentOf(market, cost);
     const double postPercent = percentOf(market + dividends, cost);
 
@@ -223,15 +232,13 @@ MyStatsData::Changes MyStatsData::returns(const Db &db, const QString &clientKey
     return out;
 }
 
-MyStatsData::Changes MyStatsData::estimatedRevenues(const Db &db, const QString &clientKey, const Palette &p)
+MyStatsData::Changes MyStatsData::estimatedRevenues(const Sums &s, const Palette &p)
 {
-    const QList<double> s = sums(db, clientKey,
-                                 {QStringLiteral("tl_trade_predicted_rev_curr_Annual"),
-                                  QStringLiteral("tl_trade_predicted_rev_ttm_Annual_inDollarsAndCents")},
-                                 kOpen);
     // The monthly figures are the summed annual ones over twelve, not the stored monthly columns.
-    const QList<QPair<Row, double>> figures = {
-        {AnnualRevenue, s[0]}, {MonthlyRevenue, s[0] / 12}, {AnnualRevenueTtm, s[1]}, {MonthlyRevenueTtm, s[1] / 12}};
+    const QList<QPair<Row, double>> figures = {{AnnualRevenue, s.openCurrAnnual},
+                                               {MonthlyRevenue, s.openCurrAnnual / 12},
+                                               {AnnualRevenueTtm, s.openTtmAnnual},
+                                               {MonthlyRevenueTtm, s.openTtmAnnual / 12}};
     Changes out;
     for (const auto &[r, v] : figures) {
         if (v > 0)
@@ -240,17 +247,38 @@ MyStatsData::Changes MyStatsData::estimatedRevenues(const Db &db, const QString 
     return out;
 }
 
+MyStatsData::Changes MyStatsData::closedTradesPast12Months(const Sums &s, const Palette &p)
+{
+    return closedSection(s.closed12Months, Closed12MReturn, Closed12MPercent, p);
+}
+
+MyStatsData::Changes MyStatsData::closedTradesAll(const Sums &s, const Palette &p)
+{
+    return closedSection(s.closedAll, ClosedAllReturn, ClosedAllPercent, p);
+}
+
+MyStatsData::Changes MyStatsData::openTrades(const Db &db, const QString &clientKey, const Palette &p)
+{
+    return openTrades(sums(db, clientKey, QDate::currentDate()), p);
+}
+
+MyStatsData::Changes MyStatsData::returns(const Db &db, const QString &clientKey, const Palette &p)
+{
+    return returns(sums(db, clientKey, QDate::currentDate()), p);
+}
+
+MyStatsData::Changes MyStatsData::estimatedRevenues(const Db &db, const QString &clientKey, const Palette &p)
+{
+    return estimatedRevenues(sums(db, clientKey, QDate::currentDate()), p);
+}
+
 MyStatsData::Changes MyStatsData::closedTradesPast12Months(const Db &db, const QString &clientKey, const QDate &today,
                                                            const Palette &p)
 {
-    // Sold after the cut-off day: a trade sold exactly 365 days ago no longer counts.
-    const QString cutOff = TextConv::sqlDate(today.addDays(-365));
-    return closedSection(db, clientKey,
-                         QStringLiteral("JULIANDAY(tl_trade_sellToCloseDate) > JULIANDAY(?) AND ") + kClosed, {cutOff},
-                         Closed12MReturn, Closed12MPercent, p);
+    return closedTradesPast12Months(sums(db, clientKey, today), p);
 }
 
 MyStatsData::Changes MyStatsData::closedTradesAll(const Db &db, const QString &clientKey, const Palette &p)
 {
-    return closedSection(db, clientKey, kClosed, {}, ClosedAllReturn, ClosedAllPercent, p);
+    return closedTradesAll(sums(db, clientKey, QDate::currentDate()), p);
 }

@@ -50,9 +50,27 @@ public:
     // label showing its reset text. The headings are not touched.
     static Changes entryState(const Palette &palette);
 
-    // The sections, in page order. Each throws DbError when its query fails (an invalid client key, a
-    // client without a trade log table). Sections 1 to 3 sum the open trades, 4 the trades sold after
-    // the day 365 days before today (the local date), 5 every closed trade.
+    // What the five sections sum, read in one scan of the trade log: sections 1 to 3 over the open
+    // trades, 4 over the trades sold after the day 365 days before `today`, 5 over every closed trade.
+    // Each sum is 0 over no rows. Throws DbError when the query fails (an invalid client key, a client
+    // without a trade log table).
+    struct Sums {
+        double openCost = 0, openShares = 0, openCash = 0, openPre = 0, openDividends = 0, openPost = 0;
+        double openCurrAnnual = 0, openTtmAnnual = 0;
+        struct Closed {
+            double invested = 0, cash = 0, dividends = 0;
+        } closed12Months, closedAll;
+    };
+    static Sums sums(const Db &db, const QString &clientKey, const QDate &today);
+
+    // The sections, in page order, from the sums.
+    static Changes openTrades(const Sums &sums, const Palette &palette);
+    static Changes returns(const Sums &sums, const Palette &palette);
+    static Changes estimatedRevenues(const Sums &sums, const Palette &palette);
+    static Changes closedTradesPast12Months(const Sums &sums, const Palette &palette);
+    static Changes closedTradesAll(const Sums &sums, const Palette &palette);
+
+    // Each section from its own read of the sums (today: the local date).
     static Changes openTrades(const Db &db, const QString &clientKey, const Palette &palette);
     static Changes returns(const Db &db, const QString &clientKey, const Palette &palette);
     static Changes estimatedRevenues(const Db &db, const QString &clientKey, const Palette &palette);

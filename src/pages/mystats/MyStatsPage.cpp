@@ -121,19 +121,18 @@ void MyStatsPage::loadPage()
 
 void MyStatsPage::runSections()
 {
-    // A section whose query fails shows the error and ends the run: the later sections keep their state.
+    // One scan of the trade log gives every section its sums; a failing query shows the error and leaves
+    // every section in its entry state.
     App &a = app();
     const MyStatsData::Palette palette;
-    const QString &key = a.p_clientKey;
-    const QList<std::function<MyStatsData::Changes()>> sections = {
-        [&] { return MyStatsData::openTrades(a.p_db, key, palette); },
-        [&] { return MyStatsData::returns(a.p_db, key, palette); },
-        [&] { return MyStatsData::estimatedRevenues(a.p_db, key, palette); },
-        [&] { return MyStatsData::closedTradesPast12Months(a.p_db, key, QDate::currentDate(), palette); },
-        [&] { return MyStatsData::closedTradesAll(a.p_db, key, palette); },
-    };
-    for (const auto &section : sections) {
-        if (!guarded([&] { apply(section()); }))
+    MyStatsData::Sums sums;
+    if (!guarded([&] { sums = MyStatsData::sums(a.p_db, a.p_clientKey, QDate::currentDate()); }))
+        return;
+    using Section = MyStatsData::Changes (*)(const MyStatsData::Sums &, const MyStatsData::Palette &);
+    for (const Section section :
+         {Section(MyStatsData::openTrades), Section(MyStatsData::returns), Section(MyStatsData::estimatedRevenues),
+          Section(MyStatsData::closedTradesPast12Months), Section(MyStatsData::closedTradesAll)}) {
+        if (!guarded([&] { apply(section(sums, palette)); }))
             return;
     }
 }
