@@ -72,6 +72,18 @@ bool MarketDataDownloads::busy() const
     return jobs().webJobRunning();
 }
 
+QString MarketDataDownloads::symbolsToDownload()
+{
+    if (busy())
+        return {};
+    const QString symbols = selection();
+    if (DownloadData::noSymbols(symbols)) {
+        m_host.showMessageBox(DownloadData::kNoSymbols);
+        return {};
+    }
+    return symbols;
+}
+
 void MarketDataDownloads::runCalculations()
 {
     m_host.runCalculations(true, false);
@@ -88,13 +100,9 @@ void MarketDataDownloads::startWebJob(int job, bool afterStartSteps)
 
 bool MarketDataDownloads::TAB_MarketData_CanBtn_LoadDownloadPrice_MouseDown(int, int)
 {
-    if (busy())
+    const QString symbols = symbolsToDownload();
+    if (symbols.isEmpty())
         return false;
-    const QString symbols = selection();
-    if (DownloadData::noSymbols(symbols)) {
-        m_host.showMessageBox(DownloadData::kNoSymbols);
-        return false;
-    }
     const QString chosen = service();
     const Service s = ServicePanelData::service(chosen);
     if (ServicePanelData::isWebService(s)) {
@@ -110,13 +118,9 @@ bool MarketDataDownloads::TAB_MarketData_CanBtn_LoadDownloadPrice_MouseDown(int,
 
 bool MarketDataDownloads::TAB_MarketData_CanBtn_LoadDownloadDividends_MouseDown(int, int)
 {
-    if (busy())
+    const QString symbols = symbolsToDownload();
+    if (symbols.isEmpty())
         return false;
-    const QString symbols = selection();
-    if (DownloadData::noSymbols(symbols)) {
-        m_host.showMessageBox(DownloadData::kNoSymbols);
-        return false;
-    }
     const QString chosen = service();
     const Service s = ServicePanelData::service(chosen);
     if (s == Service::Alphavantage || s == Service::MarketStack) {

@@ -56,6 +56,8 @@ signals:
 private:
     // True while one of the five web downloads runs.
     bool busy() const;
+    // The symbols a download press asks for; empty when a download runs or nothing is listed ("No Symbols" shown).
+    QString symbolsToDownload();
     // Starts a web job on the selection with the chosen service's key; the Alpha Vantage and Tiingo prices and
     // both dividend jobs then reload the grids and empty the banner.
     void startWebJob(int job, bool afterStartSteps);

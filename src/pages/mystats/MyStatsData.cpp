@@ -256,29 +256,3 @@ MyStatsData::Changes MyStatsData::closedTradesAll(const Sums &s, const Palette &
 {
     return closedSection(s.closedAll, ClosedAllReturn, ClosedAllPercent, p);
 }
-
-MyStatsData::Changes MyStatsData::openTrades(const Db &db, const QString &clientKey, const Palette &p)
-{
-    return openTrades(sums(db, clientKey, QDate::currentDate()), p);
-}
-
-MyStatsData::Changes MyStatsData::returns(const Db &db, const QString &clientKey, const Palette &p)
-{
-    return returns(sums(db, clientKey, QDate::currentDate()), p);
-}
-
-MyStatsData::Changes MyStatsData::estimatedRevenues(const Db &db, const QString &clientKey, const Palette &p)
-{
-    return estimatedRevenues(sums(db, clientKey, QDate::currentDate()), p);
-}
-
-MyStatsData::Changes MyStatsData::closedTradesPast12Months(const Db &db, const QString &clientKey, const QDate &today,
-                                                           const Palette &p)
-{
-    return closedTradesPast12Months(sums(db, clientKey, today), p);
-}
-
-MyStatsData::Changes MyStatsData::closedTradesAll(const Db &db, const QString &clientKey, const Palette &p)
-{
-    return closedTradesAll(sums(db, clientKey, QDate::currentDate()), p);
-}

@@ -69,12 +69,4 @@ public:
     static Changes estimatedRevenues(const Sums &sums, const Palette &palette);
     static Changes closedTradesPast12Months(const Sums &sums, const Palette &palette);
     static Changes closedTradesAll(const Sums &sums, const Palette &palette);
-
-    // Each section from its own read of the sums (today: the local date).
-    static Changes openTrades(const Db &db, const QString &clientKey, const Palette &palette);
-    static Changes returns(const Db &db, const QString &clientKey, const Palette &palette);
-    static Changes estimatedRevenues(const Db &db, const QString &clientKey, const Palette &palette);
-    static Changes closedTradesPast12Months(const Db &db, const QString &clientKey, const QDate &today,
-                                            const Palette &palette);
-    static Changes closedTradesAll(const Db &db, const QString &clientKey, const Palette &palette);
 };

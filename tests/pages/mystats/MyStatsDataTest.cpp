@@ -36,12 +36,19 @@ protected:
         for (const QString &h : MyStatsData::headings())
             labels[h] = {QString(), QColor(0xE3, 0xE3, 0xE3), false};
         apply(labels, MyStatsData::entryState(kPalette));
-        apply(labels, MyStatsData::openTrades(t.db, Portfolio::kKey, kPalette));
-        apply(labels, MyStatsData::returns(t.db, Portfolio::kKey, kPalette));
-        apply(labels, MyStatsData::estimatedRevenues(t.db, Portfolio::kKey, kPalette));
-        apply(labels, MyStatsData::closedTradesPast12Months(t.db, Portfolio::kKey, kToday, kPalette));
-        apply(labels, MyStatsData::closedTradesAll(t.db, Portfolio::kKey, kPalette));
+        applySections(labels);
         return labels;
+    }
+
+    // The five sections in order, from one read of the sums.
+    void applySections(QMap<QString, Shown> &labels)
+    {
+        const MyStatsData::Sums sums = MyStatsData::sums(t.db, Portfolio::kKey, kToday);
+        apply(labels, MyStatsData::openTrades(sums, kPalette));
+        apply(labels, MyStatsData::returns(sums, kPalette));
+        apply(labels, MyStatsData::estimatedRevenues(sums, kPalette));
+        apply(labels, MyStatsData::closedTradesPast12Months(sums, kPalette));
+        apply(labels, MyStatsData::closedTradesAll(sums, kPalette));
     }
 
     static void apply(QMap<QString, Shown> &labels, const Changes &changes)
@@ -223,20 +230,15 @@ TEST_F(MyStatsDataTest, RunningTheSectionsTwiceChangesNothing)
     Portfolio::write(t.db, kToday);
     const QMap<QString, Shown> once = page();
     QMap<QString, Shown> twice = once;
-    apply(twice, MyStatsData::openTrades(t.db, Portfolio::kKey, kPalette));
-    apply(twice, MyStatsData::returns(t.db, Portfolio::kKey, kPalette));
-    apply(twice, MyStatsData::estimatedRevenues(t.db, Portfolio::kKey, kPalette));
-    apply(twice, MyStatsData::closedTradesPast12Months(t.db, Portfolio::kKey, kToday, kPalette));
-    apply(twice, MyStatsData::closedTradesAll(t.db, Portfolio::kKey, kPalette));
+    applySections(twice);
     EXPECT_EQ(twice, once);
 }
 
 TEST_F(MyStatsDataTest, AMissingTradeLogRaises)
 {
     const QString other = QStringLiteral("v5_ffffffffffffffffffffffffffffffff");
-    EXPECT_THROW(MyStatsData::openTrades(t.db, other, kPalette), DbError);
-    EXPECT_THROW(MyStatsData::closedTradesPast12Months(t.db, other, kToday, kPalette), DbError);
-    EXPECT_THROW(MyStatsData::returns(t.db, "not a key", kPalette), DbError);
+    EXPECT_THROW(MyStatsData::sums(t.db, other, kToday), DbError);
+    EXPECT_THROW(MyStatsData::sums(t.db, QStringLiteral("not a key"), kToday), DbError);
 }
 
 } // namespace
