@@ -6,6 +6,8 @@
 //   load before the Stocks grid. Goals: under 1 s at 10,000 trades, under 5 s at 100,000.
 // - the start and a visit of all five pages, each until its grids are filled: the memory then (rss_mb)
 //   and the most the process held since the start (peak_mb). Goal: under 300 MB at 100,000 trades.
+// - the My Trades page's first showing after the start, from the press on its menu button to its rows
+//   painted, its filter on "Open" or "All". Goal: under 300 ms at 10,000 trades.
 // - a trade's Add pressed on the Details page, from the press to both grids reloaded (the Details
 //   trades grid and the Stocks grid) and painted, beside its floor: the same work without the event
 //   loop (the store with its recalculation, then the two grids' loads called one after the other).
@@ -152,14 +154,18 @@ struct Program {
     void chooseFirstSymbol() { window.stocksPage->TAB_Stocks_DataView_CellPressed(0, 0, 0, 0); }
 };
 
-void BM_StartToStocksRowsPainted(benchmark::State &state)
+// The book of the benchmark's first argument, its My Trades filter stored as the second.
+void installWithFilter(const benchmark::State &state)
 {
     install(int(state.range(0)));
-    {
-        App app;
-        app.Event_Opening();
-        UserParameters(app.p_db).write(Param::TAB_MyTrades_RadioGroupOpenClosedAll, QString::number(state.range(1)));
-    }
+    App app;
+    app.Event_Opening();
+    UserParameters(app.p_db).write(Param::TAB_MyTrades_RadioGroupOpenClosedAll, QString::number(state.range(1)));
+}
+
+void BM_StartToStocksRowsPainted(benchmark::State &state)
+{
+    installWithFilter(state);
     qint64 rows = 0;
     double rss = 0;
     for (auto _ : state) {
@@ -191,12 +197,7 @@ BENCHMARK(BM_StartToStocksRowsPainted)
 
 void BM_StartAndFivePages(benchmark::State &state)
 {
-    install(int(state.range(0)));
-    {
-        App app;
-        app.Event_Opening();
-        UserParameters(app.p_db).write(Param::TAB_MyTrades_RadioGroupOpenClosedAll, QString::number(state.range(1)));
-    }
+    installWithFilter(state);
     // The peak counts from here: the book's writing above is no part of the program's use.
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
@@ -224,6 +225,40 @@ void BM_StartAndFivePages(benchmark::State &state)
     state.counters["rss_mb"] = rss;
     state.counters["peak_mb"] = peak;
 }
+
+void BM_MyTradesFirstShown(benchmark::State &state)
+{
+    installWithFilter(state);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto program = std::make_unique<Program>();
+        if (!program->opened) {
+            state.SkipWithError("the start failed");
+            return;
+        }
+        runUntil([&program] { return program->settled(); });
+        DataGrid *grid = program->window.myTradesPage->TAB_MyTrades_DataView;
+        state.ResumeTiming();
+        program->window.showPageMarked(Pages::MyTrades);
+        runUntil([&program, grid] { return grid->rowCount() > 0 && program->settled(); });
+        state.PauseTiming();
+        rows = grid->rowCount();
+        program.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+}
+
+BENCHMARK(BM_MyTradesFirstShown)
+    ->ArgNames({"trades", "filter"})
+    ->Args({10000, 0})
+    ->Args({10000, 2})
+    ->Args({100000, 0})
+    ->Args({100000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // The program on the Details page of the first Stocks row's symbol, the trade form filled for an Add.
 struct DetailsProgram : Program {

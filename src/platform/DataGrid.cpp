@@ -415,10 +415,15 @@ void DataGrid::setCells(const QList<QList<GridCell>> &rows)
     d->model->setCells(rows, logicalOfVisual());
 }
 
-void DataGrid::setCells(QList<QList<GridCell>> &&rows)
+GridRows DataGrid::newRows() const
+{
+    return GridRows(columnCount(), logicalOfVisual());
+}
+
+void DataGrid::setCells(GridRows &&rows)
 {
     d->header->setSortIndicator(-1, Qt::AscendingOrder);
-    d->model->setCells(std::move(rows), logicalOfVisual());
+    d->model->setCells(std::move(rows));
 }
 
 std::vector<int> DataGrid::logicalOfVisual() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/GridCell.h"
+#include "platform/GridRows.h"
 
 #include <QColor>
 #include <QFont>
@@ -108,8 +109,11 @@ public:
     // Replaces every row at once with these cells (texts, colours, backgrounds, weights), each row's cells
     // in the user's column order.
     void setCells(const QList<QList<GridCell>> &rows);
-    void setCells(QList<QList<GridCell>> &&rows); // the texts move into the grid
-    void setRowCount(int count);                  // adds empty rows or drops the last ones
+    // Empty rows for this grid's columns, taking cells in the user's current column order: a large list is
+    // made row by row in them, compact from the start, and handed over by setCells.
+    GridRows newRows() const;
+    void setCells(GridRows &&rows);
+    void setRowCount(int count); // adds empty rows or drops the last ones
     void removeRow(int row);
     void clearRows();
     // Many single changes in a row: views repaint once at endUpdate (the selection is cleared).

@@ -45,23 +45,22 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !validCell(index.row(), index.column()))
         return {};
-    const Row &row = m_rows[index.row()];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return row.cells[index.column()];
+        return m_rows.text(index.row(), index.column());
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_alignments[index.column()]);
-    case Qt::ForegroundRole:
-        if (!row.formats.empty() && row.formats[index.column()].text.isValid())
-            return row.formats[index.column()].text;
-        return {};
-    case Qt::BackgroundRole:
-        if (!row.formats.empty() && row.formats[index.column()].background.isValid())
-            return row.formats[index.column()].background;
-        return {};
+    case Qt::ForegroundRole: {
+        const QColor c = m_rows.format(index.row(), index.column()).text;
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
+    case Qt::BackgroundRole: {
+        const QColor c = m_rows.format(index.row(), index.column()).background;
+        return c.isValid() ? QVariant(c) : QVariant();
+    }
     case BoldRole:
-        return !row.formats.empty() && row.formats[index.column()].bold;
+        return m_rows.format(index.row(), index.column()).bold;
     default:
         return {};
     }
@@ -94,11 +93,7 @@ void DataGridModel::setCaptions(const QStringList &captions)
     const size_t n = size_t(captions.size());
     m_alignments.assign(n, Qt::AlignLeft | Qt::AlignVCenter);
     m_types.assign(n, ValueType::Text);
-    for (Row &row : m_rows) {
-        row.cells.resize(qsizetype(n));
-        if (!row.formats.empty())
-            row.formats.resize(n);
-    }
+    m_rows.setColumnCount(int(n));
     endBatch();
 }
 
@@ -115,7 +110,7 @@ void DataGridModel::setAlignment(int column, Qt::Alignment alignment)
     if (!(alignment & Qt::AlignVertical_Mask))
         alignment |= Qt::AlignVCenter;
     m_alignments[size_t(column)] = alignment;
-    if (!m_rows.isEmpty() && !m_batch)
+    if (m_rows.size() > 0 && !m_batch)
         emit dataChanged(index(0, column), index(int(m_rows.size()) - 1, column), {Qt::TextAlignmentRole});
 }
 
@@ -151,20 +146,12 @@ void DataGridModel::endBatch()
         endResetModel();
 }
 
-DataGridModel::Row DataGridModel::makeRow(const QStringList &cells) const
-{
-    Row row;
-    row.cells = cells.mid(0, m_captions.size());
-    row.cells.resize(m_captions.size());
-    return row;
-}
-
 int DataGridModel::appendRow(const QStringList &cells)
 {
-    const int at = int(m_rows.size());
+    const int at = m_rows.size();
     if (!m_batch)
         beginInsertRows(QModelIndex(), at, at);
-    m_rows.append(makeRow(cells));
+    m_rows.appendTexts(cells);
     if (!m_batch)
         endInsertRows();
     return at;
@@ -172,62 +159,42 @@ int DataGridModel::appendRow(const QStringList &cells)
 
 void DataGridModel::setRows(const QList<QStringList> &rows)
 {
-    beginBatch();
-    m_rows.clear();
-    m_rows.reserve(rows.size());
+    GridRows made(int(m_captions.size()));
+    made.reserve(int(rows.size()));
     for (const QStringList &cells : rows)
-        m_rows.append(makeRow(cells));
-    endBatch();
+        made.appendTexts(cells);
+    setCells(std::move(made));
 }
 
 void DataGridModel::setCells(const QList<QList<GridCell>> &rows, const std::vector<int> &logicalOfVisual)
 {
-    takeCells(rows, logicalOfVisual);
+    GridRows made(int(m_captions.size()), logicalOfVisual);
+    made.reserve(int(rows.size()));
+    for (const QList<GridCell> &cells : rows)
+        made.append(cells);
+    setCells(std::move(made));
 }
 
-void DataGridModel::setCells(QList<QList<GridCell>> &&rows, const std::vector<int> &logicalOfVisual)
-{
-    takeCells(rows, logicalOfVisual);
-}
-
-// Rows const: the texts are shared with the caller's; rows of the caller's own: they move.
-template <class Rows> void DataGridModel::takeCells(Rows &rows, const std::vector<int> &logicalOfVisual)
+void DataGridModel::setCells(GridRows &&rows)
 {
     beginBatch();
     // The old rows go first, so that the new ones take their place in memory.
     m_rows.clear();
-    m_rows.reserve(rows.size());
-    const qsizetype n = m_captions.size();
-    for (auto &cells : rows) {
-        Row row;
-        row.cells.resize(n);
-        const qsizetype count = std::min({cells.size(), n, qsizetype(logicalOfVisual.size())});
-        for (qsizetype v = 0; v < count; ++v) {
-            auto &c = cells[v];
-            const int l = logicalOfVisual[size_t(v)];
-            row.cells[l] = std::move(c.text);
-            if (!c.color.isValid() && !c.background.isValid() && !c.bold)
-                continue;
-            if (row.formats.empty())
-                row.formats.resize(size_t(n));
-            row.formats[size_t(l)] = {c.color, c.background, c.bold};
-        }
-        m_rows.append(std::move(row));
-    }
+    m_rows = std::move(rows);
+    m_rows.setColumnCount(int(m_captions.size()));
     endBatch();
 }
 
 void DataGridModel::setRowCount(int count)
 {
     count = std::max(0, count);
-    const int now = int(m_rows.size());
+    const int now = m_rows.size();
     if (count == now)
         return;
     if (count > now) {
         if (!m_batch)
             beginInsertRows(QModelIndex(), now, count - 1);
-        for (int i = now; i < count; ++i)
-            m_rows.append(makeRow({}));
+        m_rows.resize(count);
         if (!m_batch)
             endInsertRows();
     } else {
@@ -264,101 +231,108 @@ bool DataGridModel::validCell(int row, int column) const
 
 QVariant DataGridModel::rowData(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows[row].data : QVariant();
+    return m_rows.data(row);
 }
 
 void DataGridModel::setRowData(int row, const QVariant &data)
 {
-    if (row >= 0 && row < m_rows.size())
-        m_rows[row].data = data;
+    m_rows.setData(row, data);
 }
 
 QString DataGridModel::text(int row, int column) const
 {
-    return validCell(row, column) ? m_rows[row].cells[column] : QString();
-}
-
-void DataGridModel::cellChanged(int row, int column)
-{
-    if (!m_batch) {
-        const QModelIndex i = index(row, column);
-        emit dataChanged(i, i);
-    }
+    return m_rows.text(row, column);
 }
 
 void DataGridModel::setText(int row, int column, const QString &text)
 {
     if (!validCell(row, column))
         return;
-    m_rows[row].cells[column] = text;
-    cellChanged(row, column);
+    m_rows.setText(row, column, text);
+    if (!m_batch) {
+        const QModelIndex i = index(row, column);
+        emit dataChanged(i, i);
+    }
 }
 
 DataGridModel::CellFormat DataGridModel::format(int row, int column) const
 {
-    if (!validCell(row, column) || m_rows[row].formats.empty())
-        return {};
-    return m_rows[row].formats[size_t(column)];
+    return m_rows.format(row, column);
 }
 
-DataGridModel::CellFormat &DataGridModel::formatRef(int row, int column)
+void DataGridModel::setFormat(int row, int column, const std::function<void(CellFormat &)> &change)
 {
-    Row &r = m_rows[row];
-    if (r.formats.empty())
-        r.formats.resize(size_t(m_captions.size()));
-    return r.formats[size_t(column)];
+    if (!validCell(row, column))
+        return;
+    CellFormat f = m_rows.format(row, column);
+    change(f);
+    m_rows.setFormat(row, column, f);
+    if (!m_batch) {
+        const QModelIndex i = index(row, column);
+        emit dataChanged(i, i);
+    }
 }
 
 void DataGridModel::setTextColor(int row, int column, const QColor &color)
 {
-    if (!validCell(row, column))
-        return;
-    formatRef(row, column).text = color;
-    cellChanged(row, column);
+    setFormat(row, column, [&color](CellFormat &f) { f.text = color; });
 }
 
 void DataGridModel::setBackground(int row, int column, const QColor &color)
 {
-    if (!validCell(row, column))
-        return;
-    formatRef(row, column).background = color;
-    cellChanged(row, column);
+    setFormat(row, column, [&color](CellFormat &f) { f.background = color; });
 }
 
 void DataGridModel::setBold(int row, int column, bool bold)
 {
-    if (!validCell(row, column))
-        return;
-    formatRef(row, column).bold = bold;
-    cellChanged(row, column);
+    setFormat(row, column, [bold](CellFormat &f) { f.bold = bold; });
 }
+
+namespace
+{
+
+// A cell's text with the value its column's type reads from it, read once per sort.
+struct SortKey {
+    QString text;
+    double number = 0;
+    QDate date;
+    bool hasValue = false;
+};
+
+SortKey sortKey(QString text, DataGridModel::ValueType type)
+{
+    SortKey k;
+    k.text = std::move(text);
+    switch (type) {
+    case DataGridModel::ValueType::Number:
+    case DataGridModel::ValueType::Integer:
+        k.hasValue = leadingNumber(k.text, &k.number);
+        break;
+    case DataGridModel::ValueType::Date:
+        k.date = TextConv::parseSqlDate(k.text);
+        k.hasValue = k.date.isValid();
+        break;
+    case DataGridModel::ValueType::Text:
+        break;
+    }
+    return k;
+}
+
+int compareKeys(const SortKey &a, const SortKey &b, DataGridModel::ValueType type)
+{
+    if (a.hasValue && b.hasValue)
+        return type == DataGridModel::ValueType::Date ? threeWay(a.date, b.date) : threeWay(a.number, b.number);
+    if (a.hasValue != b.hasValue)
+        return a.hasValue ? 1 : -1;
+    const int c = a.text.compare(b.text, Qt::CaseInsensitive);
+    return c != 0 ? c : a.text.compare(b.text, Qt::CaseSensitive);
+}
+
+} // namespace
 
 int DataGridModel::compareValues(const QString &a, const QString &b, ValueType type)
 {
-    switch (type) {
-    case ValueType::Number:
-    case ValueType::Integer: {
-        double x = 0, y = 0;
-        const bool hasX = leadingNumber(a, &x), hasY = leadingNumber(b, &y);
-        if (hasX && hasY)
-            return threeWay(x, y);
-        if (hasX != hasY)
-            return hasX ? 1 : -1;
-        break;
-    }
-    case ValueType::Date: {
-        const QDate x = TextConv::parseSqlDate(a), y = TextConv::parseSqlDate(b);
-        if (x.isValid() && y.isValid())
-            return threeWay(x, y);
-        if (x.isValid() != y.isValid())
-            return x.isValid() ? 1 : -1;
-        break;
-    }
-    case ValueType::Text:
-        break;
-    }
-    const int c = a.compare(b, Qt::CaseInsensitive);
-    return c != 0 ? c : a.compare(b, Qt::CaseSensitive);
+    return compareKeys(sortKey(a, type), sortKey(b, type), type);
 }
 
 void DataGridModel::sort(int column, Qt::SortOrder order)
@@ -366,22 +340,22 @@ void DataGridModel::sort(int column, Qt::SortOrder order)
     if (column < 0 || column >= m_captions.size() || m_rows.size() < 2)
         return;
     const ValueType type = m_types[size_t(column)];
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(m_rows.size()));
+    for (int r = 0; r < m_rows.size(); ++r)
+        keys.push_back(sortKey(m_rows.text(r, column), type));
     std::vector<int> perm(size_t(m_rows.size()));
     std::iota(perm.begin(), perm.end(), 0);
     std::stable_sort(perm.begin(), perm.end(), [&](int x, int y) {
-        const int c = compareValues(m_rows[x].cells[column], m_rows[y].cells[column], type);
+        const int c = compareKeys(keys[size_t(x)], keys[size_t(y)], type);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QList<Row> sorted;
-    sorted.reserve(m_rows.size());
     std::vector<int> newRowOf(perm.size());
-    for (size_t i = 0; i < perm.size(); ++i) {
-        sorted.append(std::move(m_rows[perm[i]]));
+    for (size_t i = 0; i < perm.size(); ++i)
         newRowOf[size_t(perm[i])] = int(i);
-    }
-    m_rows = std::move(sorted);
+    m_rows.reorder(perm);
     // Selection and the current cell follow their rows.
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;

@@ -1,17 +1,19 @@
 #pragma once
 
 #include "platform/GridCell.h"
+#include "platform/GridRows.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // Rows of text cells with optional per-cell colours and bold, kept in display order: a sort
 // reorders the rows themselves, so row indices always mean what the user sees, and each
 // cell's formatting travels with its row. Columns here are logical (creation order); the
-// grid maps the user's visual order onto them.
+// grid maps the user's visual order onto them. The rows are held compact (GridRows).
 class DataGridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -19,11 +21,7 @@ public:
     enum class ValueType { Text, Number, Integer, Date };
     enum Role { BoldRole = Qt::UserRole + 1 };
 
-    struct CellFormat {
-        QColor text;       // invalid: the grid's text colour
-        QColor background; // invalid: the row background
-        bool bold = false;
-    };
+    using CellFormat = GridRows::Format;
 
     explicit DataGridModel(QObject *parent = nullptr);
 
@@ -52,8 +50,8 @@ public:
     // Every row at once with its formats; row cells stand in the grid's visual order, and column v of a row
     // goes to the logical column logicalOfVisual[v].
     void setCells(const QList<QList<GridCell>> &rows, const std::vector<int> &logicalOfVisual);
-    // The same with rows the caller gives up: their texts move into the model.
-    void setCells(QList<QList<GridCell>> &&rows, const std::vector<int> &logicalOfVisual);
+    // Rows made for this model's columns (GridRows of columnCount() columns) take the place of every row.
+    void setCells(GridRows &&rows);
     void setRowCount(int count);
     void removeRow(int row);
     void clear();
@@ -72,20 +70,12 @@ public:
     static int compareValues(const QString &a, const QString &b, ValueType type);
 
 private:
-    struct Row {
-        QStringList cells;
-        std::vector<CellFormat> formats; // empty until a cell of the row is formatted
-        QVariant data;
-    };
     bool validCell(int row, int column) const;
-    CellFormat &formatRef(int row, int column);
-    void cellChanged(int row, int column);
-    Row makeRow(const QStringList &cells) const;
-    template <class Rows> void takeCells(Rows &rows, const std::vector<int> &logicalOfVisual);
+    void setFormat(int row, int column, const std::function<void(CellFormat &)> &change);
 
     QStringList m_captions;
     std::vector<Qt::Alignment> m_alignments;
     std::vector<ValueType> m_types;
-    QList<Row> m_rows;
+    GridRows m_rows;
     int m_batch = 0;
 };

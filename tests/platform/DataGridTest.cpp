@@ -170,6 +170,62 @@ TEST_F(GridFixture, CellsWithTheirLooksReplaceEveryRowInTheUsersOrder)
     EXPECT_FALSE(grid.cellBackground(1, 0).isValid());
 }
 
+// Rows made compact in the user's column order keep every text whole, whatever its characters or length,
+// and a later change to one cell leaves the rest of its row as it was.
+TEST_F(GridFixture, RowsMadeCompactKeepEveryTextAndLook)
+{
+    grid.header()->moveSection(3, 0); // Note first
+    const QString surrogatePair = QString::fromUtf16(u"\U0001F600 smile");
+    const QString accented = QString::fromUtf16(u"Soci\u00e9t\u00e9 G\u00e9n\u00e9rale \u20ac");
+    const QString longNote(70000, QLatin1Char('n')); // more than a 16-bit offset can reach
+    const QColor blue(0x00, 0x00, 0xFF), grey(0xCB, 0xCB, 0xCB);
+    auto cell = [](const QString &text, QColor color = {}, QColor background = {}, bool bold = false) {
+        return GridCell{text, color, background, bold};
+    };
+    GridRows rows = grid.newRows();
+    // Cells in the order the user sees: Note, Symbol, Shares, Buy Date, Reference Number.
+    rows.append({cell(longNote), cell("KO", blue, {}, true), cell({}), cell("2024-02-01"), cell(accented)});
+    rows.append({cell(surrogatePair, {}, grey), cell(""), cell("4", blue, grey, false)});
+    rows.append({});
+    grid.setCells(std::move(rows));
+
+    ASSERT_EQ(grid.rowCount(), 3);
+    const int note = grid.columnIndexByCaption("Note"), symbol = grid.columnIndexByCaption("Symbol");
+    const int shares = grid.columnIndexByCaption("Shares"), ref = grid.columnIndexByCaption("Reference Number");
+    EXPECT_EQ(grid.cell(0, note), longNote);
+    EXPECT_EQ(grid.cell(0, symbol), "KO");
+    EXPECT_EQ(grid.cell(0, shares), "");
+    EXPECT_EQ(grid.cellByCaption(0, "Buy Date"), "2024-02-01");
+    EXPECT_EQ(grid.cell(0, ref), accented);
+    EXPECT_EQ(grid.cellTextColor(0, symbol), blue);
+    EXPECT_TRUE(grid.cellBold(0, symbol));
+    EXPECT_FALSE(grid.cellTextColor(0, note).isValid());
+    EXPECT_EQ(grid.cell(1, note), surrogatePair);
+    EXPECT_EQ(grid.cellBackground(1, note), grey);
+    EXPECT_EQ(grid.cellTextColor(1, shares), blue);
+    EXPECT_FALSE(grid.cellBold(1, shares));
+    EXPECT_EQ(grid.cell(2, note), "");
+
+    grid.setCell(0, shares, QStringLiteral("12.5"));
+    grid.setCellBackground(0, note, grey);
+    grid.setCell(2, symbol, accented);
+    EXPECT_EQ(grid.cell(0, shares), "12.5");
+    EXPECT_EQ(grid.cell(0, note), longNote);
+    EXPECT_EQ(grid.cell(0, ref), accented);
+    EXPECT_EQ(grid.cellBackground(0, note), grey);
+    EXPECT_EQ(grid.cellTextColor(0, symbol), blue);
+    EXPECT_EQ(grid.cell(2, symbol), accented);
+
+    // A cell given a new colour over and over, more times than there are look numbers: the table of looks
+    // drops the unused ones and every cell keeps its own.
+    for (int i = 0; i <= 70000; ++i)
+        grid.setCellTextColor(1, note, QColor::fromRgb(QRgb(i)));
+    EXPECT_EQ(grid.cellTextColor(1, note), QColor::fromRgb(QRgb(70000)));
+    EXPECT_EQ(grid.cellBackground(1, note), grey);
+    EXPECT_EQ(grid.cellTextColor(1, shares), blue);
+    EXPECT_EQ(grid.cellTextColor(0, symbol), blue);
+}
+
 TEST_F(GridFixture, HeaderPressSortsByValueTypeAndFormatsTravelWithTheirRows)
 {
     // Colour and bold on the "9" row, a background on the "2.5" row.

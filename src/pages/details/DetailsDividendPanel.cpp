@@ -290,13 +290,17 @@ void DetailsDividendPanel::m_TAB_Details_02_a_LoadDetails_Analyze()
     guarded([&] {
         show(DividendAnalysisData::load(a.p_db, symbol, lastPrice, targetPrice, QDate::currentDate(), palette));
         const QList<DividendHistoryData::Dividend> dividends = DividendHistoryData::load(a.p_db, symbol);
-        grid->beginUpdate();
-        grid->setRowCount(int(dividends.size()));
-        for (int row = 0; row < dividends.size(); ++row)
-            // Each cell lands under its caption, wherever the user moved that column.
-            for (int column = 0; column < grid->columnCount(); ++column)
-                grid->setCell(row, column, DividendHistoryData::cell(grid->headerAt(column), dividends[row], row));
-        grid->endUpdate();
+        // Each cell lands under its caption, wherever the user moved that column.
+        const QStringList captions = grid->captions();
+        GridRows rows = grid->newRows();
+        rows.reserve(int(dividends.size()));
+        for (int row = 0; row < dividends.size(); ++row) {
+            QList<GridCell> cells(captions.size());
+            for (int column = 0; column < captions.size(); ++column)
+                cells[column].text = DividendHistoryData::cell(captions[column], dividends[row], row);
+            rows.append(cells);
+        }
+        grid->setCells(std::move(rows));
     });
     DataGrid::Look look = grid->look();
     look.highlightColor = AppLook::p_piDogData_List_Highlight_Color_LightBlue;

@@ -152,24 +152,21 @@ void DetailsTradesGrid::loadTrades()
 
         const QList<LedgerData::Trade> trades = LedgerData::loadTrades(a.p_db, a.p_clientKey, symbol);
         const LedgerData::Palette palette = LedgerData::Palette::standard();
-        grid->beginUpdate();
-        grid->setRowCount(int(trades.size()));
-        for (int row = 0; row < trades.size(); ++row) {
-            // Each cell lands in the column that carries its caption, wherever the user moved it.
-            for (int column = 0; column < grid->columnCount(); ++column) {
-                const LedgerData::Cell cell = LedgerData::cell(grid->headerAt(column), trades[row], palette);
-                if (!cell.written)
-                    continue;
-                grid->setCell(row, column, cell.text);
-                if (cell.textColor)
-                    grid->setCellTextColor(row, column, *cell.textColor);
-                if (cell.bold)
-                    grid->setCellBold(row, column, true);
-                if (cell.background)
-                    grid->setCellBackground(row, column, *cell.background);
+        // Each cell lands in the column that carries its caption, wherever the user moved it.
+        const QStringList captions = grid->captions();
+        GridRows rows = grid->newRows();
+        rows.reserve(int(trades.size()));
+        for (const LedgerData::Trade &trade : trades) {
+            QList<GridCell> cells(captions.size());
+            for (int column = 0; column < captions.size(); ++column) {
+                LedgerData::Cell cell = LedgerData::cell(captions[column], trade, palette);
+                if (cell.written)
+                    cells[column] = {std::move(cell.text), cell.textColor.value_or(QColor()),
+                                     cell.background.value_or(QColor()), cell.bold};
             }
+            rows.append(cells);
         }
-        grid->endUpdate();
+        grid->setCells(std::move(rows));
     } catch (const DbError &e) {
         qWarning("The trades grid was not loaded: %s", e.what());
     }

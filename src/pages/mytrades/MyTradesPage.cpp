@@ -183,9 +183,9 @@ void MyTradesPage::loadMyTrades()
     // Every row is made before the grid changes: a failing statement leaves the grid as it was.
     DataGrid *grid = TAB_MyTrades_DataView;
     const MyTradesCells cells(grid->captions(), MyTradesCells::Palette());
-    QList<QList<GridCell>> rows;
+    GridRows rows = grid->newRows();
     const int found = MyTradesData::load(
-        a.p_db, query, [&](const MyTradesTrade &trade) { rows.append(cells.row(trade, int(rows.size()))); });
+        a.p_db, query, [&](const MyTradesTrade &trade) { rows.append(cells.row(trade, rows.size())); });
     grid->setCells(std::move(rows));
 
     // Nothing to show and nothing searched: all the client's trades instead (the group's handling stores

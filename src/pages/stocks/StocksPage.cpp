@@ -232,11 +232,11 @@ void StocksPage::m_TAB_Stocks_DataView_SetupColumns()
 void StocksPage::fillGrid(DataGrid *grid, const QList<StocksRecord> &records, const StocksCells::Palette &palette)
 {
     const StocksCells cells(grid->captions(), palette);
-    QList<QList<StocksCells::Cell>> rows;
-    rows.reserve(records.size());
+    GridRows rows = grid->newRows();
+    rows.reserve(int(records.size()));
     for (int r = 0; r < records.size(); ++r)
         rows.append(cells.row(records.at(r), r));
-    grid->setCells(rows);
+    grid->setCells(std::move(rows));
 }
 
 void StocksPage::loadStocks()

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/GridCell.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QHashFunctions>
+#include <QList>
+#include <QString>
+#include <QStringConverter>
+#include <QStringList>
+#include <QVariant>
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+// A grid's rows, kept compact: each row is one block holding where each cell's text ends, an index per cell
+// into one table of the formats in use, and the texts in UTF-8. A client's 120,000 trades of 37 columns
+// take about 70 MB this way; a string and a format apiece took over 400 MB. Columns are the model's
+// (logical) ones; rows a page makes come in the grid's visual order and are placed by the grid's map.
+class GridRows
+{
+public:
+    struct Format {
+        QColor text;       // invalid: the grid's text colour
+        QColor background; // invalid: the row background
+        bool bold = false;
+        bool operator==(const Format &) const = default;
+    };
+
+    // Rows of `columns` cells; a row given with append goes cell v to column logicalOfVisual[v] (in order
+    // when the map is empty).
+    explicit GridRows(int columns = 0, std::vector<int> logicalOfVisual = {});
+
+    int columnCount() const { return m_columns; }
+    int size() const { return int(m_rows.size()); }
+    void reserve(int rows) { m_rows.reserve(size_t(std::max(0, rows))); }
+
+    // A row of cells in the visual order of the map: texts, colours and weights.
+    void append(const QList<GridCell> &cells);
+    // A row of texts, column by column, without formats.
+    void appendTexts(const QStringList &texts);
+    // Adds empty rows or drops the last ones.
+    void resize(int rows);
+    void removeAt(int row);
+    void clear();
+
+    // Rows and columns outside give "" and the default format.
+    QString text(int row, int column) const;
+    void setText(int row, int column, const QString &text);
+    Format format(int row, int column) const;
+    void setFormat(int row, int column, const Format &format);
+    QVariant data(int row) const;
+    void setData(int row, const QVariant &data);
+
+    // Every row padded with empty cells or cut to this many columns.
+    void setColumnCount(int columns);
+    // Row i becomes the row that stood at order[i]; order is a permutation of the rows.
+    void reorder(const std::vector<int> &order);
+
+private:
+    struct Row {
+        QByteArray block; // empty: every cell empty and unformatted
+        QVariant data;
+    };
+    // A row taken apart, column by column.
+    struct Cells {
+        QStringList texts;
+        std::vector<std::uint16_t> formats;
+    };
+
+    Cells cellsOf(int row) const;
+    // Cells changed one by one are changed in their row taken apart, which goes back into its block when
+    // another row is changed or the rows change as a whole: filling a row cell by cell stays linear.
+    void open(int row);
+    void close();
+    QByteArray encode(const QList<QStringView> &texts, const std::uint16_t *formats);
+    QByteArray encode(const Cells &cells);
+    static size_t hashOf(const Format &format);
+    int findFormat(const Format &format) const; // -1 when not in the table
+    std::uint16_t formatIndex(const Format &format, int column);
+    void compactFormats();
+
+    int m_columns = 0;
+    std::vector<int> m_logicalOfVisual;
+    std::vector<Row> m_rows;
+    QList<Format> m_formats{Format()}; // index 0: no format of its own
+    std::unordered_multimap<size_t, std::uint16_t> m_formatsByHash;
+    std::vector<std::uint16_t> m_lastFormatOfColumn;
+    int m_compactions = 0;
+    QStringEncoder m_encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    QByteArray m_scratch;
+    int m_openRow = -1;
+    Cells m_open;
+};
