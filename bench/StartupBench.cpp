@@ -8,8 +8,8 @@
 //   and the most the process held since the start (peak_mb). Goal: under 300 MB at 100,000 trades.
 // - the My Trades page's first showing after the start, from the press on its menu button to its rows
 //   painted, its filter on "Open" or "All". Goal: under 300 ms at 10,000 trades.
-// - a trade's Add pressed on the Details page, from the press to both grids reloaded (the Details
-//   trades grid and the Stocks grid) and painted, beside its floor: the same work without the event
+// - a trade's Add, Update or Delete pressed on the Details page, from the press to both grids reloaded (the
+//   Details trades grid and the Stocks grid) and painted, beside its floor: the same work without the event
 //   loop (the store with its recalculation, then the two grids' loads called one after the other).
 //   The Stocks loader's one-second countdown is not waited for (see below). Goal: under 50 ms.
 
@@ -276,38 +276,87 @@ struct DetailsProgram : Program {
         form().TAB_Details_Ledger_Shares_TextField->setText(QStringLiteral("25"));
         form().TAB_Details_Ledger_BuyPrice_TextField->setText(QStringLiteral("41.5"));
     }
-    // Removes the trade an Add stored last, as the data layer does, and lets the grids settle.
+    TradeEntryData::Form addedTrade() const
+    {
+        return {QStringLiteral("25"), TextConv::todaySql(), QStringLiteral("41.5"), QString(), QString(), QString()};
+    }
+    QString lastReference() const
+    {
+        return app.p_db.scalarText(QStringLiteral("SELECT tl_trade_referenceNumber FROM %1 ORDER BY rowid DESC LIMIT 1")
+                                       .arg(DbNames::tradeLog(app.p_clientKey)));
+    }
+    // Stores a trade as the data layer does, lets the grids settle and loads the trade into the form, as a
+    // press on its row does.
+    void storeTradeAndLoadIt()
+    {
+        {
+            Calc calc(app.p_db, app.p_clientKey);
+            TradeEntryData::Shown shown;
+            shown.symbol = app.p_currentSelectionSymbol;
+            TradeEntryData::add(app.p_db, calc, shown, addedTrade());
+        }
+        runUntil([this] { return settled(); });
+        form().loadTrade(lastReference());
+    }
+    // Removes the trade stored last, as the data layer does, and lets the grids settle.
     void removeLastTrade()
     {
-        const QString ref =
-            app.p_db.scalarText(QStringLiteral("SELECT tl_trade_referenceNumber FROM %1 ORDER BY rowid DESC LIMIT 1")
-                                    .arg(DbNames::tradeLog(app.p_clientKey)));
         Calc calc(app.p_db, app.p_clientKey);
-        TradeEntryData::remove(app.p_db, calc, ref);
+        TradeEntryData::remove(app.p_db, calc, lastReference());
         runUntil([this] { return settled(); });
     }
 };
 
-// Kept for every benchmark of a size, and closed before the application object goes.
+// Kept for the benchmarks of one size, and closed before the application object goes. One program at a
+// time: the pages reach the application object the latest program made.
 std::map<int, std::unique_ptr<DetailsProgram>> detailsPrograms;
 
 DetailsProgram &detailsProgram(int openTrades)
 {
-    std::unique_ptr<DetailsProgram> &p = detailsPrograms[openTrades];
-    if (!p) {
+    auto found = detailsPrograms.find(openTrades);
+    if (found == detailsPrograms.end()) {
+        detailsPrograms.clear();
         install(openTrades);
-        p = std::make_unique<DetailsProgram>();
+        found = detailsPrograms.emplace(openTrades, std::make_unique<DetailsProgram>()).first;
     }
-    return *p;
+    return *found->second;
 }
 
-void BM_TradeAddPressToGridsReloaded(benchmark::State &state)
+enum class Press { Add, Update, Delete };
+
+// Before the press: the form filled for an Add; a stored trade loaded into the form for an Update (its
+// shares changed) or a Delete.
+void prepare(DetailsProgram &p, Press press)
+{
+    if (press == Press::Add) {
+        p.fillForm();
+        return;
+    }
+    p.storeTradeAndLoadIt();
+    if (press == Press::Update)
+        p.form().TAB_Details_Ledger_Shares_TextField->setText(QStringLiteral("30"));
+}
+
+// After it: the book as it was.
+void restore(DetailsProgram &p, Press press)
+{
+    if (press == Press::Delete)
+        runUntil([&p] { return p.settled(); });
+    else
+        p.removeLastTrade();
+}
+
+template <Press press> void BM_TradePressToGridsReloaded(benchmark::State &state)
 {
     DetailsProgram &p = detailsProgram(int(state.range(0)));
     if (!p.opened) {
         state.SkipWithError("the start failed");
         return;
     }
+    DetailsTradeForm &form = p.form();
+    CanvasButton *button = press == Press::Add      ? form.TAB_Details_Ledger_CanBtn_TradeAddOrDup
+                           : press == Press::Update ? form.TAB_Details_Ledger_CanBtn_TradeUpdate
+                                                    : form.TAB_Details_Ledger_CanBtn_TradeDelete;
     ActionTimer *stocksLoader = p.window.stocksPage->TAB_Stocks_Timer_LoadStocks_Common;
     ActionTimer *tradesLoader = p.window.detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks;
     int stocksLoads = 0;
@@ -318,10 +367,14 @@ void BM_TradeAddPressToGridsReloaded(benchmark::State &state)
         QObject::connect(tradesLoader, &ActionTimer::action, [&tradesLoads] { ++tradesLoads; });
     for (auto _ : state) {
         state.PauseTiming();
-        p.fillForm();
+        prepare(p, press);
+        if (!button->isEnabled()) {
+            state.SkipWithError("the button is not enabled");
+            break;
+        }
         stocksLoads = tradesLoads = 0;
         state.ResumeTiming();
-        QTest::mouseClick(p.form().TAB_Details_Ledger_CanBtn_TradeAddOrDup, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
         runUntil([&] { return tradesLoads > 0 && !tradesLoader->isRunning(); });
         // The Stocks loader counts down its one second after the first reload before it runs again, and the
         // Stocks page lies hidden behind the Details page: that wait is nobody's. It runs now instead.
@@ -331,7 +384,7 @@ void BM_TradeAddPressToGridsReloaded(benchmark::State &state)
         }
         runUntil([&] { return stocksLoads > 0; });
         state.PauseTiming();
-        p.removeLastTrade();
+        restore(p, press);
         state.ResumeTiming();
     }
     QObject::disconnect(a);
@@ -339,7 +392,7 @@ void BM_TradeAddPressToGridsReloaded(benchmark::State &state)
 }
 
 // The floor: what the press sets going, called directly.
-void BM_TradeAddFloor(benchmark::State &state)
+template <Press press> void BM_TradeFloor(benchmark::State &state)
 {
     DetailsProgram &p = detailsProgram(int(state.range(0)));
     if (!p.opened) {
@@ -348,17 +401,27 @@ void BM_TradeAddFloor(benchmark::State &state)
     }
     TradeEntryData::Shown shown;
     shown.symbol = p.app.p_currentSelectionSymbol;
-    const TradeEntryData::Form form{
-        QStringLiteral("25"), TextConv::todaySql(), QStringLiteral("41.5"), QString(), QString(), QString()};
+    TradeEntryData::Form changed = p.addedTrade();
+    changed.shares = QStringLiteral("30");
     for (auto _ : state) {
+        state.PauseTiming();
+        if (press != Press::Add)
+            p.storeTradeAndLoadIt();
+        const QString ref = p.lastReference();
+        state.ResumeTiming();
         {
             Calc calc(p.app.p_db, p.app.p_clientKey);
-            TradeEntryData::add(p.app.p_db, calc, shown, form);
+            if (press == Press::Add)
+                TradeEntryData::add(p.app.p_db, calc, shown, p.addedTrade());
+            else if (press == Press::Update)
+                TradeEntryData::update(p.app.p_db, calc, ref, changed, QString());
+            else
+                TradeEntryData::remove(p.app.p_db, calc, ref);
         }
         emit p.window.detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->action();
         emit p.window.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->action();
         state.PauseTiming();
-        p.removeLastTrade();
+        restore(p, press);
         state.ResumeTiming();
     }
 }
@@ -371,8 +434,16 @@ BENCHMARK(BM_StartAndFivePages)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
-BENCHMARK(BM_TradeAddPressToGridsReloaded)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TradeAddFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// One size after the other: a program of one size is closed before the other starts.
+#define TRADE_PRESS_BENCHMARKS(trades)                                                                                 \
+    BENCHMARK(BM_TradePressToGridsReloaded<Press::Add>)->Arg(trades)->Unit(benchmark::kMillisecond)->UseRealTime();    \
+    BENCHMARK(BM_TradeFloor<Press::Add>)->Arg(trades)->Unit(benchmark::kMillisecond)->UseRealTime();                   \
+    BENCHMARK(BM_TradePressToGridsReloaded<Press::Update>)->Arg(trades)->Unit(benchmark::kMillisecond)->UseRealTime(); \
+    BENCHMARK(BM_TradeFloor<Press::Update>)->Arg(trades)->Unit(benchmark::kMillisecond)->UseRealTime();                \
+    BENCHMARK(BM_TradePressToGridsReloaded<Press::Delete>)->Arg(trades)->Unit(benchmark::kMillisecond)->UseRealTime(); \
+    BENCHMARK(BM_TradeFloor<Press::Delete>)->Arg(trades)->Unit(benchmark::kMillisecond)->UseRealTime()
+TRADE_PRESS_BENCHMARKS(10000);
+TRADE_PRESS_BENCHMARKS(100000);
 
 } // namespace
 
