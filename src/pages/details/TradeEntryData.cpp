@@ -36,10 +36,13 @@ TradeEntryData::Result refused(const PageMessage &message)
     return r;
 }
 
-// Steps 03 to 12 for one trade.
-void recalculateTrade(Calc &calc, const QString &symbol, const QString &buyDate, const QString &sellDate, double shares,
-                      const QString &ref)
+// Steps 03 to 12 for a closed trade. An open trade's figures are left to its symbol's recalculation, which
+// works out every open trade of the symbol and writes each once; a closed trade it leaves as it is.
+void recalculateClosedTrade(Calc &calc, const QString &symbol, const QString &buyDate, const QString &sellDate,
+                            double shares, const QString &ref)
 {
+    if (sellDate.isEmpty())
+        return;
     calc.m_client_calc_referenceNumber_03_dividendsReceived(symbol, buyDate, sellDate, shares, ref);
     calc.m_client_calc_referenceNumber_04_netCost(ref);
     calc.m_client_calc_referenceNumber_05_daysHeld(ref);
@@ -197,8 +200,8 @@ TradeEntryData::Result TradeEntryData::add(const Db &db, Calc &calc, const Shown
                  form.shares.trimmed(), initialCost(form), form.buyDate.trimmed(), form.buyPrice.trimmed(),
                  form.sellDate.trimmed(), form.sellPrice.trimmed(), priceDate, ref, symbol});
 
-        recalculateTrade(calc, symbol, form.buyDate.trimmed(), form.sellDate.trimmed(),
-                         TextConv::toDouble(form.shares.trimmed()), ref);
+        recalculateClosedTrade(calc, symbol, form.buyDate.trimmed(), form.sellDate.trimmed(),
+                               TextConv::toDouble(form.shares.trimmed()), ref);
         // A copy of a closed trade opens no position: a row without an open trade would take NaN averages.
         syncPositionRow(db, clientKey, symbol);
         recalculateSymbol(calc, symbol);
@@ -236,8 +239,8 @@ TradeEntryData::Result TradeEntryData::update(const Db &db, Calc &calc, const QS
                  initialCost(form), form.sellDate.trimmed(), form.sellPrice.trimmed(), form.note.trimmed(),
                  loadedReferenceNumber});
 
-        recalculateTrade(calc, *symbol, form.buyDate.trimmed(), form.sellDate.trimmed(),
-                         TextConv::toDouble(form.shares.trimmed()), loadedReferenceNumber);
+        recalculateClosedTrade(calc, *symbol, form.buyDate.trimmed(), form.sellDate.trimmed(),
+                               TextConv::toDouble(form.shares.trimmed()), loadedReferenceNumber);
         syncPositionRow(db, clientKey, *symbol);
         recalculateSymbol(calc, *symbol);
         tx.commit();

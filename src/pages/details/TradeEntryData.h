@@ -68,8 +68,8 @@ public:
     // the next free second when a trade of the symbol already holds it; the Info values and the last
     // price as shown; the discount and dividend figures as stored in the followed stock (stock table
     // convention: a discount is negative); the price date of the symbol's market data. Then steps 03 to 12
-    // for the trade, the symbol's position totals row when missing, and what both client drivers store for
-    // the symbol.
+    // for a closed trade (an open one gets its figures from the drivers), the symbol's position totals row
+    // when missing, and what both client drivers store for the symbol.
     static Result add(const Db &db, Calc &calc, const Shown &shown, const Form &form, qint64 secondsSince1970);
     static Result add(const Db &db, Calc &calc, const Shown &shown, const Form &form); // now
 

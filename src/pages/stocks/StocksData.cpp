@@ -3,6 +3,8 @@
 #include "app/Db.h"
 #include "pages/SymbolText.h"
 
+#include <sqlcipher/sqlite3.h>
+
 namespace
 {
 
@@ -27,6 +29,41 @@ QString wordCondition(int words, bool symbolsOnly)
         groups << QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
     return groups.join(QStringLiteral(" OR "));
+}
+
+// The columns the grid shows as their stored text; the others it shows as numbers.
+bool isTextColumn(int column)
+{
+    switch (column) {
+    case StocksRecord::Resource:
+    case StocksRecord::Analyst:
+    case StocksRecord::Symbol:
+    case StocksRecord::CompanyName:
+    case StocksRecord::Note:
+    case StocksRecord::DiscountWord:
+    case StocksRecord::FrequencyWord:
+    case StocksRecord::PriceDate:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One column of a row. A number column's stored number is read as it is: the text SQLite would write out for
+// it (most of a load's time) is read by nobody.
+void readColumn(const Stmt &s, int c, StocksRecord &rec)
+{
+    const int type = s.type(c);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+        rec.numbers[c] = s.number(c);
+        if (isTextColumn(c))
+            rec.texts[c] = s.text(c);
+    } else if (type != SQLITE_NULL) {
+        const QString text = s.text(c);
+        rec.numbers[c] = Stmt::textNumber(text);
+        if (isTextColumn(c))
+            rec.texts[c] = text;
+    }
 }
 
 } // namespace
@@ -57,12 +94,9 @@ StocksData::Load StocksData::load(const Db &db, const Query &query)
     Stmt s = db.prepare(sql);
     s.bindAll(words);
     while (s.step()) {
-        StocksRecord rec;
-        for (int c = 0; c < StocksRecord::ColumnCount; ++c) {
-            rec.texts[c] = s.text(c);
-            rec.numbers[c] = s.number(c);
-        }
-        result.records.append(std::move(rec));
+        StocksRecord &rec = result.records.emplaceBack();
+        for (int c = 0; c < StocksRecord::ColumnCount; ++c)
+            readColumn(s, c, rec);
     }
     return result;
 }

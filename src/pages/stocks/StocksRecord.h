@@ -5,8 +5,9 @@
 
 #include <array>
 
-// One followed stock as the Stocks grid reads it: every column of common_StockData_plus_ClientData,
-// both as its stored text and as a number ('' and other non-numbers read as 0).
+// One followed stock as the Stocks grid reads it: every column of common_StockData_plus_ClientData as a
+// number ('' and other non-numbers read as 0), and the columns the grid shows as text (the words, names,
+// notes, symbol and price date) also as their stored text.
 struct StocksRecord {
     // The columns in table order.
     enum Column {

@@ -67,6 +67,11 @@ TEST(SymbolInfoLoad, CopiesMarketDataIntoTheFollowedStockAndShowsTheStoredValues
     EXPECT_EQ(info.note, QStringLiteral("two\nlines"));
     // The formatted target price counts as unchanged against the kept text.
     EXPECT_FALSE(SymbolInfoData::isChanged(Field::TargetPrice, info.targetPriceText(), info.targetPrice));
+
+    // A later load copies what changed since, also when only the price did.
+    f.db().exec(QStringLiteral("UPDATE all_MarketData SET priceClose = '99.5' WHERE symbol = 'ABC'"));
+    EXPECT_EQ(SymbolInfoData::load(f.db(), QStringLiteral("ABC")).lastPriceText(), QStringLiteral("99.5000"));
+    EXPECT_EQ(f.stock(QStringLiteral("ABC"), QStringLiteral("sd_symbol_lastPrice")), QStringLiteral("99.5"));
 }
 
 TEST(SymbolInfoLoad, WithoutTargetPriceOrPriceDateShowsZeroAndAnEmptyDate)

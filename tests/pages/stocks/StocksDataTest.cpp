@@ -1,5 +1,6 @@
 #include "pages/stocks/StocksData.h"
 #include "app/Schema.h"
+#include "pages/stocks/StocksCells.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,46 @@ TEST_F(StocksDataTest, RecordsCarryTextAndNumbers)
     EXPECT_DOUBLE_EQ(r.number(StocksRecord::Shares), 10);
     EXPECT_EQ(r.text(StocksRecord::PriceDate), QString());
     EXPECT_DOUBLE_EQ(r.number(StocksRecord::CashValue), 0); // '' reads as 0
+}
+
+// A loaded record keeps the text of the text columns only; the grid must show from it exactly what it shows
+// from a record that carries every column's stored text.
+TEST_F(StocksDataTest, TheGridShowsOfALoadedRowWhatItsStoredTextsSay)
+{
+    followFive();
+    t.db.exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_resource = 'Letter', "
+                             "sd_symbol_analyst = 'Ann', sd_symbol_targetPrice = '14', "
+                             "sd_symbol_discountPremium_asWord = 'Discounted', "
+                             "sd_symbol_divi_curr_freq_Amount_inDollarsAndCents = '0.24', "
+                             "sd_symbol_divi_curr_freq_Annual_inDollarsAndCents = '0.96', "
+                             "sd_symbol_divi_total_ttm_inDollarsAndCents = '0.9', "
+                             "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents = '120.5', "
+                             "sd_symbol_shares_totpos_uPL_dividendsReceived = '3.25', "
+                             "sd_symbol_shares_totpos_uPL_PostDividendsPercent = '-1.5', "
+                             "sd_symbol_shares_totpos_uPL_cashValue = '125', sd_symbol_priceDate = '2024-05-02' "
+                             "WHERE sd_symbol_symbol IN ('AAPL', 'KO')"));
+    const StocksData::Load load = StocksData::load(t.db, query(QString(), false, true, false));
+    ASSERT_EQ(load.records.size(), 5);
+
+    Stmt stored = t.db.prepare(QStringLiteral("SELECT ") + StocksRecord::columnNames().join(QStringLiteral(", ")) +
+                               QStringLiteral(" FROM common_StockData_plus_ClientData ORDER BY sd_symbol_symbol"));
+    const StocksCells cells(StocksCells::captions(), StocksCells::Palette());
+    for (int r = 0; r < load.records.size(); ++r) {
+        ASSERT_TRUE(stored.step());
+        StocksRecord full;
+        for (int c = 0; c < StocksRecord::ColumnCount; ++c)
+            full.set(StocksRecord::Column(c), stored.text(c));
+        const QList<StocksCells::Cell> shown = cells.row(load.records.at(r), r);
+        const QList<StocksCells::Cell> expected = cells.row(full, r);
+        ASSERT_EQ(shown.size(), expected.size());
+        for (int c = 0; c < shown.size(); ++c) {
+            const std::string where =
+                full.text(StocksRecord::Symbol).toStdString() + ", " + StocksCells::captions().at(c).toStdString();
+            EXPECT_EQ(shown.at(c).text, expected.at(c).text) << where;
+            EXPECT_EQ(shown.at(c).color, expected.at(c).color) << where;
+            EXPECT_EQ(shown.at(c).bold, expected.at(c).bold) << where;
+        }
+    }
 }
 
 TEST_F(StocksDataTest, NoLoadWithoutTheClientsPositionTable)
