@@ -335,8 +335,8 @@ public:
             std::printf("  goal for the full recalculation: 10,000 trades under 300 ms (%s), ratio at most 12 (%s)\n",
                         large < 0.3 ? "met" : "NOT met", large / small <= 12 ? "met" : "NOT met");
         if (large > 0 && floor > 0)
-            std::printf("  10,000 trades against the floor: %.2f times (goal at most 2.5: %s)\n", large / floor,
-                        large / floor <= 2.5 ? "met" : "NOT met");
+            std::printf("  10,000 trades against the floor: %.2f times (goal at most 2: %s)\n", large / floor,
+                        large / floor <= 2.0 ? "met" : "NOT met");
     }
 
 private:
