@@ -163,6 +163,16 @@ void installWithFilter(const benchmark::State &state)
     UserParameters(app.p_db).write(Param::TAB_MyTrades_RadioGroupOpenClosedAll, QString::number(state.range(1)));
 }
 
+// 10,000 and 100,000 trades, My Trades' filter on "Open" (0) and on "All" (2); three starts each.
+void bothSizesBothFilters(benchmark::internal::Benchmark *b)
+{
+    b->ArgNames({"trades", "filter"});
+    for (const int trades : {10000, 100000})
+        for (const int filter : {0, 2})
+            b->Args({trades, filter});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+}
+
 void BM_StartToStocksRowsPainted(benchmark::State &state)
 {
     installWithFilter(state);
@@ -185,15 +195,7 @@ void BM_StartToStocksRowsPainted(benchmark::State &state)
     state.counters["rss_mb"] = rss;
 }
 
-BENCHMARK(BM_StartToStocksRowsPainted)
-    ->ArgNames({"trades", "filter"})
-    ->Args({10000, 0})
-    ->Args({10000, 2})
-    ->Args({100000, 0})
-    ->Args({100000, 2})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK(BM_StartToStocksRowsPainted)->Apply(bothSizesBothFilters);
 
 void BM_StartAndFivePages(benchmark::State &state)
 {
@@ -250,15 +252,7 @@ void BM_MyTradesFirstShown(benchmark::State &state)
     state.counters["rows"] = double(rows);
 }
 
-BENCHMARK(BM_MyTradesFirstShown)
-    ->ArgNames({"trades", "filter"})
-    ->Args({10000, 0})
-    ->Args({10000, 2})
-    ->Args({100000, 0})
-    ->Args({100000, 2})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK(BM_MyTradesFirstShown)->Apply(bothSizesBothFilters);
 
 // The program on the Details page of the first Stocks row's symbol, the trade form filled for an Add.
 struct DetailsProgram : Program {

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 // A row's block: for n columns, n text ends (uint32, bytes from the start of the texts), n format indexes
-// (uint16), then the texts.
+// (uint32), then the texts.
 namespace
 {
 
 constexpr qsizetype kEndSize = sizeof(std::uint32_t);
-constexpr qsizetype kFormatSize = sizeof(std::uint16_t);
-constexpr int kMaxFormats = std::numeric_limits<std::uint16_t>::max();
+constexpr qsizetype kFormatSize = sizeof(std::uint32_t);
 
 qsizetype headerSize(int columns)
 {
@@ -25,9 +23,9 @@ std::uint32_t endOf(const QByteArray &block, int column)
     return end;
 }
 
-std::uint16_t formatOf(const QByteArray &block, int columns, int column)
+std::uint32_t formatOf(const QByteArray &block, int columns, int column)
 {
-    std::uint16_t index = 0;
+    std::uint32_t index = 0;
     std::memcpy(&index, block.constData() + columns * kEndSize + column * kFormatSize, kFormatSize);
     return index;
 }
@@ -40,7 +38,7 @@ GridRows::GridRows(int columns, std::vector<int> logicalOfVisual)
 {
 }
 
-QByteArray GridRows::encode(const QList<QStringView> &texts, const std::uint16_t *formats)
+QByteArray GridRows::encode(const QList<QStringView> &texts, const LookIndex *formats)
 {
     bool blank = true;
     qsizetype room = headerSize(m_columns);
@@ -132,79 +130,36 @@ void GridRows::clear()
     m_rows.clear();
 }
 
-std::uint16_t GridRows::formatIndex(const Format &format, int column)
+GridRows::LookIndex GridRows::formatIndex(const Format &format, int column)
 {
     if (format == Format())
         return 0;
     // Cells of one column mostly share a look: the column's last one is tried first.
-    std::uint16_t &last = m_lastFormatOfColumn[size_t(column)];
-    if (last != 0 && last < m_formats.size() && m_formats[last] == format)
+    LookIndex &last = m_lastFormatOfColumn[size_t(column)];
+    if (last != 0 && m_formats[last] == format)
         return last;
     int at = findFormat(format);
     if (at < 0) {
-        if (m_formats.size() > kMaxFormats)
-            compactFormats();
-        at = findFormat(format);
-        if (at < 0) {
-            // Every one of 65,535 looks still in use: the cell keeps the last of them.
-            if (m_formats.size() > kMaxFormats)
-                return std::uint16_t(kMaxFormats);
-            at = int(m_formats.size());
-            m_formats.append(format);
-            m_formatsByHash.emplace(hashOf(format), std::uint16_t(at));
-        }
+        at = int(m_formats.size());
+        m_formats.append(format);
+        m_formatsByHash.emplace(hashOf(format), LookIndex(at));
     }
-    last = std::uint16_t(at);
+    last = LookIndex(at);
     return last;
-}
-
-// Drops the looks no cell uses any more (cells given their own looks one by one, over and over).
-void GridRows::compactFormats()
-{
-    close();
-    std::vector<std::uint16_t> newIndex(size_t(m_formats.size()), 0);
-    std::vector<bool> used(size_t(m_formats.size()), false);
-    for (const Row &r : m_rows)
-        if (!r.block.isEmpty())
-            for (int c = 0; c < m_columns; ++c)
-                used[formatOf(r.block, m_columns, c)] = true;
-    QList<Format> kept{Format()};
-    for (qsizetype i = 1; i < m_formats.size(); ++i)
-        if (used[size_t(i)]) {
-            newIndex[size_t(i)] = std::uint16_t(kept.size());
-            kept.append(m_formats[i]);
-        }
-    for (Row &r : m_rows)
-        if (!r.block.isEmpty())
-            for (int c = 0; c < m_columns; ++c) {
-                const std::uint16_t index = newIndex[formatOf(r.block, m_columns, c)];
-                std::memcpy(r.block.data() + m_columns * kEndSize + c * kFormatSize, &index, kFormatSize);
-            }
-    m_formats = std::move(kept);
-    m_formatsByHash.clear();
-    for (qsizetype i = 1; i < m_formats.size(); ++i)
-        m_formatsByHash.emplace(hashOf(m_formats[i]), std::uint16_t(i));
-    ++m_compactions;
-    std::fill(m_lastFormatOfColumn.begin(), m_lastFormatOfColumn.end(), 0);
 }
 
 void GridRows::append(const QList<GridCell> &cells)
 {
     QList<QStringView> texts(m_columns);
-    std::vector<std::uint16_t> formats(size_t(m_columns), 0);
+    std::vector<LookIndex> formats(size_t(m_columns), 0);
     const qsizetype count = std::min(cells.size(), qsizetype(m_columns));
-    // A table made room for mid-row renumbers the looks: the row's cells are looked up again.
-    for (int pass = m_compactions;; pass = m_compactions) {
-        for (qsizetype v = 0; v < count; ++v) {
-            const int c = v < qsizetype(m_logicalOfVisual.size()) ? m_logicalOfVisual[size_t(v)] : int(v);
-            if (c < 0 || c >= m_columns)
-                continue;
-            const GridCell &cell = cells[v];
-            texts[c] = cell.text;
-            formats[size_t(c)] = formatIndex({cell.color, cell.background, cell.bold}, c);
-        }
-        if (pass == m_compactions)
-            break;
+    for (qsizetype v = 0; v < count; ++v) {
+        const int c = v < qsizetype(m_logicalOfVisual.size()) ? m_logicalOfVisual[size_t(v)] : int(v);
+        if (c < 0 || c >= m_columns)
+            continue;
+        const GridCell &cell = cells[v];
+        texts[c] = cell.text;
+        formats[size_t(c)] = formatIndex({cell.color, cell.background, cell.bold}, c);
     }
     m_rows.push_back({encode(texts, formats.data()), {}});
 }
@@ -214,7 +169,7 @@ void GridRows::appendTexts(const QStringList &cellTexts)
     QList<QStringView> texts(m_columns);
     for (int c = 0; c < m_columns && c < cellTexts.size(); ++c)
         texts[c] = cellTexts[c];
-    const std::vector<std::uint16_t> formats(size_t(m_columns), 0);
+    const std::vector<LookIndex> formats(size_t(m_columns), 0);
     m_rows.push_back({encode(texts, formats.data()), {}});
 }
 
@@ -269,8 +224,7 @@ void GridRows::setFormat(int row, int column, const Format &format)
 {
     if (row < 0 || row >= size() || column < 0 || column >= m_columns)
         return;
-    // The index first: making room in the table may renumber the row's own looks.
-    const std::uint16_t index = formatIndex(format, column);
+    const LookIndex index = formatIndex(format, column);
     open(row);
     m_open.formats[size_t(column)] = index;
 }

@@ -18,7 +18,7 @@
 
 // A grid's rows, kept compact: each row is one block holding where each cell's text ends, an index per cell
 // into one table of the formats in use, and the texts in UTF-8. A client's 120,000 trades of 37 columns
-// take about 70 MB this way; a string and a format apiece took over 400 MB. Columns are the model's
+// take under 100 MB this way; a string and a format apiece took over 400 MB. Columns are the model's
 // (logical) ones; rows a page makes come in the grid's visual order and are placed by the grid's map.
 class GridRows
 {
@@ -61,6 +61,7 @@ public:
     void reorder(const std::vector<int> &order);
 
 private:
+    using LookIndex = std::uint32_t; // a cell's place in the table of looks
     struct Row {
         QByteArray block; // empty: every cell empty and unformatted
         QVariant data;
@@ -68,7 +69,7 @@ private:
     // A row taken apart, column by column.
     struct Cells {
         QStringList texts;
-        std::vector<std::uint16_t> formats;
+        std::vector<LookIndex> formats;
     };
 
     Cells cellsOf(int row) const;
@@ -76,20 +77,18 @@ private:
     // another row is changed or the rows change as a whole: filling a row cell by cell stays linear.
     void open(int row);
     void close();
-    QByteArray encode(const QList<QStringView> &texts, const std::uint16_t *formats);
+    QByteArray encode(const QList<QStringView> &texts, const LookIndex *formats);
     QByteArray encode(const Cells &cells);
     static size_t hashOf(const Format &format);
     int findFormat(const Format &format) const; // -1 when not in the table
-    std::uint16_t formatIndex(const Format &format, int column);
-    void compactFormats();
+    LookIndex formatIndex(const Format &format, int column);
 
     int m_columns = 0;
     std::vector<int> m_logicalOfVisual;
     std::vector<Row> m_rows;
     QList<Format> m_formats{Format()}; // index 0: no format of its own
-    std::unordered_multimap<size_t, std::uint16_t> m_formatsByHash;
-    std::vector<std::uint16_t> m_lastFormatOfColumn;
-    int m_compactions = 0;
+    std::unordered_multimap<size_t, LookIndex> m_formatsByHash;
+    std::vector<LookIndex> m_lastFormatOfColumn;
     QStringEncoder m_encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
     QByteArray m_scratch;
     int m_openRow = -1;

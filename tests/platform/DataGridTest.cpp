@@ -216,8 +216,8 @@ TEST_F(GridFixture, RowsMadeCompactKeepEveryTextAndLook)
     EXPECT_EQ(grid.cellTextColor(0, symbol), blue);
     EXPECT_EQ(grid.cell(2, symbol), accented);
 
-    // A cell given a new colour over and over, more times than there are look numbers: the table of looks
-    // drops the unused ones and every cell keeps its own.
+    // A cell given a new colour over and over, more times than a 16-bit look number could count: it keeps
+    // the last one, and every other cell its own.
     for (int i = 0; i <= 70000; ++i)
         grid.setCellTextColor(1, note, QColor::fromRgb(QRgb(i)));
     EXPECT_EQ(grid.cellTextColor(1, note), QColor::fromRgb(QRgb(70000)));

@@ -31,24 +31,6 @@ QString wordCondition(int words, bool symbolsOnly)
     return groups.join(QStringLiteral(" OR "));
 }
 
-// The columns the grid shows as their stored text; the others it shows as numbers.
-bool isTextColumn(int column)
-{
-    switch (column) {
-    case StocksRecord::Resource:
-    case StocksRecord::Analyst:
-    case StocksRecord::Symbol:
-    case StocksRecord::CompanyName:
-    case StocksRecord::Note:
-    case StocksRecord::DiscountWord:
-    case StocksRecord::FrequencyWord:
-    case StocksRecord::PriceDate:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // One column of a row. A number column's stored number is read as it is: the text SQLite would write out for
 // it (most of a load's time) is read by nobody.
 void readColumn(const Stmt &s, int c, StocksRecord &rec)
@@ -56,12 +38,12 @@ void readColumn(const Stmt &s, int c, StocksRecord &rec)
     const int type = s.type(c);
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
         rec.numbers[c] = s.number(c);
-        if (isTextColumn(c))
+        if (StocksRecord::keepsText(StocksRecord::Column(c)))
             rec.texts[c] = s.text(c);
     } else if (type != SQLITE_NULL) {
         const QString text = s.text(c);
         rec.numbers[c] = Stmt::textNumber(text);
-        if (isTextColumn(c))
+        if (StocksRecord::keepsText(StocksRecord::Column(c)))
             rec.texts[c] = text;
     }
 }

@@ -46,6 +46,23 @@ const QStringList &StocksRecord::positionColumnNames()
     return names;
 }
 
+bool StocksRecord::keepsText(Column c)
+{
+    switch (c) {
+    case Resource:
+    case Analyst:
+    case Symbol:
+    case CompanyName:
+    case Note:
+    case DiscountWord:
+    case FrequencyWord:
+    case PriceDate:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void StocksRecord::set(Column c, const QString &value)
 {
     texts[c] = value;

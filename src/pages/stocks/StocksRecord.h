@@ -52,6 +52,9 @@ struct StocksRecord {
     // The seventeen position columns (Shares .. CashValue), which hold the current client's totals.
     static const QStringList &positionColumnNames();
 
+    // Whether a loaded record holds the column's stored text: the columns the grid shows as text.
+    static bool keepsText(Column c);
+
     const QString &text(Column c) const { return texts[c]; }
     double number(Column c) const { return numbers[c]; }
     // Sets both forms from a text, as the database would read it back.
