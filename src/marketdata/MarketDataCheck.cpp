@@ -1,6 +1,7 @@
 #include "marketdata/MarketDataCheck.h"
 
 #include "app/TextConv.h"
+#include "marketdata/MarketDataStore.h"
 
 #include <QDate>
 
@@ -25,7 +26,24 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + shown + QLatin1Char('"');
 }
 
-// The reason a text is no amount up to kMaxAmount (0 allowed or not).
+// Digits with at most one decimal point: no sign, group separator, exponent or word, which a reader would
+// have to guess at.
+bool plainNumber(const QString &text)
+{
+    int digits = 0, points = 0;
+    for (const QChar c : text.trimmed()) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++digits;
+        else if (c == QLatin1Char('.'))
+            ++points;
+        else
+            return false;
+    }
+    return digits > 0 && points <= 1;
+}
+
+// The reason a text is no amount up to kMaxAmount (0 allowed or not). A value above 0 must keep a digit in
+// the text it is stored as, or it would read back as 0.
 QString amount(const QString &what, const QString &text, bool zeroAllowed)
 {
     if (text.trimmed().isEmpty())
@@ -39,8 +57,12 @@ QString amount(const QString &what, const QString &text, bool zeroAllowed)
         return QStringLiteral("the %1 %2 is too large").arg(what, quoted(text));
     if (value < 0)
         return QStringLiteral("the %1 %2 is below 0").arg(what, quoted(text));
+    if (!plainNumber(text))
+        return QStringLiteral("the %1 %2 is not a plain number").arg(what, quoted(text));
     if (value == 0 && !zeroAllowed)
         return QStringLiteral("the %1 %2 is 0").arg(what, quoted(text));
+    if (value > 0 && TextConv::toDouble(MarketDataStore::amountText(text)) == 0)
+        return QStringLiteral("the %1 %2 is too small").arg(what, quoted(text));
     return QString();
 }
 

@@ -13,9 +13,10 @@ namespace MarketDataCheck
 constexpr double kMaxAmount = 10000000.0;
 constexpr int kMaxSymbolLength = 20;
 
-// A finite number, the whole text, above 0 and not above kMaxAmount.
+// A plain number (digits and at most one ".": no sign, "," or exponent), the whole text, above 0 and not above
+// kMaxAmount, that its stored text (MarketDataStore::amountText) does not show as 0.
 QString price(const QString &text);
-// A finite number, the whole text, not below 0 and not above kMaxAmount.
+// The same, 0 allowed.
 QString dividend(const QString &text);
 // A real calendar date written YYYY-MM-DD, or YYYYMMDD as the 7-field MetaStock lines hold it.
 QString date(const QString &text);

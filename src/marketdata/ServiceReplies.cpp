@@ -73,6 +73,21 @@ QString beforeT(const QString &value)
     return t < 0 ? value : value.left(t);
 }
 
+// Field 2 of a quote line as the service wrote it: without the blanks around it (a CRLF reply must not
+// leave "\r" in the date), the comma that ends the line and the quotes around it. A comma or blank inside
+// stays, for the check to refuse.
+QString lineValue(const QString &line)
+{
+    QString value = field(line, 1).trimmed();
+    if (value.endsWith(QLatin1Char(',')))
+        value = value.chopped(1).trimmed();
+    if (value.endsWith(QLatin1Char('"')))
+        value.chop(1);
+    if (value.startsWith(QLatin1Char('"')))
+        value.remove(0, 1);
+    return value.trimmed();
+}
+
 bool aboveZero(const QString &text)
 {
     return TextConv::toDouble(text) > 0;
@@ -97,13 +112,15 @@ AlphavantageQuote readAlphavantageQuote(const QByteArray &body)
     // A non-ASCII character ends its line; the mark it leaves keeps the value it cut ("9.\xFF99") from
     // reading as a shorter number.
     text.replace(nonAscii, QStringLiteral("\x7F\n"));
-    text.remove(QLatin1Char(','));
-    text.remove(QLatin1Char('"'));
-    text.remove(QLatin1Char(' '));
 
     AlphavantageQuote quote;
     const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString &line : lines) {
+    for (const QString &raw : lines) {
+        // Keys and the notice are read without commas, quotes and blanks; values as they arrived.
+        QString line = raw;
+        line.remove(QLatin1Char(','));
+        line.remove(QLatin1Char('"'));
+        line.remove(QLatin1Char(' '));
         const QString key = field(line, 0).trimmed();
         if (same(key, QLatin1String("Information"))) {
             quote.hasNotice = true;
@@ -113,11 +130,11 @@ AlphavantageQuote readAlphavantageQuote(const QByteArray &body)
         if (same(key, QLatin1String("ErrorMessage")))
             quote.errorText = serviceText(body);
         else if (same(key, QLatin1String("01.symbol")))
-            quote.symbol = field(line, 1).trimmed();
+            quote.symbol = lineValue(raw);
         else if (same(key, QLatin1String("05.price")))
-            quote.price = field(line, 1).trimmed();
+            quote.price = lineValue(raw);
         else if (same(key, QLatin1String("07.latesttradingday")))
-            quote.date = field(line, 1).trimmed(); // a CRLF reply must not leave "\r" in the date
+            quote.date = lineValue(raw);
     }
     return quote;
 }

@@ -6,8 +6,9 @@
 
 // Readers of the market data services' replies: bytes in, the values the jobs store out. The JSON replies
 // are read with a JSON parser (any layout, key order and number form; keys in any letter case, the exact
-// name first); a number becomes its shortest text. The Alpha Vantage quote is read line by line, blanks
-// ignored. A reply they cannot use gives empty values and says why, never an error.
+// name first); a number becomes its shortest text. The Alpha Vantage quote is read line by line, its keys
+// without blanks, its values as they arrived. A reply they cannot use gives empty values and says why,
+// never an error.
 namespace ServiceReplies
 {
 

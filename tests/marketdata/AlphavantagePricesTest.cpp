@@ -163,3 +163,39 @@ TEST_F(AlphavantagePrices, AnUnreachableServiceEndsTheRun)
 
     EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"IBM\": the service could not be reached.");
 }
+
+TEST_F(AlphavantagePrices, APriceThatIsNoPlainNumberOrShowsAs0IsRefused)
+{
+    const struct {
+        const char *symbol;
+        const char *price;
+    } cases[] = {
+        {"COMMA", "1,50"}, {"GROUPED", "12,345"}, {"SPACED", "1 50"},
+        {"EXP", "1.5e2"},  {"TINY", "1e-300"},    {"SMALL", "0.00000000001"},
+    };
+    LocalService service([&](const httplib::Request &req) -> LocalService::Reply {
+        const std::string symbol = req.get_param_value("symbol");
+        for (const auto &c : cases)
+            if (symbol == c.symbol)
+                return {200, "{\n    \"Global Quote\": {\n        \"01. symbol\": \"" + symbol +
+                                 "\",\n        \"05. price\": \"" + c.price +
+                                 "\",\n        \"07. latest trading day\": \"2024-01-05\"\n    }\n}"};
+        return {200, "{\n\"01. symbol\": \"EDGE\",\n\"05. price\": \"0.0000000001\",\n"
+                     "\"07. latest trading day\": \"2024-01-05\"\n}"};
+    });
+    useService(service);
+    QStringList symbols;
+    for (const auto &c : cases)
+        symbols << QString::fromLatin1(c.symbol);
+    addSymbols(symbols + QStringList{"EDGE"});
+
+    run(MarketDataJob::AlphavantagePrices, symbols + QStringList{"EDGE"});
+
+    const QString shown = banners().join(QLatin1Char('\n'));
+    for (const auto &c : cases) {
+        EXPECT_TRUE(priceUntouched(QString::fromLatin1(c.symbol))) << c.symbol;
+        EXPECT_TRUE(shown.contains(QStringLiteral("the price \"%1\" is").arg(QString::fromLatin1(c.price))))
+            << c.symbol;
+    }
+    EXPECT_EQ(market("EDGE", "priceClose"), "0.0000000001") << "the smallest price the stored text shows";
+}

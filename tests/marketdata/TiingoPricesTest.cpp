@@ -186,3 +186,27 @@ TEST_F(TiingoPrices, KeyAndRateErrorsEndTheRunWithTheServicesText)
         EXPECT_EQ(recalculations().size(), 1);
     }
 }
+
+TEST_F(TiingoPrices, AmountsThatWouldBeStoredAs0AreRefused)
+{
+    LocalService service([](const httplib::Request &req) -> LocalService::Reply {
+        if (req.path == "/tiingo/daily/TINY/prices")
+            return {200, R"([{"date":"2024-01-05T00:00:00.000Z","close":1e-300,"divCash":0}])"};
+        if (req.path == "/tiingo/daily/TINYDIV/prices")
+            return {200, R"([{"date":"2024-01-05T00:00:00.000Z","close":5,"divCash":1e-300}])"};
+        return {200, R"([{"date":"2024-01-05T00:00:00.000Z","close":"1,000.00","divCash":0}])"};
+    });
+    useService(service);
+    addSymbols({"TINY", "TINYDIV", "GROUPED"});
+
+    run(MarketDataJob::TiingoPrices, {"TINY", "TINYDIV", "GROUPED"});
+
+    EXPECT_TRUE(priceUntouched("TINY"));
+    EXPECT_TRUE(priceUntouched("GROUPED"));
+    EXPECT_EQ(market("TINYDIV", "priceClose"), "5.00") << "the price stands without its dividend";
+    EXPECT_TRUE(marketIsNull("TINYDIV", "divi_Amount"));
+    EXPECT_TRUE(history("TINYDIV").isEmpty());
+    const QString shown = banners().join(QLatin1Char('\n'));
+    EXPECT_TRUE(shown.contains(QLatin1String("\"TINY\": the price \"0.0000"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QLatin1String("\"TINYDIV\": the dividend \"0.0000"))) << shown.toStdString();
+}
