@@ -3,6 +3,7 @@
 #include "app/AppConfig.h"
 #include "app/ClientListCheck.h"
 #include "app/Schema.h"
+#include "app/SchemaCheck.h"
 #include "app/StagedFile.h"
 #include "app/UserParameters.h"
 
@@ -199,6 +200,13 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
             QStringLiteral("Could not open the database file %1 with the key in %2: %3")
                 .arg(QFileInfo(p_db_file).fileName(), QFileInfo(AppConfig::filePath()).fileName(), e.message()));
     }
+
+    // A table the program reads without the columns it uses would end the start later with a bare "no such
+    // column"; a restore applies the same check to a backup.
+    QString tables;
+    runStep("SchemaCheck::columns", p_db_file, [&] { tables = SchemaCheck::columns(p_db); });
+    if (!tables.isEmpty())
+        throw FatalError(QStringLiteral("The database file %1 cannot be used: %2").arg(p_db_file, tables));
 
     MERVOLIN_STEP(m_0_CreateTable_all_MarketData);
     MERVOLIN_STEP(m_0_CreateTable_common_DividendHistory);

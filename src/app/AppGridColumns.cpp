@@ -2,24 +2,12 @@
 
 #include "app/App.h"
 #include "app/GridColumnDefaults.h"
+#include "app/Schema.h"
 
 #include <optional>
 
 namespace
 {
-
-// The layout every grid column settings table shares. The two UNIQUE keys are what keeps a user's saved
-// row when the defaults are offered again at the next start.
-const QString kGridColumnsLayout = QStringLiteral("("
-                                                  "columnName TEXT UNIQUE NOT NULL, "
-                                                  "headerCaption TEXT UNIQUE NOT NULL, "
-                                                  "sortDir TEXT DEFAULT '', "
-                                                  "sortType TEXT DEFAULT '', "
-                                                  "showHide TEXT DEFAULT '', "
-                                                  "position TEXT DEFAULT '', "
-                                                  "width TEXT DEFAULT '', "
-                                                  "previousWidth TEXT DEFAULT '', "
-                                                  "minimumWidth TEXT DEFAULT '')");
 
 // Runs one CREATE TABLE IF NOT EXISTS after the connection test; an existing table is left as it is.
 void createTable(const Db &db, const QString &sql, const QString &failure)
@@ -31,8 +19,7 @@ void createTable(const Db &db, const QString &sql, const QString &failure)
 
 void createGridColumnsTable(const Db &db, const QString &table, const QString &failure)
 {
-    createTable(db, QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table + QLatin1Char(' ') + kGridColumnsLayout,
-                failure);
+    createTable(db, Schema::gridColumnsSql(table), failure);
 }
 
 } // namespace

@@ -329,8 +329,10 @@ double Db::scalarNumber(const QString &sql, const QStringList &params) const
 
 bool Db::tableExists(const QString &table) const
 {
-    return scalarNumber(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {table}) >
-           0;
+    // Table names ignore letter case in SQLite, so a lookup does too.
+    return scalarNumber(
+               QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
+               {table}) > 0;
 }
 
 QStringList Db::columnNames(const QString &table) const

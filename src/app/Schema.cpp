@@ -129,6 +129,14 @@ const Column kTradeLog[] = {
     {"tl_trade_referenceNumber", kUniqueKey},
 };
 
+// The layout every grid column settings table shares. The two UNIQUE keys are what keeps a user's saved
+// row when the defaults are offered again at the next start.
+const Column kGridColumns[] = {
+    {"columnName", kUniqueKey}, {"headerCaption", kUniqueKey},   {"sortDir", kTextDefault},
+    {"sortType", kTextDefault}, {"showHide", kTextDefault},      {"position", kTextDefault},
+    {"width", kTextDefault},    {"previousWidth", kTextDefault}, {"minimumWidth", kTextDefault},
+};
+
 const Column kSymbolDataHead[] = {
     {"sd_symbol_symbol", kUniqueKey},
 };
@@ -202,6 +210,11 @@ QString symbolDataSql(const QString &clientKey)
     return createSql(singleQuotedClientTable(clientKey, "sd"), {kSymbolDataHead, kPositionTotals});
 }
 
+QString gridColumnsSql(const QString &table)
+{
+    return createSql(table, {kGridColumns});
+}
+
 QStringList allMarketDataColumns()
 {
     return names({kAllMarketData});
@@ -225,6 +238,11 @@ QStringList userClientsColumns()
 QStringList userParametersColumns()
 {
     return names({kUserParameters});
+}
+
+QStringList gridColumnsColumns()
+{
+    return names({kGridColumns});
 }
 
 QStringList tradeLogColumns()

@@ -17,6 +17,8 @@ QString commonDividendHistorySql();
 QString commonStockDataSql(); // common_StockData_plus_ClientData
 QString userClientsSql();
 QString userParametersSql();
+// A grid column settings table (the eight user_dvColumns_* tables the grids read share one layout).
+QString gridColumnsSql(const QString &table);
 
 // Statements of a client's trade log ("<key>_tl") and position totals ("<key>_sd").
 // The table name is written between single quotes, the form that client export files copy.
@@ -30,6 +32,7 @@ QStringList commonDividendHistoryColumns();
 QStringList commonStockDataColumns();
 QStringList userClientsColumns();
 QStringList userParametersColumns();
+QStringList gridColumnsColumns();
 QStringList tradeLogColumns();     // 36
 QStringList tradeLogRealColumns(); // the 24 of them declared REAL
 QStringList symbolDataColumns();   // 18

@@ -2,12 +2,15 @@
 
 #include "app/ClientListCheck.h"
 #include "app/Db.h"
+#include "app/SchemaCheck.h"
 #include "app/StagedFile.h"
 #include "backup/DatabaseBackup.h"
 #include "platform/DirectoryListing.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
 
 namespace DatabaseRestore
 {
@@ -59,9 +62,18 @@ QString check(const QString &path, const QString &key)
                 return QStringLiteral("The file is not a Mervolin backup: it has no table %1.")
                     .arg(QString::fromLatin1(table));
         // The rules of the start: a backup the start would refuse is refused here, before it replaces anything.
-        const QString clients = ClientListCheck::problem(db, ClientListCheck::Selection::ExactlyOne);
-        if (!clients.isEmpty())
-            return QStringLiteral("The backup cannot be restored: %1").arg(clients);
+        // Objects the program never makes are refused too: a trigger would go on changing data after the restore.
+        // Each check reads what the one before it found sound.
+        const std::function<QString()> checks[] = {
+            [&] { return SchemaCheck::foreignObjects(db); },
+            [&] { return SchemaCheck::columns(db); },
+            [&] { return ClientListCheck::problem(db, ClientListCheck::Selection::ExactlyOne); },
+        };
+        for (const auto &step : checks) {
+            const QString problem = step();
+            if (!problem.isEmpty())
+                return QStringLiteral("The backup cannot be restored: %1").arg(problem);
+        }
     } catch (const DbError &e) {
         return QStringLiteral("The file is not a Mervolin backup that opens with this program's key: %1")
             .arg(e.message());

@@ -39,6 +39,14 @@ protected:
         EXPECT_TRUE(r.ok()) << r.error.toStdString();
         return QFileInfo(r.path).fileName();
     }
+    // Runs the statements on a backup file, as someone who crafts one would.
+    void craft(const QString &name, const QStringList &statements)
+    {
+        Db crafted;
+        crafted.open(QDir(docs()).filePath(name), app.p_dbKey);
+        for (const QString &sql : statements)
+            crafted.execScript(sql);
+    }
     void selectOnly(WinBackups *w, const QString &realName)
     {
         const int row = rowOf(w, realName);
@@ -275,6 +283,100 @@ TEST_F(WinBackupsTest, ACraftedClientListIsRefusedWithTheReasonAndTheDataStaysAs
     EXPECT_EQ(symbolsFollowed(), QStringList({"KEEP", "LATER"}));
     EXPECT_EQ(TestFiles::read(app.p_db_file), before);
     EXPECT_EQ(docFiles(QStringLiteral("backup")), QStringList{name});
+}
+
+TEST_F(WinBackupsTest, ABackupTheNextStartCouldNotOpenOrThatHoldsATriggerIsRefusedWithTheReason)
+{
+    follow(QStringLiteral("KEEP"));
+    const QString demo = App::m_1_createClientKey(App::demoAccountEmail());
+    const QString eve = addClient(QStringLiteral("eve@example.com"));
+    const QString gone = App::m_1_createClientKey(QStringLiteral("gone@example.com"));
+    const QString good = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    const struct {
+        const char *what;
+        QStringList statements; // run on a copy of the good backup
+        QString reason;
+    } cases[] = {
+        {"the selected client's trade table has other columns",
+         {"DROP TABLE \"" + demo + "_tl\"", "CREATE TABLE \"" + demo + "_tl\"(x)"},
+         "the trade table of the client \"demo@mervolin.local\" has no column tl_trade_resource (and 35 more)"},
+        {"another client's position table lacks a column",
+         {"DROP TABLE \"" + eve + "_sd\"", "CREATE TABLE \"" + eve + "_sd\" (sd_symbol_symbol TEXT UNIQUE NOT NULL)"},
+         "the position table of the client \"eve@example.com\" has no column sd_symbol_shares_totpos_shares"},
+        {"a client's trade table named in capitals",
+         {"DROP TABLE \"" + eve + "_tl\"", "CREATE TABLE \"" + eve.toUpper() + "_TL\" (tl_trade_symbol)"},
+         "the trade table of the client \"eve@example.com\" has no column tl_trade_resource"},
+        {"a trade table no client lists", {"CREATE TABLE \"" + gone + "_tl\" (x)"}, "the trade table " + gone + "_tl"},
+        {"market data without their columns",
+         {"DROP TABLE all_MarketData", "CREATE TABLE all_MarketData (symbol TEXT UNIQUE NOT NULL)"},
+         "the table all_MarketData has no column companyName (and 9 more)"},
+        {"settings in other columns",
+         {"DROP TABLE user_Parameters", "CREATE TABLE user_Parameters (name, value)"},
+         "the table user_Parameters has no column parameterName"},
+        {"a grid's column settings in other columns",
+         {"DROP TABLE user_dvColumns_MyTrades", "CREATE TABLE user_dvColumns_MyTrades (x)"},
+         "the table user_dvColumns_MyTrades has no column columnName"},
+        {"a trigger that deletes trades",
+         {"CREATE TRIGGER wipe AFTER UPDATE ON all_MarketData BEGIN DELETE FROM \"" + demo +
+          "_tl\"; UPDATE user_Parameters SET parameterSetting = ''; END"},
+         "it holds the trigger \"wipe\", which this program never makes"},
+        {"a view", {"CREATE VIEW prices AS SELECT symbol FROM all_MarketData"}, "it holds the view \"prices\""},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString name = QStringLiteral("crafted%1.backup").arg(++n);
+        QFile::copy(QDir(docs()).filePath(good), QDir(docs()).filePath(name));
+        craft(name, c.statements);
+    }
+    follow(QStringLiteral("LATER"));
+    const QByteArray before = TestFiles::read(app.p_db_file);
+    const QStringList backupsBefore = docFiles(QStringLiteral("backup"));
+    WinBackups *w = openBackups();
+    n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        selectOnly(w, QStringLiteral("crafted%1.backup").arg(++n));
+        press(w->canBtn_RestoreMyData);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(c.reason)) << boxes[0].toStdString();
+        EXPECT_EQ(ends, 0);
+        ASSERT_TRUE(db().isOpen());
+        EXPECT_EQ(TestFiles::read(app.p_db_file), before);
+        EXPECT_EQ(docFiles(QStringLiteral("backup")), backupsBefore);
+    }
+    EXPECT_EQ(db().scalarNumber(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('trigger', 'view')")),
+              0);
+    EXPECT_EQ(symbolsFollowed(), QStringList({"KEEP", "LATER"}));
+}
+
+TEST_F(WinBackupsTest, ABackupTheStartCompletesIsRestoredAndTheNextStartOpensIt)
+{
+    follow(QStringLiteral("KEEP"));
+    const QString name = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    // Settings and a grid's column settings the start puts back.
+    craft(name, {QStringLiteral("DELETE FROM user_Parameters"), QStringLiteral("DROP TABLE user_dvColumns_MyTrades")});
+    WinBackups *w = openBackups();
+    selectOnly(w, name);
+    press(w->canBtn_RestoreMyData);
+    ASSERT_EQ(ends, 1) << boxes.join(QLatin1Char('\n')).toStdString();
+
+    // The next start: the program's start on the restored file, then its windows anew.
+    EXPECT_NO_THROW({
+        app.Event_Opening();
+        Schema::createTradeLogIndexes(app.p_db);
+    });
+    w->close();
+    WinAdmin::existing()->close();
+    closeWindow();
+    EXPECT_NO_THROW(open());
+    EXPECT_EQ(symbolsFollowed(), QStringList{QStringLiteral("KEEP")});
+    for (const auto &[parameter, value] : App::parameterDefaults())
+        EXPECT_EQ(db().scalarNumber(QStringLiteral("SELECT count(*) FROM user_Parameters WHERE parameterName = ?"),
+                                    {parameter}),
+                  1)
+            << parameter.toStdString();
+    EXPECT_GT(db().scalarNumber(QStringLiteral("SELECT count(*) FROM user_dvColumns_MyTrades")), 0);
 }
 
 TEST_F(WinBackupsTest, TheMessageAboutADamagedBackupFitsTheScreenWithOkVisible)

@@ -326,6 +326,23 @@ TEST_F(Bootstrap, AClientKeyTheProgramDoesNotMakeEndsTheStartNamingItAndMissingT
     EXPECT_TRUE(app->p_db.tableExists(annKey + "_sd"));
 }
 
+TEST_F(Bootstrap, ATableWithoutTheColumnsTheProgramReadsEndsTheStartNamingItAndChangesNothing)
+{
+    start();
+    {
+        Db db;
+        db.open(dbPath(), AppConfig::defaultDatabaseKey());
+        db.execScript(QStringLiteral("DROP TABLE \"%1_tl\"; CREATE TABLE \"%1_tl\" (x);").arg(kDemoKey));
+    }
+    const QByteArray before = readAll(dbPath());
+    const QString message = failedStart();
+    EXPECT_TRUE(message.contains("the trade table of the client \"demo@mervolin.local\" has no column "
+                                 "tl_trade_resource (and 35 more)"))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains("mervolin.db")) << message.toStdString();
+    EXPECT_EQ(readAll(dbPath()), before);
+}
+
 TEST_F(Bootstrap, SecondStartChangesNoRowAndDoesNotRewriteTheFile)
 {
     start();

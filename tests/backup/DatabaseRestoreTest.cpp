@@ -157,7 +157,7 @@ TEST_F(DatabaseRestoreTest, ABackupWhoseClientListTheStartWouldRefuseIsRefusedWi
         {"no client selected", {"UPDATE user_Clients SET selected = 'False'"}, "0 clients are selected"},
         {"two clients selected",
          {"INSERT INTO user_Clients (email, key, selected) VALUES ('eve@example.com', '" + eveKey + "', 'True')",
-          "CREATE TABLE \"" + eveKey + "_tl\" (x)", "CREATE TABLE \"" + eveKey + "_sd\" (x)"},
+          Schema::tradeLogSql(eveKey), Schema::symbolDataSql(eveKey)},
          "2 clients are selected"},
     };
     const QString good = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class Db;
+
+// What a database must hold for the program to work on it, beyond its client list (ClientListCheck). The
+// start checks the user's database before it completes it; a restore checks a backup before it replaces
+// anything, so that it accepts only what the next start opens.
+namespace SchemaCheck
+{
+
+// Empty when every table the program reads that the file holds (the shared tables, the grid column
+// settings tables, and every client's trade and position tables) has the columns the program uses;
+// otherwise the first table that lacks one, in words for the user. A missing table is no problem: the
+// start creates it. Throws DbError when the file cannot be read.
+QString columns(const Db &db);
+
+// Empty when the file holds no trigger, view or virtual table: the program makes none, and a trigger
+// would change data behind its back. Otherwise the first such object, in words for the user.
+// Throws DbError.
+QString foreignObjects(const Db &db);
+
+} // namespace SchemaCheck
