@@ -30,6 +30,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTextLayout>
+
+#include <cmath>
 
 WinMain::WinMain(QWidget *parent) : QWidget(parent), m_marketDataJobs(new MarketDataJobs(this))
 {
@@ -556,40 +559,115 @@ bool WinMain::MenuComboBox_Clients_KeyDown(int, const QString &)
 
 // ---------------------------------------------------------------- banner
 
+namespace
+{
+
+constexpr int kBannerHeight = 100; // the banner's height when its text fits
+constexpr int kBannerMargin = 8;   // above and below a text that needs the room
+constexpr int kBannerMinFontSize = 12;
+constexpr int kBannerTextLeft = 35;
+constexpr int kBannerTextMargins = 80; // the text's width is the banner's less this
+
+QFont bannerFont(int size)
+{
+    const App *a = App::instance();
+    return FontMap::font(a ? a->p_FontName : QStringLiteral("Helvetica"), size);
+}
+
+// Lays the text out in lines of the width, broken between words, or inside a word longer than a line (a
+// service's notice may have no blanks); gives the height of the lines.
+int layOutBanner(QTextLayout &layout, const QString &text, const QFont &font, int width)
+{
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(lines);
+    layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height));
+}
+
+int bannerTextHeight(const QString &text, int size, int width)
+{
+    QTextLayout layout;
+    return layOutBanner(layout, text, bannerFont(size), width);
+}
+
+} // namespace
+
 void WinMain::refreshBanner()
 {
-    const int h = Banner_Canvas->height();
+    Banner_Canvas->resize(Banner_Canvas->width(), kBannerHeight);
+    const int h = kBannerHeight;
     if (p_Banner_Canvas_Fontsize >= 35)
         p_Banner_Canvas_textY = int(h * 0.7);
     if (p_Banner_Canvas_Message.left(5).compare(QLatin1String("Thank"), Qt::CaseInsensitive) == 0) {
         p_Banner_Canvas_textY = int(h * 0.3);
         p_Banner_Canvas_Fontsize = 21;
     }
+    if (!p_Banner_Canvas_Message.trimmed().isEmpty())
+        fitBannerText();
     Banner_Canvas->setVisible(!p_Banner_Canvas_Message.trimmed().isEmpty());
     Banner_Canvas->repaint();
+}
+
+// The whole text shows: at the look's size and place when it fits, else smaller from the banner's top, and
+// at the smallest size the banner grows down as far as the window lets it.
+void WinMain::fitBannerText()
+{
+    const QString &text = p_Banner_Canvas_Message;
+    const int width = Banner_Canvas->width() - kBannerTextMargins;
+    const int size = qMax(1, p_Banner_Canvas_Fontsize);
+    if (p_Banner_Canvas_textY - QFontMetrics(bannerFont(size)).ascent() + bannerTextHeight(text, size, width) <=
+        kBannerHeight - kBannerMargin / 2)
+        return;
+    int fitted = size;
+    while (fitted > kBannerMinFontSize &&
+           kBannerMargin + bannerTextHeight(text, fitted, width) > kBannerHeight - kBannerMargin)
+        --fitted;
+    p_Banner_Canvas_Fontsize = fitted;
+    p_Banner_Canvas_textY = kBannerMargin + QFontMetrics(bannerFont(fitted)).ascent();
+    const int needed = 2 * kBannerMargin + bannerTextHeight(text, fitted, width);
+    const int room = height() - Banner_Canvas->y() - kBannerMargin;
+    if (needed > kBannerHeight)
+        Banner_Canvas->resize(Banner_Canvas->width(), qMax(kBannerHeight, qMin(needed, room)));
+}
+
+QRect WinMain::bannerTextRect() const
+{
+    const int width = Banner_Canvas->width() - kBannerTextMargins;
+    const QFont font = bannerFont(p_Banner_Canvas_Fontsize);
+    return QRect(kBannerTextLeft, p_Banner_Canvas_textY - QFontMetrics(font).ascent(), width,
+                 bannerTextHeight(p_Banner_Canvas_Message, p_Banner_Canvas_Fontsize, width));
 }
 
 void WinMain::Banner_Canvas_Paint(QPainter &g)
 {
     if (p_Banner_Canvas_Message.trimmed().isEmpty())
         return;
-    const App *a = App::instance();
     const QColor fill = AppLook::p_colorCanvasBackgroundOnBrown;
     const QColor text = AppLook::p_colorWhiteOnBrown;
-    const QString family = a ? a->p_FontName : QStringLiteral("Helvetica");
     const int w = Banner_Canvas->width();
     const int h = Banner_Canvas->height();
     g.setRenderHint(QPainter::Antialiasing);
     g.setPen(Qt::NoPen);
     g.setBrush(fill);
     g.drawRoundedRect(QRectF(0, 0, w, h), 7.5, 7.5);
-    const QFont font = FontMap::font(family, p_Banner_Canvas_Fontsize);
-    g.setFont(font);
     g.setPen(text);
     // Wrapped to w - 80 with the first line's baseline at textY; drawn as plain text.
-    const QFontMetrics fm(font);
-    g.drawText(QRect(35, p_Banner_Canvas_textY - fm.ascent(), w - 80, h * 4),
-               int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), p_Banner_Canvas_Message);
+    const QRect box = bannerTextRect();
+    QTextLayout layout;
+    layOutBanner(layout, p_Banner_Canvas_Message, bannerFont(p_Banner_Canvas_Fontsize), box.width());
+    layout.draw(&g, box.topLeft());
 }
 
 bool WinMain::Banner_Canvas_MouseDown(int, int)
@@ -633,12 +711,10 @@ void WinMain::marketDataJobReported(const MarketDataReport &report)
         p_Banner_Canvas_Fontsize = kProgressFontSize;
         break;
     case Kind::Problem:
+    case Kind::Closing:
         p_Banner_Canvas_Message = report.text;
         p_Banner_Canvas_Fontsize = kProblemFontSize;
         p_Banner_Canvas_textY = kProblemTextY;
-        break;
-    case Kind::Done:
-        p_Banner_Canvas_Message.clear();
         break;
     case Kind::Reshow:
     case Kind::Steps:

@@ -73,6 +73,8 @@ public:
     // The status banner: after a change of p_Banner_Canvas_Message (and its size or position), places the
     // text, shows or hides the banner and redraws it at once.
     void refreshBanner();
+    // Where the banner's text lies in the banner, as it is drawn.
+    QRect bannerTextRect() const;
 
     // Page marks: the page last chosen from the menu row.
     bool p_MenuButton_Stocks_UnderlineTF = true;
@@ -149,6 +151,7 @@ private:
     void Layout();
     void CreateControls();
     void connectJobs();
+    void fitBannerText();
     // Shows a job's report on the banner in its kind's look and takes the steps it asks for.
     void marketDataJobReported(const MarketDataReport &report);
     void connectPages();

@@ -39,8 +39,8 @@ void JobList::close()
 }
 
 JobRun::JobRun(MarketDataJobThread &thread, const MarketDataSettings &settings,
-               std::shared_ptr<MarketDataShared> shared, const QString &accessKey, bool webJob)
-    : m_thread(thread), m_settings(settings), m_shared(std::move(shared)), m_accessKey(accessKey), m_webJob(webJob)
+               std::shared_ptr<MarketDataShared> shared, const QString &accessKey)
+    : m_thread(thread), m_settings(settings), m_shared(std::move(shared)), m_accessKey(accessKey)
 {
     m_http.setTimeoutMs(settings.timeoutMs);
     m_http.setMaxReplyBytes(settings.maxReplyBytes);
@@ -51,6 +51,7 @@ namespace
 {
 
 constexpr int kShownReasons = 3;
+constexpr int kShownItems = 3;
 
 // A message ends with one full stop, also when a service's own sentence already ends it.
 QString sentence(QString text)
@@ -60,17 +61,24 @@ QString sentence(QString text)
     return text;
 }
 
-} // namespace
-
-void JobRun::showBanner(MarketDataReport::Kind kind, const QString &text)
+QString quoted(const QString &item)
 {
-    MarketDataReport r;
-    r.kind = kind;
-    r.text = text;
-    if (m_webJob && text.trimmed().isEmpty())
-        r.reload = MarketDataReport::Reload::Grids;
-    report(r);
+    return QLatin1Char('"') + item + QLatin1Char('"');
 }
+
+// "A", "B", "C" and 4 more
+QString namedItems(const QStringList &items, int count)
+{
+    QStringList names;
+    for (const QString &item : items.mid(0, kShownItems))
+        names << quoted(item);
+    QString text = names.join(QStringLiteral(", "));
+    if (count > names.size())
+        text += QStringLiteral(" and %1 more").arg(count - names.size());
+    return text;
+}
+
+} // namespace
 
 void JobRun::report(const MarketDataReport &report)
 {
@@ -105,64 +113,120 @@ HttpReply JobRun::request(const QString &url)
     }
 }
 
-void JobRun::failStatus(long status)
+void JobRun::refuseKeyOrRate(const HttpReply &reply) const
 {
-    throw JobFailure(QStringLiteral("the service answered with HTTP status %1").arg(status));
+    if (reply.status != 401 && reply.status != 403 && reply.status != 429)
+        return;
+    const QString text = ServiceReplies::serviceText(reply.body);
+    throw JobFailure(QStringLiteral("the service answered with HTTP status %1%2")
+                         .arg(reply.status)
+                         .arg(text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(shown(text))));
+}
+
+void JobRun::failStatus(const HttpReply &reply) const
+{
+    refuseKeyOrRate(reply);
+    // The client follows a redirect only to the address it asked; any other is refused and ends here.
+    if (reply.status >= 300 && reply.status < 400)
+        throw JobFailure(QStringLiteral("the service redirected the request to another address, which was "
+                                        "refused (HTTP status %1)")
+                             .arg(reply.status));
+    throw JobFailure(QStringLiteral("the service answered with HTTP status %1").arg(reply.status));
 }
 
 bool JobRun::acceptStatus(const HttpReply &reply, const QString &item)
 {
     if (reply.ok())
         return true;
-    const QString text = ServiceReplies::serviceText(reply.body);
-    const QString said = text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(shown(text));
-    switch (reply.status) {
-    case 400:
-    case 404:
+    if (reply.status == 400 || reply.status == 404) {
+        const QString text = ServiceReplies::serviceText(reply.body);
         skip(item,
              text.isEmpty() ? QStringLiteral("the service answered with HTTP status %1").arg(reply.status) : text);
         return false;
-    case 401:
-    case 403:
-    case 429:
-        throw JobFailure(QStringLiteral("the service answered with HTTP status %1%2").arg(reply.status).arg(said));
-    default:
-        failStatus(reply.status);
+    }
+    failStatus(reply);
+}
+
+void JobRun::notice(const QString &item, const QString &text)
+{
+    m_noticeInPass = true;
+    if (!m_lastNotice.isEmpty() && text == m_lastNotice)
+        throw JobFailure(QStringLiteral("the service gave the same notice as for \"%1\" again, so it will give "
+                                        "nothing more for now")
+                             .arg(m_lastNoticeItem));
+    m_lastNotice = text;
+    m_lastNoticeItem = item;
+    skip(item, text);
+}
+
+void JobRun::addSkips(const QStringList &items, int count, const QString &reason)
+{
+    m_skipped += count;
+    const QString plain = shown(reason);
+    for (SkipGroup &group : m_skipGroups)
+        if (group.reason == plain) {
+            group.count += count;
+            for (const QString &item : items)
+                if (group.items.size() < kShownItems)
+                    group.items << shown(item);
+            return;
+        }
+    if (m_skipGroups.size() < kShownReasons) {
+        QStringList named;
+        for (const QString &item : items.mid(0, kShownItems))
+            named << shown(item);
+        m_skipGroups.append({plain, named, count});
     }
 }
 
-void JobRun::skip(const QString &item, const QString &reason, int count)
+void JobRun::skip(const QString &item, const QString &reason, bool announce)
 {
-    m_skipped += count;
-    const QString named = QStringLiteral("\"%1\": %2").arg(item, reason);
-    if (m_skipReasons.size() < kShownReasons)
-        m_skipReasons << named;
-    problem(shown(named));
+    addSkips({item}, 1, reason);
+    if (announce)
+        report(MarketDataReport::problem(shown(quoted(item) + QStringLiteral(": ") + reason)));
+}
+
+void JobRun::skip(const QStringList &items, const QString &reason)
+{
+    if (items.isEmpty())
+        return;
+    addSkips(items, int(items.size()), reason);
+    report(MarketDataReport::problem(namedItems(items, int(items.size())) + QStringLiteral(": ") + shown(reason)));
 }
 
 QString JobRun::skippedText() const
 {
-    QString reasons = m_skipReasons.join(QStringLiteral("; "));
-    if (m_skipped > m_skipReasons.size())
-        reasons += QStringLiteral("; and %1 more").arg(m_skipped - m_skipReasons.size());
-    return sentence(QStringLiteral("%1 skipped: %2").arg(m_skipped).arg(reasons));
+    if (m_skipped == 0)
+        return QStringLiteral("none skipped");
+    QStringList groups;
+    int named = 0;
+    for (const SkipGroup &group : m_skipGroups) {
+        groups << namedItems(group.items, group.count) + QStringLiteral(": ") + group.reason;
+        named += group.count;
+    }
+    if (m_skipped > named)
+        groups << QStringLiteral("and %1 more").arg(m_skipped - named);
+    return QStringLiteral("%1 skipped: %2").arg(m_skipped).arg(groups.join(QStringLiteral("; ")));
 }
 
-QString JobRun::skipSummary() const
+QString JobRun::closingLine(bool stopped, const QString &failure) const
 {
-    if (m_skipped == 0)
-        return QString();
-    return QStringLiteral("%1 %2; %3")
-        .arg(m_who, m_stored == 0 ? QStringLiteral("stored nothing") : QStringLiteral("ended"), skippedText());
+    const QString plural = m_unit + QLatin1Char('s');
+    const QString stored = m_stored == 0   ? QStringLiteral("no %1 stored").arg(plural)
+                           : m_stored == 1 ? QStringLiteral("1 %1 stored").arg(m_unit)
+                                           : QStringLiteral("%1 %2 stored").arg(m_stored).arg(plural);
+    const QString counts = stored + QStringLiteral(", ") + skippedText();
+    if (!stopped)
+        return sentence(QStringLiteral("%1 ended: %2").arg(m_who, counts));
+    const QString stop = m_current.isEmpty()
+                             ? QStringLiteral("%1 stopped: %2").arg(m_who, failure)
+                             : QStringLiteral("%1 stopped at %2: %3").arg(m_who, shown(m_current), failure);
+    return sentence(stop) + QLatin1Char(' ') + sentence(counts.at(0).toUpper() + counts.mid(1));
 }
 
-bool JobRun::endWithSkips()
+void JobRun::end(MarketDataReport::Reload reload)
 {
-    if (m_skipped == 0)
-        return false;
-    problem(shown(skipSummary()));
-    report(MarketDataReport::reloading(MarketDataReport::Reload::Grids));
-    return true;
+    report(MarketDataReport::closing(closingLine(false, {}), reload));
 }
 
 QString JobRun::shown(const QString &serviceText) const
@@ -198,7 +262,11 @@ void JobRun::forEachSymbol(const JobList &symbols, const QString &progressText, 
             skip(symbol, problem);
             continue;
         }
+        m_noticeInPass = false;
         pass(symbol);
+        // Notices count as in a row only when no other reply came between them.
+        if (!m_noticeInPass)
+            m_lastNotice.clear();
     }
 }
 
@@ -210,9 +278,10 @@ QString JobRun::base(const QString &url)
     return b;
 }
 
-void JobRun::guard(const QString &who, bool priceJob, const std::function<void()> &body)
+void JobRun::guard(const QString &who, const QString &unit, bool priceJob, const std::function<void()> &body)
 {
     m_who = who;
+    m_unit = unit;
     QString reason;
     try {
         m_db.open(m_settings.databasePath, m_settings.databaseKey);
@@ -225,19 +294,14 @@ void JobRun::guard(const QString &who, bool priceJob, const std::function<void()
     } catch (const HttpError &e) {
         reason = e.text();
     } catch (const DbError &e) {
-        reason = QStringLiteral("the database refused the data (%1)").arg(e.message());
+        reason = QStringLiteral("the database refused the data (%1)").arg(shown(e.message()));
     } catch (const std::exception &e) {
-        reason = QString::fromUtf8(e.what());
+        reason = shown(QString::fromUtf8(e.what()));
     } catch (...) {
         reason = QStringLiteral("an unexpected error");
     }
     // The failure's text stays on the banner.
-    QString text = sentence(m_current.isEmpty() ? QStringLiteral("%1 stopped: %2").arg(who, reason)
-                                                : QStringLiteral("%1 stopped at %2: %3").arg(who, m_current, reason));
-    if (m_skipped > 0)
-        text += QStringLiteral(" Before that, ") + skippedText();
-    problem(shown(text));
-    report(MarketDataReport::reloading(MarketDataReport::Reload::Grids));
+    report(MarketDataReport::closing(closingLine(true, reason), MarketDataReport::Reload::Grids));
     if (priceJob)
         report(MarketDataReport::recalculation());
 }

@@ -53,22 +53,19 @@ struct JobStopped {
 };
 
 // A job's run on its worker thread: its own database connection and HTTP client, its banner posts and
-// pauses, and the guard that turns every failure into a banner text.
+// pauses, the count of what it stored and skipped, and the guard that turns every failure into a banner text.
 class JobRun
 {
 public:
-    // A web job's banner that empties reloads both grids; the import's does not.
     JobRun(MarketDataJobThread &thread, const MarketDataSettings &settings, std::shared_ptr<MarketDataShared> shared,
-           const QString &accessKey, bool webJob);
+           const QString &accessKey);
 
     const MarketDataSettings &settings() const { return m_settings; }
     const Db &db() const { return m_db; }
     const QString &accessKey() const { return m_accessKey; }
 
-    // The banner's text: what the job does now, what went wrong, or nothing (the banner hides).
-    void progress(const QString &text) { showBanner(MarketDataReport::Kind::Progress, text); }
-    void problem(const QString &text) { showBanner(MarketDataReport::Kind::Problem, text); }
-    void clearBanner() { showBanner(MarketDataReport::Kind::Done, QString()); }
+    // The banner's text: what the job does now.
+    void progress(const QString &text) { report(MarketDataReport::progress(text)); }
     void report(const MarketDataReport &report);
 
     // Pauses; both end the run when the window asks the job to stop.
@@ -78,24 +75,27 @@ public:
     void checkStop() const;
 
     HttpReply request(const QString &url);
-    // Ends the run for a reply whose status is not a success.
-    [[noreturn]] static void failStatus(long status);
+    // A reply about the key or the rate (401, 403, 429) ends the run with the service's text, whatever the body.
+    void refuseKeyOrRate(const HttpReply &reply) const;
+    // Ends the run for a reply whose status is not a success, saying what the status means.
+    [[noreturn]] void failStatus(const HttpReply &reply) const;
     // Sorts a reply by its status: true for a success. A reply about the item alone (400, 404) skips it
-    // with the service's text and gives false; one about the key or the rate (401, 403, 429) ends the run
-    // with the service's text; any other status ends it naming the status.
+    // with the service's text and gives false; one about the key or the rate ends the run (refuseKeyOrRate);
+    // any other status ends it (failStatus).
     bool acceptStatus(const HttpReply &reply, const QString &item);
+    // A service's notice instead of the item's data: the item is skipped with the notice's text. The same
+    // notice for the item before ends the run: the service will give nothing more today.
+    void notice(const QString &item, const QString &text);
 
-    // An item (symbol, record, file) the run could not use: counted and named for the run's last message,
-    // its reason shown on the banner at once. `count` items when a whole batch is refused.
-    void skip(const QString &item, const QString &reason, int count = 1);
+    // An item (symbol, record, line, file) the run could not use: counted and named in the run's closing
+    // line, its reason shown on the banner at once unless the job says it is too small a thing to announce.
+    void skip(const QString &item, const QString &reason, bool announce = true);
+    // A batch refused for one reason: every item counts, the banner says it once.
+    void skip(const QStringList &items, const QString &reason);
     void countStored(int n = 1) { m_stored += n; }
-    int skippedCount() const { return m_skipped; }
-    // The run's last message when it skipped something: how many, and the first reasons; "stored nothing"
-    // when nothing was stored. Empty when nothing was skipped.
-    QString skipSummary() const;
-    // A run that skipped something ends with its summary on the banner as a problem and the grids
-    // reloaded; false, and nothing posted, when nothing was skipped.
-    bool endWithSkips();
+
+    // Posts the run's closing line: ended, what it stored and skipped; the grids reload as asked.
+    void end(MarketDataReport::Reload reload);
 
     // A service's text as the banner shows it: plain, cut, and without the access key.
     QString shown(const QString &serviceText) const;
@@ -104,9 +104,10 @@ public:
     void setCurrent(const QString &item) { m_current = QLatin1Char('"') + item + QLatin1Char('"'); }
     void setCurrentBatch(const QStringList &batch);
 
-    // Runs the job's body. A failure ends the job with "<who> stopped at <item>: <reason>." on the banner,
-    // then reloads the grids (and, after a price job, recalculates); a stop ends it silently.
-    void guard(const QString &who, bool priceJob, const std::function<void()> &body);
+    // Runs the job's body. `unit` names what the job stores ("price", "dividend") for the closing line. A
+    // failure ends the job with "<who> stopped at <item>: <reason>." and what it stored and skipped on the
+    // banner, then reloads the grids (and, after a price job, recalculates); a stop ends it silently.
+    void guard(const QString &who, const QString &unit, bool priceJob, const std::function<void()> &body);
 
     // The pass of a web job over its symbols: each symbol in turn, read afresh from the list, announced on the
     // banner with the progress text (and followed by the progress pause when asked) before the pass runs.
@@ -118,20 +119,32 @@ public:
     static QString base(const QString &url);
 
 private:
-    void showBanner(MarketDataReport::Kind kind, const QString &text);
+    // The run's last word: "<who> ended: ..." or, with a failure, "<who> stopped at <item>: <failure>. ...".
+    QString closingLine(bool stopped, const QString &failure) const;
+    QString skippedText() const;
+    void addSkips(const QStringList &items, int count, const QString &reason);
+
+    // Items skipped for one reason, named in the closing line by the first few.
+    struct SkipGroup {
+        QString reason;
+        QStringList items;
+        int count = 0;
+    };
 
     MarketDataJobThread &m_thread;
     const MarketDataSettings m_settings;
     std::shared_ptr<MarketDataShared> m_shared;
     const QString m_accessKey;
-    const bool m_webJob;
     Db m_db;
-    QString skippedText() const;
 
     HttpClient m_http;
     QString m_current;
     QString m_who;
+    QString m_unit;
     int m_stored = 0;
     int m_skipped = 0;
-    QStringList m_skipReasons; // the first few, "<item>: <reason>"
+    QList<SkipGroup> m_skipGroups; // the first few reasons
+    QString m_lastNotice;          // the notice of the symbol before, while notices come in a row
+    QString m_lastNoticeItem;
+    bool m_noticeInPass = false;
 };

@@ -106,7 +106,7 @@ bool MarketDataJobs::start(MarketDataJob job, const QStringList &symbolsOrFiles,
     MarketDataJobThread *thread = m_threads[i];
     thread->setJob([thread, job, list, settings, shared, accessKey, symbolsOrFiles, generation](WorkerThread &) {
         {
-            JobRun run(*thread, settings, shared, accessKey, isWebJob(job));
+            JobRun run(*thread, settings, shared, accessKey);
             switch (job) {
             case MarketDataJob::AlphavantagePrices:
                 MarketDataRuns::alphavantagePrices(run, *list);

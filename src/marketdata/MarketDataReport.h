@@ -7,9 +7,9 @@
 // maps each kind to the banner's look (size, colour, position); the job never decides how a report looks.
 struct MarketDataReport {
     enum class Kind {
-        Progress, // `text` in the progress look: what the job does now, or a service's notice
-        Problem,  // `text` in the failure look: an item skipped, or the run ended on a failure or with skips
-        Done,     // the banner empties and hides
+        Progress, // `text` in the progress look: what the job does now
+        Problem,  // `text` in the small look: an item skipped and why
+        Closing,  // `text` in the small look: the run's last word (ended or stopped, what it stored and skipped)
         Reshow,   // the banner shows again what it holds (an import starts)
         Steps,    // the banner stays as it is; only the steps below
     };
@@ -39,7 +39,10 @@ struct MarketDataReport {
     {
         return {Kind::Problem, text, Reload::None, false, Notice::None};
     }
-    static MarketDataReport done(Reload reload) { return {Kind::Done, {}, reload, false, Notice::None}; }
+    static MarketDataReport closing(const QString &text, Reload reload)
+    {
+        return {Kind::Closing, text, reload, false, Notice::None};
+    }
     static MarketDataReport reshow() { return {Kind::Reshow, {}, Reload::None, false, Notice::None}; }
     static MarketDataReport reloading(Reload reload) { return {Kind::Steps, {}, reload, false, Notice::None}; }
     static MarketDataReport recalculation() { return {Kind::Steps, {}, Reload::None, true, Notice::None}; }

@@ -11,12 +11,12 @@ QString amountText(const QString &text)
     return TextConv::format(TextConv::toDouble(text), QStringLiteral("########0.00########"));
 }
 
-void setPrice(const Db &db, const QString &symbol, const QString &close, const QString &date, const QString &source,
+bool setPrice(const Db &db, const QString &symbol, const QString &close, const QString &date, const QString &source,
               const QString &refreshStamp)
 {
-    db.exec(QStringLiteral("UPDATE all_MarketData SET priceClose = ?, priceDate = ?, priceSource = ?, "
-                           "priceMyRefreshDate = ? WHERE symbol = ?"),
-            {amountText(close), date, source, refreshStamp, symbol});
+    return db.exec(QStringLiteral("UPDATE all_MarketData SET priceClose = ?, priceDate = ?, priceSource = ?, "
+                                  "priceMyRefreshDate = ? WHERE symbol = ?"),
+                   {amountText(close), date, source, refreshStamp, symbol}) > 0;
 }
 
 void setDividend(const Db &db, const QString &symbol, const QString &amount, const QString &exDate)

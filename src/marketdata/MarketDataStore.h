@@ -18,8 +18,8 @@ inline const QString kMarketstack = QStringLiteral("Marketstack");
 // A price or amount read as a number and written with "########0.00########".
 QString amountText(const QString &text);
 
-// Price columns of an existing row (the web jobs never add one).
-void setPrice(const Db &db, const QString &symbol, const QString &close, const QString &date, const QString &source,
+// Price columns of an existing row (the web jobs never add one); false when no row has the symbol.
+bool setPrice(const Db &db, const QString &symbol, const QString &close, const QString &date, const QString &source,
               const QString &refreshStamp);
 // Current dividend amount and date only (Tiingo keeps the row's dividend source and stamp).
 void setDividend(const Db &db, const QString &symbol, const QString &amount, const QString &exDate);

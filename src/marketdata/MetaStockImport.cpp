@@ -17,6 +17,8 @@ namespace
 
 constexpr qint64 kPostIntervalMs = 33; // about 30 banner posts a second
 
+const QString kOtherLayout = QStringLiteral("the line does not hold 7 or 8 values separated by commas");
+
 // Null when the file cannot be opened or read.
 std::optional<QByteArray> readWhole(const QString &path)
 {
@@ -62,7 +64,7 @@ void storeMetaStockLines(const Db &db, const QList<Line> &lines, const std::func
 void metaStockImport(JobRun &run, JobList &files)
 {
     run.report(MarketDataReport::reshow());
-    run.guard(QStringLiteral("The MetaStock import"), false, [&] {
+    run.guard(QStringLiteral("The MetaStock import"), QStringLiteral("price"), false, [&] {
         QString path;
         for (int i = 0; files.at(i, &path); ++i) {
             run.checkStop();
@@ -80,7 +82,11 @@ void metaStockImport(JobRun &run, JobList &files)
                 run.skip(QFileInfo(path).fileName(), QStringLiteral("an intraday file"));
                 continue;
             }
-            // A line whose values are not plausible market data is skipped, the rest of the file stored.
+            // A line of another layout, or whose values are not plausible market data, is skipped (named in
+            // the closing line, too many to announce one by one); the rest of the file is stored.
+            const QString name = QFileInfo(path).fileName();
+            for (int number : file.otherLines)
+                run.skip(QStringLiteral("%1, line %2").arg(name).arg(number), kOtherLayout, false);
             QList<Line> plausible;
             for (const Line &line : file.lines) {
                 QString problem = MarketDataCheck::symbol(line.symbol);
@@ -90,7 +96,7 @@ void metaStockImport(JobRun &run, JobList &files)
                 if (problem.isEmpty())
                     plausible << line;
                 else
-                    run.skip(QStringLiteral("%1, %2").arg(QFileInfo(path).fileName(), line.symbol), problem);
+                    run.skip(QStringLiteral("%1, %2").arg(name, line.symbol), problem, false);
             }
             QElapsedTimer sincePost;
             storeMetaStockLines(run.db(), plausible, [&](const Line &line) {
@@ -103,9 +109,7 @@ void metaStockImport(JobRun &run, JobList &files)
             run.countStored(int(plausible.size()));
         }
         files.close();
-        if (!run.endWithSkips())
-            run.clearBanner();
-        run.report(MarketDataReport::reloading(MarketDataReport::Reload::MarketData));
+        run.end(MarketDataReport::Reload::MarketData);
     });
     files.close();
 }

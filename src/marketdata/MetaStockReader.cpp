@@ -70,10 +70,12 @@ File readFile(const QByteArray &bytes)
             file.intraday = true;
             return file;
         }
-    for (const QByteArray &line : lines) {
-        Line read = readLine(line);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        Line read = readLine(lines.at(i));
         if (read.form != Line::Form::Skipped)
             file.lines << std::move(read);
+        else if (!lines.at(i).trimmed().isEmpty())
+            file.otherLines << int(i + 1);
     }
     return file;
 }

@@ -21,6 +21,7 @@ struct Line {
 struct File {
     bool intraday = false; // three or more lines with "D" as field 2: nothing of the file is stored
     QList<Line> lines;     // the 7- and 8-field lines, in file order (empty for an intraday file)
+    QList<int> otherLines; // numbers (from 1) of the lines with text that are neither
 };
 
 QList<QByteArray> splitLines(const QByteArray &bytes);

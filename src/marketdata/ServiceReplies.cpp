@@ -93,6 +93,19 @@ bool aboveZero(const QString &text)
     return TextConv::toDouble(text) > 0;
 }
 
+// Alpha Vantage's notice ("Information", else "Note") in a JSON reply; empty when there is none.
+QString noticeText(const QJsonDocument &document)
+{
+    if (!document.isObject())
+        return QString();
+    for (QLatin1String key : {QLatin1String("Information"), QLatin1String("Note")}) {
+        const QString notice = textOf(document.object(), key);
+        if (!notice.isEmpty())
+            return notice;
+    }
+    return QString();
+}
+
 } // namespace
 
 bool isAmount(const QString &text)
@@ -122,9 +135,12 @@ AlphavantageQuote readAlphavantageQuote(const QByteArray &body)
         line.remove(QLatin1Char('"'));
         line.remove(QLatin1Char(' '));
         const QString key = field(line, 0).trimmed();
-        if (same(key, QLatin1String("Information"))) {
+        if (same(key, QLatin1String("Information")) || same(key, QLatin1String("Note"))) {
             quote.hasNotice = true;
-            quote.notice = field(line, 1).trimmed() + field(line, 2);
+            // The notice as the service wrote it, blanks and all; a reply that is no JSON gives its line.
+            quote.notice = noticeText(parse(body));
+            if (quote.notice.isEmpty())
+                quote.notice = field(line, 1).trimmed() + field(line, 2);
             break;
         }
         if (same(key, QLatin1String("ErrorMessage")))
@@ -255,13 +271,8 @@ AlphavantageDividends readAlphavantageDividends(const QByteArray &body)
         return reply;
     }
     const QJsonObject object = document.object();
-    for (QLatin1String key : {QLatin1String("Information"), QLatin1String("Note")}) {
-        const QString notice = textOf(object, key);
-        if (!notice.isEmpty() && !reply.hasNotice) {
-            reply.hasNotice = true;
-            reply.notice = notice;
-        }
-    }
+    reply.notice = noticeText(document);
+    reply.hasNotice = !reply.notice.isEmpty();
     reply.errorText = textOf(object, QLatin1String("Error Message"));
     reply.symbol = textOf(object, QLatin1String("symbol"));
     const QJsonValue data = valueOf(object, QLatin1String("data"));
@@ -283,8 +294,7 @@ AlphavantageDividends readAlphavantageDividends(const QByteArray &body)
             whole = whole && !v.isUndefined();
             values[i] = textOf(v);
         }
-        if (whole && !values[0].isEmpty() && isAmount(values[4]))
-            reply.records << AlphavantageDividend{values[0], values[1], values[2], values[3], values[4]};
+        reply.records << AlphavantageDividend{values[0], values[1], values[2], values[3], values[4], whole};
     }
     return reply;
 }
@@ -305,8 +315,7 @@ MarketStackDividends readMarketStackDividends(const QByteArray &body)
         MarketStackDividend record;
         record.date = beforeT(textOf(r, QLatin1String("date")));
         record.amount = textOf(r, QLatin1String("dividend"));
-        if (!record.date.isEmpty() && isAmount(record.amount))
-            reply.records << record;
+        reply.records << record;
     }
     return reply;
 }

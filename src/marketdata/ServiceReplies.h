@@ -14,9 +14,9 @@ namespace ServiceReplies
 
 // Alpha Vantage GLOBAL_QUOTE.
 struct AlphavantageQuote {
-    bool hasNotice = false; // an "Information" line: the service's notice, nothing to store
-    QString notice;
-    QString errorText; // an "Error Message" line: the service's word about the symbol
+    bool hasNotice = false; // an "Information" or "Note" line: the service's notice, nothing to store
+    QString notice;         // its text as the service wrote it
+    QString errorText;      // an "Error Message" line: the service's word about the symbol
     QString symbol;
     QString price;
     QString date;
@@ -54,13 +54,14 @@ struct MarketStackPrices {
 };
 MarketStackPrices readMarketStackPrices(const QByteArray &body);
 
-// Alpha Vantage DIVIDENDS: the records of "data" that carry all five values.
+// Alpha Vantage DIVIDENDS: every record of "data", each value as it arrived (empty when missing or null).
 struct AlphavantageDividend {
     QString exDividendDate;
     QString declarationDate;
     QString recordDate;
     QString paymentDate;
     QString amount;
+    bool whole = false; // all five keys are there
 };
 struct AlphavantageDividends {
     bool unexpected = false; // not a JSON object, or its "data" is not an array
@@ -72,7 +73,8 @@ struct AlphavantageDividends {
 };
 AlphavantageDividends readAlphavantageDividends(const QByteArray &body);
 
-// MarketStack dividends: the records with a date (cut before its "T") and an amount.
+// MarketStack dividends: every record, its date cut before its "T"; values as they arrived (empty when
+// missing or null), for the job's check.
 struct MarketStackDividend {
     QString date;
     QString amount;

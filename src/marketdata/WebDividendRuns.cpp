@@ -21,13 +21,13 @@ QString enc(const QString &text)
 
 const QString kUnexpected = QStringLiteral("the reply was not the expected JSON");
 
-// The end of a dividend job: the banner keeps its last text (or the summary of what was skipped); the Market
-// Data grid reloads a second later.
+const QString kNotWhole = QStringLiteral("a dividend record lacked some of its values");
+
+// The end of a dividend job: its closing line stays on the banner; the Market Data grid reloads a second later.
 void endDividendJob(JobRun &run, const QStringList &jobSymbols)
 {
     DividendFrequency::derive(run.db(), jobSymbols, QDateTime::currentDateTime());
-    run.endWithSkips();
-    run.report(MarketDataReport::reloading(MarketDataReport::Reload::MarketData));
+    run.end(MarketDataReport::Reload::MarketData);
 }
 
 // The first reason a dividend record cannot be stored, or empty.
@@ -44,16 +44,16 @@ namespace MarketDataRuns
 
 void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &jobSymbols)
 {
-    run.guard(QStringLiteral("The download from Alpha Vantage"), false, [&] {
+    run.guard(QStringLiteral("The download from Alpha Vantage"), QStringLiteral("dividend"), false, [&] {
         const QString base = JobRun::base(run.settings().alphavantageUrl);
         const QString runDate = TextConv::todaySql();
         run.forEachSymbol(symbols, QStringLiteral("Loading dividends for "), false, [&](const QString &symbol) {
             const HttpReply reply = run.request(base + QStringLiteral("/query?function=DIVIDENDS&symbol=") +
                                                 enc(symbol) + QStringLiteral("&apikey=") + enc(run.accessKey()));
             run.pauseBetweenDownloads();
-            const AlphavantageDividends dividends = readAlphavantageDividends(reply.body);
-            if (!dividends.hasNotice && !run.acceptStatus(reply, symbol))
+            if (!run.acceptStatus(reply, symbol))
                 return;
+            const AlphavantageDividends dividends = readAlphavantageDividends(reply.body);
             if (dividends.unexpected)
                 run.skip(symbol, kUnexpected);
             else if (!dividends.errorText.isEmpty())
@@ -62,7 +62,7 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
                 // Stored under the requested symbol: the delete and the insert name the same one.
                 Transaction tx(run.db(), true);
                 for (const AlphavantageDividend &d : dividends.records) {
-                    const QString problem = dividendProblem(d.amount, d.exDividendDate);
+                    const QString problem = d.whole ? dividendProblem(d.amount, d.exDividendDate) : kNotWhole;
                     if (!problem.isEmpty()) {
                         run.skip(symbol, problem);
                         continue;
@@ -82,7 +82,7 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
                 tx.commit();
             }
             if (dividends.hasNotice)
-                run.progress(run.shown(dividends.notice));
+                run.notice(symbol, dividends.notice);
         });
         endDividendJob(run, jobSymbols);
     });
@@ -90,7 +90,7 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
 
 void marketStackDividends(JobRun &run, JobList &symbols, const QStringList &jobSymbols)
 {
-    run.guard(QStringLiteral("The download from MarketStack"), false, [&] {
+    run.guard(QStringLiteral("The download from MarketStack"), QStringLiteral("dividend"), false, [&] {
         const QString base = JobRun::base(run.settings().marketstackUrl);
         run.forEachSymbol(symbols, QStringLiteral("Loading dividends for "), true, [&](const QString &symbol) {
             const HttpReply reply = run.request(base + QStringLiteral("/v1/dividends?access_key=") +

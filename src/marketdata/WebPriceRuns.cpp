@@ -5,6 +5,8 @@
 #include "marketdata/MarketDataRuns.h"
 #include "marketdata/MarketDataStore.h"
 
+#include <QSet>
+
 using namespace ServiceReplies;
 namespace Store = MarketDataStore;
 
@@ -18,12 +20,11 @@ QString enc(const QString &text)
     return HttpClient::encode(text);
 }
 
-// The normal end of a price job: the empty banner hides itself and reloads the grids; the stored prices then
-// reach the positions through the calculations. A run that skipped something ends with its summary instead.
+// The normal end of a price job: its closing line stays on the banner and the grids reload; the stored prices
+// then reach the positions through the calculations.
 void endPriceJob(JobRun &run)
 {
-    if (!run.endWithSkips())
-        run.clearBanner();
+    run.end(MarketDataReport::Reload::Grids);
     run.report(MarketDataReport::recalculation());
 }
 
@@ -45,6 +46,7 @@ QString dividendProblem(const QString &amount)
 
 const QString kUnexpected = QStringLiteral("the reply was not the expected JSON");
 const QString kNoPrice = QStringLiteral("the reply held no price");
+const QString kNoRow = QStringLiteral("no market data row has the symbol");
 
 } // namespace
 
@@ -53,19 +55,17 @@ namespace MarketDataRuns
 
 void alphavantagePrices(JobRun &run, JobList &symbols)
 {
-    run.guard(QStringLiteral("The download from Alpha Vantage"), true, [&] {
+    run.guard(QStringLiteral("The download from Alpha Vantage"), QStringLiteral("price"), true, [&] {
         const QString base = JobRun::base(run.settings().alphavantageUrl);
         run.forEachSymbol(symbols, QStringLiteral("Loading price for "), true, [&](const QString &symbol) {
             const HttpReply reply = run.request(base + QStringLiteral("/query?function=GLOBAL_QUOTE&symbol=") +
                                                 enc(symbol) + QStringLiteral("&apikey=") + enc(run.accessKey()));
             run.pauseBetweenDownloads();
-            const AlphavantageQuote quote = readAlphavantageQuote(reply.body);
-            if (quote.hasNotice) {
-                run.progress(run.shown(quote.notice));
-                return;
-            }
             if (!run.acceptStatus(reply, symbol))
                 return;
+            const AlphavantageQuote quote = readAlphavantageQuote(reply.body);
+            if (quote.hasNotice)
+                return run.notice(symbol, quote.notice);
             if (!quote.errorText.isEmpty())
                 return run.skip(symbol, quote.errorText);
             if (quote.symbol.isEmpty() && quote.price.isEmpty())
@@ -74,7 +74,9 @@ void alphavantagePrices(JobRun &run, JobList &symbols)
             const QString problem = priceProblem(quote.symbol, quote.price, quote.date);
             if (!problem.isEmpty())
                 return run.skip(symbol, problem);
-            Store::setPrice(run.db(), quote.symbol, quote.price, quote.date, Store::kAlphavantage, TextConv::nowSql());
+            if (!Store::setPrice(run.db(), quote.symbol, quote.price, quote.date, Store::kAlphavantage,
+                                 TextConv::nowSql()))
+                return run.skip(symbol, kNoRow);
             run.countStored();
         });
         endPriceJob(run);
@@ -83,7 +85,7 @@ void alphavantagePrices(JobRun &run, JobList &symbols)
 
 void tiingoPrices(JobRun &run, JobList &symbols)
 {
-    run.guard(QStringLiteral("The download from Tiingo"), true, [&] {
+    run.guard(QStringLiteral("The download from Tiingo"), QStringLiteral("price"), true, [&] {
         const QString base = JobRun::base(run.settings().tiingoUrl);
         run.forEachSymbol(symbols, QStringLiteral("Updating price for "), true, [&](const QString &symbol) {
             const HttpReply reply = run.request(base + QStringLiteral("/tiingo/daily/") + enc(symbol) +
@@ -104,7 +106,8 @@ void tiingoPrices(JobRun &run, JobList &symbols)
             // A dividend that fails the check is skipped on its own; the price stands.
             const QString dividend = dividendProblem(price.divCash);
             Transaction tx(run.db(), true);
-            Store::setPrice(run.db(), symbol, price.close, price.date, Store::kTiingoPrice, TextConv::nowSql());
+            if (!Store::setPrice(run.db(), symbol, price.close, price.date, Store::kTiingoPrice, TextConv::nowSql()))
+                return run.skip(symbol, kNoRow);
             if (dividend.isEmpty() && price.hasDividend()) {
                 const QString amount = Store::amountText(price.divCash);
                 Store::setDividend(run.db(), symbol, amount, price.date);
@@ -131,8 +134,10 @@ int storeMarketStackPrices(const Db &db, const QList<MarketStackRecord> &records
                 skipped(r.symbol, problem);
             continue;
         }
-        Store::setPrice(db, r.symbol, r.close, r.date, Store::kMarketstack, refreshStamp);
-        ++stored;
+        if (Store::setPrice(db, r.symbol, r.close, r.date, Store::kMarketstack, refreshStamp))
+            ++stored;
+        else if (skipped)
+            skipped(r.symbol, kNoRow);
         const QString dividend = dividendProblem(r.dividend);
         if (!dividend.isEmpty()) {
             if (skipped)
@@ -151,11 +156,11 @@ int storeMarketStackPrices(const Db &db, const QList<MarketStackRecord> &records
 
 void marketStackPrices(JobRun &run, JobList &symbols)
 {
-    run.guard(QStringLiteral("The download from MarketStack"), true, [&] {
+    run.guard(QStringLiteral("The download from MarketStack"), QStringLiteral("price"), true, [&] {
         const QString base = JobRun::base(run.settings().marketstackUrl);
         const QString stamp = TextConv::nowSql();
 
-        // Sends one batch; false after an error reply, which ends the run with the reply on the banner.
+        // Sends one batch; an error reply ends the run with the service's text.
         const auto send = [&](const QStringList &batch, bool full) {
             run.setCurrentBatch(batch);
             run.progress(QStringLiteral("Downloading %1 prices%2").arg(batch.size()).arg(full ? ".." : "..."));
@@ -167,23 +172,27 @@ void marketStackPrices(JobRun &run, JobList &symbols)
                 run.request(base + QStringLiteral("/v1/eod/latest?access_key=") + enc(run.accessKey()) +
                             QStringLiteral("&symbols=") + encoded.join(QLatin1Char(',')));
             run.pauseBetweenDownloads();
+            run.refuseKeyOrRate(reply);
             const MarketStackPrices prices = readMarketStackPrices(reply.body);
-            if (prices.error) {
-                // The reply stays on the banner and the run ends there, reloading no grid.
-                run.problem(run.shown(prices.errorText));
-                return false;
-            }
+            if (prices.error)
+                throw JobFailure(
+                    QStringLiteral("the service refused the request (%1)").arg(run.shown(serviceText(reply.body))));
             if (!reply.ok())
-                JobRun::failStatus(reply.status);
-            if (prices.unexpected) {
-                run.skip(batch.value(0) +
-                             (batch.size() > 1 ? QStringLiteral(" and %1 more").arg(batch.size() - 1) : QString()),
-                         kUnexpected, int(batch.size()));
-                return true;
-            }
+                run.failStatus(reply);
+            if (prices.unexpected)
+                return run.skip(batch, kUnexpected);
             run.countStored(storeMarketStackPrices(
                 run.db(), prices.records, stamp,
                 [&](const QString &symbol, const QString &problem) { run.skip(symbol, problem); }));
+            // A symbol the reply does not answer (the service answers in capitals) is named too.
+            QSet<QString> answered;
+            for (const MarketStackRecord &r : prices.records)
+                answered.insert(r.symbol.toUpper());
+            QStringList unanswered;
+            for (const QString &s : batch)
+                if (!answered.contains(s.toUpper()))
+                    unanswered << s;
+            run.skip(unanswered, kNoPrice);
             for (const MarketStackRecord &r : prices.records) {
                 run.progress(QStringLiteral("Updating price for ") + r.symbol);
                 run.progressPause();
@@ -193,7 +202,6 @@ void marketStackPrices(JobRun &run, JobList &symbols)
                     run.progressPause();
                 }
             }
-            return true;
         };
 
         QStringList batch;
@@ -209,13 +217,12 @@ void marketStackPrices(JobRun &run, JobList &symbols)
             }
             batch << symbol;
             if (batch.size() == kBatchSize) {
-                if (!send(batch, true))
-                    return;
+                send(batch, true);
                 batch.clear();
             }
         }
-        if (!batch.isEmpty() && !send(batch, false))
-            return;
+        if (!batch.isEmpty())
+            send(batch, false);
         endPriceJob(run);
     });
 }

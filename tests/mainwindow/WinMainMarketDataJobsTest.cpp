@@ -67,7 +67,7 @@ protected:
 
 } // namespace
 
-TEST_F(WinMainJobs, APriceDownloadHidesTheBannerReloadsAndRecalculates)
+TEST_F(WinMainJobs, APriceDownloadEndsWithItsClosingLineReloadsAndRecalculates)
 {
     WinMain &w = open();
     ActionTimer *marketLoader = w.marketDataPage->TAB_MarketData_Timer_LoadStocks;
@@ -80,15 +80,16 @@ TEST_F(WinMainJobs, APriceDownloadHidesTheBannerReloadsAndRecalculates)
     runJob(w, MarketDataJob::AlphavantagePrices, {"IBM"});
 
     EXPECT_TRUE(shown.contains(QStringLiteral("Loading price for IBM")));
-    EXPECT_EQ(w.p_Banner_Canvas_Message, "");
-    EXPECT_FALSE(w.Banner_Canvas->isVisible());
+    EXPECT_EQ(w.p_Banner_Canvas_Message, "The download from Alpha Vantage ended: 1 price stored, none skipped.");
+    EXPECT_EQ(w.p_Banner_Canvas_Fontsize, 22);
+    EXPECT_TRUE(w.Banner_Canvas->isVisible());
     EXPECT_EQ(f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'IBM'"), "160.86");
     // The calculations ran on the new price, and the Stocks grid reloads from it.
     EXPECT_EQ(f.stock(QStringLiteral("IBM"), QStringLiteral("sd_symbol_lastPrice")), "160.86");
     QTRY_COMPARE(marketLoads.size(), 1);
 }
 
-TEST_F(WinMainJobs, ADividendDownloadLeavesItsLastTextOnTheBanner)
+TEST_F(WinMainJobs, ADividendDownloadEndsWithItsClosingLine)
 {
     WinMain &w = open();
     ActionTimer *marketLoader = w.marketDataPage->TAB_MarketData_Timer_LoadStocks;
@@ -96,8 +97,8 @@ TEST_F(WinMainJobs, ADividendDownloadLeavesItsLastTextOnTheBanner)
 
     runJob(w, MarketDataJob::AlphavantageDividends, {"IBM"});
 
-    EXPECT_EQ(w.p_Banner_Canvas_Message, "Loading dividends for IBM");
-    EXPECT_EQ(w.p_Banner_Canvas_Fontsize, 65);
+    EXPECT_EQ(w.p_Banner_Canvas_Message, "The download from Alpha Vantage ended: 1 dividend stored, none skipped.");
+    EXPECT_EQ(w.p_Banner_Canvas_Fontsize, 22);
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
     EXPECT_TRUE(marketLoader->isRunning());
     EXPECT_EQ(marketLoader->period(), 1000);
@@ -114,8 +115,8 @@ TEST_F(WinMainJobs, AFailedDownloadSaysSoOnTheBannerAndTheNextOneStarts)
 
     runJob(w, MarketDataJob::AlphavantagePrices, {"FAIL", "IBM"});
 
-    EXPECT_EQ(w.p_Banner_Canvas_Message,
-              "The download from Alpha Vantage stopped at \"FAIL\": the service answered with HTTP status 500.");
+    EXPECT_EQ(w.p_Banner_Canvas_Message, "The download from Alpha Vantage stopped at \"FAIL\": the service answered "
+                                         "with HTTP status 500. No prices stored, none skipped.");
     EXPECT_EQ(w.p_Banner_Canvas_Fontsize, 22);
     EXPECT_EQ(w.p_Banner_Canvas_textY, 45);
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
@@ -123,7 +124,7 @@ TEST_F(WinMainJobs, AFailedDownloadSaysSoOnTheBannerAndTheNextOneStarts)
 
     runJob(w, MarketDataJob::AlphavantagePrices, {"IBM"});
     EXPECT_EQ(f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'IBM'"), "160.86");
-    EXPECT_FALSE(w.Banner_Canvas->isVisible());
+    EXPECT_EQ(w.p_Banner_Canvas_Message, "The download from Alpha Vantage ended: 1 price stored, none skipped.");
 }
 
 // Each kind of report in its look, from the banner a job left before it: the text, its size and place (a
@@ -146,14 +147,15 @@ TEST_F(WinMainJobs, EachKindOfReportHasItsLookOnTheBanner)
         bool marketDataReloads;
         bool stocksReloads;
     } cases[] = {
-        {"progress", R::done(R::Reload::None), R::progress("Updating price for A"), "Updating price for A", 65, 70,
-         true, false, false},
+        {"progress", R::closing("", R::Reload::None), R::progress("Updating price for A"), "Updating price for A", 65,
+         70, true, false, false},
         {"progress after a problem", R::problem("x"), R::progress("Loading A"), "Loading A", 65, 70, true, false,
          false},
         {"problem", R::progress("Loading A"), R::problem("{\"error\":1}"), "{\"error\":1}", 22, 45, true, false, false},
-        {"a web job's end", R::progress("Loading price for A"), R::done(R::Reload::Grids), "", 65, 70, false, true,
-         true},
-        {"the import's end", R::progress("Loading A"), R::done(R::Reload::None), "", 65, 70, false, false, false},
+        {"a web job's end", R::progress("Loading price for A"), R::closing("ended", R::Reload::Grids), "ended", 22, 45,
+         true, true, true},
+        {"the import's end", R::progress("Loading A"), R::closing("ended", R::Reload::MarketData), "ended", 22, 45,
+         true, true, false},
         {"an import starts", R::problem("Loading dividends for X"), R::reshow(), "Loading dividends for X", 22, 45,
          true, false, false},
         {"a failure's reload", R::problem("kept"), R::reloading(R::Reload::Grids), "kept", 22, 45, true, true, true},
@@ -201,7 +203,7 @@ TEST_F(WinMainJobs, AnIntradayFileShowsItsNoticeWithoutWaiting)
     // The run's end names what it refused.
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
     EXPECT_EQ(w.p_Banner_Canvas_Message,
-              "The MetaStock import stored nothing; 1 skipped: \"intraday.txt\": an intraday file.");
+              "The MetaStock import ended: no prices stored, 1 skipped: \"intraday.txt\": an intraday file.");
     EXPECT_EQ(w.marketDataPage->TAB_MarketData_Timer_LoadStocks->period(), 1000);
     notice->close();
 }
@@ -224,8 +226,53 @@ TEST_F(WinMainJobs, AFileThatCannotBeReadIsNamedOnTheBannerAndTheProgramGoesOn)
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
     EXPECT_EQ(w.p_Banner_Canvas_Message,
-              "The MetaStock import ended; 1 skipped: \"missing.txt\": the file could not be read.");
+              "The MetaStock import ended: 1 price stored, 1 skipped: \"missing.txt\": the file could not be read.");
     EXPECT_EQ(f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'AAPL'"), "185.56");
     EXPECT_EQ(f.db().scalarText("SELECT companyName FROM all_MarketData WHERE symbol = 'KEEP'"), "Kept");
     EXPECT_FALSE(w.marketDataJobs().isRunning(MarketDataJob::MetaStockImport));
+}
+
+// The banner shows its whole text, however long: a service's notice of three lines, a closing line naming
+// many skips, a notice without blanks; short texts keep their look.
+TEST_F(WinMainJobs, TheBannerShowsItsWholeText)
+{
+    using R = MarketDataReport;
+    WinMain &w = open();
+    const QString notice = QStringLiteral(
+        "\"AAPL\": Thank you for using Alpha Vantage! Our standard API rate limit is 25 requests per day. Please "
+        "subscribe to any of the premium plans at https://www.alphavantage.co/premium/ to instantly remove all daily "
+        "rate limits. Our standard API rate limit is 25 requests per day.");
+    QString summary = QStringLiteral("The download from Alpha Vantage ended: no prices stored, 17 skipped: ");
+    for (int i = 0; i < 3; ++i)
+        summary += QStringLiteral("\"SYMBOL%1\": the reply held no price for this symbol, or a notice that the "
+                                  "service gave instead of it; ")
+                       .arg(i);
+    summary += QStringLiteral("and 14 more.");
+    const struct {
+        const char *name;
+        R report;
+        int size; // the look's size when the text fits, else 0
+    } cases[] = {
+        {"a short problem", R::problem("\"A\": no price"), 22},
+        {"a progress text", R::progress("Loading price for AAPL"), 65},
+        {"a three-line notice", R::problem(notice), 0},
+        {"a long closing line", R::closing(summary, R::Reload::None), 0},
+        {"a notice without blanks", R::problem(QString(400, QLatin1Char('x'))), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        emit w.marketDataJobs().reported(MarketDataJob::AlphavantagePrices, c.report);
+        EXPECT_EQ(w.p_Banner_Canvas_Message, c.report.text) << "never cut";
+        EXPECT_TRUE(w.Banner_Canvas->isVisible());
+        const QRect text = w.bannerTextRect();
+        EXPECT_TRUE(QRect(QPoint(0, 0), w.Banner_Canvas->size()).contains(text))
+            << text.top() << " " << text.bottom() << " in " << w.Banner_Canvas->height();
+        if (c.size)
+            EXPECT_EQ(w.p_Banner_Canvas_Fontsize, c.size);
+        else
+            EXPECT_GE(w.p_Banner_Canvas_Fontsize, 12);
+    }
+    // A short text afterwards has the banner's own height again.
+    emit w.marketDataJobs().reported(MarketDataJob::AlphavantagePrices, R::progress("Loading price for A"));
+    EXPECT_EQ(w.Banner_Canvas->height(), 100);
 }

@@ -13,8 +13,18 @@ LocalService::Reply alphavantage(const httplib::Request &req)
         return {200, fixture(QStringLiteral("av_quote_ibm.json")).toStdString()};
     if (symbol == "MSFT")
         return {200, fixture(QStringLiteral("av_quote_msft_crlf.json")).toStdString()};
-    if (symbol == "LIMIT")
+    if (symbol == "LIMIT" || symbol == "AGAIN")
         return {200, fixture(QStringLiteral("av_information.json")).toStdString()};
+    if (symbol == "NOTE")
+        return {200, "{\n    \"Note\": \"Our standard API call frequency is 5 calls per minute.\"\n}"};
+    if (symbol == "RATE")
+        return {429, fixture(QStringLiteral("av_information.json")).toStdString()};
+    if (symbol == "KEY")
+        return {401, "{\"Error Message\": \"the parameter apikey is invalid or missing.\"}"};
+    if (symbol == "FORBID")
+        return {403, "<html>Forbidden</html>"};
+    if (symbol == "AWAY")
+        return LocalService::Reply::redirect("http://127.0.0.2:1/query");
     if (symbol == "lower")
         return {200, "{\n    \"information\": \"Please slow down\"\n}"};
     if (symbol == "TWELVE")
@@ -53,9 +63,11 @@ TEST_F(AlphavantagePrices, StoresEachQuoteAndShowsItsProgress)
     EXPECT_EQ(market("IBM", "companyName"), "IBM Inc") << "nothing else of the row changes";
 
     EXPECT_EQ(banners(), (QStringList{"Loading price for IBM", "Loading price for MSFT", "Loading price for TWELVE",
-                                      "Loading price for MANY", ""}));
+                                      "Loading price for MANY",
+                                      "The download from Alpha Vantage ended: 4 prices stored, none skipped."}));
     EXPECT_EQ(bannerReports().first().kind, Kind::Progress);
-    EXPECT_EQ(bannerReports().last(), MarketDataReport::done(Reload::Grids)) << "the end hides the banner, reloads";
+    EXPECT_EQ(bannerReports().last().kind, Kind::Closing) << "the end says so, and reloads";
+    EXPECT_EQ(bannerReports().last().reload, Reload::Grids);
     EXPECT_EQ(recalculations().size(), 1);
     EXPECT_EQ(service.targets(), (QStringList{"/query?function=GLOBAL_QUOTE&symbol=IBM&apikey=my%20key%261",
                                               "/query?function=GLOBAL_QUOTE&symbol=MSFT&apikey=my%20key%261",
@@ -64,22 +76,89 @@ TEST_F(AlphavantagePrices, StoresEachQuoteAndShowsItsProgress)
     EXPECT_EQ(finished, QList<MarketDataJob>{MarketDataJob::AlphavantagePrices});
 }
 
-TEST_F(AlphavantagePrices, NoticesGoToTheBannerAndStoreNothing)
+const QString kLimitNotice = QStringLiteral(
+    "Thank you for using Alpha Vantage! Our standard API rate limit is 25 requests per day. Please subscribe to any "
+    "of the premium plans at https://www.alphavantage.co/premium/ to instantly remove all daily rate limits.");
+
+TEST_F(AlphavantagePrices, ANoticeSkipsItsSymbolWithTheServicesText)
 {
     LocalService service(alphavantage);
     useService(service);
-    addSymbols({"IBM", "LIMIT", "lower"});
+    addSymbols({"IBM", "LIMIT", "lower", "NOTE"});
 
-    run(MarketDataJob::AlphavantagePrices, {"LIMIT", "lower", "IBM", "LIMIT"});
+    // Notices with a reply between them are not in a row: the run goes on.
+    run(MarketDataJob::AlphavantagePrices, {"LIMIT", "lower", "IBM", "NOTE", "LIMIT"});
 
     EXPECT_TRUE(priceUntouched("LIMIT"));
+    EXPECT_TRUE(priceUntouched("NOTE"));
     EXPECT_EQ(market("IBM", "priceClose"), "160.86");
-    const QString notice = QStringLiteral("ThankyouforusingAlphaVantage!OurstandardAPIratelimitis25requestsperday."
-                                          "Pleasesubscribetoanyofthepremiumplansathttps//www.alphavantage.co/premium/"
-                                          "toinstantlyremovealldailyratelimits.");
-    EXPECT_EQ(banners(), (QStringList{"Loading price for LIMIT", notice, "Loading price for lower", "Pleaseslowdown",
-                                      "Loading price for IBM", "Loading price for LIMIT", notice, ""}));
-    EXPECT_EQ(service.requestCount(), 4);
+    EXPECT_EQ(banners(),
+              (QStringList{"Loading price for LIMIT", "\"LIMIT\": " + kLimitNotice, "Loading price for lower",
+                           "\"lower\": Please slow down", "Loading price for IBM", "Loading price for NOTE",
+                           "\"NOTE\": Our standard API call frequency is 5 calls per minute.",
+                           "Loading price for LIMIT", "\"LIMIT\": " + kLimitNotice,
+                           "The download from Alpha Vantage ended: 1 price stored, 4 skipped: \"LIMIT\", \"LIMIT\": " +
+                               kLimitNotice +
+                               "; \"lower\": Please slow down; \"NOTE\": Our standard API call frequency is 5 calls "
+                               "per minute."}));
+    EXPECT_EQ(service.requestCount(), 5);
+    EXPECT_EQ(recalculations().size(), 1);
+}
+
+TEST_F(AlphavantagePrices, TheSameNoticeTwiceInARowEndsTheRun)
+{
+    LocalService service(alphavantage);
+    useService(service);
+    addSymbols({"IBM", "LIMIT", "AGAIN", "MSFT"});
+
+    run(MarketDataJob::AlphavantagePrices, {"IBM", "LIMIT", "AGAIN", "MSFT"});
+
+    EXPECT_EQ(market("IBM", "priceClose"), "160.86");
+    EXPECT_TRUE(priceUntouched("MSFT"));
+    EXPECT_EQ(service.requestCount(), 3) << "no call after the limit is spent";
+    EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"AGAIN\": the service gave the same notice "
+                            "as for \"LIMIT\" again, so it will give nothing more for now. 1 price stored, 1 skipped: "
+                            "\"LIMIT\": " +
+                                kLimitNotice);
+    EXPECT_EQ(bannerReports().last().kind, Kind::Closing);
+    EXPECT_EQ(recalculations().size(), 1);
+}
+
+// A reply about the key or the rate ends the run with the service's text, whatever its body; the symbols
+// after it are never asked for.
+TEST_F(AlphavantagePrices, KeyAndRateRefusalsEndTheRunWithTheServicesText)
+{
+    const struct {
+        const char *symbol;
+        QString stop;
+    } cases[] = {
+        {"RATE", "the service answered with HTTP status 429 (" + kLimitNotice + ")"},
+        {"KEY", "the service answered with HTTP status 401 (the parameter apikey is invalid or missing.)"},
+        {"FORBID", "the service answered with HTTP status 403 (<html>Forbidden</html>)"},
+        {"AWAY", "the service redirected the request to another address, which was refused (HTTP status 302)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.symbol);
+        LocalService service(alphavantage);
+        useService(service);
+        addSymbols({"AAPL", "ZED"});
+        updates.clear();
+
+        run(MarketDataJob::AlphavantagePrices, {"AAPL", QString::fromLatin1(c.symbol), "ZED"});
+
+        EXPECT_EQ(
+            service.targets(),
+            (QStringList{
+                "/query?function=GLOBAL_QUOTE&symbol=AAPL&apikey=KEY123",
+                QStringLiteral("/query?function=GLOBAL_QUOTE&symbol=%1&apikey=KEY123").arg(QLatin1String(c.symbol))}));
+        EXPECT_EQ(lastBanner(), QStringLiteral("The download from Alpha Vantage stopped at \"%1\": %2. No prices "
+                                               "stored, 1 skipped: \"AAPL\": the reply held no price.")
+                                    .arg(QLatin1String(c.symbol), c.stop));
+        EXPECT_EQ(bannerReports().last().kind, Kind::Closing);
+        EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
+        EXPECT_TRUE(priceUntouched("ZED"));
+        tdb.db.exec(QStringLiteral("DELETE FROM all_MarketData"));
+    }
 }
 
 TEST_F(AlphavantagePrices, RepliesWithoutAQuoteChangeNoRow)
@@ -100,8 +179,8 @@ TEST_F(AlphavantagePrices, RepliesWithoutAQuoteChangeNoRow)
     EXPECT_EQ(banners(),
               (QStringList{"Loading price for IBM", "Loading price for UNKNOWN", "\"UNKNOWN\": the reply held no price",
                            "Loading price for ", "Loading price for ibm", "\"ibm\": the reply held no price",
-                           "The download from Alpha Vantage ended; 2 skipped: \"UNKNOWN\": the reply held "
-                           "no price; \"ibm\": the reply held no price."}));
+                           "The download from Alpha Vantage ended: 1 price stored, 2 skipped: \"UNKNOWN\", "
+                           "\"ibm\": the reply held no price."}));
     EXPECT_EQ(service.targets().size(), 3);
     EXPECT_FALSE(service.targets().contains("/query?function=GLOBAL_QUOTE&symbol=&apikey=KEY123"));
     EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
@@ -120,9 +199,9 @@ TEST_F(AlphavantagePrices, AFailedRequestEndsTheRunNamingServiceAndSymbol)
     EXPECT_TRUE(priceUntouched("MSFT"));
     EXPECT_EQ(service.requestCount(), 2) << "no request after the failure";
     const QString failure = lastBanner();
-    EXPECT_EQ(failure,
-              "The download from Alpha Vantage stopped at \"CRASH\": the service answered with HTTP status 500.");
-    EXPECT_EQ(bannerReports().last().kind, Kind::Problem);
+    EXPECT_EQ(failure, "The download from Alpha Vantage stopped at \"CRASH\": the service answered with HTTP status "
+                       "500. 1 price stored, none skipped.");
+    EXPECT_EQ(bannerReports().last().kind, Kind::Closing);
     EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
     EXPECT_EQ(recalculations().size(), 1);
     for (const QString &text : banners()) {
@@ -140,7 +219,8 @@ TEST_F(AlphavantagePrices, AServiceThatNeverAnswersEndsTheRunAfterTheTimeout)
 
     run(MarketDataJob::AlphavantagePrices, {"IBM", "MSFT"});
 
-    EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"IBM\": the service did not answer in time.");
+    EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"IBM\": the service did not answer in time. "
+                            "No prices stored, none skipped.");
     EXPECT_EQ(silent.requestCount(), 1);
     EXPECT_TRUE(priceUntouched("IBM"));
 }
@@ -161,7 +241,8 @@ TEST_F(AlphavantagePrices, AnUnreachableServiceEndsTheRun)
 
     run(MarketDataJob::AlphavantagePrices, {"IBM"});
 
-    EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"IBM\": the service could not be reached.");
+    EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"IBM\": the service could not be reached. "
+                            "No prices stored, none skipped.");
 }
 
 TEST_F(AlphavantagePrices, APriceThatIsNoPlainNumberOrShowsAs0IsRefused)

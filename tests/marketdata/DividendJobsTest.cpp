@@ -69,8 +69,10 @@ TEST_F(AlphavantageDividends, StoresTheHistoryCopiesTheNewestAndDerivesTheFreque
 
     EXPECT_EQ(service.targets(), (QStringList{"/query?function=DIVIDENDS&symbol=IBM&apikey=K%201",
                                               "/query?function=DIVIDENDS&symbol=QTR&apikey=K%201"}));
-    // The banner keeps the last text; only the Market Data grid reloads.
-    EXPECT_EQ(banners(), (QStringList{"Loading dividends for IBM", "Loading dividends for QTR"}));
+    // The run's closing line stays on the banner; only the Market Data grid reloads.
+    EXPECT_EQ(banners(), (QStringList{"Loading dividends for IBM", "Loading dividends for QTR",
+                                      "The download from Alpha Vantage ended: 8 dividends stored, none skipped."}));
+    EXPECT_EQ(bannerReports().last().kind, Kind::Closing);
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
     EXPECT_TRUE(recalculations().isEmpty());
 
@@ -104,9 +106,39 @@ TEST_F(AlphavantageDividends, NoticesAndEmptyRepliesKeepWhatIsStored)
     EXPECT_EQ(market("HAND", "divi_source"), "Manual");
     EXPECT_EQ(market("LIMIT", "divi_source"), "Manual");
     EXPECT_EQ(banners().mid(0, 3),
-              (QStringList{"Loading dividends for HALF", "Please slow down", "Loading dividends for HAND"}));
-    EXPECT_TRUE(banners().last().startsWith(QLatin1String("Thank you for using Alpha Vantage!")))
-        << "a notice at the last symbol stays on the banner";
+              (QStringList{"Loading dividends for HALF", "\"HALF\": Please slow down", "Loading dividends for HAND"}));
+    EXPECT_TRUE(lastBanner().startsWith(
+        QLatin1String("The download from Alpha Vantage ended: 1 dividend stored, 2 skipped: \"HALF\": Please slow "
+                      "down; \"LIMIT\": Thank you for using Alpha Vantage!")))
+        << lastBanner().toStdString();
+}
+
+// Every record the run passes over is counted and named: an amount that is no number, none at all, a
+// record without all its values.
+TEST_F(AlphavantageDividends, RecordsThatCannotBeStoredAreCountedAndNamed)
+{
+    LocalService service(LocalService::Reply(
+        200, R"({"symbol": "IBM", "data": [)"
+             R"({"ex_dividend_date": "2024-01-02", "declaration_date": "None", "record_date": "None", )"
+             R"("payment_date": "None", "amount": "NaN"},)"
+             R"({"ex_dividend_date": "2024-02-02", "declaration_date": "None", "record_date": "None", )"
+             R"("payment_date": "None", "amount": "None"},)"
+             R"({"ex_dividend_date": "2024-03-02", "declaration_date": "None", "record_date": "None", )"
+             R"("payment_date": "None", "amount": ""},)"
+             R"({"ex_dividend_date": "2024-04-02", "declaration_date": "None", "record_date": "None", )"
+             R"("payment_date": "None", "amount": null},)"
+             R"({"ex_dividend_date": "2024-05-02", "amount": "0.5"},)"
+             R"({"ex_dividend_date": "2024-06-03", "declaration_date": "None", "record_date": "None", )"
+             R"("payment_date": "None", "amount": "1.67"}]})"));
+    useService(service);
+    addSymbols({"IBM"});
+
+    run(MarketDataJob::AlphavantageDividends, {"IBM"});
+
+    EXPECT_EQ(history("IBM"), QStringList{"2024-06-03 1.67 Alphavantage " + TextConv::todaySql()});
+    EXPECT_EQ(lastBanner(), "The download from Alpha Vantage ended: 1 dividend stored, 5 skipped: \"IBM\": the "
+                            "dividend \"NaN\" is not a finite number; \"IBM\": the dividend \"None\" is not a number; "
+                            "\"IBM\", \"IBM\": no dividend; and 1 more.");
 }
 
 TEST_F(AlphavantageDividends, AnHttpErrorWithoutANoticeEndsTheRun)
@@ -116,7 +148,7 @@ TEST_F(AlphavantageDividends, AnHttpErrorWithoutANoticeEndsTheRun)
     run(MarketDataJob::AlphavantageDividends, {"IBM", "MSFT"}, QStringLiteral("SECRETKEY"));
     EXPECT_EQ(service.requestCount(), 1);
     EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"IBM\": the service answered with HTTP "
-                            "status 503.");
+                            "status 503. No dividends stored, none skipped.");
     EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
     EXPECT_TRUE(reportsWith(Reload::MarketData).isEmpty());
 }
@@ -165,8 +197,12 @@ TEST_F(MarketStackDividends, StoresUnderTheRequestedSymbolAndCopiesTheNewest)
     EXPECT_EQ(service.targets(),
               (QStringList{"/v1/dividends?access_key=K&symbols=AAPL", "/v1/dividends?access_key=K&symbols=odd",
                            "/v1/dividends?access_key=K&symbols=NONE"}));
+    // The records without a date or an amount are counted and named.
     EXPECT_EQ(banners(),
-              (QStringList{"Loading dividends for AAPL", "Loading dividends for odd", "Loading dividends for NONE"}));
+              (QStringList{"Loading dividends for AAPL", "Loading dividends for odd", "\"odd\": no date",
+                           "\"odd\": no dividend", "Loading dividends for NONE",
+                           "The download from MarketStack ended: 5 dividends stored, 2 skipped: \"odd\": no date; "
+                           "\"odd\": no dividend."}));
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
 
     run(MarketDataJob::MarketStackDividends, {"AAPL"});
@@ -180,11 +216,11 @@ TEST_F(MarketStackDividends, AnEmptyListMakesNoRequestAndAnErrorStatusEndsTheRun
 
     run(MarketDataJob::MarketStackDividends, {});
     EXPECT_EQ(service.requestCount(), 0);
-    EXPECT_TRUE(banners().isEmpty());
+    EXPECT_EQ(banners(), QStringList{"The download from MarketStack ended: no dividends stored, none skipped."});
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
 
     run(MarketDataJob::MarketStackDividends, {"AAPL", "MSFT"});
     EXPECT_EQ(service.requestCount(), 1);
     EXPECT_EQ(lastBanner(), "The download from MarketStack stopped at \"AAPL\": the service answered with HTTP "
-                            "status 401 (No key.).");
+                            "status 401 (No key.). No dividends stored, none skipped.");
 }

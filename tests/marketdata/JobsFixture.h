@@ -71,11 +71,11 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return finished.size() > finishedBefore; }, 60000));
     }
 
-    // The reports that write the banner's text (a progress, a problem, or the empty text of an end), in order.
+    // The reports that write the banner's text (a progress, a problem, or the run's closing line), in order.
     QList<MarketDataReport> bannerReports() const
     {
         return reportsWhere([](const MarketDataReport &r) {
-            return r.kind == Kind::Progress || r.kind == Kind::Problem || r.kind == Kind::Done;
+            return r.kind == Kind::Progress || r.kind == Kind::Problem || r.kind == Kind::Closing;
         });
     }
     // Their texts, in order.

@@ -94,7 +94,9 @@ TEST_F(MarketDataJobsFrame, ClearingTheSymbolsEndsTheRunAfterTheSymbolInHand)
 
     EXPECT_EQ(held.service.requestCount(), 1);
     EXPECT_EQ(market("AAA", "priceClose"), "2.50");
-    EXPECT_EQ(banners(), (QStringList{"Loading price for AAA", ""})) << "the normal end";
+    EXPECT_EQ(banners(), (QStringList{"Loading price for AAA",
+                                      "The download from Alpha Vantage ended: 1 price stored, none skipped."}))
+        << "the normal end";
     EXPECT_EQ(recalculations().size(), 1);
 }
 

@@ -78,7 +78,7 @@ TEST_F(MarketStackPrices, SendsTheSymbolsInBatchesOfAHundred)
     EXPECT_EQ(shown.at(1), "Updating price for S000");
     EXPECT_EQ(shown.at(101), "Downloading 100 prices..");
     EXPECT_EQ(shown.at(202), "Downloading 50 prices...");
-    EXPECT_EQ(shown.last(), "");
+    EXPECT_EQ(shown.last(), "The download from MarketStack ended: 250 prices stored, none skipped.");
     EXPECT_EQ(shown.size(), 3 + 250 + 1);
 
     for (const QString &s : {QStringLiteral("S000"), QStringLiteral("S149"), QStringLiteral("S249")}) {
@@ -100,9 +100,11 @@ TEST_F(MarketStackPrices, ExactlyAHundredSymbolsMakeOneRequestAndOneMakesTheFina
     EXPECT_EQ(banners().first(), "Downloading 100 prices..");
 
     updates.clear();
+    addSymbols({"ONE"});
     run(MarketDataJob::MarketStackPrices, {"ONE"});
     EXPECT_EQ(service.requestCount(), 2);
-    EXPECT_EQ(banners(), (QStringList{"Downloading 1 prices...", "Updating price for ONE", ""}));
+    EXPECT_EQ(banners(), (QStringList{"Downloading 1 prices...", "Updating price for ONE",
+                                      "The download from MarketStack ended: 1 price stored, none skipped."}));
 }
 
 TEST_F(MarketStackPrices, DividendsAreStoredAndAnnouncedOnlyInTheFinalRequest)
@@ -120,7 +122,8 @@ TEST_F(MarketStackPrices, DividendsAreStoredAndAnnouncedOnlyInTheFinalRequest)
     const QStringList shown = banners();
     EXPECT_EQ(shown.at(100), "Updating price for DFULL");
     EXPECT_EQ(shown.at(101), "Downloading 1 prices...");
-    EXPECT_EQ(shown.mid(102), (QStringList{"Updating price for DLAST", "Dividend uppate for DLAST", ""}));
+    EXPECT_EQ(shown.mid(102), (QStringList{"Updating price for DLAST", "Dividend uppate for DLAST",
+                                           "The download from MarketStack ended: 101 prices stored, none skipped."}));
 
     for (const QString &s : {QStringLiteral("DFULL"), QStringLiteral("DLAST")}) {
         EXPECT_EQ(market(s, "divi_Amount"), "0.24");
@@ -151,6 +154,38 @@ TEST_F(MarketStackPrices, RecordsNameTheirRow)
     EXPECT_TRUE(priceUntouched("GONE"));
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 3) << "no row is added";
     EXPECT_EQ(history("DNEW").size(), 1) << "a dividend of a symbol without a row still reaches the history";
+    // A price with no row to take it, and a symbol the reply does not answer, are named.
+    EXPECT_EQ(lastBanner(), "The download from MarketStack ended: 1 price stored, 2 skipped: \"DNEW\": no market "
+                            "data row has the symbol; \"GONE\": the reply held no price.");
+}
+
+// A batch the reply does not answer is named once, each symbol counted.
+TEST_F(MarketStackPrices, ABatchTheReplyDoesNotAnswerIsCountedAndNamedOnce)
+{
+    const struct {
+        const char *body;
+        const char *reason;
+    } cases[] = {
+        {R"({"pagination":{"limit":100,"offset":0,"count":0,"total":0},"data":[]})", "the reply held no price"},
+        {R"({"message":"busy"})", "the reply was not the expected JSON"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.body);
+        LocalService service(LocalService::Reply(200, c.body));
+        useService(service);
+        addSymbols({"AAPL", "MSFT"});
+        updates.clear();
+
+        run(MarketDataJob::MarketStackPrices, {"AAPL", "MSFT"});
+
+        EXPECT_EQ(banners(),
+                  (QStringList{"Downloading 2 prices...", QStringLiteral("\"AAPL\", \"MSFT\": %1").arg(c.reason),
+                               QStringLiteral("The download from MarketStack ended: no prices stored, 2 "
+                                              "skipped: \"AAPL\", \"MSFT\": %1.")
+                                   .arg(c.reason)}));
+        EXPECT_TRUE(priceUntouched("AAPL"));
+        tdb.db.exec(QStringLiteral("DELETE FROM all_MarketData"));
+    }
 }
 
 TEST_F(MarketStackPrices, AnErrorReplyStopsTheRunAndStaysOnTheBanner)
@@ -167,11 +202,13 @@ TEST_F(MarketStackPrices, AnErrorReplyStopsTheRunAndStaysOnTheBanner)
     EXPECT_EQ(market("S050", "priceClose"), "10.50");
     EXPECT_TRUE(priceUntouched("T000"));
     const MarketDataReport last = bannerReports().last();
-    EXPECT_EQ(last.text, QString::fromUtf8(fixture(QStringLiteral("marketstack_error.json"))));
-    EXPECT_EQ(last.kind, Kind::Problem);
-    EXPECT_FALSE(banners().contains(QString())) << "the run never ends looking successful";
-    EXPECT_TRUE(reportsWith(Reload::Grids).isEmpty()) << "the run ends reloading no grid";
-    EXPECT_TRUE(recalculations().isEmpty());
+    EXPECT_EQ(last.text, "The download from MarketStack stopped at \"ERR000\" and 99 more: the service answered "
+                         "with HTTP status 429 (Your monthly usage limit has been reached. Please upgrade your "
+                         "Subscription Plan.). 100 prices stored, none skipped.");
+    EXPECT_EQ(last.kind, Kind::Closing);
+    // The prices of the first batch reach the grids and the calculations.
+    EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
+    EXPECT_EQ(recalculations().size(), 1);
 }
 
 TEST_F(MarketStackPrices, OtherFailuresNameTheBatch)
@@ -180,7 +217,7 @@ TEST_F(MarketStackPrices, OtherFailuresNameTheBatch)
     useService(service);
     run(MarketDataJob::MarketStackPrices, {"AAA", "BBB", "CCC"});
     EXPECT_EQ(lastBanner(), "The download from MarketStack stopped at \"AAA\" and 2 more: the service answered "
-                            "with HTTP status 500.");
+                            "with HTTP status 500. No prices stored, none skipped.");
 
     LocalService empty(LocalService::Reply(200, ""));
     useService(empty);
@@ -189,7 +226,7 @@ TEST_F(MarketStackPrices, OtherFailuresNameTheBatch)
     run(MarketDataJob::MarketStackPrices, {"AAA"});
     // A reply that is not JSON stores nothing and says so, never ending as a success.
     EXPECT_EQ(banners(), (QStringList{"Downloading 1 prices...", "\"AAA\": the reply was not the expected JSON",
-                                      "The download from MarketStack stored nothing; 1 skipped: \"AAA\": the reply "
-                                      "was not the expected JSON."}));
+                                      "The download from MarketStack ended: no prices stored, 1 skipped: \"AAA\": the "
+                                      "reply was not the expected JSON."}));
     EXPECT_TRUE(priceUntouched("AAA"));
 }

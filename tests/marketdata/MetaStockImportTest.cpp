@@ -47,14 +47,16 @@ TEST_F(MetaStockImport, StoresEightAndSevenFieldLinesAsRead)
     EXPECT_EQ(market("MSFT", "priceClose"), "374.69");
     EXPECT_TRUE(companyIsNull("MSFT")) << "a row made from a 7-field line has no name";
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData"), QStringLiteral("symbol = 'CMA'")), 0);
-    // A symbol with a quote is no symbol: its line is skipped, named in the last message.
+    // A line with a comma in the name, and a symbol with a quote, are skipped and named in the last message.
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
 
     ASSERT_FALSE(updates.isEmpty());
     EXPECT_EQ(updates.first().report, MarketDataReport::reshow());
     EXPECT_EQ(banners().first(), "Loading AAPL");
-    EXPECT_EQ(lastBanner(), "The MetaStock import ended; 1 skipped: \"metastock_7col.txt, O'NEIL\": the symbol "
-                            "\"O'NEIL\" is not made of the characters symbols use.");
+    EXPECT_EQ(lastBanner(), "The MetaStock import ended: 5 prices stored, 2 skipped: \"metastock_8col.txt, line 4\": "
+                            "the line does not hold 7 or 8 values separated by commas; \"metastock_7col.txt, "
+                            "O'NEIL\": the symbol \"O'NEIL\" is not made of the characters symbols use.");
+    EXPECT_EQ(bannerReports().last().kind, Kind::Closing);
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
     EXPECT_TRUE(recalculations().isEmpty());
     EXPECT_TRUE(reportsWith(Notice::IntradayFile).isEmpty());
@@ -84,7 +86,8 @@ TEST_F(MetaStockImport, AnIntradayFileIsRefusedAndTheFilesAfterItAreRead)
 
     // Two D lines are not yet an intraday file: the lines are read (and refused, "D" being no date).
     EXPECT_EQ(lastBanner(),
-              "The MetaStock import ended; 4 skipped: \"metastock_two_d.txt, ABC\": the date \"D\" is not a real "
+              "The MetaStock import ended: 2 prices stored, 4 skipped: \"metastock_two_d.txt, ABC\": the date \"D\" is "
+              "not a real "
               "date; \"metastock_two_d.txt, XYZ\": the date \"d\" is not a real date; \"metastock_intraday.txt\": "
               "an intraday file; and 1 more.");
     EXPECT_EQ(market("AAPL", "priceDate"), "20240108") << "the file after the intraday one";
@@ -95,9 +98,10 @@ TEST_F(MetaStockImport, AnIntradayFileIsRefusedAndTheFilesAfterItAreRead)
     // The list was emptied: the next import reads only its own files.
     run(MarketDataJob::MetaStockImport, {fixturePath("metastock_cr.txt")});
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
-    // Its empty banner reloads no grid: the Market Data grid reloads a second later.
-    EXPECT_EQ(bannerReports().last(), MarketDataReport::done(Reload::None));
-    EXPECT_EQ(updates.last().report, MarketDataReport::reloading(Reload::MarketData));
+    // Its closing line reloads the Market Data grid a second later.
+    EXPECT_EQ(
+        updates.last().report,
+        MarketDataReport::closing("The MetaStock import ended: 2 prices stored, none skipped.", Reload::MarketData));
 }
 
 // A picked file that is gone or no file by the time the import reaches it is named, and the other files are read.
@@ -111,10 +115,12 @@ TEST_F(MetaStockImport, AFileThatCannotBeReadIsNamedAndTheOtherFilesAreImported)
     EXPECT_EQ(market("MSFT", "priceClose"), "374.69");
     EXPECT_EQ(market("CRO", "priceClose"), "5.5") << "the file after the unreadable ones";
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
-    EXPECT_EQ(lastBanner(), QStringLiteral("The MetaStock import ended; 3 skipped: \"metastock_7col.txt, O'NEIL\": the "
-                                           "symbol \"O'NEIL\" is not made of the characters symbols use; \"gone.txt\": "
-                                           "the file could not be read; \"%1\": the file could not be read.")
-                                .arg(folder));
+    EXPECT_EQ(
+        lastBanner(),
+        QStringLiteral("The MetaStock import ended: 4 prices stored, 3 skipped: \"metastock_7col.txt, O'NEIL\": the "
+                       "symbol \"O'NEIL\" is not made of the characters symbols use; \"gone.txt\", "
+                       "\"%1\": the file could not be read.")
+            .arg(folder));
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
     EXPECT_FALSE(jobs.isRunning(MarketDataJob::MetaStockImport));
 }
@@ -156,8 +162,42 @@ TEST_F(MetaStockImport, ImplausibleLinesAreSkippedCountedAndNamed)
     EXPECT_EQ(market("OK", "priceDate"), "2024-01-05");
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 2);
     EXPECT_EQ(lastBanner(),
-              "The MetaStock import ended; 6 skipped: \"prices.txt, NAN\": the price \"NaN\" is not a "
+              "The MetaStock import ended: 2 prices stored, 6 skipped: \"prices.txt, NAN\": the price \"NaN\" is not a "
               "finite number; \"prices.txt, NEG\": the price \"-5\" is below 0; \"prices.txt, HUGE\": the price "
               "\"1e308\" is too large; and 3 more.");
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
+}
+
+// Lines of another layout (";" or tabs between the values, a comma in the company's name) are counted and
+// named; a file of nothing else says it stored nothing.
+TEST_F(MetaStockImport, LinesOfAnotherLayoutAreCountedAndNamed)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString mixed = write("mixed.txt", "AAPL;20240105;1;2;0.5;1.5;100\n"
+                                             "MSFT\t20240105\t1\t2\t0.5\t1.5\t100\n"
+                                             "\n"
+                                             "Comma, Inc,CMA,20240105,1,2,3,4,5\n"
+                                             "GOOD,20240105,1,2,0.5,1.5,100\n");
+    QByteArray sixteen;
+    for (int i = 0; i < 16; ++i)
+        sixteen += "S" + QByteArray::number(i) + ";20240105;1;2;0.5;1.5;100\r\n";
+    const QString semicolons = write("semicolons.txt", sixteen);
+
+    run(MarketDataJob::MetaStockImport, {mixed});
+    EXPECT_EQ(market("GOOD", "priceClose"), "1.5");
+    EXPECT_EQ(lastBanner(), "The MetaStock import ended: 1 price stored, 3 skipped: \"mixed.txt, line 1\", "
+                            "\"mixed.txt, line 2\", \"mixed.txt, line 4\": the line does not hold 7 or 8 values "
+                            "separated by commas.");
+
+    run(MarketDataJob::MetaStockImport, {semicolons});
+    EXPECT_EQ(lastBanner(), "The MetaStock import ended: no prices stored, 16 skipped: \"semicolons.txt, line 1\", "
+                            "\"semicolons.txt, line 2\", \"semicolons.txt, line 3\" and 13 more: the line does not "
+                            "hold 7 or 8 values separated by commas.");
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 1);
 }

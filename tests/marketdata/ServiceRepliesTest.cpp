@@ -40,16 +40,25 @@ TEST(AlphavantageQuote, NoticesInAnyLetterCaseStopTheReading)
 {
     const AlphavantageQuote q = readAlphavantageQuote(fixture("av_information.json"));
     ASSERT_TRUE(q.hasNotice);
-    // Blanks, commas and quotes are gone; the text stops at the line's third ":".
-    EXPECT_EQ(q.notice, "ThankyouforusingAlphaVantage!OurstandardAPIratelimitis25requestsperday.Pleasesubscribetoanyof"
-                        "thepremiumplansathttps//www.alphavantage.co/premium/toinstantlyremovealldailyratelimits.");
+    // The service's own text, blanks and all.
+    EXPECT_EQ(q.notice, "Thank you for using Alpha Vantage! Our standard API rate limit is 25 requests per day. Please "
+                        "subscribe to any of the premium plans at https://www.alphavantage.co/premium/ to instantly "
+                        "remove all daily rate limits.");
     EXPECT_FALSE(q.complete());
 
     const AlphavantageQuote lower = readAlphavantageQuote("{\n \"information\": \"slow: down: now\",\n"
                                                           " \"01. symbol\": \"IBM\"\n}");
     EXPECT_TRUE(lower.hasNotice);
-    EXPECT_EQ(lower.notice, "slowdown");
+    EXPECT_EQ(lower.notice, "slow: down: now");
     EXPECT_TRUE(lower.symbol.isEmpty()) << "lines after the notice are not read";
+
+    const AlphavantageQuote note = readAlphavantageQuote("{\n \"Note\": \"5 calls per minute.\"\n}");
+    EXPECT_TRUE(note.hasNotice);
+    EXPECT_EQ(note.notice, "5 calls per minute.");
+    // A reply that is no JSON gives the notice's line.
+    const AlphavantageQuote plain = readAlphavantageQuote("Information: slow: down: now\n");
+    EXPECT_TRUE(plain.hasNotice);
+    EXPECT_EQ(plain.notice, "slowdown");
 }
 
 TEST(AlphavantageQuote, RepliesWithoutAWholeQuoteStoreNothing)
@@ -177,7 +186,7 @@ TEST(AlphavantageDividends, StoresEveryWholeRecordOfTheReply)
     EXPECT_EQ(d.records[2].amount, "1.6600");
 }
 
-TEST(AlphavantageDividends, ARecordWithoutAllItsValuesStoresNothing)
+TEST(AlphavantageDividends, ARecordWithoutAllItsValuesIsNotWhole)
 {
     // A record without its payment date, then a whole one; the values of the first never reach the second.
     const AlphavantageDividends d = readAlphavantageDividends(
@@ -185,9 +194,12 @@ TEST(AlphavantageDividends, ARecordWithoutAllItsValuesStoresNothing)
         "\"record_date\": \"b\",\n\"amount\": \"1\"\n},\n{\n\"ex_dividend_date\": \"2024-02-01\",\n"
         "\"declaration_date\": \"c\",\n\"record_date\": \"d\",\n\"payment_date\": \"e\",\n\"amount\": "
         "\"2\"\n}\n]\n}");
-    ASSERT_EQ(d.records.size(), 1);
-    EXPECT_EQ(d.records[0].exDividendDate, "2024-02-01");
-    EXPECT_EQ(d.records[0].amount, "2");
+    ASSERT_EQ(d.records.size(), 2);
+    EXPECT_FALSE(d.records[0].whole);
+    EXPECT_TRUE(d.records[1].whole);
+    EXPECT_EQ(d.records[1].exDividendDate, "2024-02-01");
+    EXPECT_EQ(d.records[1].paymentDate, "e");
+    EXPECT_EQ(d.records[1].amount, "2");
 
     const char *nothing[] = {"", "{\n    \"symbol\": \"X\",\n    \"data\": []\n}", "{}",
                              "{\n\"Error Message\": \"Invalid API call.\"\n}"};
@@ -226,15 +238,19 @@ TEST(MarketStackDividends, CutsTheDividendList)
     EXPECT_EQ(t[0].amount, "0.5");
 }
 
-TEST(MarketStackDividends, RecordsWithoutADateOrAnAmountAreLeftOut)
+TEST(MarketStackDividends, RecordsWithoutADateOrAnAmountAreKeptEmpty)
 {
+    // Kept for the job to count and name; a missing or null value is empty.
     const QList<MarketStackDividend> d =
         readMarketStackDividends(
-            R"({"data":[{"date":"2024-01-01"},{"dividend":0.3},{"date":"","dividend":0.3},{"date":"2024-02-02","dividend":null},{},{"date":"2024-03-03","dividend":0.4}]})")
+            R"({"data":[{"date":"2024-01-01"},{"dividend":0.3},{"date":"2024-02-02","dividend":null},{"date":"2024-03-03","dividend":0.4}]})")
             .records;
-    ASSERT_EQ(d.size(), 1);
-    EXPECT_EQ(d[0].date, "2024-03-03");
-    EXPECT_EQ(d[0].amount, "0.4");
+    ASSERT_EQ(d.size(), 4);
+    EXPECT_EQ(d[0].amount, "");
+    EXPECT_EQ(d[1].date, "");
+    EXPECT_EQ(d[2].amount, "");
+    EXPECT_EQ(d[3].date, "2024-03-03");
+    EXPECT_EQ(d[3].amount, "0.4");
 
     const char *none[] = {"", R"({"data":[]})", R"({"error":{"code":"x","message":"y"}})"};
     for (const char *body : none)

@@ -57,7 +57,8 @@ TEST_F(TiingoPrices, StoresThePriceAndADividendOnThePriceDate)
     EXPECT_EQ(market("DIV", "divi_Frequency"), "Quarterly");
     EXPECT_EQ(history("DIV"), QStringList{"2024-02-09 0.24 Tiingo 2024-02-09"});
 
-    EXPECT_EQ(banners(), (QStringList{"Updating price for AAPL", "Updating price for DIV", ""}));
+    EXPECT_EQ(banners(), (QStringList{"Updating price for AAPL", "Updating price for DIV",
+                                      "The download from Tiingo ended: 2 prices stored, none skipped."}));
     EXPECT_EQ(service.targets(),
               (QStringList{"/tiingo/daily/AAPL/prices?token=tok%2Fen", "/tiingo/daily/DIV/prices?token=tok%2Fen"}));
     EXPECT_EQ(recalculations().size(), 1);
@@ -83,7 +84,7 @@ TEST_F(TiingoPrices, RepliesWithoutACloseOrWithANonPositiveDividendStoreNothingO
     EXPECT_EQ(service.requestCount(), 3);
     // Each refusal is named; the price of NEG stands, its dividend below 0 does not.
     EXPECT_EQ(lastBanner(),
-              "The download from Tiingo ended; 3 skipped: \"NULL\": the reply held no price; "
+              "The download from Tiingo ended: 1 price stored, 3 skipped: \"NULL\": the reply held no price; "
               "\"EMPTY\": the reply was not the expected JSON; \"NEG\": the dividend \"-0.5\" is below 0.");
 }
 
@@ -98,9 +99,10 @@ TEST_F(TiingoPrices, DotAndEmptySymbolsAreNeverSentAsAPath)
     // Only a symbol made of the characters symbols use is asked for; the others are named.
     EXPECT_EQ(service.targets(), QStringList{"/tiingo/daily/AAPL/prices?token=KEY123"});
     EXPECT_EQ(banners().mid(0, 2), (QStringList{"Updating price for ", "Updating price for ."}));
-    EXPECT_EQ(lastBanner(), "The download from Tiingo ended; 3 skipped: \".\": the symbol \".\" is not made of the "
-                            "characters symbols use; \"..\": the symbol \"..\" is not made of the characters symbols "
-                            "use; \"A/B\": the symbol \"A/B\" is not made of the characters symbols use.");
+    EXPECT_EQ(lastBanner(),
+              "The download from Tiingo ended: 1 price stored, 3 skipped: \".\": the symbol \".\" is not made of the "
+              "characters symbols use; \"..\": the symbol \"..\" is not made of the characters symbols "
+              "use; \"A/B\": the symbol \"A/B\" is not made of the characters symbols use.");
 }
 
 TEST_F(TiingoPrices, AnUnknownTickerIsSkippedAndTheRunGoesOn)
@@ -117,7 +119,8 @@ TEST_F(TiingoPrices, AnUnknownTickerIsSkippedAndTheRunGoesOn)
     EXPECT_EQ(service.requestCount(), 3);
     // The service's own text, on the banner at once and in the last message.
     EXPECT_TRUE(banners().contains("\"XBAD\": Error: Ticker 'ZZZZ' not found"));
-    EXPECT_EQ(lastBanner(), "The download from Tiingo ended; 1 skipped: \"XBAD\": Error: Ticker 'ZZZZ' not found.");
+    EXPECT_EQ(lastBanner(),
+              "The download from Tiingo ended: 2 prices stored, 1 skipped: \"XBAD\": Error: Ticker 'ZZZZ' not found.");
     EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
     EXPECT_EQ(recalculations().size(), 1);
 
@@ -125,7 +128,7 @@ TEST_F(TiingoPrices, AnUnknownTickerIsSkippedAndTheRunGoesOn)
     addSymbols({"DOT"});
     run(MarketDataJob::TiingoPrices, {"DOT"});
     EXPECT_EQ(lastBanner(),
-              "The download from Tiingo stored nothing; 1 skipped: \"DOT\": Error: Ticker 'DOT' not found.");
+              "The download from Tiingo ended: no prices stored, 1 skipped: \"DOT\": Error: Ticker 'DOT' not found.");
 }
 
 TEST_F(TiingoPrices, RepliesInAnyJsonLayoutAreRead)
@@ -152,15 +155,16 @@ TEST_F(TiingoPrices, RepliesInAnyJsonLayoutAreRead)
     EXPECT_EQ(history("PRETTY"), QStringList{"2026-12-15 0.25 Tiingo 2026-12-15"});
     for (const char *refused : {"HUGE", "MINUS", "BADDATE", "ODD"})
         EXPECT_TRUE(priceUntouched(refused)) << refused;
-    EXPECT_EQ(lastBanner(), "The download from Tiingo ended; 4 skipped: \"HUGE\": the price \"1000000000000000010979"
-                            "06...\" is too large; \"MINUS\": the price \"-5\" is below 0; \"BADDATE\": the date "
-                            "\"2026-13-15\" is not a real date; and 1 more.");
+    EXPECT_EQ(lastBanner(),
+              "The download from Tiingo ended: 1 price stored, 4 skipped: \"HUGE\": the price \"1000000000000000010979"
+              "06...\" is too large; \"MINUS\": the price \"-5\" is below 0; \"BADDATE\": the date "
+              "\"2026-13-15\" is not a real date; and 1 more.");
 
     // A run in which every reply was refused says so.
     updates.clear();
     run(MarketDataJob::TiingoPrices, {"ODD"});
-    EXPECT_EQ(lastBanner(), "The download from Tiingo stored nothing; 1 skipped: \"ODD\": the reply was not the "
-                            "expected JSON.");
+    EXPECT_EQ(lastBanner(), "The download from Tiingo ended: no prices stored, 1 skipped: \"ODD\": the reply was "
+                            "not the expected JSON.");
 }
 
 TEST_F(TiingoPrices, KeyAndRateErrorsEndTheRunWithTheServicesText)
@@ -177,7 +181,7 @@ TEST_F(TiingoPrices, KeyAndRateErrorsEndTheRunWithTheServicesText)
         updates.clear();
         run(MarketDataJob::TiingoPrices, {QString::fromLatin1(c.symbol), "AAPL"}, QStringLiteral("SECRETKEY"));
         EXPECT_EQ(lastBanner(), QStringLiteral("The download from Tiingo stopped at \"%1\": the service answered with "
-                                               "HTTP status %2 (%3).")
+                                               "HTTP status %2 (%3). No prices stored, none skipped.")
                                     .arg(QLatin1String(c.symbol))
                                     .arg(c.status)
                                     .arg(QLatin1String(c.text)));
