@@ -3,6 +3,28 @@
 #include "app/Db.h"
 #include "app/TextConv.h"
 
+namespace
+{
+
+// A stored price as the section shows it.
+QString fourPlaces(const QString &stored)
+{
+    return TextConv::format(TextConv::toDouble(stored), QStringLiteral("0.0000"));
+}
+
+// A note as the note area gives it back: the area keeps no carriage return, paragraph or line separator
+// (each breaks the line) and no no-break space; then trimmed.
+QString comparableNote(QString note)
+{
+    note.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    for (const QChar lineBreak : {QChar(u'\r'), QChar(QChar::ParagraphSeparator), QChar(QChar::LineSeparator)})
+        note.replace(lineBreak, QLatin1Char('\n'));
+    note.replace(QChar(QChar::Nbsp), QLatin1Char(' '));
+    return note.trimmed();
+}
+
+} // namespace
+
 bool SymbolInfoData::isNoSymbol(const QString &symbol)
 {
     return symbol.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0;
@@ -10,14 +32,14 @@ bool SymbolInfoData::isNoSymbol(const QString &symbol)
 
 QString SymbolInfoData::Info::lastPriceText() const
 {
-    return TextConv::format(chosen ? TextConv::toDouble(lastPrice) : 0.0, QStringLiteral("0.0000"));
+    return fourPlaces(chosen ? lastPrice : QString());
 }
 
 QString SymbolInfoData::Info::targetPriceText() const
 {
     if (!chosen)
         return QString();
-    return TextConv::format(TextConv::toDouble(targetPrice), QStringLiteral("0.0000"));
+    return fourPlaces(targetPrice);
 }
 
 QString SymbolInfoData::Info::priceDateText() const
@@ -92,15 +114,18 @@ void SymbolInfoData::save(const Db &db, const QString &clientKey, const QString 
 
 bool SymbolInfoData::isChanged(Field field, const QString &fieldText, const QString &kept)
 {
-    const QString text = fieldText.trimmed();
+    // Both sides alike, so that the values a load puts into the fields never count as changed.
     switch (field) {
     case Field::Resource:
-        return text.compare(kept.trimmed(), Qt::CaseInsensitive) != 0;
     case Field::Analyst:
+        return fieldText.trimmed().compare(kept.trimmed(), Qt::CaseInsensitive) != 0;
     case Field::Note:
-        return text.compare(kept, Qt::CaseInsensitive) != 0;
-    case Field::TargetPrice:
-        return TextConv::toDouble(text) != TextConv::toDouble(kept);
+        return comparableNote(fieldText).compare(comparableNote(kept), Qt::CaseInsensitive) != 0;
+    case Field::TargetPrice: {
+        // The load shows the kept price rounded to four places: that text is the kept price too.
+        const QString text = fieldText.trimmed();
+        return TextConv::toDouble(text) != TextConv::toDouble(kept) && text != fourPlaces(kept);
+    }
     }
     return false;
 }

@@ -53,9 +53,10 @@ public:
 
     enum class Field { Resource, Analyst, TargetPrice, Note };
 
-    // The change mark's test of one field against its kept value: resource trimmed on both sides,
-    // analyst and note trimmed against the kept value as stored, letter case ignored; the target price
-    // as numbers ("12" equals a kept "12.0000", empty equals 0).
+    // The change mark's test of one field against its kept value, both sides alike so that what the load
+    // shows never counts as changed: resource, analyst and note trimmed, letter case ignored (the note's line
+    // breaks as the note area keeps them); the target price as numbers ("12" equals a kept "12.0000", empty
+    // equals 0), or as the load shows it (a kept "12.345678" shown as "12.3457").
     static bool isChanged(Field field, const QString &fieldText, const QString &kept);
 
     // Shares of the symbol's open trades (empty sell date) summed over every client in user_Clients,

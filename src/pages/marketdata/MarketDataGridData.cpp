@@ -156,6 +156,12 @@ QList<MarketDataGridData::Record> MarketDataGridData::refill(const Db &db, const
     return records;
 }
 
+QString MarketDataGridData::stamp(const Db &db)
+{
+    return db.scalarText(QStringLiteral("SELECT total_changes()")) + QLatin1Char('/') +
+           db.scalarText(QStringLiteral("PRAGMA data_version"));
+}
+
 QString MarketDataGridData::cellText(const QString &caption, const Record &record, int row)
 {
     const auto it = captionColumns().constFind(caption.toLower());

@@ -203,6 +203,15 @@ void MarketDataPage::opening()
 void MarketDataPage::loadPage()
 {
     servicePanel->m_TAB_MarketData_setControlsOnOff();
+    // The other pages and windows change the followed stocks and prices without telling this page.
+    QString now;
+    try {
+        now = MarketDataGridData::stamp(app().p_db);
+    } catch (const DbError &) {
+        // Unknown: loaded again, where a failure shows.
+    }
+    if (now.isEmpty() || now != m_loadedStamp)
+        reload(10);
 }
 
 void MarketDataPage::flushPendingSaves()
@@ -257,6 +266,14 @@ void MarketDataPage::reload(int periodMs)
     TAB_MarketData_Timer_LoadStocks->restart();
 }
 
+void MarketDataPage::clearGrid()
+{
+    TAB_MarketData_DataView_Market->clearRows();
+    p_TAB_MarketData_DataView_SymbolsSelectedAsString.clear();
+    p_TAB_MarketData_DataView_SymbolsSelectedAsArray.clear();
+    p_TAB_MarketData_DataView_RowsSelectedAsArrayOfInt.clear();
+}
+
 void MarketDataPage::fill(const QList<QStringList> &rows)
 {
     // The rows' cells are in the user's column order already.
@@ -266,22 +283,25 @@ void MarketDataPage::fill(const QList<QStringList> &rows)
 void MarketDataPage::TAB_MarketData_Timer_LoadStocks_Action()
 {
     TAB_MarketData_Timer_LoadStocks->setPeriod(1000);
-    TAB_MarketData_DataView_Market->clearRows();
+    clearGrid();
+    m_loadedStamp.clear(); // a failed load is tried again when the page shows next
     if (!m_host.isOpen())
         return;
     guarded([this] {
+        const QString stamp = MarketDataGridData::stamp(app().p_db);
         MarketDataGridData::Query q;
         q.symbolSet = symbolSet();
         q.searchText = app().p_Searchbox_MarketData;
         q.symbolsOnly = TAB_MarketData_CheckBox_SymbolsOnly->isChecked();
         q.sort = {p_TAB_MarketData_SortColumnName, p_TAB_MarketData_SortType, p_TAB_MarketData_SortDir};
         fill(MarketDataGridData::rows(MarketDataGridData::load(app().p_db, q), captions()));
+        m_loadedStamp = stamp;
     });
 }
 
 void MarketDataPage::m_TAB_MarketData_DataView_Populate()
 {
-    TAB_MarketData_DataView_Market->clearRows();
+    clearGrid();
     fill(MarketDataGridData::rows(MarketDataGridData::refill(app().p_db, symbolSet()), captions()));
 }
 

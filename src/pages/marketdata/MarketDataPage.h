@@ -37,7 +37,8 @@ public:
     // The opening: the service panel centred, the grid's font, column memory and columns, the kept symbol
     // set, data service, check box and slider; the loader armed.
     void opening() override;
-    // The page load: the service buttons' states.
+    // The page load: the service buttons' states; the grid loads again when the database changed since its
+    // last load (a stock followed elsewhere, prices stored while the page was hidden).
     void loadPage() override;
     void flushPendingSaves() override;
 
@@ -84,7 +85,8 @@ public:
     FORM_TIMER(TAB_MarketData_Timer_UpdateColumnWidths, 1000);
 
     // The grid's sort (kept at its defaults) and the download selection: the chosen rows' symbols joined by
-    // ",", which the download buttons fill with every listed symbol when no row is chosen.
+    // ",", which the download buttons fill with every listed symbol when no row is chosen. Every reload of the
+    // grid empties the selection with the rows it came from.
     QString p_TAB_MarketData_SortColumnName = QStringLiteral("Symbol");
     QString p_TAB_MarketData_SortType = QStringLiteral("TEXT");
     QString p_TAB_MarketData_SortDir = QStringLiteral("Asc");
@@ -119,6 +121,8 @@ signals:
     void bannerMessageCleared();
 
 private:
+    // Empties the grid and the download selection taken from its rows.
+    void clearGrid();
     void fill(const QList<QStringList> &rows);
     // How the page's sections reach the page and one another.
     void connectSections();
@@ -126,4 +130,6 @@ private:
     QString downloadSelection();
 
     ColumnMemory *m_columns = nullptr;
+    // The database's stamp at the loader's last run (empty before the first).
+    QString m_loadedStamp;
 };

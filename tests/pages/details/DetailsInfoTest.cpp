@@ -2,14 +2,18 @@
 // Save, Cancel, keys, unfollowing, the note editor and the drawn buttons' looks.
 #include "DetailsWindowFixture.h"
 
+#include "app/Db.h"
+#include "backup/FollowedStockStore.h"
 #include "pages/stocks/StocksPage.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -187,6 +191,49 @@ TEST_F(DetailsInfo, ChangeMarksAndTheEnablingRule)
     target->setText("");
     EXPECT_EQ(marks(), "----");
     EXPECT_FALSE(saveAndCancelEnabled());
+}
+
+// An Append import puts its divider between line feeds into every note, an empty one too. Such notes, and other
+// values stored with what the fields show otherwise, load unmarked: the stock chosen on Stocks takes a trade.
+TEST_F(DetailsInfo, StoredValuesTheFieldsShowOtherwiseLoadUnmarkedAndLeaveTheTradeFormUsable)
+{
+    follow("DEF",
+           {"sd_symbol_analyst", " Bo ", "sd_symbol_targetPrice", "20.123456", "sd_symbol_note", "a\r\nb\u00a0"});
+    follow("GHI");
+    FollowedStockStore::Choices append;
+    append.notes = FollowedStockStore::AppendNotes;
+    FollowedStockStore::apply(db(), FollowedStockStore::records(db()), append);
+    ASSERT_EQ(stock("GHI", "sd_symbol_note"), "\n" + FollowedStockStore::Divider + "\n");
+
+    StocksPage *stocks = window().stocksPage;
+    DataGrid *list = stocks->TAB_Stocks_DataView;
+    QLineEdit *shares = d().tradeForm->TAB_Details_Ledger_Shares_TextField;
+    for (const QString symbol : {"ABC", "DEF", "GHI"}) {
+        SCOPED_TRACE(symbol.toStdString());
+        window().setPage(StocksPage::PageIndex);
+        stocks->restartLoader();
+        QTRY_VERIFY(!stocks->TAB_Stocks_Timer_LoadStocks_Common->isRunning());
+        int row = 0;
+        while (row < list->rowCount() && list->cellByCaption(row, "Symbol") != symbol)
+            ++row;
+        ASSERT_LT(row, list->rowCount());
+        QTableView *v = list->view();
+        const int column = list->header()->logicalIndex(list->columnIndexByCaption("Symbol"));
+        const QPoint at = v->visualRect(v->model()->index(row, column)).center();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(window().winMain_PagePanel->currentIndex(), DetailsPage::PageIndex);
+        EXPECT_EQ(marks(), "----");
+        EXPECT_FALSE(saveAndCancelEnabled());
+
+        QTest::keyClicks(shares, "10");
+        QCoreApplication::processEvents(); // a form held closed takes the typed shares away here
+        EXPECT_EQ(shares->text(), "10");
+        QTest::keyClicks(d().tradeForm->TAB_Details_Ledger_BuyPrice_TextField, "12.5");
+        ASSERT_TRUE(d().tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup->isEnabled());
+        QTest::mouseClick(d().tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(count(DbNames::tradeLog(kClientA), "tl_trade_symbol = ? AND tl_trade_shares = 10", {symbol}), 1);
+    }
 }
 
 TEST_F(DetailsInfo, SaveStoresTheTrimmedValuesInTheStockAndTheClientsOpenTradesOnly)

@@ -24,9 +24,14 @@ TEST(SymbolInfoChangeMarks, ComparesEachFieldByItsOwnRule)
         {Field::Resource, "Motley", " Motley ", false},  // the kept resource is trimmed too
         {Field::Resource, "Motley Fool", "Motley", true},
         {Field::Analyst, "smith", "Smith", false},
-        {Field::Analyst, "Smith", " Smith", true}, // kept analyst compared as stored
+        {Field::Analyst, "Smith", " Smith\t", false}, // the kept analyst is trimmed too
+        {Field::Analyst, "Smith", "Smithers", true},
         {Field::Note, "LINE ONE\nline two", "line one\nLine two", false},
-        {Field::Note, "note", "note ", true},         // kept note compared as stored
+        {Field::Note, "note", "note ", false},                                  // the kept note is trimmed too
+        {Field::Note, "------", "\n------\n", false},                           // an import's divider alone
+        {Field::Note, "mine\n------\ntheirs", "mine\r\n------\rtheirs", false}, // line breaks as the area keeps them
+        {Field::Note, "mine\n\ntheirs", "mine\ntheirs", true},
+        {Field::Note, "note", "", true},
         {Field::TargetPrice, "12", "12.0000", false}, // as numbers
         {Field::TargetPrice, "12", "12.0", false},    // a REAL column reads back as 12.0
         {Field::TargetPrice, "12.00", "12", false},
@@ -34,6 +39,9 @@ TEST(SymbolInfoChangeMarks, ComparesEachFieldByItsOwnRule)
         {Field::TargetPrice, "", "", false},
         {Field::TargetPrice, "12.5", "12", true},
         {Field::TargetPrice, "0.0001", "", true},
+        {Field::TargetPrice, "12.3457", "12.345678", false}, // the kept price as the load shows it
+        {Field::TargetPrice, "12.345678", "12.345678", false},
+        {Field::TargetPrice, "12.34567", "12.345678", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(SymbolInfoData::isChanged(c.field, QString::fromLatin1(c.fieldText), QString::fromLatin1(c.kept)),

@@ -1,5 +1,7 @@
 #include "pages/marketdata/MarketDataPage.h"
 #include "marketdata/MarketDataJobs.h"
+#include "pages/details/DetailsInfoSection.h"
+#include "pages/details/DetailsPage.h"
 #include "pages/marketdata/MarketDataDownloads.h"
 #include "pages/marketdata/MarketDataServicePanel.h"
 #include "pages/marketdata/WinMarketDataManualEntry.h"
@@ -442,6 +444,116 @@ TEST_F(MarketDataPageTest, ManualEntryFromTheGridSavesAndDeletes)
     EXPECT_EQ(listed(), (QStringList{"AAPL", "IBM", "KO"}));
     EXPECT_EQ(cell("KO", "Price Source"), QString());
     EXPECT_EQ(f.stock("AA", "sd_symbol_symbol"), QStringLiteral("AA")); // still followed
+}
+
+// A reload of the grid (a search, a delete in the manual entry window) takes the chosen rows with it: the
+// buttons then ask for what the grid lists.
+TEST_F(MarketDataPageTest, AReloadDropsTheChosenRowsSoTheButtonsTakeWhatTheGridLists)
+{
+    LocalService service(alphavantage);
+    f.pointServicesAt(service.baseUrl());
+    f.setSetting("p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds", "10");
+    openPage();
+    chooseService("Alphavantage");
+    typeKey(QStringLiteral("demo-key"));
+
+    clickRow(3); // KO
+    ASSERT_EQ(page->p_TAB_MarketData_DataView_SymbolsSelectedAsString, QStringLiteral("KO"));
+    QTest::keyClicks(page->TAB_MarketData_TextField_Symbols, QStringLiteral("aapl"));
+    waitLoaded();
+    ASSERT_EQ(listed(), QStringList{"AAPL"});
+    EXPECT_EQ(grid()->selectedRowCount(), 0);
+    {
+        DialogAnswerer cancel(QStringLiteral("Cancel"));
+        press(buttons().TAB_MarketData_CanBtn_LoadDownloadDividends);
+        EXPECT_EQ(cancel.texts, QStringList{"Download dividends for these symbols from Alphavantage? \n\nAAPL"});
+    }
+
+    // Emptying the search lists every row again, none of them chosen.
+    QTest::keyClick(page->TAB_MarketData_TextField_Symbols, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(page->TAB_MarketData_TextField_Symbols, Qt::Key_Backspace);
+    waitLoaded();
+    ASSERT_EQ(listed(), (QStringList{"AA", "AAPL", "IBM", "KO"}));
+    clickRow(0); // AA, deleted next
+    whenManualEntryShows([](WinMarketDataManualEntry *m) {
+        DialogAnswerer confirm(QStringLiteral("Delete"));
+        QTest::mouseClick(m->ManualEntry_CanBtn_Delete, Qt::LeftButton, {}, QPoint(5, 5));
+    });
+    press(buttons().TAB_MarketData_CanBtn_EnterPriceManually);
+    ASSERT_EQ(listed(), (QStringList{"AAPL", "IBM", "KO"}));
+    EXPECT_EQ(grid()->selectedRowCount(), 0);
+
+    QSignalSpy finished(&jobs(), &MarketDataJobs::jobFinished);
+    {
+        DialogAnswerer download(QStringLiteral("Download"));
+        press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
+        ASSERT_EQ(download.texts.size(), 1);
+        EXPECT_TRUE(download.texts.first().startsWith("3 symbols selected. ")) << download.texts.first().toStdString();
+        EXPECT_TRUE(download.texts.first().endsWith("\n\nAAPL,IBM,KO")) << download.texts.first().toStdString();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
+    EXPECT_EQ(service.targets(), (QStringList{"/query?function=GLOBAL_QUOTE&symbol=AAPL&apikey=demo-key",
+                                              "/query?function=GLOBAL_QUOTE&symbol=IBM&apikey=demo-key",
+                                              "/query?function=GLOBAL_QUOTE&symbol=KO&apikey=demo-key"}));
+}
+
+// Stocks followed or unfollowed on other pages show in the list the next time the page shows; with nothing
+// changed the list and its chosen rows stay as they were.
+TEST_F(MarketDataPageTest, ShownAgainTheGridListsTheStocksFollowedMeanwhile)
+{
+    WinMain &w = openPage();
+    StocksPage *stocks = w.stocksPage;
+    auto showPage = [&](QWidget *menuButton) {
+        press(menuButton, QPoint(10, 10));
+        settle(w);
+        waitLoaded();
+    };
+
+    clickRow(2); // IBM
+    showPage(w.MenuButton_Canvas_Stocks);
+    showPage(w.MenuButton_Canvas_MarketData);
+    EXPECT_EQ(listed(), (QStringList{"AA", "AAPL", "IBM", "KO"}));
+    EXPECT_EQ(grid()->selectedRows(), QList<int>{2});
+    EXPECT_EQ(page->p_TAB_MarketData_DataView_SymbolsSelectedAsString, QStringLiteral("IBM"));
+
+    // Followed on Stocks.
+    showPage(w.MenuButton_Canvas_Stocks);
+    QTest::keyClicks(stocks->TAB_Stocks_TextField_Symbols, QStringLiteral("XOM"));
+    press(stocks->TAB_Stocks_CanBtn_Add);
+    ASSERT_EQ(f.stock("XOM", "sd_symbol_symbol"), QStringLiteral("XOM"));
+    showPage(w.MenuButton_Canvas_MarketData);
+    EXPECT_EQ(listed(), (QStringList{"AA", "AAPL", "IBM", "KO", "XOM"}));
+    EXPECT_EQ(grid()->selectedRowCount(), 0);
+    chooseService("Tiingo");
+    {
+        DialogAnswerer cancel;
+        press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
+        ASSERT_EQ(cancel.texts.size(), 1);
+        EXPECT_TRUE(cancel.texts.first().endsWith("\n\nAA,AAPL,IBM,KO,XOM")) << cancel.texts.first().toStdString();
+    }
+
+    // Unfollowed on Details.
+    showPage(w.MenuButton_Canvas_Stocks);
+    stocks->TAB_Stocks_TextField_Symbols->selectAll();
+    QTest::keyClicks(stocks->TAB_Stocks_TextField_Symbols, QStringLiteral("IBM"));
+    settle(w);
+    DataGrid *list = stocks->TAB_Stocks_DataView;
+    int row = 0;
+    while (row < list->rowCount() && list->cellByCaption(row, "Symbol") != "IBM")
+        ++row;
+    ASSERT_LT(row, list->rowCount());
+    QTableView *v = list->view();
+    const QPoint at =
+        v->visualRect(v->model()->index(row, list->header()->logicalIndex(list->columnIndexByCaption("Symbol"))))
+            .center();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+    CanvasButton *unfollow = w.detailsPage->info->TAB_Details_Info_CanBtn_Delete;
+    QTRY_VERIFY(unfollow->isEnabled());
+    press(unfollow);
+    ASSERT_EQ(f.stock("IBM", "sd_symbol_symbol"), QString());
+    showPage(w.MenuButton_Canvas_MarketData);
+    EXPECT_EQ(listed(), (QStringList{"AA", "AAPL", "KO", "XOM"}));
 }
 
 TEST_F(MarketDataPageTest, ExportSymbolsOffersTheListedSymbols)
