@@ -340,7 +340,8 @@ QString serviceText(const QByteArray &body)
 
 QString bannerText(const QString &text, int maxLength)
 {
-    QString shown = text.left(maxLength);
+    // A cut text says so.
+    QString shown = text.size() > maxLength ? text.left(qMax(0, maxLength - 3)) + QStringLiteral("...") : text;
     for (QChar &c : shown) {
         if (c == QLatin1Char('\n'))
             continue;

@@ -95,7 +95,7 @@ QString serviceText(const QByteArray &body);
 bool isAmount(const QString &text);
 
 // A service's text as the banner may show it: control characters other than line ends become blanks,
-// and it is cut to maxLength characters.
+// and it is cut to maxLength characters, the last three "..." when it was longer.
 QString bannerText(const QString &text, int maxLength = 300);
 
 } // namespace ServiceReplies

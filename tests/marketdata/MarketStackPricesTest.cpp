@@ -219,6 +219,14 @@ TEST_F(MarketStackPrices, OtherFailuresNameTheBatch)
     EXPECT_EQ(lastBanner(), "The download from MarketStack stopped at \"AAA\" and 2 more: the service answered "
                             "with HTTP status 500. No prices stored, none skipped.");
 
+    // An error reply with any other status ends the run with the service's text too.
+    LocalService refusing(LocalService::Reply(422, R"({"error":{"code":"no_valid_symbols_provided","message":"At )"
+                                                   R"(least one valid symbol must be provided"}})"));
+    useService(refusing);
+    run(MarketDataJob::MarketStackPrices, {"AAA"});
+    EXPECT_EQ(lastBanner(), "The download from MarketStack stopped at \"AAA\": the service refused the request (At "
+                            "least one valid symbol must be provided). No prices stored, none skipped.");
+
     LocalService empty(LocalService::Reply(200, ""));
     useService(empty);
     updates.clear();

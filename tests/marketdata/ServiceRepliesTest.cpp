@@ -262,7 +262,8 @@ TEST(BannerText, ServiceTextsArePlainAndCut)
     EXPECT_EQ(bannerText(QStringLiteral("a\tb\x01"
                                         "c\nd\u202e")),
               QStringLiteral("a b c\nd "));
-    EXPECT_EQ(bannerText(QString(1000, QLatin1Char('x'))).size(), 300);
+    EXPECT_EQ(bannerText(QString(1000, QLatin1Char('x'))), QString(297, QLatin1Char('x')) + "...");
+    EXPECT_EQ(bannerText(QString(300, QLatin1Char('x'))), QString(300, QLatin1Char('x')));
 }
 
 TEST(MarketStackPrices, AnyLayoutIsReadAndOtherShapesAreUnexpected)
