@@ -1,6 +1,6 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
-# Seconds each fuzz target runs for in `make fuzz`.
+# Seconds each fuzz target runs for in `make fuzz` (CI sets 20).
 FUZZ_SECONDS ?= 60
 
 # Undefined behaviour, memory errors and leaks halt the test that meets them. A small quarantine keeps
@@ -33,7 +33,8 @@ test-sanitize: deps
 check: deps
 	@status=0; bash scripts/check-includes.sh || status=1; bash scripts/check-format.sh || status=1; exit $$status
 
-# The readers of outside data under clang's libFuzzer (not in CI): each target for FUZZ_SECONDS.
+# The readers of outside data under clang's libFuzzer: each target for FUZZ_SECONDS; a crash fails it. Only the
+# targets and the core library they read through are built.
 fuzz:
 	@bash scripts/install-deps.sh fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_DIR)-fuzz -DCMAKE_BUILD_TYPE=Fuzz -DMERVOLIN_FUZZ=ON \
@@ -42,7 +43,8 @@ fuzz:
 	bash scripts/run-fuzz.sh $(BUILD_DIR)-fuzz $(FUZZ_SECONDS)
 
 bench: deps
-	cmake -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DMERVOLIN_BENCH=ON -DBUILD_TESTING=OFF
+	cmake -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DMERVOLIN_BENCH=ON -DBUILD_TESTING=OFF \
+		-DMERVOLIN_WERROR=OFF
 	cmake --build $(BUILD_DIR)-bench -j $(JOBS)
 	@for b in $(BUILD_DIR)-bench/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
 

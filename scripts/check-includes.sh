@@ -24,11 +24,15 @@ LAYERS = {
     ".": 6,  # main.cpp
 }
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+# Both forms: <app/App.h> finds the same header as "app/App.h", since src/ is on the include path.
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 TARGET = re.compile(r"target_sources\((\w+)([^)]*)\)", re.S)
 
 root = sys.argv[1]
 os.chdir(root)
+# An include in angle brackets is one of ours when its first folder is one of src/'s; <QString>, <vector> and
+# <curl/curl.h> are outside headers.
+OWN_FOLDERS = {name for name in os.listdir(".") if os.path.isdir(name)}
 
 
 def core_headers(folder):
@@ -79,14 +83,19 @@ for file in files:
         match = INCLUDE.match(line)
         if not match:
             continue
-        inc = match.group(1)
+        if match.group(1) is not None:
+            inc, written = match.group(1), f"\"{match.group(1)}\""
+        else:
+            inc, written = match.group(2), f"<{match.group(2)}>"
+            if "/" not in inc or inc.split("/")[0] not in OWN_FOLDERS:
+                continue
         if "/" not in inc:
             inc = folder + "/" + inc
         to = os.path.dirname(inc)
         at = f"{file}:{number}"
 
         def report(rule):
-            violations.append(f"{at}: {rule}: \"{match.group(1)}\"")
+            violations.append(f"{at}: {rule}: {written}")
 
         if to != folder:
             target = LAYERS.get(to)

@@ -47,19 +47,6 @@ int defaultPort(const QString &scheme)
     return scheme == QLatin1String("https") ? 443 : 80;
 }
 
-// A redirect keeps the scheme, host and port of the request: an http target would carry the access key in
-// clear, another port is another service.
-bool sameOrigin(const QByteArray &from, const QByteArray &to)
-{
-    const QUrl a(QString::fromLatin1(from));
-    const QUrl b(QString::fromLatin1(to));
-    const QString scheme = a.scheme().toLower();
-    return a.isValid() && b.isValid() && b.scheme().toLower() == scheme &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           a.port(defaultPort(scheme)) == b.port(defaultPort(scheme));
-}
-
 } // namespace
 
 HttpClient::HttpClient()
@@ -72,6 +59,19 @@ HttpClient::~HttpClient()
 {
     if (m_curl)
         curl_easy_cleanup(static_cast<CURL *>(m_curl));
+}
+
+// A redirect keeps the scheme, host and port of the request: an http target would carry the access key in
+// clear, another port is another service.
+bool HttpClient::sameOrigin(const QByteArray &from, const QByteArray &to)
+{
+    const QUrl a(QString::fromLatin1(from));
+    const QUrl b(QString::fromLatin1(to));
+    const QString scheme = a.scheme().toLower();
+    return a.isValid() && b.isValid() && b.scheme().toLower() == scheme &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(defaultPort(scheme)) == b.port(defaultPort(scheme));
 }
 
 QString HttpClient::encode(const QString &text)

@@ -50,6 +50,10 @@ public:
     // Percent-encoding of a query value or a path segment: letters, digits and "-._~" stay as they are.
     static QString encode(const QString &text);
 
+    // Whether a redirect from the request `from` to `to` is followed: only to the same scheme (http or https),
+    // host and port.
+    static bool sameOrigin(const QByteArray &from, const QByteArray &to);
+
 private:
     HttpReply getOnce(const QByteArray &url, QByteArray *redirect);
 

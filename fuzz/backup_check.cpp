@@ -1,0 +1,84 @@
+// The restore's check of a backup file: whatever file a user picks, or a damaged or crafted copy of a backup.
+#include "FuzzTarget.h"
+
+#include "app/AppConfig.h"
+#include "app/Db.h"
+#include "app/Schema.h"
+#include "backup/DatabaseRestore.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <utility>
+
+namespace
+{
+
+// One folder for the run; each input replaces the file and whatever SQLite kept beside it.
+QString writeBackup(const QByteArray &bytes)
+{
+    static QTemporaryDir folder;
+    FUZZ_CHECK(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("mervolin.db_2024-01-05_13.45.10.123.backup"));
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    QFile f(path);
+    FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(f.write(bytes) == bytes.size());
+    return path;
+}
+
+// Whether a query naming every column the program reads from `table` compiles.
+bool readable(const Db &db, const QString &table, const QStringList &columns)
+{
+    try {
+        db.prepare(QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(columns.join(QLatin1Char(',')), table));
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+// What the next start needs of the database a restore puts in place: every table it reads, with its columns,
+// and nothing of the file's own that would change the data behind the program's back.
+void checkOpensAtStart(const QString &path, const QString &key)
+{
+    Db db;
+    db.open(path, key);
+    const std::pair<const char *, QStringList> shared[] = {
+        {"all_MarketData", Schema::allMarketDataColumns()},
+        {"common_DividendHistory", Schema::commonDividendHistoryColumns()},
+        {"common_StockData_plus_ClientData", Schema::commonStockDataColumns()},
+        {"user_Clients", Schema::userClientsColumns()},
+        {"user_Parameters", Schema::userParametersColumns()},
+    };
+    for (const auto &[table, columns] : shared)
+        FUZZ_CHECK(readable(db, QString::fromLatin1(table), columns));
+    Stmt clients = db.prepare(QStringLiteral("SELECT key FROM user_Clients"));
+    while (clients.step()) {
+        const QString clientKey = clients.text(0);
+        FUZZ_CHECK(readable(db, DbNames::tradeLog(clientKey), Schema::tradeLogColumns()));
+        FUZZ_CHECK(readable(db, DbNames::symbolData(clientKey), Schema::symbolDataColumns()));
+    }
+    FUZZ_CHECK(db.scalarNumber(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'")) == 0);
+}
+
+} // namespace
+
+// A backup is encrypted page by page, each page with its own check: a changed byte makes the page unreadable,
+// so a fuzzer would never get past the first page. A file that starts as a plain SQLite file is therefore
+// checked without a key, which reads its tables just as the key does once the pages are decrypted; any other
+// file is checked as the restore checks it, with the program's key.
+MERVOLIN_FUZZ_TARGET(backup_check)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString path = writeBackup(bytes);
+    const QString key =
+        bytes.startsWith(QByteArrayLiteral("SQLite format 3")) ? QString() : AppConfig::defaultDatabaseKey();
+    const QString refusal = DatabaseRestore::check(path, key);
+    if (refusal.isEmpty())
+        checkOpensAtStart(path, key);
+}
