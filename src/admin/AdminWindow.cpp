@@ -8,7 +8,6 @@
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 #include "platform/DirectoryListing.h"
-#include "platform/WorkerThread.h"
 
 #include <QGuiApplication>
 #include <QProgressBar>
@@ -85,12 +84,6 @@ void AdminWindow::flush(ActionTimer *timer, const std::function<void()> &action)
         timer->stop();
         action();
     }
-}
-
-void AdminWindow::letJobEnd(WorkerThread *thread)
-{
-    thread->disconnect(&m_form);
-    thread->wait();
 }
 
 void AdminWindow::showProgress(QProgressBar *bar, qint64 position, qint64 length)

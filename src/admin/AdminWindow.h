@@ -13,7 +13,6 @@ class DataGrid;
 class PageHost;
 class QProgressBar;
 class QSlider;
-class WorkerThread;
 
 // What the administration window and the file windows share: one instance each at a time, built afresh at
 // each opening (it is deleted when it closes), centred on the screen, its own Form, and the main window's
@@ -51,8 +50,6 @@ protected:
     void storeZoom(const QString &parameter, QSlider *slider);
     // A save still waiting on its timer is made now.
     static void flush(ActionTimer *timer, const std::function<void()> &action);
-    // The window goes while a job may run: the job ends first, and its reports still queued go nowhere.
-    void letJobEnd(WorkerThread *thread);
     // A bar at a position of a length, both carried by the job's report; a late position stays within it.
     static void showProgress(QProgressBar *bar, qint64 position, qint64 length);
     // The buttons, in this order, as one row centred in the window's width, 15 pixels apart; tops kept.

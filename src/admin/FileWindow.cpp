@@ -1,6 +1,8 @@
 #include "admin/FileWindow.h"
 
 #include "admin/FileListGrid.h"
+#include "app/App.h"
+#include "app/Db.h"
 #include "clients/ClientJobThread.h"
 #include "platform/ActionTimer.h"
 #include "platform/ColumnMemory.h"
@@ -34,6 +36,19 @@ void FileWindow::setUpFileWindow(const Zoom &zoom, FileListGrid *list, const QLi
     m_zoom.slider->setPageStep(20);
     m_zoom.slider->setTracking(true);
     m_ready = true;
+}
+
+void FileWindow::startJob(
+    ClientJobThread *thread,
+    const std::function<void(const Db &, const ClientJobs::Report &, const ClientJobs::Stop &)> &job)
+{
+    const QString dbFile = app().p_db_file;
+    const QString key = app().p_dbKey;
+    thread->start([=](const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
+        Db db;
+        db.open(dbFile, key);
+        job(db, report, stop);
+    });
 }
 
 void FileWindow::openFileWindow()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/AdminWindow.h"
+#include "clients/ClientJobs.h"
 
 #include <QList>
 #include <QString>
@@ -8,6 +9,7 @@
 class ActionTimer;
 class ClientJobThread;
 class DataGrid;
+class Db;
 class FileListGrid;
 class QSlider;
 
@@ -42,6 +44,11 @@ protected:
     // Called once the controls exist. `list` is the window's file list, when it has one (its widths are
     // kept); `jobs` are the threads that the closing asks to stop.
     void setUpFileWindow(const Zoom &zoom, FileListGrid *list, const QList<ClientJobThread *> &jobs = {});
+
+    // Starts a client job on `thread` with its own connection to the program's database.
+    static void
+    startJob(ClientJobThread *thread,
+             const std::function<void(const Db &, const ClientJobs::Report &, const ClientJobs::Stop &)> &job);
 
     // The common part of the opening: the buttons centred, the zoom from its setting, and for a file
     // list its columns and rows (refreshList).

@@ -4,7 +4,6 @@
 #include "app/App.h"
 #include "app/UserParameters.h"
 #include "clients/ClientAccounts.h"
-#include "clients/ClientExportText.h"
 #include "clients/ClientFileName.h"
 #include "clients/ClientJobs.h"
 #include "pages/PageHost.h"
@@ -83,7 +82,6 @@ WinBackupSingleClient::WinBackupSingleClient(PageHost &host)
 {
     createControls(m_form, controls());
     Thread_m_0_EncryptAndWriteToFile = new ClientJobThread(QStringLiteral("Thread_m_0_EncryptAndWriteToFile"), this);
-    m_form.addObject(QStringLiteral("Thread_m_0_EncryptAndWriteToFile"), Thread_m_0_EncryptAndWriteToFile);
     connect(Thread_m_0_EncryptAndWriteToFile, &ClientJobThread::reported, this, [this](const ClientJobReport &r) {
         guarded([&] { Thread_m_0_EncryptAndWriteToFile_UserInterfaceUpdate(r); });
     });
@@ -189,26 +187,14 @@ bool WinBackupSingleClient::canBtn_ExportSingleClient_MouseDown(int, int)
         close();
         return false;
     }
-    // The text is read on the main thread, on the program's own connection; the job only encodes and writes.
-    const QDateTime started = QDateTime::currentDateTime();
-    ClientExportText::Result text;
-    if (!guarded([&] { text = ClientExportText::build(app().p_db, email); }) || !text.ok()) {
-        if (!text.refusal.isEmpty())
-            m_host.showMessageBox(text.refusal);
-        canBtn_ExportSingleClient->setEnabled(true);
-        ProgressBar1->hide();
-        // Nothing was written: no count stays behind.
-        LabelStatusData->clear();
-        LabelStatusData->hide();
-        return false;
-    }
-    ProgressBar1->setMaximum(int(std::max<qsizetype>(1, text.text.size())));
+    // The job reads the client on its own connection and writes the file: the window answers meanwhile, and
+    // its closing stops the job without leaving a file.
+    const QString stamp = ClientFileName::stamp(QDateTime::currentDateTime());
     const QString folder = app().p_documentsFolder;
-    const QString stamp = ClientFileName::stamp(started);
-    Thread_m_0_EncryptAndWriteToFile->start(
-        [content = text.text, email, stamp, folder](const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
-            ClientJobs::exportOne(content, email, stamp, folder, report, stop);
-        });
+    startJob(Thread_m_0_EncryptAndWriteToFile,
+             [=](const Db &db, const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
+                 ClientJobs::exportOne(db, email, folder, stamp, report, stop);
+             });
     emit fileWritten();
     return false;
 }
@@ -226,6 +212,10 @@ void WinBackupSingleClient::Thread_m_0_EncryptAndWriteToFile_UserInterfaceUpdate
         canBtn_ExportSingleClient->setEnabled(true);
         canBtn_ExportSingleClient->repaint();
         if (report.kind == Kind::Error) {
+            // Nothing was written: no count stays behind.
+            ProgressBar1->hide();
+            LabelStatusData->clear();
+            LabelStatusData->hide();
             m_host.showMessageBox(report.text);
             break;
         }

@@ -13,8 +13,8 @@
 class PageHost;
 
 // The one-client export window "Select Client to Backup": every client but the demo account, and the
-// button that writes the picked client's export file. The text is built on the main thread; a worker
-// thread encodes and writes it. One instance at a time.
+// button that writes the picked client's export file. A worker thread reads the client and writes the
+// file; closing the window stops it. One instance at a time.
 class WinBackupSingleClient : public FileWindow
 {
     Q_OBJECT

@@ -122,8 +122,6 @@ WinClientFiles::WinClientFiles(PageHost &host)
     Thread_m_0_BuildASCIIEncryptAndWriteToFile =
         new ClientJobThread(QStringLiteral("Thread_m_0_BuildASCIIEncryptAndWriteToFile"), this);
     Thread_ImportSelectedClients = new ClientJobThread(QStringLiteral("Thread_ImportSelectedClients"), this);
-    for (ClientJobThread *thread : {Thread_m_0_BuildASCIIEncryptAndWriteToFile, Thread_ImportSelectedClients})
-        m_form.addObject(thread->objectName(), thread);
     connect(Thread_m_0_BuildASCIIEncryptAndWriteToFile, &ClientJobThread::reported, this,
             [this](const ClientJobReport &r) {
                 guarded([&] { Thread_m_0_BuildASCIIEncryptAndWriteToFile_UserInterfaceUpdate(r); });
@@ -254,6 +252,7 @@ bool WinClientFiles::canBtn_ImportSelected_MouseDown(int, int)
     const QStringList names = p_selectedClientsAsArray;
     const QString folder = app().p_documentsFolder;
     canBtn_DeleteSelectedExports->setEnabled(false);
+    m_refusals.clear();
     startJob(Thread_ImportSelectedClients,
              [=](const Db &db, const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
                  ClientJobs::importFiles(db, names, folder, mode, report, stop);
@@ -281,6 +280,7 @@ bool WinClientFiles::canBtn_ExportAllClients_MouseDown(int, int)
     const QStringList emails = p_clientEmailsAsArray;
     const QString folder = app().p_documentsFolder;
     const QDateTime started = QDateTime::currentDateTime();
+    m_refusals.clear();
     startJob(Thread_m_0_BuildASCIIEncryptAndWriteToFile,
              [=](const Db &db, const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
                  ClientJobs::exportAll(db, emails, folder, started, report, stop);
@@ -301,20 +301,6 @@ bool WinClientFiles::canBtn_ExportSingleClient_MouseDown(int, int)
     hideWhileOpen(this, one);
     connect(one, &WinBackupSingleClient::fileWritten, this, &WinClientFiles::m_dataView_refresh, Qt::UniqueConnection);
     return false;
-}
-
-void WinClientFiles::startJob(
-    ClientJobThread *thread,
-    const std::function<void(const Db &, const ClientJobs::Report &, const ClientJobs::Stop &)> &job)
-{
-    const QString dbFile = app().p_db_file;
-    const QString key = app().p_dbKey;
-    m_refusals.clear();
-    thread->start([=](const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
-        Db db;
-        db.open(dbFile, key);
-        job(db, report, stop);
-    });
 }
 
 // ---------------------------------------------------------------- the jobs' reports

@@ -98,9 +98,6 @@ private:
     void finishJob(const ClientJobReport &report, Job job);
     // The bars and labels at rest, after a job.
     void restProgressArea();
-    // Starts a job on its thread with its own connection to the database.
-    void startJob(ClientJobThread *thread,
-                  const std::function<void(const Db &, const ClientJobs::Report &, const ClientJobs::Stop &)> &job);
 
     FileListGrid *m_list = nullptr;
     QStringList m_refusals; // what the running job left out, shown at its end

@@ -5,19 +5,18 @@ ClientJobThread::ClientJobThread(const QString &name, QObject *parent) : WorkerT
     qRegisterMetaType<ClientJobReport>();
 }
 
+ClientJobThread::~ClientJobThread()
+{
+    // The job ends while this thread can still report its failure.
+    requestInterruption();
+    wait();
+}
+
 void ClientJobThread::start(const std::function<void(const std::function<void(const ClientJobReport &)> &report,
                                                      const std::function<bool()> &stop)> &job)
 {
-    setJob([this, job](WorkerThread &) {
-        const auto report = [this](const ClientJobReport &r) { post(r); };
-        const auto stop = [this] { return isInterruptionRequested(); };
-        try {
-            job(report, stop);
-        } catch (const std::exception &e) {
-            post(ClientJobReport::error(QString::fromUtf8(e.what())));
-        } catch (...) {
-            post(ClientJobReport::error(QStringLiteral("unknown error")));
-        }
+    setJob([this, job] {
+        job([this](const ClientJobReport &r) { post(r); }, [this] { return isInterruptionRequested(); });
     });
     WorkerThread::start();
 }

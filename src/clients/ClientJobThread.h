@@ -12,8 +12,9 @@ class ClientJobThread : public WorkerThread
     Q_OBJECT
 public:
     explicit ClientJobThread(const QString &name, QObject *parent = nullptr);
+    ~ClientJobThread() override;
 
-    // Runs `job` on the thread, catching whatever it throws as an Error report.
+    // Runs `job` on the thread; whatever it throws ends it with an Error report.
     void start(const std::function<void(const std::function<void(const ClientJobReport &)> &report,
                                         const std::function<bool()> &stop)> &job);
 
@@ -22,4 +23,7 @@ public:
 
 signals:
     void reported(const ClientJobReport &report);
+
+protected:
+    void failed(const QString &what) override { post(ClientJobReport::error(what)); }
 };

@@ -94,6 +94,36 @@ Written writeClientFile(const QString &text, const QString &folder, const std::f
     return out;
 }
 
+namespace
+{
+
+struct Exported {
+    QString failure; // why the client was not exported; empty when written or stopped
+    bool stopped = false;
+};
+
+// One client's text read from the database and written to its file named with `stamp`.
+Exported exportClient(const Db &db, const QString &email, const QString &folder, const QString &stamp,
+                      const Report &report, const Stop &stop)
+{
+    ClientExportText::Result text;
+    try {
+        text = ClientExportText::build(db, email, stop);
+    } catch (const DbError &e) {
+        return {QStringLiteral("%1 was not exported: %2").arg(email, e.message())};
+    }
+    if (text.stopped)
+        return {{}, true};
+    if (!text.ok())
+        return {text.refusal};
+    const Written file = writeClientFile(
+        text.text, folder, [&](int copy) { return ClientFileName::fileName(email, stamp, copy); },
+        pacedProgress(report), stop);
+    return {file.error, file.stopped};
+}
+
+} // namespace
+
 void exportAll(const Db &db, const QStringList &emails, const QString &folder, const QDateTime &started,
                const Report &report, const Stop &stop)
 {
@@ -107,26 +137,11 @@ void exportAll(const Db &db, const QStringList &emails, const QString &folder, c
         const QString email = emails.at(i).trimmed();
         if (email.isEmpty() || email.compare(App::demoAccountEmail(), Qt::CaseInsensitive) == 0)
             continue;
-        ClientExportText::Result text;
-        try {
-            text = ClientExportText::build(db, email, stop);
-        } catch (const DbError &e) {
-            report(ClientJobReport::refused(QStringLiteral("%1 was not exported: %2").arg(email, e.message())));
-            continue;
-        }
-        if (text.stopped)
-            return;
-        if (!text.ok()) {
-            report(ClientJobReport::refused(text.refusal));
-            continue;
-        }
-        const Written file = writeClientFile(
-            text.text, folder, [&](int copy) { return ClientFileName::fileName(email, stamp, copy); },
-            pacedProgress(report), stop);
+        const Exported file = exportClient(db, email, folder, stamp, report, stop);
         if (file.stopped)
             return;
-        if (!file.ok()) {
-            report(ClientJobReport::refused(file.error));
+        if (!file.failure.isEmpty()) {
+            report(ClientJobReport::refused(file.failure));
             continue;
         }
         ++written;
@@ -134,16 +149,14 @@ void exportAll(const Db &db, const QStringList &emails, const QString &folder, c
     report(ClientJobReport::done(written));
 }
 
-void exportOne(const QString &text, const QString &email, const QString &stamp, const QString &folder,
-               const Report &report, const Stop &stop)
+void exportOne(const Db &db, const QString &email, const QString &folder, const QString &stamp, const Report &report,
+               const Stop &stop)
 {
-    const Written written = writeClientFile(
-        text, folder, [&](int copy) { return ClientFileName::fileName(email, stamp, copy); }, pacedProgress(report),
-        stop);
-    if (written.stopped)
+    const Exported file = exportClient(db, email, folder, stamp, report, stop);
+    if (file.stopped)
         return;
-    if (!written.ok()) {
-        report(ClientJobReport::error(written.error));
+    if (!file.failure.isEmpty()) {
+        report(ClientJobReport::error(file.failure));
         return;
     }
     report(ClientJobReport::done(1));

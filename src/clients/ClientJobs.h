@@ -11,12 +11,11 @@
 
 class Db;
 
-// The client file jobs: bodies that run on a worker thread, each on its own database connection (or,
-// for one client, on a text built beforehand). They report with ClientJobReport values: the clients or
-// files taken up (Progress of Items, from 1, with their count), positions in the text or digits
-// (Progress of Characters, with the length), the import's status text, one Refused per client or file
-// left out, and at the end one Done with how many were written or imported, posted once every file is
-// closed. An Error ends a job early; no Done follows.
+// The client file jobs: bodies that run on a worker thread, each on its own database connection. They
+// report with ClientJobReport values: the clients or files taken up (Progress of Items, from 1, with their
+// count), positions in the text or digits (Progress of Characters, with the length), the import's status
+// text, one Refused per client or file left out, and at the end one Done with how many were written or
+// imported, posted once every file is closed. An Error ends a job early; no Done follows.
 //
 // Each job looks at `stop` at every step (a client, a file, a block of characters, a row) and, when
 // asked, ends there without a report: no file is left half-written and an import's open transaction is
@@ -45,9 +44,10 @@ Written writeClientFile(const QString &text, const QString &folder, const std::f
 void exportAll(const Db &db, const QStringList &emails, const QString &folder, const QDateTime &started,
                const Report &report, const Stop &stop = {});
 
-// One client's text, built beforehand on the main thread, to its file named with `stamp`.
-void exportOne(const QString &text, const QString &email, const QString &stamp, const QString &folder,
-               const Report &report, const Stop &stop = {});
+// One client to its file named with `stamp`; a client that cannot be exported or written ends the job with
+// an Error saying why.
+void exportOne(const Db &db, const QString &email, const QString &folder, const QString &stamp, const Report &report,
+               const Stop &stop = {});
 
 // The files (real names in `folder`), each read, checked and applied on its own: a refused file changes
 // nothing and the job goes on with the next.

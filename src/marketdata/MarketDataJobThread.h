@@ -10,6 +10,10 @@ class MarketDataJobThread : public WorkerThread
     Q_OBJECT
 public:
     explicit MarketDataJobThread(const QString &name, QObject *parent = nullptr);
+    ~MarketDataJobThread() override;
+
+    // Starts `job` as run `generation`; `accessKey` never shows in a failure's text.
+    void startRun(quint64 generation, const QString &accessKey, Job job);
 
     // Called from the run.
     void post(const MarketDataReport &report) { emit reported(report); }
@@ -18,4 +22,12 @@ public:
 signals:
     void reported(const MarketDataReport &report);
     void runEnded(quint64 generation);
+
+protected:
+    // A failure that escaped the run's own guard: the banner says so, and the run ends all the same.
+    void failed(const QString &what) override;
+
+private:
+    quint64 m_generation = 0;
+    QString m_accessKey;
 };

@@ -104,7 +104,9 @@ bool MarketDataJobs::start(MarketDataJob job, const QStringList &symbolsOrFiles,
     const quint64 generation = ++m_generation[i];
     std::shared_ptr<MarketDataShared> shared = m_shared;
     MarketDataJobThread *thread = m_threads[i];
-    thread->setJob([thread, job, list, settings, shared, accessKey, symbolsOrFiles, generation](WorkerThread &) {
+    const auto run = [thread, job, list, settings, shared, accessKey, symbolsOrFiles, generation] {
+        if (settings.beforeRun)
+            settings.beforeRun();
         {
             JobRun run(*thread, settings, shared, accessKey);
             switch (job) {
@@ -130,9 +132,9 @@ bool MarketDataJobs::start(MarketDataJob job, const QStringList &symbolsOrFiles,
         }
         // The run's last word; the jobs object keeps it to itself.
         thread->postEnd(generation);
-    });
+    };
     m_running[i] = true;
-    m_threads[i]->start();
+    thread->startRun(generation, accessKey, run);
     return true;
 }
 

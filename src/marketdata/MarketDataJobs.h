@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class MarketDataJobThread;
@@ -33,6 +34,7 @@ struct MarketDataSettings {
     int timeoutMs = 30000;
     double progressPauseMs = 100; // after a progress post, before the request
     qint64 maxReplyBytes = 8 * 1024 * 1024;
+    std::function<void()> beforeRun; // tests: runs on the job's thread ahead of the run, outside its guard
 };
 
 // The six market data jobs, each on its own worker thread with its own database connection. Their reports

@@ -8,7 +8,6 @@
 #include "platform/HandlerGuard.h"
 #include "platform/MaskValidator.h"
 #include "platform/RadioGroup.h"
-#include "platform/WorkerThread.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -550,16 +549,6 @@ void Form::connectBinding(const Binding &b)
         connect(pb, &QPushButton::clicked, this, [call] { call({}); });
     } else if (auto *t = qobject_cast<ActionTimer *>(o); t && ev == QLatin1String("Action")) {
         connect(t, &ActionTimer::action, this, [call] { call({}); });
-    } else if (auto *th = qobject_cast<WorkerThread *>(o); th && ev == QLatin1String("Run")) {
-        // The job runs on the worker thread, which reports its own failures: no window may open from there.
-        th->setJob([this, h = b.handler](WorkerThread &) {
-            ++m_handlerCalls;
-            h({});
-        });
-    } else if (th && ev == QLatin1String("UserInterfaceUpdate")) {
-        connect(
-            th, &WorkerThread::userInterfaceUpdate, this, [call](const QVariantMap &pairs) { call({pairs}); },
-            Qt::QueuedConnection);
     } else if (auto *grid = qobject_cast<DataGrid *>(o)) {
         if (ev == QLatin1String("CellPressed")) {
             connect(grid, &DataGrid::cellPressed, this, [call, grid](int r, int c) {

@@ -123,8 +123,7 @@ public:
 //   ConstructContextualMenu (QMenu *menu, int row, int column): the handler adds its items
 //   ContextualMenuItemSelected (QString item, int row, int column)
 //   Grid columns are visual indices; the grid's signals carry no result, so a grid handler's bool is not used.
-//   Timers (ActionTimer, registered with addObject): Action (). Worker threads (WorkerThread): Run () is the
-//   thread's job and runs on the worker thread; UserInterfaceUpdate (QVariantMap pairs) runs on the main thread.
+//   Timers (ActionTimer, registered with addObject): Action ().
 using FormArgs = QVariantList;
 using FormHandler = std::function<bool(const FormArgs &)>;
 

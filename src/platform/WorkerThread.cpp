@@ -43,20 +43,22 @@ void WorkerThread::setJob(Job job)
     m_job = std::move(job);
 }
 
-void WorkerThread::postUpdate(const QVariantMap &pairs)
-{
-    emit userInterfaceUpdate(pairs);
-}
-
 void WorkerThread::run()
 {
     if (!m_job)
         return;
+    QString what;
     try {
-        m_job(*this);
+        m_job();
+        return;
     } catch (const std::exception &e) {
-        postUpdate({{QStringLiteral("error"), QString::fromUtf8(e.what())}});
+        what = QString::fromUtf8(e.what());
     } catch (...) {
-        postUpdate({{QStringLiteral("error"), QStringLiteral("unknown error")}});
+        what = QStringLiteral("unknown error");
+    }
+    // Not even the report may end the process.
+    try {
+        failed(what);
+    } catch (...) {
     }
 }

@@ -1,36 +1,32 @@
 #pragma once
 
 #include <QThread>
-#include <QVariantMap>
 
 #include <functional>
 
-// A named worker thread running one job per start. The job reports to the screen with postUpdate(),
-// whose key/value pairs reach userInterfaceUpdate on the main thread. No exception leaves the thread:
-// an escaped one is reported as an update with the key "error".
+// A named worker thread running one job per start. No exception leaves the thread: one that escapes the job
+// goes to failed(), which each kind of job thread reports to its window as that job's own typed report, so
+// the window shows the failure and sees the job end.
 class WorkerThread : public QThread
 {
     Q_OBJECT
 public:
-    using Job = std::function<void(WorkerThread &)>;
+    using Job = std::function<void()>;
 
     explicit WorkerThread(const QString &name, QObject *parent = nullptr);
     ~WorkerThread() override;
 
-    void setJob(Job job);
-    bool hasJob() const { return bool(m_job); }
-    // Called from the job: hands the pairs to the main thread.
-    void postUpdate(const QVariantMap &pairs);
-
     // Whether any job thread of the program is running (a backup or restore waits for none).
     static bool anyRunning();
 
-signals:
-    void userInterfaceUpdate(const QVariantMap &pairs);
-
 protected:
-    void run() override;
+    // The job of the next start().
+    void setJob(Job job);
+    // Runs on the thread once the job has ended on an escaped failure: `what` says what it was.
+    virtual void failed(const QString &what) = 0;
 
 private:
+    void run() final;
+
     Job m_job;
 };

@@ -5,6 +5,8 @@
 #include "clients/ClientFileReader.h"
 #include "clients/ClientImport.h"
 #include "clients/ClientJobs.h"
+#include "platform/WorkerThread.h"
+#include "support/WriteLock.h"
 
 class WinBackupSingleClientTest : public AdminFixture
 {
@@ -16,7 +18,75 @@ protected:
         EXPECT_TRUE(w);
         return w;
     }
+    // A client of `trades` trades with long notes, made in one statement.
+    QString addLargeClient(const QString &email, int trades)
+    {
+        const QString key = addClient(email);
+        db().exec(QStringLiteral("INSERT INTO %1 (tl_trade_symbol, tl_trade_referenceNumber, tl_trade_note, "
+                                 "tl_trade_shares) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                 "WHERE i < CAST(? AS INTEGER)) SELECT 'AAPL', 'T_' || i, ?, '1' FROM n")
+                      .arg(DbNames::tradeLog(key)),
+                  {QString::number(trades), QString(1500, QLatin1Char('n'))});
+        return key;
+    }
+    // The window with the client's row chosen and the button ready.
+    WinBackupSingleClient *openOnRow(int row)
+    {
+        WinBackupSingleClient *w = openOneClient();
+        clickRow(w->DataView_Clients, row);
+        EXPECT_TRUE(QTest::qWaitFor([w] { return w->canBtn_ExportSingleClient->isEnabled(); }));
+        EXPECT_TRUE(WriteLock::waitForIdleTimers(w));
+        return w;
+    }
 };
+
+// A large client is read and written by the job: the press returns with the job under way, and the file it
+// leaves reads back whole.
+TEST_F(WinBackupSingleClientTest, ALargeClientIsExportedWholeByItsJob)
+{
+    const QString key = addLargeClient(QStringLiteral("big@example.com"), 5000);
+    WinBackupSingleClient *w = openOnRow(0);
+    press(w->canBtn_ExportSingleClient);
+    EXPECT_TRUE(w->Thread_m_0_EncryptAndWriteToFile->isRunning());
+    waitForBox(QStringLiteral("Complete"));
+    const QStringList written = docFiles(QStringLiteral("client"));
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_EQ(QDir(docs()).entryList(QDir::Files | QDir::Hidden), written);
+    QFile f(QDir(docs()).filePath(written.first()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const ClientFileReader::Result r = ClientFileReader::read(f.readAll());
+    ASSERT_TRUE(r.ok()) << r.refusal.toStdString();
+    EXPECT_EQ(r.client.key, key);
+    EXPECT_EQ(r.client.tradeRows.size(), 5000);
+}
+
+// While another program keeps the database from being read, the press still returns at once and the window
+// closes; the job, stopped by the closing, leaves no file once the database can be read again.
+TEST_F(WinBackupSingleClientTest, TheWindowClosesWhileItsJobWaitsToReadTheClient)
+{
+    addLargeClient(QStringLiteral("big@example.com"), 5000);
+    WinBackupSingleClient *w = openOnRow(0);
+    ASSERT_TRUE(WriteLock::waitForIdleTimers(window.get()));
+    Db other;
+    other.open(db().path(), app.p_dbKey);
+    other.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+
+    press(w->canBtn_ExportSingleClient);
+    EXPECT_TRUE(w->Thread_m_0_EncryptAndWriteToFile->isRunning());
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(WinBackupSingleClient::existing());
+    EXPECT_TRUE(WinClientFiles::existing()->isVisible());
+
+    other.execScript(QStringLiteral("ROLLBACK"));
+    QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
+    QCoreApplication::processEvents(); // any report still queued would arrive now
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(QDir(docs()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
 
 TEST_F(WinBackupSingleClientTest, ListsEveryClientButTheDemoAndCentresItsButton)
 {
@@ -86,6 +156,7 @@ TEST_F(WinBackupSingleClientTest, TheDemoAccountAndUncarriableDataAreRefused)
     clickRow(w->DataView_Clients, 1);
     QTRY_VERIFY(w->canBtn_ExportSingleClient->isEnabled());
     press(w->canBtn_ExportSingleClient);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 20000);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.first().contains(QStringLiteral("zoe@example.com")));
     EXPECT_TRUE(boxes.first().contains(QStringLiteral("tl_trade_note")));

@@ -2,6 +2,8 @@
 
 #include "admin/WinBackups.h"
 #include "backup/DatabaseBackup.h"
+#include "clients/ClientJobThread.h"
+#include "clients/ClientJobs.h"
 #include "platform/WorkerThread.h"
 
 #include <QFileInfo>
@@ -189,9 +191,8 @@ TEST_F(WinBackupsTest, BackupAndRestoreWaitForNoJobAndSayWhy)
     WinBackups *w = openBackups();
     selectOnly(w, name);
     std::binary_semaphore release(0);
-    WorkerThread job(QStringLiteral("job"));
-    job.setJob([&](WorkerThread &) { release.acquire(); });
-    job.start();
+    ClientJobThread job(QStringLiteral("job"));
+    job.start([&](const ClientJobs::Report &, const ClientJobs::Stop &) { release.acquire(); });
     QTRY_VERIFY(WorkerThread::anyRunning());
 
     press(w->canBtn_BackupMyData);

@@ -367,7 +367,7 @@ TEST_F(ClientTransfer, AnExportNeverReplacesAFileAndLeavesNoTemporaryBehind)
     EXPECT_EQ(docFiles().size(), 2);
 }
 
-TEST_F(ClientTransfer, TheOneClientJobWritesTheTextAndEndsWithComplete)
+TEST_F(ClientTransfer, TheOneClientJobReadsAndWritesTheTextAndEndsWithComplete)
 {
     addAnn();
     const ClientExportText::Result text = ClientExportText::build(db(), kAnn);
@@ -375,7 +375,7 @@ TEST_F(ClientTransfer, TheOneClientJobWritesTheTextAndEndsWithComplete)
     const QString stamp = ClientFileName::stamp(kStarted);
     const QString name = ClientFileName::fileName(kAnn, stamp);
     ReportLog log;
-    ClientJobs::exportOne(text.text, kAnn, stamp, docs, log.sink());
+    ClientJobs::exportOne(db(), kAnn, docs, stamp, log.sink());
     EXPECT_EQ(log.last(), Kind::Done);
     const QList<std::pair<qint64, qint64>> positions = log.progress(Bar::Characters);
     ASSERT_FALSE(positions.isEmpty());
@@ -386,7 +386,7 @@ TEST_F(ClientTransfer, TheOneClientJobWritesTheTextAndEndsWithComplete)
     // The same stamp again: a name of its own, the first file untouched.
     const QByteArray first = readAll(QDir(docs).filePath(name));
     ReportLog again;
-    ClientJobs::exportOne(text.text, kAnn, stamp, docs, again.sink());
+    ClientJobs::exportOne(db(), kAnn, docs, stamp, again.sink());
     EXPECT_EQ(again.last(), Kind::Done);
     EXPECT_EQ(readAll(QDir(docs).filePath(name)), first);
     EXPECT_EQ(ClientFileCodec::decode(readAll(QDir(docs).filePath(ClientFileName::fileName(kAnn, stamp, 2)))).text,

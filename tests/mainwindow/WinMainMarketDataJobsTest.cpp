@@ -127,6 +127,31 @@ TEST_F(WinMainJobs, AFailedDownloadSaysSoOnTheBannerAndTheNextOneStarts)
     EXPECT_EQ(w.p_Banner_Canvas_Message, "The download from Alpha Vantage ended: 1 price stored, none skipped.");
 }
 
+// A failure outside the run's own guard still ends the job: the banner says what stopped it (never the access
+// key), and the next download starts and runs.
+TEST_F(WinMainJobs, AFailureOutsideTheRunEndsTheJobAndShowsOnTheBanner)
+{
+    WinMain &w = open();
+    MarketDataJobs &jobs = w.marketDataJobs();
+    MarketDataSettings failing = jobs.settings();
+    failing.beforeRun = [] { throw std::runtime_error("no memory left for SECRET-KEY-1"); };
+    jobs.setSettings(failing);
+
+    const qsizetype before = spy->size();
+    ASSERT_TRUE(jobs.start(MarketDataJob::AlphavantagePrices, {"IBM"}, QStringLiteral("SECRET-KEY-1")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy->size() > before; }, 30000));
+    EXPECT_FALSE(jobs.isRunning(MarketDataJob::AlphavantagePrices));
+    EXPECT_EQ(w.p_Banner_Canvas_Message, "The job stopped: no memory left for ****.");
+    EXPECT_EQ(w.p_Banner_Canvas_Fontsize, 22);
+    EXPECT_TRUE(w.Banner_Canvas->isVisible());
+    EXPECT_EQ(f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'IBM'"), "150.00");
+
+    failing.beforeRun = nullptr;
+    jobs.setSettings(failing);
+    runJob(w, MarketDataJob::AlphavantagePrices, {"IBM"});
+    EXPECT_EQ(f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'IBM'"), "160.86");
+}
+
 // Each kind of report in its look, from the banner a job left before it: the text, its size and place (a
 // large text sits low on the banner), whether the banner shows, and which loaders restart.
 TEST_F(WinMainJobs, EachKindOfReportHasItsLookOnTheBanner)

@@ -97,8 +97,8 @@ QList<FormControl> DetailsDividendPanel::wordControls()
     // clang-format on
 }
 
-// Last of the page: enlarged, the grid lies above everything it covers, and its Max/Min and Use Dividend buttons
-// stay above the enlarged trades grid, where a press still reaches them.
+// Last of the page: enlarged, the grid lies above everything it covers. Its Max/Min and Use Dividend buttons
+// belong to it and hide with it while the trades grid is enlarged.
 QList<FormControl> DetailsDividendPanel::historyControls()
 {
     using K = ControlKind;
@@ -305,6 +305,14 @@ void DetailsDividendPanel::m_TAB_Details_02_a_LoadDetails_Analyze()
     DataGrid::Look look = grid->look();
     look.highlightColor = AppLook::p_piDogData_List_Highlight_Color_LightBlue;
     grid->setLook(look);
+}
+
+void DetailsDividendPanel::setHistoryShown(bool shown)
+{
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{TAB_Details_Dividend_History_DataView, TAB_Details_Dividends_CanBtn_MaxMin,
+                                          TAB_Details_Dividends_CanBtn_SetDividend})
+        w->setVisible(shown);
 }
 
 void DetailsDividendPanel::updateUseDividend()

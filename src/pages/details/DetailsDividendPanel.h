@@ -74,6 +74,8 @@ public:
     void m_TAB_Details_02_a_LoadDetails_Analyze();
     void m_TAB_Details_Dividend_History_DataView_SetupColumns();
     ColumnMemory *historyColumnMemory() const { return m_historyColumns; }
+    // The history grid hides while the trades grid is enlarged, and its Max/Min and Use Dividend buttons with it.
+    void setHistoryShown(bool shown);
     // The symbol's market data changed by hand or from its history: recalculate, then load the page again.
     void dividendChanged();
     // The manual entry window asked for by Set stored the symbol's market data.

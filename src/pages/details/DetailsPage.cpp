@@ -101,8 +101,7 @@ void DetailsPage::connectSections()
     connect(tradeForm, &DetailsTradeForm::tradesReloadRequested, tradesGrid,
             [this] { tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->restart(); });
     connect(dividends, &DetailsDividendPanel::manualEntryRequested, this, &DetailsPage::manualEntryRequested);
-    connect(tradesGrid, &DetailsTradesGrid::dividendHistoryShown, dividends,
-            [this](bool shown) { dividends->TAB_Details_Dividend_History_DataView->setVisible(shown); });
+    connect(tradesGrid, &DetailsTradesGrid::dividendHistoryShown, dividends, &DetailsDividendPanel::setHistoryShown);
     connect(tradesGrid, &DetailsTradesGrid::unfollowChecked, info, [this](std::optional<bool> enabled) {
         CanvasButton *unfollow = info->TAB_Details_Info_CanBtn_Delete;
         if (enabled)

@@ -4,7 +4,7 @@
 #include "pages/marketdata/ThrottleData.h"
 #include "platform/ActionTimer.h"
 #include "platform/FormTable.h"
-#include "platform/HandlerGuard.h"
+#include "platform/MessageDialog.h"
 #include "platform/Pictures.h"
 
 #include <QCloseEvent>
@@ -17,6 +17,7 @@
 #include <QSlider>
 
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -85,7 +86,8 @@ WinThrottle *WinThrottle::existing()
     return s_instance;
 }
 
-WinThrottle::WinThrottle(const Db &db, const Hooks &hooks) : QWidget(nullptr), m_db(db), m_hooks(hooks)
+WinThrottle::WinThrottle(const Db &db, const Hooks &hooks)
+    : QWidget(nullptr), m_db(db), m_hooks(hooks), m_storedMs(int(std::trunc(hooks.pauseMs)))
 {
     setObjectName(QStringLiteral("win_throttle"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -144,26 +146,48 @@ bool WinThrottle::TextField1_KeyDown(int key, const QString &)
 
 void WinThrottle::Timer_update_pauseBetweenDownloadRequests_Action()
 {
-    UserParameters(m_db).writeNumber(Param::p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds,
-                                     Slider_Time_Integer->value());
+    const int ms = Slider_Time_Integer->value();
+    UserParameters(m_db).writeNumber(Param::p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds, ms);
+    m_storedMs = ms;
 }
 
 void WinThrottle::closeEvent(QCloseEvent *event)
 {
-    // A change made just before closing is stored now rather than lost.
-    if (Timer_update_pauseBetweenDownloadRequests->isRunning()) {
-        Timer_update_pauseBetweenDownloadRequests->stop();
-        // Closing is no event the form dispatches: it takes the same guard. A save that failed stays pending
-        // and the window open, so the value is not lost.
-        if (!HandlerGuard::run(this, [this] { Timer_update_pauseBetweenDownloadRequests_Action(); })) {
-            Timer_update_pauseBetweenDownloadRequests->restart();
-            event->ignore();
-            return;
+    // A value not stored yet (its save still waiting, or one that failed) is stored now rather than lost.
+    Timer_update_pauseBetweenDownloadRequests->stop();
+    if (Slider_Time_Integer->value() != m_storedMs) {
+        std::optional<QString> failure;
+        try {
+            Timer_update_pauseBetweenDownloadRequests_Action();
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        } catch (...) {
+            failure = QStringLiteral("unknown error");
+        }
+        if (failure) {
+            if (!askToDrop(*failure)) {
+                event->ignore();
+                return;
+            }
+            // Dropped: the jobs use what the next start will read.
+            if (m_hooks.setPause)
+                m_hooks.setPause(m_storedMs);
         }
     }
     event->accept();
     if (m_hooks.closed)
         m_hooks.closed();
+}
+
+bool WinThrottle::askToDrop(const QString &failure)
+{
+    return MessageDialog::ask(QStringLiteral("The pause of %1 milliseconds could not be stored (%2).\n\n"
+                                             "Close the window anyway and go back to the stored pause of %3 "
+                                             "milliseconds?")
+                                  .arg(Slider_Time_Integer->value())
+                                  .arg(failure)
+                                  .arg(m_storedMs),
+                              QStringLiteral("Close Anyway"), MessageDialog::Icon::Caution);
 }
 
 void WinThrottle::paintEvent(QPaintEvent *)

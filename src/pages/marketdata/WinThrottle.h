@@ -15,14 +15,16 @@ class Form;
 
 // The download pace window "Pause Time Between Download Requests": the pause the web download jobs make
 // after each request, 100 to 10000 milliseconds, on a slider or typed into the field (applied on Return or
-// Enter). Each change reaches the jobs at once and is stored one second after the last one. Not modal; one
-// instance at a time, built afresh at each opening; the main window stays hidden while it is open.
+// Enter). Each change reaches the jobs at once and is stored one second after the last one. A value the
+// window could not store is stored as it closes; when that fails too, the window stays open unless the user
+// drops the value, and the jobs go back to the stored pause. Not modal; one instance at a time, built afresh at
+// each opening; the main window stays hidden while it is open.
 class WinThrottle : public QWidget, public FormOwner
 {
     Q_OBJECT
 public:
     struct Hooks {
-        double pauseMs = 1000;                   // the pause when the window opens
+        double pauseMs = 1000;                   // the pause when the window opens, as the setting holds it
         std::function<void(double ms)> setPause; // each change of the slider
         std::function<void()> closed;            // the window has closed (the main window shows again)
     };
@@ -51,7 +53,11 @@ protected:
 private:
     WinThrottle(const Db &db, const Hooks &hooks);
 
+    // True when the user chose to close without storing the value.
+    bool askToDrop(const QString &failure);
+
     const Db &m_db;
     Hooks m_hooks;
+    int m_storedMs; // the pause the setting holds
     Form *m_form = nullptr;
 };

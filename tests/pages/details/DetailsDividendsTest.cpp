@@ -205,36 +205,41 @@ TEST_F(DetailsDividends, MaxMinAtTheDesignWindowAndATallerOne)
     QTRY_COMPARE(inWindow(grid), QRect(400, 320, 407, 122));
 }
 
-// The trades grid enlarged over the panel leaves the history grid's two buttons on top: what lies at their place
-// is the button itself, and a press there works.
-TEST_F(DetailsDividends, TheEnlargedTradesGridLeavesTheHistoryButtonsOnTop)
+// The trades grid enlarged over the panel hides the history grid and its two buttons with it: at their places
+// lies the enlarged trades grid. Restored, the history grid comes back with its buttons, which act again.
+TEST_F(DetailsDividends, TheHistoryButtonsHideWithTheirGridWhileTheTradesGridIsEnlarged)
 {
     writePortfolio();
     openDetailsOf("QP");
+    DataGrid *history = panel().TAB_Details_Dividend_History_DataView;
     CanvasButton *maxMin = panel().TAB_Details_Dividends_CanBtn_MaxMin;
     CanvasButton *use = panel().TAB_Details_Dividends_CanBtn_SetDividend;
     pressHistoryRow(4); // 0.125 on the cut-off
     ASSERT_TRUE(use->isEnabled());
+    DataGrid *trades = details().tradesGrid->TAB_Details_Ledger_DataView;
     CanvasButton *tradesMax = details().tradesGrid->TAB_Details_Ledger_CanBtn_MaxMin;
+    const auto centre = [&](QWidget *w) { return w->mapTo(&window(), w->rect().center()); };
+    const QList<QPoint> places = {centre(maxMin), centre(use)};
+
     QTest::mouseClick(tradesMax, Qt::LeftButton);
     ASSERT_EQ(tradesMax->caption(), "Min");
-    const QRect tradesGrid(details().tradesGrid->TAB_Details_Ledger_DataView->mapTo(&window(), QPoint(0, 0)),
-                           details().tradesGrid->TAB_Details_Ledger_DataView->size());
+    for (QWidget *w : std::initializer_list<QWidget *>{history, maxMin, use})
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    for (const QPoint &p : places) {
+        QWidget *hit = window().childAt(p);
+        EXPECT_TRUE(hit && (hit == trades || trades->isAncestorOf(hit)))
+            << (hit ? hit->objectName().toStdString() : "");
+    }
 
-    // The widget a press at the button's centre reaches, as the window routes it.
-    const auto pressAt = [&](CanvasButton *b) {
-        const QPoint centre = b->mapTo(&window(), b->rect().center());
-        EXPECT_TRUE(tradesGrid.contains(centre)); // the place lies over the enlarged grid
-        QWidget *hit = window().childAt(centre);
-        EXPECT_EQ(hit, b);
-        if (hit)
-            QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window(), centre));
-    };
-    pressAt(use);
+    QTest::mouseClick(tradesMax, Qt::LeftButton);
+    ASSERT_EQ(tradesMax->caption(), "Max");
+    for (QWidget *w : std::initializer_list<QWidget *>{history, maxMin, use})
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+    EXPECT_EQ(window().childAt(places[0]), maxMin);
+    EXPECT_EQ(window().childAt(places[1]), use);
+    QTest::mouseClick(use, Qt::LeftButton);
     EXPECT_EQ(market("divi_Amount"), "0.125");
-    // The page reloaded after the change; the trades grid is still enlarged.
-    ASSERT_EQ(tradesMax->caption(), "Min");
-    pressAt(maxMin);
+    QTest::mouseClick(maxMin, Qt::LeftButton);
     EXPECT_EQ(maxMin->caption(), "Min");
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/UserParameters.h"
+#include "support/DialogAnswerer.h"
 #include "support/TestSupport.h"
 #include "support/WinMainFixture.h"
 #include "support/WriteLock.h"
@@ -108,45 +109,90 @@ TEST_F(ThrottleWindowTest, ClosingStoresAPendingChangeAndReopensOnIt)
     EXPECT_EQ(w->TextField1->text(), QStringLiteral("400"));
 }
 
-// Another program holds the write lock when the one-second save comes, and when the window closes with a save
-// pending: the user sees what failed, the window stays on the typed value, and it is stored once the lock is gone.
-TEST(ThrottleWindowGuard, ALockedDatabaseAtTheSaveIsShownAndTheValueIsKept)
+// Another program holds the write lock (past the busy timeout) while the user sets a pause.
+class ThrottleWindowLocked : public ::testing::Test
 {
-    WinMainFixture f;
-    ASSERT_TRUE(WriteLock::waitForIdleTimers(&f.open()));
-    const auto stored = [&] {
+protected:
+    ThrottleWindowLocked()
+    {
+        EXPECT_TRUE(WriteLock::waitForIdleTimers(&f.open()));
+        w = WinThrottle::open(f.db(), {1000, [this](double ms) { pause = ms; }, [this] { ++closed; }});
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        alive = w;
+    }
+    ~ThrottleWindowLocked() override { delete WinThrottle::existing(); }
+
+    QString stored()
+    {
         return UserParameters(f.db()).text(Param::p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds).value_or("");
-    };
-    WinThrottle *w = WinThrottle::open(f.db(), {1000, {}, {}});
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QPointer<WinThrottle> alive(w);
-    const auto typeAndReturn = [w](const QString &text) {
+    }
+    void typeAndReturn(const QString &text)
+    {
         w->TextField1->selectAll();
         QTest::keyClicks(w->TextField1, text);
         QTest::keyClick(w->TextField1, Qt::Key_Return);
-    };
+    }
 
-    WriteLock lock(f.app);
-    typeAndReturn("750");
+    WinMainFixture f;
+    WinThrottle *w = nullptr;
+    QPointer<WinThrottle> alive;
+    double pause = 1000;
+    int closed = 0;
+};
+
+// The one-second save meets the lock: the user sees what failed and the window stays on the typed value, which
+// the running program uses. Once the lock is gone, closing the window stores it.
+TEST_F(ThrottleWindowLocked, AValueWhoseSaveFailedIsStoredWhenTheWindowCloses)
+{
+    auto lock = std::make_unique<WriteLock>(f.app);
+    typeAndReturn("1500");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.notices.isEmpty(); }, 3000));
     ASSERT_EQ(f.notices.size(), 1);
     EXPECT_EQ(f.notices[0].title, "Database Error");
     EXPECT_EQ(f.notices[0].text, "database is locked");
     ASSERT_TRUE(alive && alive->isVisible());
-    EXPECT_EQ(w->TextField1->text(), "750");
-    EXPECT_EQ(w->Slider_Time_Integer->value(), 750);
+    EXPECT_EQ(w->TextField1->text(), "1500");
+    EXPECT_DOUBLE_EQ(pause, 1500);
     EXPECT_EQ(stored(), "1000");
 
-    typeAndReturn("400");
-    w->close(); // the save is still pending
-    ASSERT_EQ(f.notices.size(), 2);
-    ASSERT_TRUE(alive && alive->isVisible());
-    EXPECT_EQ(stored(), "1000");
-
-    lock.release();
+    lock.reset();
     w->close();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }));
-    EXPECT_EQ(stored(), "400");
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(stored(), "1500");
+    EXPECT_DOUBLE_EQ(pause, 1500);
+    EXPECT_EQ(f.notices.size(), 1);
+}
+
+// Closing while the value still cannot be stored says so: the default answer keeps the window open on the value;
+// closing anyway drops it, and the running program goes back to the stored pause.
+TEST_F(ThrottleWindowLocked, ClosingWhileTheSaveFailsKeepsTheValueUnlessTheUserDropsIt)
+{
+    WriteLock lock(f.app);
+    typeAndReturn("400");
+    {
+        DialogAnswerer keep; // Return: the default button
+        w->close();          // the save is still pending
+        ASSERT_EQ(keep.texts.size(), 1);
+        EXPECT_EQ(keep.texts[0], "The pause of 400 milliseconds could not be stored (database is locked).\n\n"
+                                 "Close the window anyway and go back to the stored pause of 1000 milliseconds?");
+    }
+    ASSERT_TRUE(alive && alive->isVisible());
+    EXPECT_EQ(w->Slider_Time_Integer->value(), 400);
+    EXPECT_DOUBLE_EQ(pause, 400);
+    EXPECT_EQ(closed, 0);
+
+    {
+        DialogAnswerer drop(QStringLiteral("Close Anyway"));
+        w->close();
+        EXPECT_EQ(drop.texts.size(), 1);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }));
+    EXPECT_EQ(closed, 1);
+    EXPECT_DOUBLE_EQ(pause, 1000);
+    lock.release();
+    EXPECT_EQ(stored(), "1000");
+    EXPECT_TRUE(f.notices.isEmpty());
 }
 
 } // namespace
