@@ -101,6 +101,8 @@ void DetailsPage::connectSections()
     connect(tradeForm, &DetailsTradeForm::tradesReloadRequested, tradesGrid,
             [this] { tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->restart(); });
     connect(dividends, &DetailsDividendPanel::manualEntryRequested, this, &DetailsPage::manualEntryRequested);
+    connect(info, &DetailsInfoSection::analysisReloadRequested, dividends,
+            [this] { dividends->m_TAB_Details_02_a_LoadDetails_Analyze(); });
     connect(tradesGrid, &DetailsTradesGrid::dividendHistoryShown, dividends,
             [this](bool shown) { dividends->TAB_Details_Dividend_History_DataView->setVisible(shown); });
     connect(tradesGrid, &DetailsTradesGrid::unfollowChecked, info, [this](std::optional<bool> enabled) {
