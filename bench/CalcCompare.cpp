@@ -74,8 +74,7 @@ bool compare(int openTrades)
     movePrices(now);
     movePrices(before);
     calc.recalculateClient();
-    reference.m_client_calc_referenceNumber_00_AllReferenceNumbers();
-    reference.m_client_calc_symbol_00_allSymbols();
+    reference.recalculateClient();
     return same(now, before, "new prices and the recalculation as one run", openTrades);
 }
 

@@ -449,6 +449,16 @@ void Calc::m_TAB_Stocks_Calculate_00_Main()
 
 void Calc::m_TAB_Stocks_Calculate_01_DiscountPremium()
 {
+    discountPremium(nullptr);
+}
+
+void Calc::discountPremiumOf(const QString &symbol)
+{
+    discountPremium(&symbol);
+}
+
+void Calc::discountPremium(const QString *symbol)
+{
     Scope scope(*this);
     struct Row {
         QString symbol;
@@ -457,7 +467,9 @@ void Calc::m_TAB_Stocks_Calculate_01_DiscountPremium()
     };
     std::vector<Row> rows;
     {
-        Stmt &q = stmt(CalcSql::K01Select);
+        Stmt &q = stmt(symbol ? CalcSql::K01SelectSymbol : CalcSql::K01Select);
+        if (symbol)
+            q.bind(1, *symbol);
         Reset r(q);
         while (q.step())
             rows.push_back({q.text(0), TextConv::toDouble(q.text(1)), TextConv::toDouble(q.text(2))});
@@ -545,8 +557,6 @@ void Calc::m_client_calc_symbol_00_allSymbols()
     runClient(false, true);
 }
 
-// The per-trade driver (perTrade) and the per-symbol driver (perSymbol), alone or one after the
-// other: everything read first, the steps applied in their order in memory, each row written once.
 void Calc::recalculateSymbol(const QString &symbol)
 {
     if (symbol.isEmpty())
@@ -555,6 +565,8 @@ void Calc::recalculateSymbol(const QString &symbol)
         runClient(true, true, &symbol);
 }
 
+// The per-trade driver (perTrade) and the per-symbol driver (perSymbol), alone or together (the price
+// copy first): everything read first, the steps applied in their order in memory, each row written once.
 void Calc::runClient(bool perTrade, bool perSymbol, const QString *symbol)
 {
     perTrade = perTrade && clientTableExists(QStringLiteral("_tl"));
@@ -619,16 +631,19 @@ void Calc::runClient(bool perTrade, bool perSymbol, const QString *symbol)
         u.exec();
     };
 
-    // Each trade once: its figures (on the shared rows as they are: the price copy comes after), step 08's
-    // dividends received, the copied price of its stock. Its figure texts go once written, so a large book
-    // never holds them all.
+    // Each trade once: its figures, step 08's dividends received, the copied price of its stock. A run that
+    // copies the prices values each trade at the price it copies, so the trade rows agree with the positions
+    // and the shared rows after one run. Its figure texts go once written, so a large book never holds them all.
     for (Trade &t : trades) {
+        const FollowedStock *price = t.symbolIsNull ? nullptr : priced.value(t.symbol);
+        if (price)
+            t.lastPrice = price->copiedLastPrice();
         const bool figures = perTrade && t.open;
         if (figures)
             tradeSteps(t, dividends, today, textOf);
         if (perSymbol && t.open)
             stepEightDividends(t, dividends, today);
-        writeTrade(t, t.symbolIsNull ? nullptr : priced.value(t.symbol), figures, !figures && perSymbol && t.open);
+        writeTrade(t, price, figures, !figures && perSymbol && t.open);
         t.figures.clear();
     }
 

@@ -45,6 +45,8 @@ public:
     // of every followed stock.
     void m_TAB_Stocks_Calculate_00_Main();
     void m_TAB_Stocks_Calculate_01_DiscountPremium();
+    // Step 01 for one followed stock, as a save of its target price needs it.
+    void discountPremiumOf(const QString &symbol);
     void m_TAB_Stocks_Calculate_02_currFreqAsWord();
     void m_TAB_Stocks_Calculate_03_currFreqAmountInDollarsAndCents();
     void m_TAB_Stocks_Calculate_04_currFreqAmountAnnual();
@@ -52,8 +54,9 @@ public:
     void m_TAB_Stocks_Calculate_06_total_ttm_inDollarsAndCents();
     void m_TAB_Stocks_Calculate_07_total_ttm_YieldAsPercent();
 
-    // The per-trade driver and then the per-symbol driver as one run, in one transaction: what the two
-    // calls one after the other store, with each trade written once. The client's recalculation.
+    // The client's recalculation, one run in one transaction that writes each trade once: the per-symbol
+    // driver's price copy first, then the per-trade steps on the copied prices, then the per-symbol steps.
+    // What the per-symbol, the per-trade and the per-symbol driver one after the other store.
     void recalculateClient();
     // The same run limited to one symbol: what recalculateClient() stores for the symbol's trades, its
     // position row and its shared row, the rest of the book left as it is. A trade's add, update or delete
@@ -115,6 +118,8 @@ private:
     // A number as the database writes a stored one as text.
     QString databaseText(double value);
     void repairDividendDates();
+    // symbol: only its row (nullptr: every followed stock).
+    void discountPremium(const QString *symbol);
     void resetStatements();
     // symbol: only its rows (nullptr: the whole client).
     void runClient(bool perTrade, bool perSymbol, const QString *symbol = nullptr);

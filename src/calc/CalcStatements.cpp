@@ -111,6 +111,8 @@ constexpr Named kStatements[] = {
     // ------------------------------------------------ stock level
     {CalcSql::K01Select,
      "SELECT sd_symbol_symbol, sd_symbol_lastPrice, sd_symbol_targetPrice FROM " SHARED " ORDER BY sd_symbol_symbol"},
+    {CalcSql::K01SelectSymbol,
+     "SELECT sd_symbol_symbol, sd_symbol_lastPrice, sd_symbol_targetPrice FROM " SHARED " WHERE sd_symbol_symbol = ?1"},
     {CalcSql::K01Update, "UPDATE " SHARED " SET sd_symbol_discountPremium_asWord = ?1, "
                          "sd_symbol_discountPremium_asPercentOverTargetPrice = ?2 WHERE sd_symbol_symbol = ?3"},
     {CalcSql::K02Select, "SELECT divi_Frequency, symbol FROM all_MarketData "

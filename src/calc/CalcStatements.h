@@ -17,6 +17,7 @@ enum Id {
 
     // stock level
     K01Select,
+    K01SelectSymbol,
     K01Update,
     K02Select,
     K02Update,

@@ -1,6 +1,7 @@
 #include "pages/PagePart.h"
 
 #include "app/App.h"
+#include "app/Db.h"
 #include "app/UserParameters.h"
 #include "app/WinMessage.h"
 #include "pages/PageHost.h"
@@ -13,6 +14,8 @@
 
 #include <QSlider>
 #include <QWidget>
+
+#include <stdexcept>
 
 PagePart::PagePart(Form &form, PageHost &host, QObject *parent) : QObject(parent), m_form(form), m_host(host) {}
 
@@ -37,6 +40,20 @@ PageMessage PagePart::failureMessage(const std::exception &failure)
 bool PagePart::guarded(const std::function<void()> &work)
 {
     return HandlerGuard::run(m_host.widget(), work);
+}
+
+bool PagePart::guardedLoad(const QString &whatFailed, const std::function<void()> &work)
+{
+    // The same failure, of the same kind, led by what could not be read; the guard reports it.
+    return guarded([&] {
+        try {
+            work();
+        } catch (const DbError &e) {
+            throw DbError(whatFailed + QLatin1Char('\n') + e.message());
+        } catch (const std::exception &e) {
+            throw std::runtime_error(whatFailed.toStdString() + '\n' + e.what());
+        }
+    });
 }
 
 void PagePart::bindFocusKeys(const QList<FocusKeys> &rows)

@@ -52,6 +52,9 @@ protected:
     // Runs the work under the form layer's guard (platform/HandlerGuard.h): a failure shows its notice and
     // gives false.
     bool guarded(const std::function<void()> &work);
+    // Runs a load's reading: a failure shows its notice led by what could not be read (say "The figures could
+    // not be read.") and gives false, and the caller then shows no figure rather than one it did not read.
+    bool guardedLoad(const QString &whatFailed, const std::function<void()> &work);
     // A save still counting down is made now: the timer stops and its action runs.
     static void flushTimer(ActionTimer *timer, const std::function<void()> &action);
     // The application's list colours for a page's main grid (highlight, highlighted text, second row colour).

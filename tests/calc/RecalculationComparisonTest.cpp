@@ -273,14 +273,15 @@ TEST_F(RecalculationComparisonTest, DriversStoreWhatOneStatementPerFigureStored)
         reference.m_TAB_Stocks_Calculate_00_Main();
         check("the stock-level driver");
 
-        // New prices and dividends, then the recalculation as one run against the two drivers.
+        EXPECT_EQ(restarts, referenceRestarts);
+
+        // New prices and dividends, then the recalculation as one run against the drivers: every trade is
+        // valued at the price the run copies.
         m_newBook->movePrices();
         m_oldBook->movePrices();
         calc.recalculateClient();
-        reference.m_client_calc_referenceNumber_00_AllReferenceNumbers();
-        reference.m_client_calc_symbol_00_allSymbols();
+        reference.recalculateClient();
         check("the recalculation after new prices");
-        EXPECT_EQ(restarts, referenceRestarts);
         EXPECT_EQ(restarts, 62);
     });
 }
@@ -291,8 +292,7 @@ TEST_F(RecalculationComparisonTest, SingleStepsStoreWhatOneStatementPerFigureSto
         Calc calc(m_new->db, kKey);
         ReferenceCalc reference(m_old->db, kKey);
         calc.recalculateClient();
-        reference.m_client_calc_referenceNumber_00_AllReferenceNumbers();
-        reference.m_client_calc_symbol_00_allSymbols();
+        reference.recalculateClient();
         check("the first recalculation");
 
         // The trade form: steps 03 to 12 of one trade with the form's symbol, dates and shares (which
@@ -347,12 +347,9 @@ TEST_F(RecalculationComparisonTest, ATradeChangeStoresWhatAFullRecalculationStor
     compare(150, [&](const auto &check) {
         Calc calc(m_new->db, kKey);
         Calc full(m_old->db, kKey);
-        // The copied prices settle in the first run, the figures that read them in the second.
-        for (int run = 0; run < 2; ++run) {
-            calc.recalculateClient();
-            full.recalculateClient();
-        }
-        check("the settled book");
+        calc.recalculateClient();
+        full.recalculateClient();
+        check("the recalculated book");
 
         std::mt19937 rng(29);
         const auto uniform = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };

@@ -82,21 +82,30 @@ bool detailsRunShots(const QString &folder)
     const QString log = DbNames::tradeLog(a.p_clientKey);
     a.p_db.exec("INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate) VALUES "
                 "('KO', 'The Coca-Cola Company', '62.87', '2024-05-03')");
-    a.p_db.exec("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol, sd_symbol_resource, "
-                "sd_symbol_analyst, sd_symbol_targetPrice, sd_symbol_note) VALUES "
-                "('KO', 'Newsletter', 'J. Smith', '70', 'Dividend king; watch sugar taxes')");
-    const QString cols = "(tl_trade_symbol, tl_trade_referenceNumber, tl_trade_shares, tl_trade_buyToOpenDate, "
+    // The followed stock and its trades priced as the calculations leave them at 62.87, so every page's
+    // figures agree from the first picture on.
+    a.p_db.exec("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol, sd_symbol_companyName, "
+                "sd_symbol_lastPrice, sd_symbol_priceDate, sd_symbol_resource, sd_symbol_analyst, "
+                "sd_symbol_targetPrice, sd_symbol_note) VALUES ('KO', 'The Coca-Cola Company', '62.87', "
+                "'2024-05-03', 'Newsletter', 'J. Smith', '70', 'Dividend king; watch sugar taxes')");
+    const QString cols = "(tl_trade_referenceNumber, tl_trade_shares, tl_trade_buyToOpenDate, "
                          "tl_trade_buyToOpenPrice, tl_trade_amountInvested_initialCost, tl_trade_sellToCloseDate, "
                          "tl_trade_sellToClosePrice, tl_trade_note, tl_trade_uPL_dividendsReceived, "
                          "tl_trade_amountInvested_netCost, tl_trade_daysHeld, tl_trade_uPL_PreDividendsDollars, "
                          "tl_trade_uPL_PreDividendsPercent, tl_trade_uPL_PostDividendsDollars, "
-                         "tl_trade_uPL_PostDividendsPercent)";
-    a.p_db.exec(QStringLiteral("INSERT INTO %1 %2 VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(log, cols),
-                {"KO", "KO_" + a.p_clientKey + "_1700000000", "100", "2023-11-14", "58.1", "5810", "", "", "core", "92",
-                 "5718", "171", "477", "8.2100", "569", "9.7934"});
-    a.p_db.exec(QStringLiteral("INSERT INTO %1 %2 VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(log, cols),
-                {"KO", "KO_" + a.p_clientKey + "_1600000000", "10.5", "2020-09-13", "50", "525", "2021-03-01", "48",
-                 "trimmed", "8.61", "516.39", "169", "-21", "-4", "-12.39", "-2.36"});
+                         "tl_trade_uPL_PostDividendsPercent, tl_trade_uPL_cashValue, tl_trade_symbol, "
+                         "tl_trade_companyName, tl_trade_lastPrice, tl_trade_priceDate)";
+    const auto addTrade = [&](const QStringList &own) {
+        const QStringList row = own + QStringList{"KO", "The Coca-Cola Company", "62.87", "2024-05-03"};
+        const QString marks = QStringList(row.size(), QStringLiteral("?")).join(QLatin1Char(','));
+        a.p_db.exec(QStringLiteral("INSERT INTO %1 %2 VALUES (%3)").arg(log, cols, marks), row);
+    };
+    // clang-format off
+    addTrade({"KO_" + a.p_clientKey + "_1700000000", "100", "2023-11-14", "58.1", "5810", "", "", "core", "92",
+              "5718", "171", "477", "8.2100", "569", "9.7934", "6287"});
+    addTrade({"KO_" + a.p_clientKey + "_1600000000", "10.5", "2020-09-13", "50", "525", "2021-03-01", "48", "trimmed",
+              "8.61", "516.39", "169", "-21", "-4", "-12.39", "-2.36", "504"});
+    // clang-format on
 
     WinMain w;
     w.Event_Opening();

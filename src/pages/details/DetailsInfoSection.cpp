@@ -514,7 +514,10 @@ bool DetailsInfoSection::TAB_Details_Info_Note_CanBtn_MaxMin_MouseDown(int, int)
     WinDetailsInfoNote::SaveSteps steps;
     steps.setInfoNoteText = [this](const QString &text) { TAB_Details_Info_Note_TextArea->setPlainText(text); };
     steps.m_TAB_Details_Info_Save = [this] { m_TAB_Details_Info_Save(); };
-    steps.m_TAB_Details_01_LoadDetails_Info = [this] { m_TAB_Details_01_LoadDetails_Info(); };
+    steps.m_TAB_Details_01_LoadDetails_Info = [this] {
+        m_TAB_Details_01_LoadDetails_Info();
+        emit analysisReloadRequested();
+    };
     steps.restartStocksLoader = [this] { emit stocksLoaderRestart(); };
     steps.setStocksSearchText = [this](const QString &symbol) { emit stocksSearchRequested(symbol); };
     // Unsaved edits of the note come along.

@@ -93,6 +93,8 @@ signals:
     void stocksSearchRequested(const QString &symbol);
     // Unsaved edits began: no trade stays loaded in the trade form or selected in the trades grid.
     void tradeFormCloseRequested();
+    // The note editor saved the section: the dividend panel's analysis reads the target price again.
+    void analysisReloadRequested();
 
 private:
     void applySymbolLooks();

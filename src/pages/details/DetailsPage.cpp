@@ -102,6 +102,8 @@ void DetailsPage::connectSections()
             [this] { tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->restart(); });
     connect(dividends, &DetailsDividendPanel::manualEntryRequested, this, &DetailsPage::manualEntryRequested);
     connect(tradesGrid, &DetailsTradesGrid::dividendHistoryShown, dividends, &DetailsDividendPanel::setHistoryShown);
+    connect(info, &DetailsInfoSection::analysisReloadRequested, dividends,
+            [this] { dividends->m_TAB_Details_02_a_LoadDetails_Analyze(); });
     connect(tradesGrid, &DetailsTradesGrid::unfollowChecked, info, [this](std::optional<bool> enabled) {
         CanvasButton *unfollow = info->TAB_Details_Info_CanBtn_Delete;
         if (enabled)

@@ -97,12 +97,16 @@ QList<std::pair<QLabel *, QLabel *>> DetailsReportCard::rows() const
 void DetailsReportCard::m_TAB_Details_03_LoadDetails_OpenPositionsReportCard()
 {
     App &a = app();
+    const ReportCardData::Palette palette = ReportCardData::Palette::standard();
     ReportCardData::Card card;
-    if (!guarded([&] {
-            card = ReportCardData::load(a.p_db, a.p_clientKey, a.p_currentSelectionSymbol,
-                                        ReportCardData::Palette::standard());
-        }))
-        return;
+    if (!guardedLoad(QStringLiteral("The report card's figures could not be read."), [&] {
+            card = ReportCardData::load(a.p_db, a.p_clientKey, a.p_currentSelectionSymbol, palette);
+        })) {
+        // No figure rather than another symbol's or a zero.
+        card = ReportCardData::reset(palette);
+        for (ReportCardData::Figure &f : card.rows)
+            f.text.clear();
+    }
     const auto labels = rows();
     for (int i = 0; i < ReportCardData::RowCount; ++i) {
         const ReportCardData::Figure &f = card.rows[size_t(i)];

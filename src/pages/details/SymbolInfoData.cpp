@@ -2,6 +2,7 @@
 
 #include "app/Db.h"
 #include "app/TextConv.h"
+#include "calc/Calc.h"
 
 namespace
 {
@@ -109,6 +110,9 @@ void SymbolInfoData::save(const Db &db, const QString &clientKey, const QString 
                            "WHERE tl_trade_symbol = ? AND tl_trade_sellToCloseDate = ''")
                 .arg(tradeLog),
             {resource, analyst, targetPrice, symbol});
+    // The stored discount or premium follows the new target price in the same transaction, so the Stocks grid
+    // and a trade added next show what the page shows.
+    Calc(db, QString()).discountPremiumOf(symbol);
     tx.commit();
 }
 

@@ -47,8 +47,9 @@ public:
     };
 
     // Stores the trimmed values in the symbol's followed-stock row, and resource, analyst and target price
-    // in the given client's open trades of the symbol (empty sell date). Closed trades, other clients and
-    // the trades' copy of the note are left alone. One transaction. Throws DbError.
+    // in the given client's open trades of the symbol (empty sell date), and recomputes the followed stock's
+    // discount or premium from the new target price. Closed trades, other clients, the trades' copy of the
+    // note and the discount they copied when they were added are left alone. One transaction. Throws DbError.
     static void save(const Db &db, const QString &clientKey, const QString &symbol, const Values &values);
 
     enum class Field { Resource, Analyst, TargetPrice, Note };

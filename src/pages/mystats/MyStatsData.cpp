@@ -150,13 +150,32 @@ const QStringList &MyStatsData::headings()
     return names;
 }
 
-MyStatsData::Changes MyStatsData::entryState(const Palette &palette)
+namespace
+{
+
+Changes plainRows(const Palette &palette, bool withResetTexts)
 {
     Changes out;
-    for (const FigureRow &r : figureRows()) {
+    for (const MyStatsData::FigureRow &r : MyStatsData::figureRows()) {
         out << LabelChange{r.caption, std::nullopt, palette.whiteOnBrown, false}
-            << LabelChange{r.value, r.resetText, palette.whiteOnBrown, false};
+            << LabelChange{r.value, withResetTexts ? r.resetText : QString(), palette.whiteOnBrown, false};
     }
+    return out;
+}
+
+} // namespace
+
+MyStatsData::Changes MyStatsData::entryState(const Palette &palette)
+{
+    return plainRows(palette, true);
+}
+
+MyStatsData::Changes MyStatsData::unreadState(const Palette &palette)
+{
+    Changes out = plainRows(palette, false);
+    // Nothing read makes a heading bold.
+    for (const QString &h : headings())
+        out << LabelChange{h, std::nullopt, {}, false};
     return out;
 }
 

@@ -49,6 +49,8 @@ public:
     // On arrival at the page: every caption and value label in the entry colour, not bold, every value
     // label showing its reset text. The headings are not touched.
     static Changes entryState(const Palette &palette);
+    // After a failed reading: the entry state with every value label empty.
+    static Changes unreadState(const Palette &palette);
 
     // What the five sections sum, read in one scan of the trade log: sections 1 to 3 over the open
     // trades, 4 over the trades sold after the day 365 days before `today`, 5 over every closed trade.

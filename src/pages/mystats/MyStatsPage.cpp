@@ -122,12 +122,15 @@ void MyStatsPage::loadPage()
 void MyStatsPage::runSections()
 {
     // One scan of the trade log gives every section its sums; a failing query shows the error and leaves
-    // every section in its entry state.
+    // every figure empty: a zero there would read as a figure.
     App &a = app();
     const MyStatsData::Palette palette;
     MyStatsData::Sums sums;
-    if (!guarded([&] { sums = MyStatsData::sums(a.p_db, a.p_clientKey, QDate::currentDate()); }))
+    if (!guardedLoad(QStringLiteral("The figures could not be read."),
+                     [&] { sums = MyStatsData::sums(a.p_db, a.p_clientKey, QDate::currentDate()); })) {
+        apply(MyStatsData::unreadState(palette));
         return;
+    }
     using Section = MyStatsData::Changes (*)(const MyStatsData::Sums &, const MyStatsData::Palette &);
     for (const Section section :
          {Section(MyStatsData::openTrades), Section(MyStatsData::returns), Section(MyStatsData::estimatedRevenues),

@@ -180,12 +180,19 @@ void MyTradesPage::loadMyTrades()
     const MyTradesData::Query query{a.p_clientKey, a.p_Searchbox_MyTrades,
                                     TAB_MyTrades_CheckBox_SymbolsOnly->isChecked(), filter};
 
-    // Every row is made before the grid changes: a failing statement leaves the grid as it was.
+    // Every row is made before the grid changes. A failing statement empties the grid: what it showed may be
+    // another client's or another search's trades.
     DataGrid *grid = TAB_MyTrades_DataView;
     const MyTradesCells cells(grid->captions(), MyTradesCells::Palette());
     GridRows rows = grid->newRows();
-    const int found = MyTradesData::load(
-        a.p_db, query, [&](const MyTradesTrade &trade) { rows.append(cells.row(trade, rows.size())); });
+    int found = 0;
+    if (!guardedLoad(QStringLiteral("The trades could not be read."), [&] {
+            found = MyTradesData::load(a.p_db, query,
+                                       [&](const MyTradesTrade &trade) { rows.append(cells.row(trade, rows.size())); });
+        })) {
+        grid->setCells(grid->newRows());
+        return;
+    }
     grid->setCells(std::move(rows));
 
     // Nothing to show and nothing searched: all the client's trades instead (the group's handling stores

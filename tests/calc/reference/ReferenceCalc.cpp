@@ -1078,6 +1078,13 @@ void ReferenceCalc::m_client_calc_referenceNumber_12_predicted_rev_ttm_AnnualAnd
 
 // ---------------------------------------------------------------- per symbol
 
+void ReferenceCalc::recalculateClient()
+{
+    m_client_calc_symbol_00_allSymbols();
+    m_client_calc_referenceNumber_00_AllReferenceNumbers();
+    m_client_calc_symbol_00_allSymbols();
+}
+
 void ReferenceCalc::m_client_calc_symbol_00_allSymbols()
 {
     if (!clientTableExists(QStringLiteral("_sd")))

@@ -3,7 +3,9 @@
 #include "DetailsWindowFixture.h"
 
 #include "app/Db.h"
+#include "app/TextConv.h"
 #include "backup/FollowedStockStore.h"
+#include "calc/Calc.h"
 #include "pages/stocks/StocksPage.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
@@ -276,6 +278,55 @@ TEST_F(DetailsInfo, SaveStoresTheTrimmedValuesInTheStockAndTheClientsOpenTradesO
     EXPECT_EQ(window().winMain_PagePanel->currentIndex(), DetailsPage::PageIndex);
 }
 
+// A saved target price is the stored discount at once, in the followed stock's row the Stocks grid lists and in
+// the trade added next, without a Clear in between. The trades already open keep the discount they were added
+// with, as a recalculation leaves them.
+TEST_F(DetailsInfo, ASavedTargetPriceIsTheStoredDiscountAtOnceAndTheNextTradeCopiesIt)
+{
+    marketData("DIS", "Disc Co", "160", "2024-05-03");
+    follow("DIS", {"sd_symbol_lastPrice", "160", "sd_symbol_targetPrice", "100"});
+    trade(kClientA, {"tl_trade_referenceNumber", "open-dis", "tl_trade_symbol", "DIS", "tl_trade_shares", "5",
+                     "tl_trade_discountPremium_asWord", "Overpriced",
+                     "tl_trade_discountPremium_asPercentOverTargetPrice", "37.5"});
+    Calc(db(), QString()).m_TAB_Stocks_Calculate_00_Main(); // as the last recalculation left it
+    ASSERT_EQ(stock("DIS", "sd_symbol_discountPremium_asWord"), "Overpriced");
+    showDetails("DIS");
+
+    QLineEdit *target = d().info->TAB_Details_Info_TextField_TargetPrice;
+    target->selectAll();
+    QTest::keyClicks(target, "320");
+    ASSERT_TRUE(saveAndCancelEnabled());
+    QTest::mouseClick(d().info->TAB_Details_Info_CanBtn_Save, Qt::LeftButton);
+
+    EXPECT_EQ(stock("DIS", "sd_symbol_targetPrice"), "320.0");
+    EXPECT_EQ(stock("DIS", "sd_symbol_discountPremium_asWord"), "Discounted");
+    EXPECT_EQ(TextConv::toDouble(stock("DIS", "sd_symbol_discountPremium_asPercentOverTargetPrice")), -100);
+    EXPECT_EQ(d().dividends->TAB_Details_Label_DiscountedOverpricedWord->text(), "Discounted");
+    EXPECT_EQ(tradeValue(kClientA, "open-dis", "tl_trade_discountPremium_asWord"), "Overpriced");
+
+    // The Stocks grid, searched for the symbol by the save, lists the stored word.
+    StocksPage *stocks = window().stocksPage;
+    QTRY_VERIFY(!stocks->TAB_Stocks_Timer_LoadStocks_Common->isRunning());
+    DataGrid *grid = stocks->TAB_Stocks_DataView;
+    int row = 0;
+    while (row < grid->rowCount() && grid->cellByCaption(row, "Symbol") != "DIS")
+        ++row;
+    ASSERT_LT(row, grid->rowCount());
+    EXPECT_EQ(grid->cellByCaption(row, "Discounted or Overpriced"), "Discounted");
+
+    // A trade added now copies the stored figures.
+    QTest::keyClicks(d().tradeForm->TAB_Details_Ledger_Shares_TextField, "10");
+    QTest::keyClicks(d().tradeForm->TAB_Details_Ledger_BuyPrice_TextField, "150");
+    ASSERT_TRUE(d().tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup->isEnabled());
+    QTest::mouseClick(d().tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup, Qt::LeftButton, {}, QPoint(5, 5));
+    const QString added = db().scalarText("SELECT tl_trade_referenceNumber FROM " + DbNames::tradeLog(kClientA) +
+                                          " WHERE tl_trade_referenceNumber <> 'open-dis'");
+    ASSERT_FALSE(added.isEmpty());
+    EXPECT_EQ(tradeValue(kClientA, added, "tl_trade_discountPremium_asWord"), "Discounted");
+    EXPECT_EQ(TextConv::toDouble(tradeValue(kClientA, added, "tl_trade_discountPremium_asPercentOverTargetPrice")),
+              -100);
+}
+
 TEST_F(DetailsInfo, CancelRestoresTheStoredValues)
 {
     showDetails("ABC");
@@ -451,6 +502,33 @@ TEST_F(DetailsInfo, NoteEditorOpensOnTheFieldAndSavesThroughTheSection)
     EXPECT_EQ(d().info->TAB_Details_Info_Note_TextArea->toPlainText(), "edited in the editor");
     EXPECT_EQ(marks(), "----");
     EXPECT_EQ(window().stocksPage->TAB_Stocks_TextField_Symbols->text(), "ABC");
+}
+
+// The note editor's Save stores the target price typed on the page too: the stored discount and the dividend
+// panel's analysis follow it at once.
+TEST_F(DetailsInfo, TheNoteEditorsSaveOfANewTargetPriceShowsAndStoresItsDiscount)
+{
+    marketData("DIS", "Disc Co", "160", "2024-05-03");
+    follow("DIS", {"sd_symbol_lastPrice", "160", "sd_symbol_targetPrice", "100"});
+    Calc(db(), QString()).m_TAB_Stocks_Calculate_00_Main();
+    app().p_currentSelectionSymbol = "DIS";
+    QTest::mouseClick(window().MenuButton_Canvas_Details, Qt::LeftButton, {}, QPoint(20, 16));
+    ASSERT_EQ(d().dividends->TAB_Details_Label_DiscountedOverpricedWord->text(), "Overpriced");
+
+    QLineEdit *target = d().info->TAB_Details_Info_TextField_TargetPrice;
+    target->selectAll();
+    QTest::keyClicks(target, "320");
+    QTimer::singleShot(0, [] {
+        WinDetailsInfoNote *w = WinDetailsInfoNote::existing();
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w->Note_CanBtn_Save, Qt::LeftButton);
+    });
+    QTest::mouseClick(d().info->TAB_Details_Info_Note_CanBtn_MaxMin, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(stock("DIS", "sd_symbol_discountPremium_asWord"), "Discounted");
+    EXPECT_EQ(d().dividends->TAB_Details_Label_DiscountedOverpricedWord->text(), "Discounted");
+    EXPECT_EQ(d().dividends->TAB_Details_Label_DiscountedOverpricedPercent->text(), "100.0000 %");
 }
 
 TEST_F(DetailsInfo, WithNoSymbolChosenTheNoteEditorDoesNotOpen)

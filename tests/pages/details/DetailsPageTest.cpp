@@ -3,8 +3,10 @@
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
+#include "support/Portfolio.h"
 #include "support/TestSupport.h"
 #include "support/WidgetHelpers.h"
+#include "support/WinMainFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,8 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QValidator>
+
+#include <algorithm>
 
 namespace
 {
@@ -133,6 +137,39 @@ TEST(DetailsPage, InfoSectionAndHeaderAtDesignSize)
     EXPECT_EQ(d.tradeForm->p_TAB_Details_Ledger_CanBtn_TradeAddOrDup_Text, "Add");
     EXPECT_EQ(d.tradesGrid->p_TAB_Details_Ledger_CanBtn_MaxMin_Caption, "Max");
     EXPECT_EQ(d.dividends->p_TAB_Details_Dividends_CanBtn_MinMax_CaptionText, "Max");
+}
+
+// A report card whose reading failed shows no figure, neither the symbol's before nor zeros, and the notice
+// says its figures could not be read.
+TEST(DetailsPage, AReportCardThatCouldNotBeReadShowsNoFigure)
+{
+    WinMainFixture f;
+    const QString key = App::m_1_createClientKey(App::demoAccountEmail());
+    Portfolio::write(f.db(), QDate::currentDate(), key);
+    WinMain &w = f.open();
+    settle(w);
+    const auto showDetails = [&](const char *symbol) {
+        f.app.p_currentSelectionSymbol = QString::fromLatin1(symbol);
+        QTest::mouseClick(w.MenuButton_Canvas_Details, Qt::LeftButton, {}, QPoint(20, 16));
+        ASSERT_EQ(w.winMain_PagePanel->currentIndex(), DetailsPage::PageIndex);
+    };
+    DetailsReportCard &card = *w.detailsPage->reportCard;
+    showDetails("AAPL");
+    ASSERT_EQ(card.TAB_Details_Label_SharesData->text(), "100.00");
+    ASSERT_TRUE(f.notices.isEmpty());
+
+    f.db().exec("DROP TABLE " + DbNames::tradeLog(key));
+    showDetails("MSFT");
+    const auto notice = std::find_if(f.notices.cbegin(), f.notices.cend(), [](const WinMainFixture::Notice &n) {
+        return n.text.startsWith("The report card's figures could not be read.\n");
+    });
+    ASSERT_NE(notice, f.notices.cend());
+    EXPECT_EQ(notice->title, "Database Error");
+    EXPECT_TRUE(notice->text.contains("no such table")) << notice->text.toStdString();
+    for (const QLabel *l : {card.TAB_Details_Label_SharesData, card.TAB_Details_Label_MyCostPerShareData,
+                            card.TAB_Details_Label_PurchasePriceData, card.TAB_Details_Label_uROIPercentData,
+                            card.TAB_Details_Label_CashValueData})
+        EXPECT_EQ(l->text(), "") << l->objectName().toStdString();
 }
 
 TEST(DetailsPage, DividendPanelAndReportCardShowTheirDesignTexts)

@@ -111,19 +111,33 @@ TEST(MyStatsSections, AnotherClientFindsEveryFigureBackAtZero)
     EXPECT_FALSE(s.TAB_MyStats_Label_Returns->font().bold());
 }
 
-TEST(MyStatsSections, AFailingQueryIsShownOnceAndTheLaterSectionsDoNotRun)
+// A failed reading shows no figure: neither zeros nor the figures of the visit before, and the notice says
+// the figures could not be read.
+TEST(MyStatsSections, AFailingQueryIsShownOnceAndLeavesEveryFigureEmpty)
 {
     WinMainFixture f;
+    Portfolio::write(f.db(), QDate::currentDate(), kDemoKey);
     WinMain &w = f.open();
     settle(w);
+    pressMyStats(w);
+    const MyStatsPage &s = *w.myStatsPage;
+    ASSERT_EQ(s.TAB_MyStats_Label_CostOfMyPortfolioData->text(), "30,000.00");
+    ASSERT_TRUE(f.notices.isEmpty());
+
     f.db().exec("DROP TABLE " + DbNames::tradeLog(kDemoKey));
     pressMyStats(w);
-    // The page load and the button's own run each stop at the first section.
+    // The page load and the button's own run each stop before the first section.
     ASSERT_EQ(f.notices.size(), 2);
     EXPECT_EQ(f.notices[0].title, "Database Error");
+    EXPECT_TRUE(f.notices[0].text.startsWith("The figures could not be read.\n")) << f.notices[0].text.toStdString();
     EXPECT_TRUE(f.notices[0].text.contains("no such table")) << f.notices[0].text.toStdString();
-    EXPECT_EQ(shown(w.myStatsPage->TAB_MyStats_Label_ClosedTradesROIDollarsAllData),
-              (Shown{"0.00", AppLook::p_colorWhiteOnBrown, false}));
+    const QColor plain = AppLook::p_colorWhiteOnBrown;
+    for (const QLabel *l :
+         {s.TAB_MyStats_Label_CostOfMyPortfolioData, s.TAB_MyStats_Label_CurrentMarketValueData,
+          s.TAB_MyStats_Label_uROIPercentExcludingDividendsData, s.TAB_MyStats_Label_ClosedTradesROIDollarsAllData})
+        EXPECT_EQ(shown(l), (Shown{"", plain, false})) << l->objectName().toStdString();
+    EXPECT_EQ(shown(s.TAB_MyStats_Label_CostOfMyPortfolio), (Shown{"Cost of My Portfolio", plain, false}));
+    EXPECT_FALSE(s.TAB_MyStats_Label_OpenTrades->font().bold());
 }
 
 // Figures in the millions, losses among them, and percentages in the hundred thousands show whole in their boxes

@@ -340,7 +340,8 @@ TEST(MyTradesPageGrid, ClearLooksByItsStateAndTheFocusShowsAsHover)
     EXPECT_TRUE(clear->isHover());
 }
 
-TEST(MyTradesPageLoader, ADatabaseErrorIsShownAndTheGridKeepsItsRows)
+// A failed reading lists no trade: the rows shown before may be another search's or another client's.
+TEST(MyTradesPageLoader, ADatabaseErrorIsShownAndTheGridListsNoTrade)
 {
     WinMainFixture f;
     writePortfolio(f);
@@ -351,6 +352,8 @@ TEST(MyTradesPageLoader, ADatabaseErrorIsShownAndTheGridKeepsItsRows)
     t.loaded();
     ASSERT_EQ(f.notices.size(), 1);
     EXPECT_EQ(f.notices[0].title, "Database Error");
+    EXPECT_TRUE(f.notices[0].text.startsWith("The trades could not be read.\n")) << f.notices[0].text.toStdString();
     EXPECT_TRUE(f.notices[0].text.contains("no such table")) << f.notices[0].text.toStdString();
-    EXPECT_EQ(t.rows().size(), 2);
+    EXPECT_EQ(t.grid()->rowCount(), 0);
+    EXPECT_GT(t.grid()->columnCount(), 0);
 }

@@ -3,6 +3,7 @@
 #include "app/TextConv.h"
 #include "mainwindow/WinMain.h"
 #include "pages/details/DetailsPage.h"
+#include "pages/mystats/MyStatsPage.h"
 #include "platform/ActionTimer.h"
 #include "platform/AppLook.h"
 #include "platform/CanvasButton.h"
@@ -313,6 +314,57 @@ TEST(StocksPageClear, ForgetsTheSymbolEmptiesTheSearchAndRecalculates)
     EXPECT_EQ(f.notices[0].title, "Database Error");
     EXPECT_EQ(f.notices[0].icon, "Stop");
     EXPECT_TRUE(s.TAB_Stocks_CanBtn_Clear->isEnabled());
+}
+
+// A new close price (stored as a manual entry, a download or a file stores it) is the value of the holding in
+// every figure after one recalculation, by the Clear press or by the next start: the trade row, the position
+// and the shared row, My Stats and the report card.
+TEST(StocksPageClear, OneRecalculationValuesEveryFigureAtTheNewPrice)
+{
+    for (const bool byStart : {false, true}) {
+        SCOPED_TRACE(byStart ? "the next start" : "the Clear press");
+        WinMainFixture f;
+        f.market(QStringLiteral("KO"), QStringLiteral("Coca-Cola"), QStringLiteral("104.25"));
+        f.follow(QStringLiteral("KO"), {"sd_symbol_lastPrice", "104.25"});
+        f.openTrade(kDemoKey, QStringLiteral("K1"), QStringLiteral("KO"), QStringLiteral("100"), QStringLiteral("100"));
+        WinMain *w = &f.open();
+        settle(*w);
+        const auto trade = [&](const char *column) {
+            return TestRows::tradeValue(f.db(), kDemoKey, QStringLiteral("K1"), QLatin1String(column));
+        };
+        ASSERT_EQ(TextConv::toDouble(trade("tl_trade_uPL_cashValue")), 10425);
+
+        f.db().exec("UPDATE all_MarketData SET priceClose = '110', priceDate = '2024-05-02' WHERE symbol = 'KO'");
+        if (byStart) {
+            f.closeWindow();
+            w = &f.open();
+            settle(*w);
+        } else {
+            QTest::mouseClick(w->stocksPage->TAB_Stocks_CanBtn_Clear, Qt::LeftButton);
+        }
+
+        EXPECT_EQ(TextConv::toDouble(trade("tl_trade_lastPrice")), 110);
+        EXPECT_EQ(TextConv::toDouble(trade("tl_trade_uPL_cashValue")), 11000);
+        EXPECT_EQ(TextConv::toDouble(trade("tl_trade_uPL_PreDividendsDollars")), 1000);
+        EXPECT_EQ(TextConv::toDouble(trade("tl_trade_uPL_PreDividendsPercent")), 10);
+        EXPECT_EQ(
+            TextConv::toDouble(f.db().scalarText("SELECT sd_symbol_shares_totpos_uPL_cashValue FROM " +
+                                                 DbNames::symbolData(kDemoKey) + " WHERE sd_symbol_symbol = 'KO'")),
+            11000);
+        EXPECT_EQ(TextConv::toDouble(f.stock(QStringLiteral("KO"), "sd_symbol_shares_totpos_uPL_cashValue")), 11000);
+
+        QTest::mouseClick(w->MenuButton_Canvas_MyStats, Qt::LeftButton, {}, QPoint(20, 16));
+        ASSERT_EQ(w->winMain_PagePanel->currentIndex(), MyStatsPage::PageIndex);
+        EXPECT_EQ(w->myStatsPage->TAB_MyStats_Label_CurrentMarketValueData->text(), "11,000.00");
+        EXPECT_EQ(w->myStatsPage->TAB_MyStats_Label_uROIDollarsExcludingDividendsData->text(), "1,000.00");
+
+        f.app.p_currentSelectionSymbol = QStringLiteral("KO");
+        f.app.p_currentSelectionCompany = QStringLiteral("Coca-Cola");
+        QTest::mouseClick(w->MenuButton_Canvas_Details, Qt::LeftButton, {}, QPoint(20, 16));
+        ASSERT_EQ(w->winMain_PagePanel->currentIndex(), DetailsPage::PageIndex);
+        EXPECT_EQ(w->detailsPage->reportCard->TAB_Details_Label_CashValueData->text(), "11000.00");
+        EXPECT_TRUE(f.notices.isEmpty());
+    }
 }
 
 TEST(StocksPageGrid, HighlightFollowsTheCurrentSymbolOnlyWhileTheGridShowsIt)
