@@ -154,23 +154,28 @@ Decoded decode(QByteArrayView file, const std::function<void(qint64, qint64)> &p
         progress(0, length);
     QString text(length / 2, Qt::Uninitialized);
     char16_t *dest = reinterpret_cast<char16_t *>(text.data());
+    const char16_t *const destEnd = dest + text.size();
     qint64 pos = 0;
     qint64 nextReport = kProgressStep;
     int low = -1;
     for (const char *p = begin; p != end; ++p) {
-        // A whole line as the writer lays it out: sixteen pairs and its line feed.
-        if (low < 0 && end - p >= kLineDigits + 1 && p[kLineDigits] == '\n') {
+        // A whole line as the writer lays it out: sixteen pairs and its line feed. The pairs are decoded
+        // aside and copied only once they are all digits and fit: blank lines after a short last line
+        // look like a whole line too.
+        if (low < 0 && end - p >= kLineDigits + 1 && p[kLineDigits] == '\n' && destEnd - dest >= kLineDigits / 2) {
+            char16_t line[kLineDigits / 2];
             int bad = 0;
             for (int i = 0; i < kLineDigits; i += 2) {
                 const int l = values[uchar(p[i])], h = values[uchar(p[i + 1])];
                 bad |= l | h;
-                dest[i / 2] = char16_t(h * 16 + l - Offset);
+                line[i / 2] = char16_t(h * 16 + l - Offset);
             }
             // Any digit that is not one, or a code below zero, shows as a negative value.
             bool fine = bad >= 0;
             for (int i = 0; fine && i < kLineDigits / 2; ++i)
-                fine = qint16(dest[i]) >= 0 && dest[i] < 256;
+                fine = qint16(line[i]) >= 0 && line[i] < 256;
             if (fine) {
+                std::memcpy(dest, line, sizeof line);
                 dest += kLineDigits / 2;
                 pos += kLineDigits;
                 p += kLineDigits; // the loop steps over the line feed
