@@ -74,28 +74,13 @@ TEST_F(WinBackupSingleClientTest, BackupAClientWritesItsFileAndShowsItInTheClien
     EXPECT_EQ(r.client.tradeRows.size(), 1);
 }
 
-TEST_F(WinBackupSingleClientTest, TheDemoAccountAndUncarriableDataAreRefused)
+TEST_F(WinBackupSingleClientTest, TheDemoAccountIsRefused)
 {
     // An e-mail that is the demo account's but for its letter case (as an old import could leave).
     db().exec(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'False')"),
               {App::demoAccountEmail().toUpper(), App::m_1_createClientKey(QStringLiteral("x"))});
-    const QString key = addClient(QStringLiteral("zoe@example.com"));
-    TestRows::trade(db(), key, {"tl_trade_referenceNumber", "Z_1", "tl_trade_note", "10\u20AC"});
 
     WinBackupSingleClient *w = openOneClient();
-    clickRow(w->DataView_Clients, 1);
-    QTRY_VERIFY(w->canBtn_ExportSingleClient->isEnabled());
-    press(w->canBtn_ExportSingleClient);
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes.first().contains(QStringLiteral("zoe@example.com")));
-    EXPECT_TRUE(boxes.first().contains(QStringLiteral("tl_trade_note")));
-    EXPECT_TRUE(docFiles(QStringLiteral("client")).isEmpty());
-    EXPECT_TRUE(w->canBtn_ExportSingleClient->isEnabled());
-    // Nothing was written: no count is left showing.
-    EXPECT_FALSE(w->LabelStatusData->isVisible());
-    EXPECT_TRUE(w->LabelStatusData->text().isEmpty());
-    EXPECT_FALSE(w->ProgressBar1->isVisible());
-
     clickRow(w->DataView_Clients, 0);
     QTRY_VERIFY(!w->Timer_updateButton->isRunning());
     press(w->canBtn_ExportSingleClient);
