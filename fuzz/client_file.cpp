@@ -33,10 +33,8 @@ MERVOLIN_FUZZ_TARGET(client_file)
         FUZZ_CHECK(at >= last && at <= total);
         last = at;
     });
-    if (decoded.ok()) {
-        if (const std::optional<QByteArray> again = ClientFileCodec::encode(decoded.text))
-            FUZZ_CHECK(ClientFileCodec::decode(*again).text == decoded.text);
-    }
+    if (decoded.ok())
+        FUZZ_CHECK(ClientFileCodec::decode(ClientFileCodec::encode(decoded.text)).text == decoded.text);
     checkClient(ClientFileReader::read(bytes));
 
     // The records without the encoding: the fuzzer reaches the parser's checks far more often this way.

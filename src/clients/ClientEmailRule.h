@@ -12,7 +12,8 @@ constexpr qsizetype MaxLength = 255;
 
 // Empty when the e-mail (as it is stored: trimmed) may stand in a client file; otherwise why not, as a
 // sentence for the user. The e-mail must be 1 to 255 characters, none of them a control character and
-// each one with a two-digit form in the client file encoding.
+// each one with a two-digit form in the client file encoding: it names the file and gives the key, whose
+// derivation grows with the sum of its codes.
 QString refusal(const QString &email);
 
 } // namespace ClientEmailRule

@@ -11,15 +11,9 @@ namespace ClientExportText
 namespace
 {
 
-// True when every character has a two-digit form and none is a separator.
-bool carriable(const QString &value)
+bool holdsSeparator(const QString &value)
 {
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const char16_t c = value.at(i).unicode();
-        if (c == UnitSeparator || c == GroupSeparator || !ClientFileCodec::canCarry(c))
-            return false;
-    }
-    return true;
+    return value.contains(QChar(UnitSeparator)) || value.contains(QChar(GroupSeparator));
 }
 
 // The stored value as text. A REAL in its shortest form that reads back to the same number, written as
@@ -50,13 +44,51 @@ void appendQuoted(QString &out, QStringView value)
     out += QLatin1Char('\'');
 }
 
-QString refusal(const QString &email, const QString &field)
+} // namespace
+
+QString escapedValue(QStringView value)
 {
-    return QStringLiteral("%1 was not exported: %2 holds a character that a client file cannot carry.")
-        .arg(email, field);
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case ValueMark:
+            out += QChar(ValueMark) + QLatin1Char('0');
+            break;
+        case UnitSeparator:
+            out += QChar(ValueMark) + QLatin1Char('U');
+            break;
+        case GroupSeparator:
+            out += QChar(ValueMark) + QLatin1Char('G');
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
 }
 
-} // namespace
+std::optional<QString> unescapedValue(QStringView value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value.at(i) != QChar(ValueMark)) {
+            out += value.at(i);
+            continue;
+        }
+        const char16_t letter = i + 1 < value.size() ? value.at(++i).unicode() : 0;
+        if (letter == u'0')
+            out += QChar(ValueMark);
+        else if (letter == u'U')
+            out += QChar(UnitSeparator);
+        else if (letter == u'G')
+            out += QChar(GroupSeparator);
+        else
+            return std::nullopt;
+    }
+    return out;
+}
 
 QString record(const QString &keyword, const QString &value)
 {
@@ -70,7 +102,7 @@ QString insertStatement(const QString &clientKey, const QString &suffix, const Q
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i > 0)
             out += QLatin1Char(',');
-        appendQuoted(out, values.at(i));
+        appendQuoted(out, escapedValue(values.at(i)));
     }
     return out + QStringLiteral(");");
 }
@@ -118,8 +150,9 @@ Result build(const Db &db, const QString &email, const std::function<bool()> &st
         }
         t.ddl = definitionStatement(stored);
         t.columns = db.columnNames(name);
-        if (!carriable(t.ddl)) {
-            out.refusal = refusal(email, QStringLiteral("the definition of %1").arg(name));
+        if (holdsSeparator(t.ddl)) {
+            out.refusal =
+                QStringLiteral("%1 was not exported: the definition of %2 holds a separator.").arg(email, name);
             return out;
         }
     }
@@ -148,11 +181,9 @@ Result build(const Db &db, const QString &email, const std::function<bool()> &st
             }
             text += head;
             for (int c = 0; c < t.columns.size(); ++c) {
-                const QString value = valueText(s, c);
-                if (!carriable(value)) {
-                    out.refusal = refusal(email, QStringLiteral("%1 of %2").arg(t.columns.at(c), table));
-                    return out;
-                }
+                QString value = valueText(s, c);
+                if (holdsSeparator(value) || value.contains(QChar(ValueMark)))
+                    value = escapedValue(value);
                 if (c > 0)
                     text += QLatin1Char(',');
                 appendQuoted(text, value);

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class Db;
 
@@ -15,6 +16,16 @@ namespace ClientExportText
 
 constexpr char16_t UnitSeparator = 31;
 constexpr char16_t GroupSeparator = 29;
+// A separator inside a value is written as this noncharacter and a letter ("U" for 31, "G" for 29, "0"
+// for the mark itself), so that the records split where the writer put them. Files of earlier versions
+// never hold the mark: their encoding could not carry it.
+constexpr char16_t ValueMark = 0xFDD0;
+
+// A value with its separators and marks written as marked letters.
+QString escapedValue(QStringView value);
+// The value as it was; nothing for a mark before anything but its three letters, which the writer never
+// writes.
+std::optional<QString> unescapedValue(QStringView value);
 
 // One record with its separators and line feed.
 QString record(const QString &keyword, const QString &value);
@@ -37,10 +48,9 @@ struct Result {
     bool ok() const { return refusal.isEmpty() && !stopped; }
 };
 
-// Reads the client's key, both tables' definitions, columns and rows. A client whose data holds a
-// character the file cannot carry (one without a two-digit form, or a separator) is refused with a
-// text naming the client and the field; so is a client whose e-mail breaks the e-mail rule
-// (ClientEmailRule) and a client without its row or its tables. Throws DbError when the database fails.
+// Reads the client's key, both tables' definitions, columns and rows, every value escaped. A client whose
+// e-mail breaks the e-mail rule (ClientEmailRule), whose table definition holds a separator, or without
+// its row or its tables is refused with a text naming the client. Throws DbError when the database fails.
 Result build(const Db &db, const QString &email, const std::function<bool()> &stop = {});
 
 } // namespace ClientExportText

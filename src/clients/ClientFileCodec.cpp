@@ -16,6 +16,8 @@ constexpr char kHex[] = "0123456789ABCDEF";
 constexpr int kLineDigits = 32;
 constexpr qint64 kProgressStep = 64 * 1024;
 constexpr qint64 kBufferSize = 64 * 1024;
+// The pair that announces a unit without a two-digit form: it would decode as a code below zero.
+constexpr int kMark = 0;
 
 int hexValue(char16_t c)
 {
@@ -38,15 +40,14 @@ QString reverseHexBytes(const QString &text)
     return out;
 }
 
-bool canCarry(char32_t code)
+bool hasTwoDigitForm(char32_t code)
 {
-    const qint64 shifted = qint64(code) + Offset;
-    return shifted >= 16 && shifted <= 255;
+    return code <= MaxTwoDigitCode;
 }
 
 QString encodeChar(char32_t code)
 {
-    if (!canCarry(code))
+    if (!hasTwoDigitForm(code))
         return QString();
     const int shifted = int(code) + Offset;
     // High digit then low digit, swapped: the low digit stands first in the file.
@@ -72,14 +73,22 @@ Encoder::Encoder(QIODevice &out) : m_out(out)
     m_buffer.resize(kBufferSize);
 }
 
-bool Encoder::append(char32_t code)
+void Encoder::append(char16_t code)
 {
-    if (!canCarry(code))
-        return false;
-    const int shifted = int(code) + Offset;
+    if (code <= MaxTwoDigitCode) {
+        appendPair(code + Offset);
+        return;
+    }
+    appendPair(kMark);
+    appendPair(code >> 8);
+    appendPair(code & 0xFF);
+}
+
+void Encoder::appendPair(int value)
+{
     char *d = m_buffer.data() + m_used;
-    d[0] = kHex[shifted & 15];
-    d[1] = kHex[shifted >> 4];
+    d[0] = kHex[value & 15];
+    d[1] = kHex[value >> 4];
     m_used += 2;
     m_lineDigits += 2;
     if (m_lineDigits == kLineDigits) {
@@ -90,16 +99,12 @@ bool Encoder::append(char32_t code)
         if (m_used > kBufferSize - kLineDigits - 2)
             flushBuffer();
     }
-    return true;
 }
 
-qint64 Encoder::appendText(QStringView text)
+void Encoder::appendText(QStringView text)
 {
-    const char16_t *p = text.utf16();
-    for (qint64 i = 0; i < text.size(); ++i)
-        if (!append(p[i]))
-            return i;
-    return text.size();
+    for (const QChar c : text)
+        append(c.unicode());
 }
 
 void Encoder::flushBuffer()
@@ -118,14 +123,13 @@ bool Encoder::finish()
     return !m_failed;
 }
 
-std::optional<QByteArray> encode(const QString &text)
+QByteArray encode(const QString &text)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     Encoder encoder(buffer);
-    if (encoder.appendText(text) != text.size())
-        return std::nullopt;
+    encoder.appendText(text);
     encoder.finish();
     return bytes;
 }
@@ -154,23 +158,31 @@ Decoded decode(QByteArrayView file, const std::function<void(qint64, qint64)> &p
         progress(0, length);
     QString text(length / 2, Qt::Uninitialized);
     char16_t *dest = reinterpret_cast<char16_t *>(text.data());
+    const char16_t *const destEnd = dest + text.size();
     qint64 pos = 0;
     qint64 nextReport = kProgressStep;
     int low = -1;
+    int markedBytes = 0; // bytes of a marked unit still to come
+    char32_t marked = 0;
     for (const char *p = begin; p != end; ++p) {
-        // A whole line as the writer lays it out: sixteen pairs and its line feed.
-        if (low < 0 && end - p >= kLineDigits + 1 && p[kLineDigits] == '\n') {
+        // A whole line as the writer lays it out: sixteen pairs and its line feed. The pairs are decoded
+        // aside and copied only once they are all digits and fit: blank lines after a short last line
+        // look like a whole line too.
+        if (low < 0 && markedBytes == 0 && end - p >= kLineDigits + 1 && p[kLineDigits] == '\n' &&
+            destEnd - dest >= kLineDigits / 2) {
+            char16_t line[kLineDigits / 2];
             int bad = 0;
             for (int i = 0; i < kLineDigits; i += 2) {
                 const int l = values[uchar(p[i])], h = values[uchar(p[i + 1])];
                 bad |= l | h;
-                dest[i / 2] = char16_t(h * 16 + l - Offset);
+                line[i / 2] = char16_t(h * 16 + l - Offset);
             }
             // Any digit that is not one, or a code below zero, shows as a negative value.
             bool fine = bad >= 0;
             for (int i = 0; fine && i < kLineDigits / 2; ++i)
-                fine = qint16(dest[i]) >= 0 && dest[i] < 256;
+                fine = qint16(line[i]) >= 0 && line[i] < 256;
             if (fine) {
+                std::memcpy(dest, line, sizeof line);
                 dest += kLineDigits / 2;
                 pos += kLineDigits;
                 p += kLineDigits; // the loop steps over the line feed
@@ -193,20 +205,41 @@ Decoded decode(QByteArrayView file, const std::function<void(qint64, qint64)> &p
             low = value; // the file holds the low digit first
             continue;
         }
-        const int code = value * 16 + low - Offset;
+        const int pair = value * 16 + low;
         low = -1;
-        if (code < 0) {
+        if (markedBytes > 0) {
+            marked = marked << 8 | pair;
+            if (--markedBytes > 0)
+                continue;
+            // The writer marks only what has no two-digit form.
+            if (hasTwoDigitForm(marked)) {
+                out.refusal = QStringLiteral("a marked code ending at digit %1 has a two-digit form").arg(pos);
+                return out;
+            }
+            *dest++ = char16_t(marked);
+        } else if (pair == kMark) {
+            markedBytes = 2;
+            marked = 0;
+            continue;
+        } else if (pair < Offset) {
             out.refusal = QStringLiteral("a code at digit %1 is out of range").arg(pos - 1);
             return out;
+        } else {
+            *dest++ = char16_t(pair - Offset);
         }
-        *dest++ = char16_t(code);
         if (progress && pos >= nextReport) {
             progress(pos, length);
             nextReport += kProgressStep;
         }
     }
+    if (markedBytes > 0) {
+        out.refusal = QStringLiteral("it ends inside a marked code");
+        return out;
+    }
     if (progress)
         progress(length, length);
+    // Marked units take three pairs: the text may be shorter than the pairs.
+    text.truncate(dest - reinterpret_cast<const char16_t *>(text.constData()));
     out.text = std::move(text);
     return out;
 }

@@ -55,7 +55,10 @@ std::optional<QStringList> quotedValues(QStringView s, qsizetype count)
             i = q + 1;
             break;
         }
-        values << value;
+        std::optional<QString> unescaped = ClientExportText::unescapedValue(value);
+        if (!unescaped)
+            return std::nullopt;
+        values << *unescaped;
         if (values.size() > count)
             return std::nullopt;
         if (i < s.size() && s.at(i) == QLatin1Char(',')) {

@@ -68,13 +68,7 @@ Written writeClientFile(const QString &text, const QString &folder, const std::f
             return out;
         }
         const QStringView chunk = QStringView(text).sliced(done, std::min(kProgressEvery, length - done));
-        const qint64 taken = encoder.appendText(chunk);
-        if (taken != chunk.size()) {
-            out.error = QStringLiteral("%1 was not written: character %2 cannot be carried")
-                            .arg(firstName)
-                            .arg(done + taken + 1);
-            return out;
-        }
+        encoder.appendText(chunk);
         if (progress && done > 0)
             progress(done, length);
     }

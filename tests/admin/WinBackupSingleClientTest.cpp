@@ -60,6 +60,26 @@ TEST_F(WinBackupSingleClientTest, ALargeClientIsExportedWholeByItsJob)
     EXPECT_EQ(r.client.tradeRows.size(), 5000);
 }
 
+// A note of any characters (beyond the two-digit codes, and beyond the 16-bit range) is backed up and reads
+// back as it was stored.
+TEST_F(WinBackupSingleClientTest, ANoteOfAnyCharactersIsBackedUpAndReadsBackAsItWas)
+{
+    const QString note = QStringLiteral("M\u00fcller \u20ac ") + QString::fromUcs4(U"\U0001F600");
+    const QString key = addClient(QStringLiteral("zoe@example.com"));
+    TestRows::trade(db(), key, {"tl_trade_referenceNumber", "Z_1", "tl_trade_note", note});
+    WinBackupSingleClient *w = openOnRow(0);
+    press(w->canBtn_ExportSingleClient);
+    waitForBox(QStringLiteral("Complete"));
+    const QStringList written = docFiles(QStringLiteral("client"));
+    ASSERT_EQ(written.size(), 1);
+    QFile f(QDir(docs()).filePath(written.first()));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const ClientFileReader::Result r = ClientFileReader::read(f.readAll());
+    ASSERT_TRUE(r.ok()) << r.refusal.toStdString();
+    ASSERT_EQ(r.client.tradeRows.size(), 1);
+    EXPECT_TRUE(r.client.tradeRows.first().contains(note));
+}
+
 // While another program keeps the database from being read, the press still returns at once and the window
 // closes; the job, stopped by the closing, leaves no file once the database can be read again.
 TEST_F(WinBackupSingleClientTest, TheWindowClosesWhileItsJobWaitsToReadTheClient)
@@ -144,29 +164,13 @@ TEST_F(WinBackupSingleClientTest, BackupAClientWritesItsFileAndShowsItInTheClien
     EXPECT_EQ(r.client.tradeRows.size(), 1);
 }
 
-TEST_F(WinBackupSingleClientTest, TheDemoAccountAndUncarriableDataAreRefused)
+TEST_F(WinBackupSingleClientTest, TheDemoAccountIsRefused)
 {
     // An e-mail that is the demo account's but for its letter case (as an old import could leave).
     db().exec(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'False')"),
               {App::demoAccountEmail().toUpper(), App::m_1_createClientKey(QStringLiteral("x"))});
-    const QString key = addClient(QStringLiteral("zoe@example.com"));
-    TestRows::trade(db(), key, {"tl_trade_referenceNumber", "Z_1", "tl_trade_note", "10\u20AC"});
 
     WinBackupSingleClient *w = openOneClient();
-    clickRow(w->DataView_Clients, 1);
-    QTRY_VERIFY(w->canBtn_ExportSingleClient->isEnabled());
-    press(w->canBtn_ExportSingleClient);
-    QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 20000);
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes.first().contains(QStringLiteral("zoe@example.com")));
-    EXPECT_TRUE(boxes.first().contains(QStringLiteral("tl_trade_note")));
-    EXPECT_TRUE(docFiles(QStringLiteral("client")).isEmpty());
-    EXPECT_TRUE(w->canBtn_ExportSingleClient->isEnabled());
-    // Nothing was written: no count is left showing.
-    EXPECT_FALSE(w->LabelStatusData->isVisible());
-    EXPECT_TRUE(w->LabelStatusData->text().isEmpty());
-    EXPECT_FALSE(w->ProgressBar1->isVisible());
-
     clickRow(w->DataView_Clients, 0);
     QTRY_VERIFY(!w->Timer_updateButton->isRunning());
     press(w->canBtn_ExportSingleClient);

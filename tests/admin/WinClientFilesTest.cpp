@@ -249,7 +249,7 @@ TEST_F(WinClientFilesTest, ATamperedFileIsRefusedByNameAndChangesNothing)
     QString plain = ClientFileCodec::decode(good.readAll()).text;
     plain.replace(QStringLiteral("tl_trade_note TEXT"), QStringLiteral("tl_trade_note BLOB"));
     const QString bad = QStringLiteral("bad_2024-01-05_13.45.10.123.client");
-    writeDoc(bad, *ClientFileCodec::encode(plain));
+    writeDoc(bad, ClientFileCodec::encode(plain));
     const QStringList before = {QString::number(TestRows::count(db(), QStringLiteral("user_Clients")))};
 
     WinClientFiles *w = openClientFiles();
@@ -267,6 +267,55 @@ TEST_F(WinClientFilesTest, ATamperedFileIsRefusedByNameAndChangesNothing)
     EXPECT_EQ(boxes.size(), 1);
     EXPECT_TRUE(db().tableExists(key + QStringLiteral("_tl")));
     EXPECT_EQ(QStringList({QString::number(TestRows::count(db(), QStringLiteral("user_Clients")))}), before);
+}
+
+// Blank lines after the digits: a damaged file is refused by name like any other, with the database as it
+// was; a whole client file followed by blank lines reads as the client, since line feeds carry nothing.
+TEST_F(WinClientFilesTest, FilesWithBlankLinesAfterTheirDigitsAreReadSafely)
+{
+    const QString seeds = QStringLiteral(MERVOLIN_FIXTURES "/fuzz/client_file/");
+    const QString damaged = QStringLiteral("damaged_2024-01-05_13.45.10.123.client");
+    const QString sample = QStringLiteral("sample@example.com_2024-01-05_13.45.10.123.client");
+    ASSERT_TRUE(
+        QFile::copy(seeds + QStringLiteral("blank-lines-after-four-digits.client"), QDir(docs()).filePath(damaged)));
+    ASSERT_TRUE(QFile::copy(seeds + QStringLiteral("sample-blank-lines.client"), QDir(docs()).filePath(sample)));
+    auto tables = [this] {
+        QStringList out;
+        Stmt s = db().prepare(QStringLiteral("SELECT name FROM sqlite_master ORDER BY name"));
+        while (s.step())
+            out << s.text(0);
+        return out << QString::number(TestRows::count(db(), QStringLiteral("user_Clients")));
+    };
+    const QStringList before = tables();
+    const QString missing =
+        QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records.");
+
+    WinClientFiles *w = openClientFiles();
+    clickRow(w->DataView_FileNames, rowOf(w, damaged));
+    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    {
+        DialogAnswerer answer(missing);
+        press(w->canBtn_ImportSelected);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
+    EXPECT_EQ(boxes.first(),
+              damaged +
+                  QStringLiteral(" was not imported: digit 4 is not a hexadecimal digit.\nNothing was imported."));
+    EXPECT_EQ(tables(), before);
+
+    boxes.clear();
+    clickRow(w->DataView_FileNames, rowOf(w, sample));
+    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    {
+        DialogAnswerer answer(missing);
+        press(w->canBtn_ImportSelected);
+    }
+    waitForBox(QStringLiteral("Complete"));
+    EXPECT_EQ(boxes, QStringList({"Complete"}));
+    const QString key = App::m_1_createClientKey(QStringLiteral("sample@example.com"));
+    EXPECT_EQ(TestRows::count(db(), DbNames::tradeLog(key)), 2);
+    EXPECT_EQ(TestRows::tradeValue(db(), key, QStringLiteral("KO_2"), QStringLiteral("tl_trade_note")),
+              QStringLiteral("bought 'cheap'\nsold:\tnever"));
 }
 
 TEST_F(WinClientFilesTest, DeleteSelectedAsksThenRemovesTheFilesByTheirRealNames)
@@ -442,6 +491,34 @@ TEST_F(WinClientFilesTest, CollidingClientsAndAThirdAreAllExportedAndImportedBac
     EXPECT_EQ(boxes, QStringList({"Complete"}));
     for (const QString &key : keys)
         EXPECT_EQ(TestRows::count(db(), DbNames::tradeLog(key)), 1);
+}
+
+// A note of any characters, separators and the mark among them, goes out with Export All and comes back
+// through Import Selected exactly as it was stored.
+TEST_F(WinClientFilesTest, ANoteOfAnyCharactersIsExportedAndImportedBackAsItWas)
+{
+    const QString key = addClient(kAnn);
+    openTrade(key, QStringLiteral("A_1"), QStringLiteral("AAPL"), QStringLiteral("10"), QStringLiteral("100"));
+    const QString note =
+        QStringLiteral("M\u00FCller \u20AC \U0001F600 ") + QChar(31) + QChar(29) + QChar(0xFDD0) + QStringLiteral("U'");
+    db().exec(QStringLiteral("UPDATE %1 SET tl_trade_note = ?").arg(DbNames::tradeLog(key)), {note});
+    WinClientFiles *w = openClientFiles();
+    press(w->canBtn_ExportAllClients);
+    waitForBox(QStringLiteral("Complete"));
+    ASSERT_EQ(docFiles(QStringLiteral("client")).size(), 1);
+    db().exec(QStringLiteral("DELETE FROM %1").arg(DbNames::tradeLog(key)));
+
+    boxes.clear();
+    clickRow(w->DataView_FileNames, 0);
+    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    {
+        DialogAnswerer answer(
+            QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records."));
+        press(w->canBtn_ImportSelected);
+    }
+    waitForBox(QStringLiteral("Complete"));
+    EXPECT_EQ(boxes, QStringList({"Complete"}));
+    EXPECT_EQ(TestRows::tradeValue(db(), key, QStringLiteral("A_1"), QStringLiteral("tl_trade_note")), note);
 }
 
 TEST_F(WinClientFilesTest, CopyPutsTheSelectedRowOnTheClipboard)

@@ -50,11 +50,8 @@ TEST(ClientEmailRule, AcceptsWhatAClientFileCarriesAndRefusesTheRest)
     for (const auto &c : cases) {
         const QString why = ClientEmailRule::refusal(c.email);
         EXPECT_EQ(why.isEmpty(), c.accepted) << c.label << ": " << why.toStdString();
-        // The reader says the same of a file that carries it, wherever the codec can carry the e-mail.
-        const std::optional<QByteArray> bytes = ClientFileCodec::encode(plainFile(c.email));
-        if (!bytes)
-            continue;
-        const ClientFileReader::Result read = ClientFileReader::read(*bytes);
+        // The reader says the same of a file that carries it.
+        const ClientFileReader::Result read = ClientFileReader::read(ClientFileCodec::encode(plainFile(c.email)));
         if (c.email.isEmpty())
             continue;
         EXPECT_EQ(read.ok(), c.accepted) << c.label << ": " << read.refusal.toStdString();

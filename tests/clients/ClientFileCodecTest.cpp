@@ -40,7 +40,7 @@ TEST(ClientFileCodec, WorkedExamplesOfTheOffset)
     }
     // Beyond 239 there is no two-digit form.
     for (char32_t code : {char32_t(0xF0), char32_t(0xFC), char32_t(0x20AC), char32_t(0x1F600)}) {
-        EXPECT_FALSE(canCarry(code)) << int(code);
+        EXPECT_FALSE(hasTwoDigitForm(code)) << int(code);
         EXPECT_TRUE(encodeChar(code).isEmpty());
     }
 }
@@ -50,7 +50,7 @@ TEST(ClientFileCodec, EveryAsciiCharacterRoundTripsAsTwoUpperCaseDigits)
     QString text;
     for (char32_t c = 0; c < 128; ++c)
         text += QChar(char16_t(c));
-    const QByteArray file = *encode(text);
+    const QByteArray file = encode(text);
     const QByteArray digits = QByteArray(file).replace('\n', "");
     EXPECT_EQ(digits.size(), 256);
     for (char c : digits)
@@ -70,7 +70,7 @@ TEST(ClientFileCodec, LinesOfThirtyTwoDigitsAndTheLastLineAlwaysWritten)
     };
     for (const auto &[n, file] : cases) {
         const QString text(n, QLatin1Char('A'));
-        EXPECT_EQ(*encode(text), QByteArray(file)) << n;
+        EXPECT_EQ(encode(text), QByteArray(file)) << n;
         EXPECT_EQ(decode(file).text, text) << n;
     }
 }
@@ -79,7 +79,7 @@ TEST(ClientFileCodec, LineBreaksAnywhereDecodeAlikeAndLowerCaseDigitsRead)
 {
     const QString text = QStringLiteral("clientEmail\x1f"
                                         "a@b.c\x1d\n");
-    QByteArray file = *encode(text);
+    QByteArray file = encode(text);
     QByteArray moved = file;
     moved.replace('\n', "");
     moved.insert(7, "\n\n");
@@ -109,17 +109,38 @@ TEST(ClientFileCodec, BytesThatAreNotAClientFileAreRefused)
     }
 }
 
-TEST(ClientFileCodec, ATextWithACharacterBeyondTheRangeGivesNoFile)
+// A unit without a two-digit form: the mark "00", then its high and low byte, each low digit first.
+TEST(ClientFileCodec, EveryCharacterRoundTripsThoseBeyondTheRangeMarked)
 {
-    EXPECT_FALSE(encode(QStringLiteral("note: 10\u20AC")).has_value());
-    EXPECT_TRUE(encode(QStringLiteral("caf\u00E9")).has_value());
+    const std::pair<QString, const char *> cases[] = {
+        {QStringLiteral("\u00F0"), "00000F\n"},
+        {QStringLiteral("\u00FC"), "0000CF\n"},
+        {QStringLiteral("\u20AC"), "0002CA\n"},
+        {QStringLiteral("\uFFFF"), "00FFFF\n"},
+        {QStringLiteral("\U0001F600"), "008DD300ED00\n"}, // a surrogate pair: two marked units
+        {QStringLiteral("M\u00FCller \u20AC"), "D50000CFC7C75728030002CA\n"},
+    };
+    for (const auto &[text, file] : cases) {
+        EXPECT_EQ(encode(text), QByteArray(file)) << file;
+        const Decoded back = decode(QByteArray(file));
+        EXPECT_TRUE(back.ok()) << file << " " << back.refusal.toStdString();
+        EXPECT_EQ(back.text, text) << file;
+    }
+    // A lone surrogate and a marked unit across a line break, among whole lines.
+    const QString text = QString(15, QLatin1Char('a')) + QChar(0xD800) + QStringLiteral("\u20AC") + QChar(0xFDD0);
+    EXPECT_EQ(decode(encode(text)).text, text);
+    // A marked code the writer gives two digits, a mark cut short, and no other pair below the offset.
+    const std::pair<const char *, const char *> refused[] = {
+        {"000051\n", "has a two-digit form"}, {"0020\n", "ends inside a marked code"}, {"10\n", "out of range"}};
+    for (const auto &[file, why] : refused)
+        EXPECT_TRUE(decode(QByteArray(file)).refusal.contains(QLatin1String(why))) << file;
 }
 
 TEST(ClientFileCodec, DecodeReportsItsProgressFromStartToEnd)
 {
     const QString text(100000, QLatin1Char('x'));
     QList<std::pair<qint64, qint64>> calls;
-    decode(*encode(text), [&](qint64 pos, qint64 len) { calls << std::pair{pos, len}; });
+    decode(encode(text), [&](qint64 pos, qint64 len) { calls << std::pair{pos, len}; });
     ASSERT_GE(calls.size(), 3);
     EXPECT_EQ(calls.first(), (std::pair<qint64, qint64>{0, 200000}));
     EXPECT_EQ(calls.last(), (std::pair<qint64, qint64>{200000, 200000}));

@@ -63,7 +63,7 @@ struct Parts {
 TEST(ClientFileReader, ReadsTheWritersFileBackWithQuotesLineBreaksAndTabs)
 {
     const Parts p;
-    const ClientFileReader::Result r = ClientFileReader::read(*ClientFileCodec::encode(p.text()));
+    const ClientFileReader::Result r = ClientFileReader::read(ClientFileCodec::encode(p.text()));
     ASSERT_TRUE(r.ok()) << r.refusal.toStdString();
     EXPECT_EQ(r.client.email, kEmail);
     EXPECT_EQ(r.client.key, p.key);
@@ -155,7 +155,7 @@ TEST(ClientFileReader, RefusesEveryFileThatIsNotTheWritersOwn)
 
 TEST(ClientFileReader, ABrokenEncodingIsRefusedBeforeAnyRecordIsRead)
 {
-    QByteArray file = *ClientFileCodec::encode(Parts().text());
+    QByteArray file = ClientFileCodec::encode(Parts().text());
     file[40] = 'G';
     const ClientFileReader::Result r = ClientFileReader::read(file);
     EXPECT_FALSE(r.ok());

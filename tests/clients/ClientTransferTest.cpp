@@ -193,7 +193,7 @@ TEST_F(ClientTransfer, TamperedFilesAreRefusedNamingTheFileAndChangeNothing)
     // An account already in the database under Ann's e-mail spelt otherwise, and one under a stranger's key.
     addClient(QStringLiteral("zed@example.com"));
 
-    auto encoded = [](const QString &text) { return *ClientFileCodec::encode(text); };
+    auto encoded = [](const QString &text) { return ClientFileCodec::encode(text); };
     const QString otherKey = App::m_1_createClientKey(kBob);
     const std::pair<const char *, QByteArray> files[] = {
         {"odd", readAll(QDir(docs).filePath(good)) + "1\n"},
@@ -257,7 +257,7 @@ TEST_F(ClientTransfer, SeveralFilesAreTakenInOrderEachWithItsOwnAccount)
     const QString bobPlain =
         ClientFileCodec::decode(readAll(QDir(docs).filePath(ClientFileName::fileName(kBob, stamp)))).text;
     writeFile(QStringLiteral("x_2024-01-05_13.45.10.123.client"),
-              *ClientFileCodec::encode(QString(bobPlain).remove(0, bobPlain.indexOf(QChar(29)) + 1)));
+              ClientFileCodec::encode(QString(bobPlain).remove(0, bobPlain.indexOf(QChar(29)) + 1)));
     forget(kAnn, annKey);
     forget(kBob, bobKey);
 
@@ -316,31 +316,6 @@ TEST_F(ClientTransfer, ExportAllWritesOneFilePerClientButTheDemoWithOneStamp)
     ClientJobs::exportAll(db(), {kAnn}, docs, kStarted.addMSecs(5), ReportLog().sink());
     EXPECT_EQ(docFiles().size(), 3);
     EXPECT_EQ(readAll(QDir(docs).filePath(expected.first())), annFile);
-}
-
-TEST_F(ClientTransfer, AClientWithACharacterTheFileCannotCarryIsNotExported)
-{
-    const QString key = addAnn();
-    addClient(kBob);
-    db().exec(QStringLiteral("UPDATE %1 SET tl_trade_note = ? WHERE tl_trade_referenceNumber = 'MSFT_3'")
-                  .arg(DbNames::tradeLog(key)),
-              {QStringLiteral("cost 10\u20AC")});
-    ReportLog log;
-    ClientJobs::exportAll(db(), {kAnn, kBob}, docs, kStarted, log.sink());
-    const QStringList refused = log.texts(Kind::Refused);
-    ASSERT_EQ(refused.size(), 1);
-    EXPECT_TRUE(refused.first().contains(kAnn));
-    EXPECT_TRUE(refused.first().contains(QLatin1String("tl_trade_note")));
-    EXPECT_EQ(log.stored(), 1);
-    EXPECT_EQ(docFiles(), QStringList({ClientFileName::fileName(kBob, ClientFileName::stamp(kStarted))}));
-
-    // The separators have no escape in the format either.
-    for (const QChar sep : {QChar(29), QChar(31)}) {
-        db().exec(QStringLiteral("UPDATE %1 SET tl_trade_note = ? WHERE tl_trade_referenceNumber = 'MSFT_3'")
-                      .arg(DbNames::tradeLog(key)),
-                  {QStringLiteral("a") + sep + QStringLiteral("b")});
-        EXPECT_FALSE(ClientExportText::build(db(), kAnn).ok());
-    }
 }
 
 TEST_F(ClientTransfer, AnExportNeverReplacesAFileAndLeavesNoTemporaryBehind)
