@@ -2,6 +2,7 @@
 
 #include "app/AppConfig.h"
 #include "app/ClientListCheck.h"
+#include "app/PrivateFolder.h"
 #include "app/Schema.h"
 #include "app/SchemaCheck.h"
 #include "app/StagedFile.h"
@@ -17,10 +18,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <functional>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 App *App::s_instance = nullptr;
@@ -58,11 +57,10 @@ QString childFolder(QStandardPaths::StandardLocation location)
         throw FatalError(
             QStringLiteral("The system names no folder for %1").arg(QStandardPaths::displayName(location)));
     const QString folder = QDir(base).filePath(QLatin1String(kFolderName));
-    std::error_code ec;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), ec);
-    if (ec)
-        throw FatalError(QStringLiteral("Could not create the folder %1: %2")
-                             .arg(folder, QString::fromLocal8Bit(ec.message().c_str())));
+    // Made, or narrowed again, for its owner only.
+    const QString failure = PrivateFolder::ensure(folder);
+    if (!failure.isEmpty())
+        throw FatalError(QStringLiteral("Could not create the folder %1: %2").arg(folder, failure));
     return folder;
 }
 
@@ -175,8 +173,8 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     p_db_file = QDir(p_applicationFolder).filePath(QLatin1String(kDbFileName));
 
     // The database holds every client's trades and the services' keys, under a key that may be the default
-    // one: only its owner may read it. SQLite gives a journal the mode of its database file.
-    narrowMode(p_applicationFolder, 0700);
+    // one: only its owner may read it (its folder is narrowed above). SQLite gives a journal the mode of its
+    // database file.
     for (const char *suffix : {"", "-journal", "-wal", "-shm"})
         narrowMode(p_db_file + QLatin1String(suffix), 0600);
     // Staged files of an interrupted restore or backup can be as large as the database.

@@ -1,6 +1,7 @@
 #include "app/AppConfig.h"
 
 #include "app/FatalError.h"
+#include "app/PrivateFolder.h"
 #include "app/SettingFile.h"
 
 #include <QDir>
@@ -8,9 +9,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-
-#include <filesystem>
-#include <system_error>
 
 namespace
 {
@@ -90,6 +88,13 @@ void AppConfig::ensureDefaults()
                                         "that line")
                              .arg(path));
 
+    // Made, or narrowed again, for its owner only: whoever may replace this file chooses the servers that
+    // receive the access keys.
+    const QString folderFailure = PrivateFolder::ensure(folderPath());
+    if (!folderFailure.isEmpty())
+        throw FatalError(
+            QStringLiteral("Could not create the settings folder %1: %2").arg(folderPath(), folderFailure));
+
     bool changed = false;
     if (!key) {
         file.add(kDatabaseGroup, kKeyName, defaultDatabaseKey());
@@ -109,11 +114,6 @@ void AppConfig::ensureDefaults()
         return;
     }
 
-    std::error_code ec;
-    std::filesystem::create_directories(QFile::encodeName(folderPath()).toStdString(), ec);
-    if (ec)
-        throw FatalError(QStringLiteral("Could not create the settings folder %1: %2")
-                             .arg(folderPath(), QString::fromLocal8Bit(ec.message().c_str())));
     // Written whole beside the old file and then renamed over it: a full disk leaves the old file as it was.
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -159,7 +160,13 @@ QString Stmt::text(int col) const
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
     if (!p)
         return QString();
-    return QString::fromUtf8(p, sqlite3_column_bytes(m_stmt, col));
+    const int n = sqlite3_column_bytes(m_stmt, col);
+    // fromUtf8 drops a leading byte order mark; a stored value keeps every character it was given.
+    if (n >= 3 && uchar(p[0]) == 0xEF && uchar(p[1]) == 0xBB && uchar(p[2]) == 0xBF)
+        return QStringDecoder(QStringConverter::Utf8,
+                              QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom)
+            .decode(QByteArrayView(p, n));
+    return QString::fromUtf8(p, n);
 }
 
 double Stmt::number(int col) const

@@ -1,5 +1,7 @@
 #include "app/StagedFile.h"
 
+#include "app/PrivateFolder.h"
+
 #include <QDir>
 #include <QRegularExpression>
 
@@ -47,6 +49,12 @@ void StagedFile::discard()
 bool StagedFile::open(const QString &folder)
 {
     m_folder = folder;
+    // The program writes only into its own folders; one removed meanwhile comes back for its owner only.
+    const QString failure = PrivateFolder::ensure(folder);
+    if (!failure.isEmpty()) {
+        m_error = QStringLiteral("Cannot write in %1: %2").arg(folder, failure);
+        return false;
+    }
     QByteArray pattern = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".mervolin-staged-XXXXXX")));
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) {

@@ -17,7 +17,8 @@ public:
     StagedFile &operator=(const StagedFile &) = delete;
 
     // Creates the temporary file (hidden, of no listed extension, mode 0600) in `folder`, locked (flock)
-    // while it is open.
+    // while it is open. The folder is one of the program's own: made when missing, and kept, for its owner
+    // only (PrivateFolder).
     bool open(const QString &folder);
     // Removes the temporary files of this class that an interrupted run left in `folder` (by their name
     // pattern), except those still locked by a writer in any process. Returns how many it removed.

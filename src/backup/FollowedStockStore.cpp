@@ -3,7 +3,6 @@
 #include "app/Db.h"
 #include "app/StagedFile.h"
 
-#include <QDir>
 #include <QSet>
 
 namespace FollowedStockStore
@@ -39,10 +38,6 @@ Exported exportTo(const Db &db, const QString &folder, const QDateTime &when)
     Exported out;
     try {
         const QList<FollowedStockSet::Record> all = records(db);
-        if (!QDir().mkpath(folder)) {
-            out.error = QStringLiteral("The folder %1 cannot be made.").arg(folder);
-            return out;
-        }
         StagedFile staged;
         if (!staged.open(folder) || !staged.write(FollowedStockSet::encode(all)) ||
             !staged.publishFirstFree([&](int attempt) { return FollowedStockSet::fileName(when.addMSecs(attempt)); },

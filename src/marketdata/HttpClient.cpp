@@ -68,7 +68,8 @@ bool HttpClient::sameOrigin(const QByteArray &from, const QByteArray &to)
     const QUrl a(QString::fromLatin1(from));
     const QUrl b(QString::fromLatin1(to));
     const QString scheme = a.scheme().toLower();
-    return a.isValid() && b.isValid() && b.scheme().toLower() == scheme &&
+    // An address without a host ("http:/x") is read differently by curl: it never counts as the same origin.
+    return a.isValid() && b.isValid() && !a.host().isEmpty() && b.scheme().toLower() == scheme &&
            (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
            a.port(defaultPort(scheme)) == b.port(defaultPort(scheme));

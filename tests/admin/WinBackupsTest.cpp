@@ -185,6 +185,22 @@ TEST_F(WinBackupsTest, BackupMyDataListsANewCopyOfTheDatabase)
     EXPECT_TRUE(copy.tableExists(QStringLiteral("common_StockData_plus_ClientData")));
 }
 
+TEST_F(WinBackupsTest, BackupMyDataMakesTheDocumentsFolderForItsOwnerOnly)
+{
+    const mode_t umaskBefore = ::umask(022);
+    WinBackups *w = openBackups();
+    // Removed while the program runs: the backup makes it again, as the program's other folders are made.
+    ASSERT_TRUE(QDir(docs()).removeRecursively());
+    press(w->canBtn_BackupMyData);
+    ::umask(umaskBefore);
+
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(docFiles(QStringLiteral("backup")).size(), 1);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(docs()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
 TEST_F(WinBackupsTest, BackupAndRestoreWaitForNoJobAndSayWhy)
 {
     const QString name = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));

@@ -203,6 +203,21 @@ TEST_F(WinFollowedStockSetBackupsTest, TwoExportsWithinASecondGiveTwoListedFiles
     EXPECT_EQ(r.records[0].note, QStringLiteral("mine A"));
 }
 
+TEST_F(WinFollowedStockSetBackupsTest, AnExportMakesTheDocumentsFolderForItsOwnerOnly)
+{
+    const mode_t umaskBefore = ::umask(022);
+    WinFollowedStockSetBackups *w = openSets();
+    ASSERT_TRUE(QDir(docs()).removeRecursively());
+    press(w->canBtn_ExportFollowedStocks);
+    ::umask(umaskBefore);
+
+    EXPECT_EQ(boxes, QStringList{"Exported 2 entries."});
+    EXPECT_EQ(docFiles(QStringLiteral("followedStocks")).size(), 1);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(docs()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
 TEST_F(WinFollowedStockSetBackupsTest, ImportAppliesTheChoicesOfTheDialog)
 {
     writeSet(fileName, fileRecords);
@@ -345,9 +360,10 @@ TEST_F(WinFollowedStockSetBackupsTest, CopyAndSelectAllWorkOnTheList)
 }
 
 // A note holding the separators (pasted into the note field) goes out with the set and comes back whole.
+// Separators, and a byte order mark at the start (which a plain UTF-8 read would drop), come back as they were.
 TEST_F(WinFollowedStockSetBackupsTest, ANoteWithSeparatorsIsExportedAndImportedBackWithOverwrite)
 {
-    const QString pasted = QStringLiteral("line\x1f one\x1d two\x1ethree");
+    const QString pasted = QStringLiteral("\uFEFFline\x1f one\x1d two\x1ethree");
     db().exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_note = ? "
                              "WHERE sd_symbol_symbol = 'ABC'"),
               {pasted});

@@ -264,6 +264,35 @@ TEST_F(Bootstrap, OnlyTheOwnerMayReadTheDataFolderTheDatabaseAndItsJournal)
     ::umask(umaskBefore);
 }
 
+TEST_F(Bootstrap, TheProgramsFoldersAreTheOwnersOnlyWhateverTheUmask)
+{
+    const QString folders[] = {dataFolder(), documentsFolder(), QFileInfo(confPath()).absolutePath()};
+    for (const mode_t mask : {mode_t(000), mode_t(022)}) {
+        SCOPED_TRACE(mask);
+        for (const char *top : {".local", ".config", "Documents"})
+            QDir(m_home.filePath(top)).removeRecursively();
+        const mode_t umaskBefore = ::umask(mask);
+
+        // Made by the first start, with the parents on the way, which no one else may write in.
+        start();
+        for (const QString &folder : folders)
+            EXPECT_EQ(modeOf(folder), 0700u) << folder.toStdString();
+        for (const char *parent : {".local", ".local/share", ".config", "Documents"})
+            EXPECT_EQ(modeOf(m_home.filePath(parent)) & 022u, 0u) << parent;
+
+        // Opened up (as earlier versions made them): the next start narrows them, and leaves the user's own
+        // folders around them as they are.
+        for (const QString &folder : folders)
+            ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(m_home.filePath("Documents")).constData(), 0775), 0);
+        start();
+        for (const QString &folder : folders)
+            EXPECT_EQ(modeOf(folder), 0700u) << folder.toStdString();
+        EXPECT_EQ(modeOf(m_home.filePath("Documents")), 0775u);
+        ::umask(umaskBefore);
+    }
+}
+
 TEST_F(Bootstrap, StagedFilesLeftByAnInterruptedRunAreRemovedAtTheNextStart)
 {
     start();

@@ -117,8 +117,10 @@ TEST_F(DatabaseBackupTest, AWriterWaitsForTheBackupWhichHoldsTheDataBeforeItsWri
 
 TEST_F(DatabaseBackupTest, AFailedBackupIsReportedAndLeavesNothing)
 {
-    // A folder that does not exist, a database file that does not, and a lock that cannot be had.
-    EXPECT_FALSE(DatabaseBackup::write(db, dbFile, QDir(docs).filePath(QStringLiteral("none"))).ok());
+    // A folder that cannot be made (a file stands in its path), a database file that does not exist, and a
+    // lock that cannot be had.
+    TestFiles::write(dir.filePath(QStringLiteral("blocker")), "x");
+    EXPECT_FALSE(DatabaseBackup::write(db, dbFile, dir.filePath(QStringLiteral("blocker/sub"))).ok());
     EXPECT_FALSE(DatabaseBackup::write(db, dir.filePath(QStringLiteral("gone.db")), docs).ok());
     Db writer;
     writer.open(dbFile, key);

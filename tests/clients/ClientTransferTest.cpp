@@ -335,9 +335,9 @@ TEST_F(ClientTransfer, AnExportNeverReplacesAFileAndLeavesNoTemporaryBehind)
     EXPECT_EQ(files, QStringList({name, copy}));
     EXPECT_TRUE(ClientFileName::isClientFileName(copy));
 
-    // A folder that cannot be written: the failure is reported, nothing is written.
+    // A folder that cannot be made (a file stands in its path): the failure is reported, nothing is written.
     const ClientJobs::Written w = ClientJobs::writeClientFile(
-        QStringLiteral("x"), QDir(docs).filePath(QStringLiteral("missing")), [&](int) { return name; });
+        QStringLiteral("x"), QDir(docs).filePath(name + QStringLiteral("/sub")), [&](int) { return name; });
     EXPECT_FALSE(w.ok());
     EXPECT_EQ(docFiles().size(), 2);
 }

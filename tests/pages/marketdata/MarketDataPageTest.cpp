@@ -371,7 +371,10 @@ TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
     watch.stop();
     EXPECT_TRUE(banners.contains("Loading price for AAPL")) << banners.join(" | ").toStdString();
     EXPECT_TRUE(banners.contains("Loading price for KO")) << banners.join(" | ").toStdString();
-    EXPECT_FALSE(w.Banner_Canvas->isVisible());
+    // The run ends with its closing line on the banner.
+    EXPECT_TRUE(w.Banner_Canvas->isVisible());
+    EXPECT_EQ(w.p_Banner_Canvas_Message,
+              QStringLiteral("The download from Alpha Vantage ended: 2 prices stored, none skipped."));
     EXPECT_EQ(cell("AAPL", "Price Source"), QStringLiteral("Alphavantage"));
     EXPECT_EQ(cell("KO", "Price"), QStringLiteral("61.25"));
     // The Stocks page shows the followed stocks' new prices.

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The program's own folders (data, documents, settings) are for their owner only, whatever the umask: the
+// database, the client files and the setting file (which names the servers that receive the access keys)
+// live in them.
+namespace PrivateFolder
+{
+
+// Makes `folder` when it is missing, with mode 0700, and narrows an existing one to 0700 when others may
+// use it. A parent it has to make on the way gets the umask's mode but never write access for others (so
+// no one else can put another folder in the place of the program's); an existing parent, and a folder that
+// is a link, are left as they are. Empty on success, otherwise the reason in the system's words.
+QString ensure(const QString &folder);
+
+} // namespace PrivateFolder
