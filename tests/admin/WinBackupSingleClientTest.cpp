@@ -29,6 +29,14 @@ protected:
                   {QString::number(trades), QString(1500, QLatin1Char('n'))});
         return key;
     }
+    // A written client file, read as an import reads it.
+    ClientFileReader::Result readBack(const QString &name)
+    {
+        QFile f(QDir(docs()).filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            return {{}, QStringLiteral("cannot open ") + name};
+        return ClientFileReader::read(f.readAll());
+    }
     // The window with the client's row chosen and the button ready.
     WinBackupSingleClient *openOnRow(int row)
     {
@@ -52,9 +60,7 @@ TEST_F(WinBackupSingleClientTest, ALargeClientIsExportedWholeByItsJob)
     const QStringList written = docFiles(QStringLiteral("client"));
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(QDir(docs()).entryList(QDir::Files | QDir::Hidden), written);
-    QFile f(QDir(docs()).filePath(written.first()));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const ClientFileReader::Result r = ClientFileReader::read(f.readAll());
+    const ClientFileReader::Result r = readBack(written.first());
     ASSERT_TRUE(r.ok()) << r.refusal.toStdString();
     EXPECT_EQ(r.client.key, key);
     EXPECT_EQ(r.client.tradeRows.size(), 5000);
@@ -72,9 +78,7 @@ TEST_F(WinBackupSingleClientTest, ANoteOfAnyCharactersIsBackedUpAndReadsBackAsIt
     waitForBox(QStringLiteral("Complete"));
     const QStringList written = docFiles(QStringLiteral("client"));
     ASSERT_EQ(written.size(), 1);
-    QFile f(QDir(docs()).filePath(written.first()));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const ClientFileReader::Result r = ClientFileReader::read(f.readAll());
+    const ClientFileReader::Result r = readBack(written.first());
     ASSERT_TRUE(r.ok()) << r.refusal.toStdString();
     ASSERT_EQ(r.client.tradeRows.size(), 1);
     EXPECT_TRUE(r.client.tradeRows.first().contains(note));
@@ -156,9 +160,7 @@ TEST_F(WinBackupSingleClientTest, BackupAClientWritesItsFileAndShowsItInTheClien
     EXPECT_EQ(files->DataView_FileNames->rowData(0).toString(), written.first());
 
     // The file reads back as the client's own.
-    QFile f(QDir(docs()).filePath(written.first()));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const ClientFileReader::Result r = ClientFileReader::read(f.readAll());
+    const ClientFileReader::Result r = readBack(written.first());
     ASSERT_TRUE(r.ok()) << r.refusal.toStdString();
     EXPECT_EQ(r.client.key, key);
     EXPECT_EQ(r.client.tradeRows.size(), 1);
