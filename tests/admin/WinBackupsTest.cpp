@@ -5,6 +5,7 @@
 #include "clients/ClientJobThread.h"
 #include "clients/ClientJobs.h"
 #include "platform/WorkerThread.h"
+#include "support/WriteLock.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -346,9 +347,12 @@ TEST_F(WinBackupsTest, ABackupTheNextStartCouldNotOpenOrThatHoldsATriggerIsRefus
         craft(name, c.statements);
     }
     follow(QStringLiteral("LATER"));
+    WinBackups *w = openBackups();
+    // The windows' own deferred loads and saves are done: the file is compared only across the restores.
+    ASSERT_TRUE(WriteLock::waitForIdleTimers(window.get()));
+    ASSERT_TRUE(WriteLock::waitForIdleTimers(w));
     const QByteArray before = TestFiles::read(app.p_db_file);
     const QStringList backupsBefore = docFiles(QStringLiteral("backup"));
-    WinBackups *w = openBackups();
     n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
