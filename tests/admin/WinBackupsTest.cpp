@@ -289,8 +289,10 @@ TEST_F(WinBackupsTest, ACraftedClientListIsRefusedWithTheReasonAndTheDataStaysAs
                      {QStringLiteral("eve@example.com"), QStringLiteral("v5_bad'key")});
     }
     follow(QStringLiteral("LATER"));
-    const QByteArray before = TestFiles::read(app.p_db_file);
     WinBackups *w = openBackups();
+    ASSERT_TRUE(WriteLock::waitForIdleTimers(window.get()));
+    ASSERT_TRUE(WriteLock::waitForIdleTimers(w));
+    const QByteArray before = TestFiles::read(app.p_db_file);
     selectOnly(w, name);
     press(w->canBtn_RestoreMyData);
 
