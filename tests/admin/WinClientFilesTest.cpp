@@ -29,6 +29,13 @@ protected:
         Q_UNUSED(key);
         return ClientFileName::fileName(kAnn, QStringLiteral("2024-01-05_13.45.10.123"));
     }
+    // Import Selected pressed, its dialog answered with the import that keeps the records already there.
+    void importMissing(WinClientFiles *w)
+    {
+        DialogAnswerer answer(
+            QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records."));
+        press(w->canBtn_ImportSelected);
+    }
     QStringList trades(const QString &key)
     {
         QStringList out;
@@ -200,11 +207,7 @@ TEST_F(WinClientFilesTest, DeleteThenImportBringsTheExportedTradesBackAfterABack
     clickRow(w->DataView_FileNames, rowOf(w, name));
     QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
     boxes.clear();
-    {
-        DialogAnswerer answer(
-            QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records."));
-        press(w->canBtn_ImportSelected);
-    }
+    importMissing(w);
     waitForBox(QStringLiteral("Complete"));
     EXPECT_EQ(trades(key), exported);
     QTRY_COMPARE(docFiles(QStringLiteral("backup")).size(), 2);
@@ -287,16 +290,11 @@ TEST_F(WinClientFilesTest, FilesWithBlankLinesAfterTheirDigitsAreReadSafely)
         return out << QString::number(TestRows::count(db(), QStringLiteral("user_Clients")));
     };
     const QStringList before = tables();
-    const QString missing =
-        QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records.");
 
     WinClientFiles *w = openClientFiles();
     clickRow(w->DataView_FileNames, rowOf(w, damaged));
     QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
-    {
-        DialogAnswerer answer(missing);
-        press(w->canBtn_ImportSelected);
-    }
+    importMissing(w);
     QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
     EXPECT_EQ(boxes.first(),
               damaged +
@@ -306,10 +304,7 @@ TEST_F(WinClientFilesTest, FilesWithBlankLinesAfterTheirDigitsAreReadSafely)
     boxes.clear();
     clickRow(w->DataView_FileNames, rowOf(w, sample));
     QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
-    {
-        DialogAnswerer answer(missing);
-        press(w->canBtn_ImportSelected);
-    }
+    importMissing(w);
     waitForBox(QStringLiteral("Complete"));
     EXPECT_EQ(boxes, QStringList({"Complete"}));
     const QString key = App::m_1_createClientKey(QStringLiteral("sample@example.com"));
@@ -482,11 +477,7 @@ TEST_F(WinClientFilesTest, CollidingClientsAndAThirdAreAllExportedAndImportedBac
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(w->DataView_FileNames->selectedRowCount(), 3);
     QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
-    {
-        DialogAnswerer answer(
-            QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records."));
-        press(w->canBtn_ImportSelected);
-    }
+    importMissing(w);
     waitForBox(QStringLiteral("Complete"));
     EXPECT_EQ(boxes, QStringList({"Complete"}));
     for (const QString &key : keys)
@@ -511,11 +502,7 @@ TEST_F(WinClientFilesTest, ANoteOfAnyCharactersIsExportedAndImportedBackAsItWas)
     boxes.clear();
     clickRow(w->DataView_FileNames, 0);
     QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
-    {
-        DialogAnswerer answer(
-            QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records."));
-        press(w->canBtn_ImportSelected);
-    }
+    importMissing(w);
     waitForBox(QStringLiteral("Complete"));
     EXPECT_EQ(boxes, QStringList({"Complete"}));
     EXPECT_EQ(TestRows::tradeValue(db(), key, QStringLiteral("A_1"), QStringLiteral("tl_trade_note")), note);
