@@ -201,7 +201,7 @@ void WinAdmin::Event_Opening()
 void WinAdmin::Event_Closing()
 {
     // The figures of the client current now: the one just created, or the demo account after a delete.
-    m_host.runCalculations(true, true);
+    m_host.runCalculations();
     QWidget *main = m_host.widget();
     main->show();
     main->raise();

@@ -436,15 +436,29 @@ template <class RowOf> void storeRows(Stmt &query, Stmt &update, RowOf rowOf)
 
 void Calc::m_TAB_Stocks_Calculate_00_Main()
 {
+    stockLevel(nullptr);
+}
+
+void Calc::stockLevel(const QString *symbol)
+{
     Scope scope(*this);
-    m_TAB_Stocks_Calculate_01_DiscountPremium();
-    m_TAB_Stocks_Calculate_02_currFreqAsWord();
-    m_TAB_Stocks_Calculate_03_currFreqAmountInDollarsAndCents();
-    m_TAB_Stocks_Calculate_04_currFreqAmountAnnual();
-    m_TAB_Stocks_Calculate_05_currFreqAnnualYield();
-    m_TAB_Stocks_Calculate_06_total_ttm_inDollarsAndCents();
-    m_TAB_Stocks_Calculate_07_total_ttm_YieldAsPercent();
+    discountPremium(symbol);
+    currFreqAsWord(symbol);
+    currFreqAmount(symbol);
+    currFreqAnnual(symbol);
+    currFreqAnnualYield(symbol);
+    totalTtm(symbol);
+    totalTtmYield(symbol);
     scope.commit();
+}
+
+Stmt &Calc::stockQuery(int all, int one, const QString *symbol)
+{
+    if (!symbol)
+        return stmt(all);
+    Stmt &q = stmt(one);
+    q.bind(1, *symbol);
+    return q;
 }
 
 void Calc::m_TAB_Stocks_Calculate_01_DiscountPremium()
@@ -467,9 +481,7 @@ void Calc::discountPremium(const QString *symbol)
     };
     std::vector<Row> rows;
     {
-        Stmt &q = stmt(symbol ? CalcSql::K01SelectSymbol : CalcSql::K01Select);
-        if (symbol)
-            q.bind(1, *symbol);
+        Stmt &q = stockQuery(CalcSql::K01Select, CalcSql::K01SelectSymbol, symbol);
         Reset r(q);
         while (q.step())
             rows.push_back({q.text(0), TextConv::toDouble(q.text(1)), TextConv::toDouble(q.text(2))});
@@ -488,22 +500,37 @@ void Calc::discountPremium(const QString *symbol)
 
 void Calc::m_TAB_Stocks_Calculate_02_currFreqAsWord()
 {
+    currFreqAsWord(nullptr);
+}
+
+void Calc::currFreqAsWord(const QString *symbol)
+{
     Scope scope(*this);
-    storeRows(stmt(CalcSql::K02Select), stmt(CalcSql::K02Update), asGiven);
+    storeRows(stockQuery(CalcSql::K02Select, CalcSql::K02SelectSymbol, symbol), stmt(CalcSql::K02Update), asGiven);
     scope.commit();
 }
 
 void Calc::m_TAB_Stocks_Calculate_03_currFreqAmountInDollarsAndCents()
 {
+    currFreqAmount(nullptr);
+}
+
+void Calc::currFreqAmount(const QString *symbol)
+{
     Scope scope(*this);
-    storeRows(stmt(CalcSql::K03Select), stmt(CalcSql::K03Update), asGiven);
+    storeRows(stockQuery(CalcSql::K03Select, CalcSql::K03SelectSymbol, symbol), stmt(CalcSql::K03Update), asGiven);
     scope.commit();
 }
 
 void Calc::m_TAB_Stocks_Calculate_04_currFreqAmountAnnual()
 {
+    currFreqAnnual(nullptr);
+}
+
+void Calc::currFreqAnnual(const QString *symbol)
+{
     Scope scope(*this);
-    storeRows(stmt(CalcSql::K04Select), stmt(CalcSql::K04Update), [](Stmt &q) {
+    storeRows(stockQuery(CalcSql::K04Select, CalcSql::K04SelectSymbol, symbol), stmt(CalcSql::K04Update), [](Stmt &q) {
         const double annual = TextConv::toDouble(q.text(0)) * Calc::paymentsPerYear(q.text(1));
         return QPair<QString, QString>{num(annual), q.text(2)};
     });
@@ -512,31 +539,76 @@ void Calc::m_TAB_Stocks_Calculate_04_currFreqAmountAnnual()
 
 void Calc::m_TAB_Stocks_Calculate_05_currFreqAnnualYield()
 {
+    currFreqAnnualYield(nullptr);
+}
+
+void Calc::currFreqAnnualYield(const QString *symbol)
+{
     Scope scope(*this);
-    storeRows(stmt(CalcSql::K05Select), stmt(CalcSql::K05Update), figureOfSymbol);
+    storeRows(stockQuery(CalcSql::K05Select, CalcSql::K05SelectSymbol, symbol), stmt(CalcSql::K05Update),
+              figureOfSymbol);
     scope.commit();
 }
 
 void Calc::m_TAB_Stocks_Calculate_06_total_ttm_inDollarsAndCents()
 {
+    totalTtm(nullptr);
+}
+
+void Calc::totalTtm(const QString *symbol)
+{
     Scope scope(*this);
     repairDividendDates();
     // 365 days back from the local date; ex-dividend dates after it count, future ones included.
     const QString cutoff = TextConv::sqlDate(QDate::currentDate().addDays(-365));
-    Stmt &q = stmt(CalcSql::K06Select);
+    Stmt &q = stmt(symbol ? CalcSql::K06SelectSymbol : CalcSql::K06Select);
     q.bind(1, cutoff);
+    if (symbol)
+        q.bind(2, *symbol);
     storeRows(q, stmt(CalcSql::K06Update), figureOfSymbol);
     // A stock without a dividend in the window has a total of 0, not the total of an older run.
-    Stmt &z = stmt(CalcSql::K06Zero);
+    Stmt &z = stmt(symbol ? CalcSql::K06ZeroSymbol : CalcSql::K06Zero);
     z.bind(1, num(0.0)).bind(2, cutoff);
+    if (symbol)
+        z.bind(3, *symbol);
     z.exec();
     scope.commit();
 }
 
 void Calc::m_TAB_Stocks_Calculate_07_total_ttm_YieldAsPercent()
 {
+    totalTtmYield(nullptr);
+}
+
+void Calc::totalTtmYield(const QString *symbol)
+{
     Scope scope(*this);
-    storeRows(stmt(CalcSql::K07Select), stmt(CalcSql::K07Update), figureOfSymbol);
+    storeRows(stockQuery(CalcSql::K07Select, CalcSql::K07SelectSymbol, symbol), stmt(CalcSql::K07Update),
+              figureOfSymbol);
+    scope.commit();
+}
+
+// The followed stocks' (or one's) last price and price date, copied from their market data rows as the
+// per-symbol driver copies them, so the stock-level steps after it read the price of this run.
+void Calc::copyPrices(const QString *symbol)
+{
+    Scope scope(*this);
+    std::vector<FollowedStock> followed;
+    {
+        Stmt &q = symbol ? stmt(CalcSql::FollowedStock) : stmt(CalcSql::FollowedStocks);
+        if (symbol)
+            q.bind(1, *symbol);
+        Reset r(q);
+        while (q.step())
+            followed.push_back(readFollowedStock(q));
+    }
+    Stmt &u = stmt(CalcSql::SharedPrice);
+    for (const FollowedStock &f : followed) {
+        if (!f.hasMarketData)
+            continue;
+        u.bind(1, f.price).bind(2, f.priceDate).bind(3, f.symbol);
+        u.exec();
+    }
     scope.commit();
 }
 
@@ -545,6 +617,33 @@ void Calc::m_TAB_Stocks_Calculate_07_total_ttm_YieldAsPercent()
 void Calc::recalculateClient()
 {
     runClient(true, true);
+}
+
+void Calc::recalculateAll()
+{
+    Scope scope(*this);
+    copyPrices(nullptr);
+    stockLevel(nullptr);
+    runClient(true, true);
+    scope.commit();
+}
+
+void Calc::refreshSymbols(const QStringList &symbols)
+{
+    Scope scope(*this);
+    bool wholeClient = false;
+    for (const QString &symbol : symbols) {
+        copyPrices(&symbol);
+        stockLevel(&symbol);
+        wholeClient = wholeClient || symbol.isEmpty();
+    }
+    if (wholeClient) {
+        runClient(true, true);
+    } else {
+        for (const QString &symbol : symbols)
+            runClient(true, true, &symbol);
+    }
+    scope.commit();
 }
 
 void Calc::m_client_calc_referenceNumber_00_AllReferenceNumbers()
@@ -559,10 +658,7 @@ void Calc::m_client_calc_symbol_00_allSymbols()
 
 void Calc::recalculateSymbol(const QString &symbol)
 {
-    if (symbol.isEmpty())
-        runClient(true, true);
-    else
-        runClient(true, true, &symbol);
+    refreshSymbols({symbol});
 }
 
 // The per-trade driver (perTrade) and the per-symbol driver (perSymbol), alone or together (the price

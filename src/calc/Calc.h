@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -54,15 +55,22 @@ public:
     void m_TAB_Stocks_Calculate_06_total_ttm_inDollarsAndCents();
     void m_TAB_Stocks_Calculate_07_total_ttm_YieldAsPercent();
 
-    // The client's recalculation, one run in one transaction that writes each trade once: the per-symbol
-    // driver's price copy first, then the per-trade steps on the copied prices, then the per-symbol steps.
-    // What the per-symbol, the per-trade and the per-symbol driver one after the other store.
-    void recalculateClient();
-    // The same run limited to one symbol: what recalculateClient() stores for the symbol's trades, its
-    // position row and its shared row, the rest of the book left as it is. A trade's add, update or delete
-    // touches nothing else. A symbol that is empty (or NULL) in the trade log shares its step 08 sum with
-    // every such trade: the whole client is recalculated then.
+    // The full recalculation, in one transaction: the market prices copied into the followed stocks, the
+    // stock-level steps on them, then the client's run (recalculateClient), which reads what they stored.
+    // What one run stores, a second leaves as it is.
+    void recalculateAll();
+    // The same limited to the symbols whose market data or trades changed: their prices copied, their
+    // stock-level steps, then the client's run for their rows (the whole client for an empty symbol, which
+    // shares its step 08 sum with every such trade). Without a client (an empty key), the stock part alone,
+    // as a market data job stores it.
+    void refreshSymbols(const QStringList &symbols);
+    // refreshSymbols for one symbol: what a trade's add, update or delete changes.
     void recalculateSymbol(const QString &symbol);
+
+    // The client's run, one transaction that writes each trade once: the per-symbol driver's price copy
+    // first, then the per-trade steps on the copied prices, then the per-symbol steps. It reads the
+    // stock-level figures as stored: recalculateAll() runs them first.
+    void recalculateClient();
 
     // Per trade: steps 03 to 12 for every open trade of the client.
     void m_client_calc_referenceNumber_00_AllReferenceNumbers();
@@ -118,8 +126,17 @@ private:
     // A number as the database writes a stored one as text.
     QString databaseText(double value);
     void repairDividendDates();
-    // symbol: only its row (nullptr: every followed stock).
+    // The stock-level steps; symbol: only its row (nullptr: every followed stock).
+    void stockLevel(const QString *symbol);
+    Stmt &stockQuery(int all, int one, const QString *symbol);
     void discountPremium(const QString *symbol);
+    void currFreqAsWord(const QString *symbol);
+    void currFreqAmount(const QString *symbol);
+    void currFreqAnnual(const QString *symbol);
+    void currFreqAnnualYield(const QString *symbol);
+    void totalTtm(const QString *symbol);
+    void totalTtmYield(const QString *symbol);
+    void copyPrices(const QString *symbol);
     void resetStatements();
     // symbol: only its rows (nullptr: the whole client).
     void runClient(bool perTrade, bool perSymbol, const QString *symbol = nullptr);

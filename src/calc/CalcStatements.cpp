@@ -87,6 +87,19 @@ namespace
 #define SAME_TOTALS(A, B) TOTAL_TERMS(" IS ", " AND ", A, B)
 #define BY_SYMBOL_UNLESS(same) " WHERE sd_symbol_symbol = ?18 AND NOT (" same ")"
 
+// The stock-level steps' reading, of every followed stock or of one (the symbol ?1).
+#define FOLLOWED_MARKET_DATA "WHERE symbol IN (SELECT sd_symbol_symbol FROM " SHARED ")"
+#define FOLLOWED_MARKET_DATA_OF FOLLOWED_MARKET_DATA " AND symbol = ?1"
+#define K05_SELECT                                                                                                     \
+    "SELECT sd_symbol_symbol, sd_symbol_divi_curr_freq_Annual_inDollarsAndCents / sd_symbol_lastPrice * 100 "          \
+    "AS pctOverLastPrice FROM " SHARED
+#define K07_SELECT                                                                                                     \
+    "SELECT sd_symbol_symbol, sd_symbol_divi_total_ttm_inDollarsAndCents / sd_symbol_lastPrice * 100 "                 \
+    "AS pctOverLastPrice FROM " SHARED
+#define K06_ZERO                                                                                                       \
+    "UPDATE " SHARED " SET sd_symbol_divi_total_ttm_inDollarsAndCents = ?1 WHERE sd_symbol_symbol NOT IN "             \
+    "(SELECT divi_symbol FROM common_DividendHistory WHERE divi_exDividendDate > ?2)"
+
 #define SET_POSITION(column) "UPDATE {sd} SET " column " = ?1 WHERE sd_symbol_symbol = ?2"
 #define SET_TRADE(column) "UPDATE {tl} SET " column " = ?1 WHERE tl_trade_referenceNumber = ?2"
 
@@ -115,32 +128,32 @@ constexpr Named kStatements[] = {
      "SELECT sd_symbol_symbol, sd_symbol_lastPrice, sd_symbol_targetPrice FROM " SHARED " WHERE sd_symbol_symbol = ?1"},
     {CalcSql::K01Update, "UPDATE " SHARED " SET sd_symbol_discountPremium_asWord = ?1, "
                          "sd_symbol_discountPremium_asPercentOverTargetPrice = ?2 WHERE sd_symbol_symbol = ?3"},
-    {CalcSql::K02Select, "SELECT divi_Frequency, symbol FROM all_MarketData "
-                         "WHERE symbol IN (SELECT sd_symbol_symbol FROM " SHARED ")"},
+    {CalcSql::K02Select, "SELECT divi_Frequency, symbol FROM all_MarketData " FOLLOWED_MARKET_DATA},
+    {CalcSql::K02SelectSymbol, "SELECT divi_Frequency, symbol FROM all_MarketData " FOLLOWED_MARKET_DATA_OF},
     {CalcSql::K02Update, "UPDATE " SHARED " SET sd_symbol_divi_curr_freq_asWord = ?1 WHERE sd_symbol_symbol = ?2"},
-    {CalcSql::K03Select, "SELECT divi_Amount, symbol FROM all_MarketData "
-                         "WHERE symbol IN (SELECT sd_symbol_symbol FROM " SHARED ")"},
+    {CalcSql::K03Select, "SELECT divi_Amount, symbol FROM all_MarketData " FOLLOWED_MARKET_DATA},
+    {CalcSql::K03SelectSymbol, "SELECT divi_Amount, symbol FROM all_MarketData " FOLLOWED_MARKET_DATA_OF},
     {CalcSql::K03Update, "UPDATE " SHARED " SET sd_symbol_divi_curr_freq_Amount_inDollarsAndCents = ?1 "
                          "WHERE sd_symbol_symbol = ?2"},
-    {CalcSql::K04Select, "SELECT divi_Amount, divi_Frequency, symbol FROM all_MarketData "
-                         "WHERE symbol IN (SELECT sd_symbol_symbol FROM " SHARED ")"},
+    {CalcSql::K04Select, "SELECT divi_Amount, divi_Frequency, symbol FROM all_MarketData " FOLLOWED_MARKET_DATA},
+    {CalcSql::K04SelectSymbol,
+     "SELECT divi_Amount, divi_Frequency, symbol FROM all_MarketData " FOLLOWED_MARKET_DATA_OF},
     {CalcSql::K04Update, "UPDATE " SHARED " SET sd_symbol_divi_curr_freq_Annual_inDollarsAndCents = ?1 "
                          "WHERE sd_symbol_symbol = ?2"},
-    {CalcSql::K05Select, "SELECT sd_symbol_symbol, "
-                         "sd_symbol_divi_curr_freq_Annual_inDollarsAndCents / sd_symbol_lastPrice * 100 "
-                         "AS pctOverLastPrice FROM " SHARED},
+    {CalcSql::K05Select, K05_SELECT},
+    {CalcSql::K05SelectSymbol, K05_SELECT " WHERE sd_symbol_symbol = ?1"},
     {CalcSql::K05Update, "UPDATE " SHARED " SET sd_symbol_divi_curr_freq_Annual_Yield_asPercentOverLastPrice = ?1 "
                          "WHERE sd_symbol_symbol = ?2"},
     {CalcSql::K06Select, "SELECT divi_symbol, sum(divi_amount) AS divi_amount FROM common_DividendHistory "
                          "WHERE divi_exDividendDate > ?1 GROUP BY divi_symbol ORDER BY divi_symbol"},
+    {CalcSql::K06SelectSymbol, "SELECT divi_symbol, sum(divi_amount) AS divi_amount FROM common_DividendHistory "
+                               "WHERE divi_exDividendDate > ?1 AND divi_symbol = ?2 GROUP BY divi_symbol"},
     {CalcSql::K06Update, "UPDATE " SHARED " SET sd_symbol_divi_total_ttm_inDollarsAndCents = ?1 "
                          "WHERE sd_symbol_symbol = ?2"},
-    {CalcSql::K06Zero, "UPDATE " SHARED " SET sd_symbol_divi_total_ttm_inDollarsAndCents = ?1 "
-                       "WHERE sd_symbol_symbol NOT IN "
-                       "(SELECT divi_symbol FROM common_DividendHistory WHERE divi_exDividendDate > ?2)"},
-    {CalcSql::K07Select, "SELECT sd_symbol_symbol, "
-                         "sd_symbol_divi_total_ttm_inDollarsAndCents / sd_symbol_lastPrice * 100 "
-                         "AS pctOverLastPrice FROM " SHARED},
+    {CalcSql::K06Zero, K06_ZERO},
+    {CalcSql::K06ZeroSymbol, K06_ZERO " AND sd_symbol_symbol = ?3"},
+    {CalcSql::K07Select, K07_SELECT},
+    {CalcSql::K07SelectSymbol, K07_SELECT " WHERE sd_symbol_symbol = ?1"},
     {CalcSql::K07Update, "UPDATE " SHARED " SET sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice = ?1 "
                          "WHERE sd_symbol_symbol = ?2"},
 
@@ -207,6 +220,10 @@ constexpr Named kStatements[] = {
              "sd_symbol_lastPrice IS ?19 AND sd_symbol_priceDate IS ?20 AND " SAME_TOTALS("CAST(", " AS TEXT)"))},
     {CalcSql::SharedTotals,
      "UPDATE " SHARED " SET " SET_TOTALS("CAST(", " AS TEXT)") BY_SYMBOL_UNLESS(SAME_TOTALS("CAST(", " AS TEXT)"))},
+    // The price copy alone, ahead of the stock-level steps that read it.
+    {CalcSql::SharedPrice,
+     "UPDATE " SHARED " SET sd_symbol_lastPrice = ?1, sd_symbol_priceDate = ?2 "
+     "WHERE sd_symbol_symbol = ?3 AND NOT (sd_symbol_lastPrice IS ?1 AND sd_symbol_priceDate IS ?2)"},
 };
 
 static_assert(std::size(kStatements) == CalcSql::Count, "one text per statement");

@@ -20,17 +20,24 @@ enum Id {
     K01SelectSymbol,
     K01Update,
     K02Select,
+    K02SelectSymbol,
     K02Update,
     K03Select,
+    K03SelectSymbol,
     K03Update,
     K04Select,
+    K04SelectSymbol,
     K04Update,
     K05Select,
+    K05SelectSymbol,
     K05Update,
     K06Select,
+    K06SelectSymbol,
     K06Update,
     K06Zero,
+    K06ZeroSymbol,
     K07Select,
+    K07SelectSymbol,
     K07Update,
 
     // per trade
@@ -79,6 +86,7 @@ enum Id {
     S16Update,
     SharedPriceAndTotals,
     SharedTotals,
+    SharedPrice,
 
     Count
 };

@@ -81,6 +81,6 @@ ClientSwitch::Result ClientSwitch::switchTo(App &app, const QString &email)
 
 void ClientSwitch::recalculate(App &app)
 {
-    // The per-trade then the per-symbol driver, as one run that writes each trade once.
-    Calc(app.p_db, app.p_clientKey).recalculateClient();
+    // The full recalculation: the start and a switch leave every stored figure current.
+    Calc(app.p_db, app.p_clientKey).recalculateAll();
 }

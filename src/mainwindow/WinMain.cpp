@@ -37,6 +37,10 @@
 WinMain::WinMain(QWidget *parent) : QWidget(parent), m_marketDataJobs(new MarketDataJobs(this))
 {
     setObjectName(QStringLiteral("winMain"));
+    // A job's stored prices and dividends reach their followed stocks' figures in the same transaction, so the
+    // Stocks grid, the Details page and a trade added meanwhile read them; the client's rows follow at its end.
+    m_marketDataJobs->setAfterStore(
+        [](const Db &db, const QStringList &symbols) { Calc(db, QString()).refreshSymbols(symbols); });
     Layout();
     CreateControls();
 }
@@ -301,20 +305,29 @@ void WinMain::showFailure(const std::exception &failure)
     showMessageWindow(notice.title, notice.text, notice.iconKind);
 }
 
-bool WinMain::runCalculations(bool clientDrivers, bool stockLevel)
+bool WinMain::runCalculations()
+{
+    return calculate([](Calc &calc) { calc.recalculateAll(); });
+}
+
+bool WinMain::refreshSymbols(const QStringList &symbols)
+{
+    return calculate([&symbols](Calc &calc) { calc.refreshSymbols(symbols); });
+}
+
+bool WinMain::calculate(const std::function<void(Calc &)> &run)
 {
     if (!m_opened)
         return false;
-    return guarded([this, clientDrivers, stockLevel] {
+    return guarded([this, &run] {
         App &a = app();
         Calc calc(a.p_db, a.p_clientKey);
         // Each symbol's copied totals ask for a reload; the restarts merge into one run.
         connect(&calc, &Calc::stocksLoaderRestart, stocksPage->TAB_Stocks_Timer_LoadStocks_Common,
                 &ActionTimer::restart);
-        if (clientDrivers)
-            calc.recalculateClient();
-        if (stockLevel)
-            calc.m_TAB_Stocks_Calculate_00_Main();
+        run(calc);
+        // The stock-level figures change without a copy of totals too (a frequency, a dividend).
+        stocksPage->TAB_Stocks_Timer_LoadStocks_Common->restart();
     });
 }
 
@@ -745,5 +758,5 @@ void WinMain::marketDataJobReported(const MarketDataReport &report)
         notice->show();
     }
     if (report.recalculate)
-        runCalculations(true, false);
+        runCalculations();
 }

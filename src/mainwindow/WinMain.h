@@ -15,6 +15,7 @@
 
 #include <functional>
 
+class Calc;
 class DetailsPage;
 class MarketDataPage;
 class MyStatsPage;
@@ -53,7 +54,8 @@ public:
     // Everything that shows a page goes through here.
     void setPage(int index) override;
     void showPageMarked(int index) override;
-    bool runCalculations(bool clientDrivers, bool stockLevel) override;
+    bool runCalculations() override;
+    bool refreshSymbols(const QStringList &symbols) override;
     // The defaults show the plain message box and the message window; tests read them instead.
     void followedStocksChanged() override;
     void showMessageBox(const QString &text) override;
@@ -157,6 +159,8 @@ private:
     void connectPages();
     void setMenuFaces();
     bool guarded(const std::function<void()> &work);
+    // A calculation run on the window's connection, guarded, reloading the Stocks grid.
+    bool calculate(const std::function<void(Calc &)> &run);
     void showFailure(const std::exception &failure);
     void loadPage(int index);
     QList<Page *> pages() const;

@@ -28,7 +28,7 @@ QString cutoffDate(const QDateTime &now)
     return TextConv::sqlDate(now.date().addDays(-365));
 }
 
-void derive(const Db &db, const QStringList &symbols, const QDateTime &now)
+void derive(const Db &db, const QStringList &symbols, const QDateTime &now, const std::function<void()> &beforeCommit)
 {
     const QString cutoff = cutoffDate(now);
     Transaction tx(db, true);
@@ -49,6 +49,8 @@ void derive(const Db &db, const QStringList &symbols, const QDateTime &now)
         write.bind(1, word(count)).bind(2, symbol);
         write.exec();
     }
+    if (beforeCommit)
+        beforeCommit();
     tx.commit();
 }
 

@@ -278,7 +278,7 @@ QString JobRun::base(const QString &url)
     return b;
 }
 
-void JobRun::guard(const QString &who, const QString &unit, bool priceJob, const std::function<void()> &body)
+void JobRun::guard(const QString &who, const QString &unit, const std::function<void()> &body)
 {
     m_who = who;
     m_unit = unit;
@@ -302,6 +302,6 @@ void JobRun::guard(const QString &who, const QString &unit, bool priceJob, const
     }
     // The failure's text stays on the banner.
     report(MarketDataReport::closing(closingLine(true, reason), MarketDataReport::Reload::Grids));
-    if (priceJob)
-        report(MarketDataReport::recalculation());
+    // What the run stored before it stopped reaches the client's figures too.
+    report(MarketDataReport::recalculation());
 }

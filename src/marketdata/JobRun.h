@@ -93,6 +93,12 @@ public:
     // A batch refused for one reason: every item counts, the banner says it once.
     void skip(const QStringList &items, const QString &reason);
     void countStored(int n = 1) { m_stored += n; }
+    // Inside the transaction that stored the symbols' market data: what depends on it follows at once.
+    void stored(const QStringList &symbols) const
+    {
+        if (m_settings.afterStore && !symbols.isEmpty())
+            m_settings.afterStore(m_db, symbols);
+    }
 
     // Posts the run's closing line: ended, what it stored and skipped; the grids reload as asked.
     void end(MarketDataReport::Reload reload);
@@ -106,8 +112,8 @@ public:
 
     // Runs the job's body. `unit` names what the job stores ("price", "dividend") for the closing line. A
     // failure ends the job with "<who> stopped at <item>: <reason>." and what it stored and skipped on the
-    // banner, then reloads the grids (and, after a price job, recalculates); a stop ends it silently.
-    void guard(const QString &who, const QString &unit, bool priceJob, const std::function<void()> &body);
+    // banner, then reloads the grids and recalculates; a stop ends it silently.
+    void guard(const QString &who, const QString &unit, const std::function<void()> &body);
 
     // The pass of a web job over its symbols: each symbol in turn, read afresh from the list, announced on the
     // banner with the progress text (and followed by the progress pause when asked) before the pass runs.

@@ -84,6 +84,8 @@ MarketDataSettings MarketDataJobs::resolvedSettings() const
     url(s.alphavantageUrl, "alphavantage");
     url(s.tiingoUrl, "tiingo");
     url(s.marketstackUrl, "marketstack");
+    if (m_afterStore)
+        s.afterStore = m_afterStore;
     return s;
 }
 

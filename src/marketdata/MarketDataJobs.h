@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class Db;
 class MarketDataJobThread;
 struct MarketDataShared;
 class JobList;
@@ -35,6 +36,9 @@ struct MarketDataSettings {
     double progressPauseMs = 100; // after a progress post, before the request
     qint64 maxReplyBytes = 8 * 1024 * 1024;
     std::function<void()> beforeRun; // tests: runs on the job's thread ahead of the run, outside its guard
+    // Runs on the job's thread inside each transaction that stored market data, with the symbols it stored:
+    // the followed stocks' own figures follow in the same transaction. The jobs take it from setAfterStore().
+    std::function<void(const Db &, const QStringList &)> afterStore;
 };
 
 // The six market data jobs, each on its own worker thread with its own database connection. Their reports
@@ -70,6 +74,13 @@ public:
 
     MarketDataSettings settings() const { return m_settings; }
     void setSettings(const MarketDataSettings &settings) { m_settings = settings; }
+    // What every run does inside the transactions that store market data (MarketDataSettings::afterStore);
+    // kept apart from the settings, which tests replace. The calculations are not the jobs' layer: the main
+    // window gives it.
+    void setAfterStore(std::function<void(const Db &, const QStringList &)> afterStore)
+    {
+        m_afterStore = std::move(afterStore);
+    }
 
 signals:
     void reported(MarketDataJob job, const MarketDataReport &report);
@@ -82,6 +93,7 @@ private:
     void onRunEnded(MarketDataJob job, quint64 generation);
 
     MarketDataSettings m_settings;
+    std::function<void(const Db &, const QStringList &)> m_afterStore;
     std::shared_ptr<MarketDataShared> m_shared;
     std::array<MarketDataJobThread *, kJobs> m_threads{};
     std::array<bool, kJobs> m_running{};

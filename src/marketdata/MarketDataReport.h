@@ -26,7 +26,7 @@ struct MarketDataReport {
     Kind kind = Kind::Steps;
     QString text;
     Reload reload = Reload::None;
-    bool recalculate = false; // a price job ended: the per-trade and per-symbol calculations run again
+    bool recalculate = false; // a job ended: the full recalculation runs for what it stored
     Notice notice = Notice::None;
 
     bool operator==(const MarketDataReport &) const = default;

@@ -36,8 +36,10 @@ std::optional<QByteArray> readWhole(const QString &path)
 namespace MarketDataRuns
 {
 
-void storeMetaStockLines(const Db &db, const QList<Line> &lines, const std::function<void(const Line &)> &beforeEach)
+void storeMetaStockLines(const Db &db, const QList<Line> &lines, const std::function<void(const Line &)> &beforeEach,
+                         const std::function<void(const QStringList &)> &afterStore)
 {
+    QStringList symbols;
     Transaction tx(db, true);
     Stmt insert8 = db.prepare(QStringLiteral(
         "INSERT OR IGNORE INTO all_MarketData (symbol, companyName, priceClose, priceDate) VALUES (?, ?, ?, ?)"));
@@ -57,6 +59,12 @@ void storeMetaStockLines(const Db &db, const QList<Line> &lines, const std::func
             insert7.bindAll({line.symbol, line.close, line.date}).exec();
             update7.bindAll({line.close, line.date, line.symbol}).exec();
         }
+        if (line.form == Line::Form::EightFields || line.form == Line::Form::SevenFields)
+            symbols << line.symbol;
+    }
+    if (afterStore) {
+        symbols.removeDuplicates();
+        afterStore(symbols);
     }
     tx.commit();
 }
@@ -64,7 +72,7 @@ void storeMetaStockLines(const Db &db, const QList<Line> &lines, const std::func
 void metaStockImport(JobRun &run, JobList &files)
 {
     run.report(MarketDataReport::reshow());
-    run.guard(QStringLiteral("The MetaStock import"), QStringLiteral("price"), false, [&] {
+    run.guard(QStringLiteral("The MetaStock import"), QStringLiteral("price"), [&] {
         QString path;
         for (int i = 0; files.at(i, &path); ++i) {
             run.checkStop();
@@ -99,17 +107,21 @@ void metaStockImport(JobRun &run, JobList &files)
                     run.skip(QStringLiteral("%1, %2").arg(name, line.symbol), problem, false);
             }
             QElapsedTimer sincePost;
-            storeMetaStockLines(run.db(), plausible, [&](const Line &line) {
-                run.checkStop();
-                if (!sincePost.isValid() || sincePost.elapsed() >= kPostIntervalMs) {
-                    run.progress(QStringLiteral("Loading ") + line.symbol);
-                    sincePost.start();
-                }
-            });
+            storeMetaStockLines(
+                run.db(), plausible,
+                [&](const Line &line) {
+                    run.checkStop();
+                    if (!sincePost.isValid() || sincePost.elapsed() >= kPostIntervalMs) {
+                        run.progress(QStringLiteral("Loading ") + line.symbol);
+                        sincePost.start();
+                    }
+                },
+                [&](const QStringList &stored) { run.stored(stored); });
             run.countStored(int(plausible.size()));
         }
         files.close();
         run.end(MarketDataReport::Reload::MarketData);
+        run.report(MarketDataReport::recalculation());
     });
     files.close();
 }

@@ -5,7 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 #include <cmath>
 
@@ -23,12 +22,6 @@ QString decode(const QByteArray &body)
 bool same(const QString &key, QLatin1String word)
 {
     return key.compare(word, Qt::CaseInsensitive) == 0;
-}
-
-// Field n (0-based) of a text cut at ":"; empty when the text has fewer fields.
-QString field(const QString &text, int n)
-{
-    return text.section(QLatin1Char(':'), n, n);
 }
 
 // The value of a key, the exact name first, else the first key equal to it in any letter case.
@@ -73,21 +66,6 @@ QString beforeT(const QString &value)
     return t < 0 ? value : value.left(t);
 }
 
-// Field 2 of a quote line as the service wrote it: without the blanks around it (a CRLF reply must not
-// leave "\r" in the date), the comma that ends the line and the quotes around it. A comma or blank inside
-// stays, for the check to refuse.
-QString lineValue(const QString &line)
-{
-    QString value = field(line, 1).trimmed();
-    if (value.endsWith(QLatin1Char(',')))
-        value = value.chopped(1).trimmed();
-    if (value.endsWith(QLatin1Char('"')))
-        value.chop(1);
-    if (value.startsWith(QLatin1Char('"')))
-        value.remove(0, 1);
-    return value.trimmed();
-}
-
 bool aboveZero(const QString &text)
 {
     return TextConv::toDouble(text) > 0;
@@ -120,37 +98,31 @@ bool AlphavantageQuote::complete() const
 
 AlphavantageQuote readAlphavantageQuote(const QByteArray &body)
 {
-    static const QRegularExpression nonAscii(QStringLiteral("[^\\x00-\\x7F]"));
-    QString text = decode(body);
-    // A non-ASCII character ends its line; the mark it leaves keeps the value it cut ("9.\xFF99") from
-    // reading as a shorter number.
-    text.replace(nonAscii, QStringLiteral("\x7F\n"));
-
     AlphavantageQuote quote;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString &raw : lines) {
-        // Keys and the notice are read without commas, quotes and blanks; values as they arrived.
-        QString line = raw;
-        line.remove(QLatin1Char(','));
-        line.remove(QLatin1Char('"'));
-        line.remove(QLatin1Char(' '));
-        const QString key = field(line, 0).trimmed();
-        if (same(key, QLatin1String("Information")) || same(key, QLatin1String("Note"))) {
-            quote.hasNotice = true;
-            // The notice as the service wrote it, blanks and all; a reply that is no JSON gives its line.
-            quote.notice = noticeText(parse(body));
-            if (quote.notice.isEmpty())
-                quote.notice = field(line, 1).trimmed() + field(line, 2);
-            break;
-        }
-        if (same(key, QLatin1String("ErrorMessage")))
-            quote.errorText = serviceText(body);
-        else if (same(key, QLatin1String("01.symbol")))
-            quote.symbol = lineValue(raw);
+    const QJsonDocument document = parse(body);
+    if (!document.isObject())
+        return quote;
+    const QJsonObject object = document.object();
+    quote.notice = noticeText(document);
+    if (!quote.notice.isEmpty()) {
+        quote.hasNotice = true;
+        return quote;
+    }
+    quote.errorText = textOf(object, QLatin1String("Error Message"));
+    // Keys are read without their blanks and letter case ("01. symbol"); values as they arrived, a text with
+    // its blanks for the check to refuse, a number as its shortest text.
+    const QJsonValue global = valueOf(object, QLatin1String("Global Quote"));
+    const QJsonObject fields = global.isObject() ? global.toObject() : object;
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
+        QString key = it.key();
+        key.remove(QLatin1Char(' '));
+        const QString value = it->isString() ? it->toString() : textOf(*it);
+        if (same(key, QLatin1String("01.symbol")))
+            quote.symbol = value;
         else if (same(key, QLatin1String("05.price")))
-            quote.price = lineValue(raw);
+            quote.price = value;
         else if (same(key, QLatin1String("07.latesttradingday")))
-            quote.date = lineValue(raw);
+            quote.date = value;
     }
     return quote;
 }

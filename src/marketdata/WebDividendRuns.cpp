@@ -23,11 +23,13 @@ const QString kUnexpected = QStringLiteral("the reply was not the expected JSON"
 
 const QString kNotWhole = QStringLiteral("a dividend record lacked some of its values");
 
-// The end of a dividend job: its closing line stays on the banner; the Market Data grid reloads a second later.
+// The end of a dividend job: the frequencies derived and the followed stocks' figures following them; its
+// closing line stays on the banner; the Market Data grid reloads a second later and the client's figures follow.
 void endDividendJob(JobRun &run, const QStringList &jobSymbols)
 {
-    DividendFrequency::derive(run.db(), jobSymbols, QDateTime::currentDateTime());
+    DividendFrequency::derive(run.db(), jobSymbols, QDateTime::currentDateTime(), [&] { run.stored(jobSymbols); });
     run.end(MarketDataReport::Reload::MarketData);
+    run.report(MarketDataReport::recalculation());
 }
 
 // The first reason a dividend record cannot be stored, or empty.
@@ -44,7 +46,7 @@ namespace MarketDataRuns
 
 void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &jobSymbols)
 {
-    run.guard(QStringLiteral("The download from Alpha Vantage"), QStringLiteral("dividend"), false, [&] {
+    run.guard(QStringLiteral("The download from Alpha Vantage"), QStringLiteral("dividend"), [&] {
         const QString base = JobRun::base(run.settings().alphavantageUrl);
         const QString runDate = TextConv::todaySql();
         run.forEachSymbol(symbols, QStringLiteral("Loading dividends for "), false, [&](const QString &symbol) {
@@ -79,6 +81,7 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
                     run.countStored();
                 }
                 Store::copyNewestDividend(run.db(), symbol, Store::kAlphavantage, TextConv::nowSql());
+                run.stored({symbol});
                 tx.commit();
             }
             if (dividends.hasNotice)
@@ -90,7 +93,7 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
 
 void marketStackDividends(JobRun &run, JobList &symbols, const QStringList &jobSymbols)
 {
-    run.guard(QStringLiteral("The download from MarketStack"), QStringLiteral("dividend"), false, [&] {
+    run.guard(QStringLiteral("The download from MarketStack"), QStringLiteral("dividend"), [&] {
         const QString base = JobRun::base(run.settings().marketstackUrl);
         run.forEachSymbol(symbols, QStringLiteral("Loading dividends for "), true, [&](const QString &symbol) {
             const HttpReply reply = run.request(base + QStringLiteral("/v1/dividends?access_key=") +
@@ -119,6 +122,7 @@ void marketStackDividends(JobRun &run, JobList &symbols, const QStringList &jobS
                 run.countStored();
             }
             Store::copyNewestDividend(run.db(), symbol, Store::kMarketstack, TextConv::sqlDateTime(refresh));
+            run.stored({symbol});
             tx.commit();
         });
         endDividendJob(run, jobSymbols);

@@ -55,7 +55,7 @@ namespace MarketDataRuns
 
 void alphavantagePrices(JobRun &run, JobList &symbols)
 {
-    run.guard(QStringLiteral("The download from Alpha Vantage"), QStringLiteral("price"), true, [&] {
+    run.guard(QStringLiteral("The download from Alpha Vantage"), QStringLiteral("price"), [&] {
         const QString base = JobRun::base(run.settings().alphavantageUrl);
         run.forEachSymbol(symbols, QStringLiteral("Loading price for "), true, [&](const QString &symbol) {
             const HttpReply reply = run.request(base + QStringLiteral("/query?function=GLOBAL_QUOTE&symbol=") +
@@ -74,9 +74,12 @@ void alphavantagePrices(JobRun &run, JobList &symbols)
             const QString problem = priceProblem(quote.symbol, quote.price, quote.date);
             if (!problem.isEmpty())
                 return run.skip(symbol, problem);
+            Transaction tx(run.db(), true);
             if (!Store::setPrice(run.db(), quote.symbol, quote.price, quote.date, Store::kAlphavantage,
                                  TextConv::nowSql()))
                 return run.skip(symbol, kNoRow);
+            run.stored({quote.symbol});
+            tx.commit();
             run.countStored();
         });
         endPriceJob(run);
@@ -85,7 +88,7 @@ void alphavantagePrices(JobRun &run, JobList &symbols)
 
 void tiingoPrices(JobRun &run, JobList &symbols)
 {
-    run.guard(QStringLiteral("The download from Tiingo"), QStringLiteral("price"), true, [&] {
+    run.guard(QStringLiteral("The download from Tiingo"), QStringLiteral("price"), [&] {
         const QString base = JobRun::base(run.settings().tiingoUrl);
         run.forEachSymbol(symbols, QStringLiteral("Updating price for "), true, [&](const QString &symbol) {
             const HttpReply reply = run.request(base + QStringLiteral("/tiingo/daily/") + enc(symbol) +
@@ -113,6 +116,7 @@ void tiingoPrices(JobRun &run, JobList &symbols)
                 Store::setDividend(run.db(), symbol, amount, price.date);
                 Store::replaceDividend(run.db(), symbol, amount, price.date, Store::kTiingoDividend, price.date);
             }
+            run.stored({symbol});
             tx.commit();
             run.countStored();
             if (!dividend.isEmpty())
@@ -123,9 +127,11 @@ void tiingoPrices(JobRun &run, JobList &symbols)
 }
 
 int storeMarketStackPrices(const Db &db, const QList<MarketStackRecord> &records, const QString &refreshStamp,
-                           const std::function<void(const QString &, const QString &)> &skipped)
+                           const std::function<void(const QString &, const QString &)> &skipped,
+                           const std::function<void(const QStringList &)> &afterStore)
 {
     int stored = 0;
+    QStringList symbols;
     Transaction tx(db, true);
     for (const MarketStackRecord &r : records) {
         const QString problem = r.close.isEmpty() ? kNoPrice : priceProblem(r.symbol, r.close, r.date);
@@ -134,10 +140,12 @@ int storeMarketStackPrices(const Db &db, const QList<MarketStackRecord> &records
                 skipped(r.symbol, problem);
             continue;
         }
-        if (Store::setPrice(db, r.symbol, r.close, r.date, Store::kMarketstack, refreshStamp))
+        if (Store::setPrice(db, r.symbol, r.close, r.date, Store::kMarketstack, refreshStamp)) {
             ++stored;
-        else if (skipped)
+            symbols << r.symbol;
+        } else if (skipped) {
             skipped(r.symbol, kNoRow);
+        }
         const QString dividend = dividendProblem(r.dividend);
         if (!dividend.isEmpty()) {
             if (skipped)
@@ -150,13 +158,15 @@ int storeMarketStackPrices(const Db &db, const QList<MarketStackRecord> &records
         Store::setDividend(db, r.symbol, amount, r.date, Store::kMarketstack, refreshStamp);
         Store::replaceDividend(db, r.symbol, amount, r.date, Store::kMarketstack, refreshStamp);
     }
+    if (afterStore && !symbols.isEmpty())
+        afterStore(symbols);
     tx.commit();
     return stored;
 }
 
 void marketStackPrices(JobRun &run, JobList &symbols)
 {
-    run.guard(QStringLiteral("The download from MarketStack"), QStringLiteral("price"), true, [&] {
+    run.guard(QStringLiteral("The download from MarketStack"), QStringLiteral("price"), [&] {
         const QString base = JobRun::base(run.settings().marketstackUrl);
         const QString stamp = TextConv::nowSql();
 
@@ -183,7 +193,8 @@ void marketStackPrices(JobRun &run, JobList &symbols)
                 return run.skip(batch, kUnexpected);
             run.countStored(storeMarketStackPrices(
                 run.db(), prices.records, stamp,
-                [&](const QString &symbol, const QString &problem) { run.skip(symbol, problem); }));
+                [&](const QString &symbol, const QString &problem) { run.skip(symbol, problem); },
+                [&](const QStringList &stored) { run.stored(stored); }));
             // A symbol the reply does not answer (the service answers in capitals) is named too.
             QSet<QString> answered;
             for (const MarketStackRecord &r : prices.records)

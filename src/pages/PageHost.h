@@ -29,9 +29,12 @@ public:
     // As a press on the page's menu button does: marks that button alone, then setPage(index).
     virtual void showPageMarked(int index) = 0;
 
-    // Runs the per-trade then the per-symbol calculation for the current client and/or the stock-level
-    // one; every per-symbol copy restarts the Stocks loader. A failure shows its notice and returns false.
-    virtual bool runCalculations(bool clientDrivers, bool stockLevel) = 0;
+    // The full recalculation (Calc::recalculateAll) for the current client; every per-symbol copy restarts
+    // the Stocks loader. A failure shows its notice and returns false.
+    virtual bool runCalculations() = 0;
+    // The market data of these symbols changed: their followed stocks' figures and the current client's rows
+    // of them follow (Calc::refreshSymbols). A failure shows its notice and returns false.
+    virtual bool refreshSymbols(const QStringList &symbols) = 0;
 
     // The followed stocks' own data changed outside the pages (an import): the Stocks grid loads again, and
     // so does the Details page when it is the page showing.

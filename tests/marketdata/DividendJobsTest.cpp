@@ -69,12 +69,13 @@ TEST_F(AlphavantageDividends, StoresTheHistoryCopiesTheNewestAndDerivesTheFreque
 
     EXPECT_EQ(service.targets(), (QStringList{"/query?function=DIVIDENDS&symbol=IBM&apikey=K%201",
                                               "/query?function=DIVIDENDS&symbol=QTR&apikey=K%201"}));
-    // The run's closing line stays on the banner; only the Market Data grid reloads.
+    // The run's closing line stays on the banner; only the Market Data grid reloads, and the client's figures
+    // follow the new dividends.
     EXPECT_EQ(banners(), (QStringList{"Loading dividends for IBM", "Loading dividends for QTR",
                                       "The download from Alpha Vantage ended: 8 dividends stored, none skipped."}));
     EXPECT_EQ(bannerReports().last().kind, Kind::Closing);
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
-    EXPECT_TRUE(recalculations().isEmpty());
+    EXPECT_EQ(recalculations().size(), 1);
 
     run(MarketDataJob::AlphavantageDividends, {"QTR"});
     EXPECT_EQ(history("QTR").size(), 5) << "a second run replaces each row";

@@ -58,7 +58,7 @@ TEST_F(MetaStockImport, StoresEightAndSevenFieldLinesAsRead)
                             "O'NEIL\": the symbol \"O'NEIL\" is not made of the characters symbols use.");
     EXPECT_EQ(bannerReports().last().kind, Kind::Closing);
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
-    EXPECT_TRUE(recalculations().isEmpty());
+    EXPECT_EQ(recalculations().size(), 1) << "the stored prices reach the client's figures";
     EXPECT_TRUE(reportsWith(Notice::IntradayFile).isEmpty());
 }
 
@@ -98,10 +98,12 @@ TEST_F(MetaStockImport, AnIntradayFileIsRefusedAndTheFilesAfterItAreRead)
     // The list was emptied: the next import reads only its own files.
     run(MarketDataJob::MetaStockImport, {fixturePath("metastock_cr.txt")});
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
-    // Its closing line reloads the Market Data grid a second later.
+    // Its closing line reloads the Market Data grid a second later; the recalculation follows it.
+    ASSERT_GE(updates.size(), 2);
     EXPECT_EQ(
-        updates.last().report,
+        updates[updates.size() - 2].report,
         MarketDataReport::closing("The MetaStock import ended: 2 prices stored, none skipped.", Reload::MarketData));
+    EXPECT_EQ(updates.last().report, MarketDataReport::recalculation());
 }
 
 // A picked file that is gone or no file by the time the import reaches it is named, and the other files are read.

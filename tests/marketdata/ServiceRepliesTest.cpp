@@ -55,10 +55,14 @@ TEST(AlphavantageQuote, NoticesInAnyLetterCaseStopTheReading)
     const AlphavantageQuote note = readAlphavantageQuote("{\n \"Note\": \"5 calls per minute.\"\n}");
     EXPECT_TRUE(note.hasNotice);
     EXPECT_EQ(note.notice, "5 calls per minute.");
-    // A reply that is no JSON gives the notice's line.
+    // On one line, as the service may send it.
+    const AlphavantageQuote oneLine = readAlphavantageQuote(R"({"Information": "Please slow down."})");
+    EXPECT_TRUE(oneLine.hasNotice);
+    EXPECT_EQ(oneLine.notice, "Please slow down.");
+    // A reply that is no JSON holds no notice and no quote.
     const AlphavantageQuote plain = readAlphavantageQuote("Information: slow: down: now\n");
-    EXPECT_TRUE(plain.hasNotice);
-    EXPECT_EQ(plain.notice, "slowdown");
+    EXPECT_FALSE(plain.hasNotice);
+    EXPECT_FALSE(plain.complete());
 }
 
 TEST(AlphavantageQuote, RepliesWithoutAWholeQuoteStoreNothing)
@@ -69,9 +73,7 @@ TEST(AlphavantageQuote, RepliesWithoutAWholeQuoteStoreNothing)
     } cases[] = {
         {"", "empty body"},
         {"{\n    \"Global Quote\": {}\n}", "unknown symbol"},
-        {"{\"Global Quote\": {\"01. symbol\": \"IBM\", \"05. price\": \"1\", \"07. latest trading day\": "
-         "\"2024-01-05\"}}",
-         "keys not on lines of their own"},
+        {"{\"Global Quote\": {\"01. symbol\": \"IBM\", \"05. price\": \"1\"", "cut short"},
         {"{\n\"01. symbol\": \"IBM\",\n\"05. price\": \"None\",\n\"07. latest trading day\": \"2024-01-05\"\n}",
          "price not a number"},
         {"{\n\"01. symbol\": \"IBM\",\n\"05. price\": \"12.5\"\n}", "no date"},
@@ -82,14 +84,18 @@ TEST(AlphavantageQuote, RepliesWithoutAWholeQuoteStoreNothing)
         EXPECT_FALSE(readAlphavantageQuote(c.body).complete()) << c.why;
 }
 
-TEST(AlphavantageQuote, ANonAsciiCharacterEndsItsLine)
+TEST(AlphavantageQuote, IsReadAsJsonWhateverItsLayout)
 {
-    const AlphavantageQuote q =
-        readAlphavantageQuote(QStringLiteral("{\"x\": \"\u00e9\"01. symbol\": \"IBM\"\n\"05. price\": \"1.5\"\n"
-                                             "\"07. latest trading day\": \"2024-01-05\"}")
-                                  .toUtf8());
+    // On one line, the keys in another order and letter case, the price a JSON number.
+    const AlphavantageQuote q = readAlphavantageQuote(
+        QStringLiteral("{\"x\": \"\u00e9\", \"Global Quote\": {\"07. Latest Trading Day\": \"2024-01-05\", "
+                       "\"05. price\": 1.5, \"01. symbol\": \"IBM\"}}")
+            .toUtf8());
     EXPECT_EQ(q.symbol, "IBM");
+    EXPECT_EQ(q.price, "1.5");
     EXPECT_TRUE(q.complete());
+    // A value keeps the blanks it arrived with, for the check to refuse.
+    EXPECT_EQ(readAlphavantageQuote(R"({"Global Quote": {"05. price": " 1.5 "}})").price, " 1.5 ");
     // Bytes that are not UTF-8 are read without harm.
     EXPECT_FALSE(readAlphavantageQuote(QByteArray("\xff\xfe\x80:\x00\xc3", 6)).complete());
 }
@@ -285,7 +291,6 @@ TEST(AlphavantageQuote, AValueCutByAByteOutsideAsciiIsNoNumber)
 {
     const AlphavantageQuote q = readAlphavantageQuote("{\n\"01. symbol\": \"IBM\",\n\"05. price\": \"9.\xff"
                                                       "99\",\n\"07. latest trading day\": \"2024-01-05\"\n}");
-    EXPECT_EQ(q.symbol, "IBM");
     EXPECT_FALSE(q.complete());
 
     const AlphavantageQuote error = readAlphavantageQuote("{\n    \"Error Message\": \"Invalid API call.\"\n}");

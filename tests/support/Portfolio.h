@@ -12,7 +12,8 @@
 // log, with the market data and followed stocks they start from (so a recalculation keeps every figure): two
 // open and two closed trades over AAPL and MSFT, stored in this order:
 //   AAPL open   100 shares @150 bought 500 days before `today`, last 190, dividends 200.5 (one of 2.005 a
-//               share 100 days ago), predicted 1,230 a year (TTM 1,200)
+//               share 100 days ago), predicted 1,230 a year (3.075 quarterly; TTM 1,200: 9.995 more are to come
+//               in ten days)
 //   MSFT open    50 shares @300 bought 200 days before `today`, last 280, no dividends, symbol note "watch aap"
 //   AAPL closed 400 shares @100, sold @180 30 days before `today`, dividends 80, 364 days
 //   MSFT closed  20 shares @250, sold @225 400 days before `today`, 365 days
@@ -40,14 +41,16 @@ inline void write(const Db &db, const QDate &today, const QString &key = kKey)
 {
     TestRows::marketData(db, "AAPL", "Apple Inc.", "190", today.toString(Qt::ISODate));
     TestRows::marketData(db, "MSFT", "Microsoft Corp", "280", today.toString(Qt::ISODate));
+    db.exec(QStringLiteral(
+        "UPDATE all_MarketData SET divi_Frequency = 'quarterly', divi_Amount = '3.075' WHERE symbol = 'AAPL'"));
     TestRows::follow(db, "AAPL",
                      {"sd_symbol_companyName", "Apple Inc.", "sd_symbol_lastPrice", "190",
                       "sd_symbol_divi_curr_freq_Annual_inDollarsAndCents", "12.3",
                       "sd_symbol_divi_total_ttm_inDollarsAndCents", "12"});
     TestRows::follow(db, "MSFT", {"sd_symbol_companyName", "Microsoft Corp", "sd_symbol_lastPrice", "280"});
     db.exec(QStringLiteral("INSERT INTO common_DividendHistory (divi_symbol, divi_amount, divi_exDividendDate) "
-                           "VALUES ('AAPL', '2.005', ?)"),
-            {today.addDays(-100).toString(Qt::ISODate)});
+                           "VALUES ('AAPL', '2.005', ?), ('AAPL', '9.995', ?)"),
+            {today.addDays(-100).toString(Qt::ISODate), today.addDays(10).toString(Qt::ISODate)});
     const QString sold30 = today.addDays(-30).toString(Qt::ISODate);
     const QString sold400 = today.addDays(-400).toString(Qt::ISODate);
     const QString bought500 = today.addDays(-500).toString(Qt::ISODate);

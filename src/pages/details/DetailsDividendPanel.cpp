@@ -327,9 +327,8 @@ void DetailsDividendPanel::updateUseDividend()
 
 void DetailsDividendPanel::dividendChanged()
 {
-    // The stock-level figures first: the per-trade and per-symbol predicted revenues read them.
-    if (m_host.runCalculations(false, true))
-        m_host.runCalculations(true, false);
+    // The symbol's stock-level figures, then its trades and position, which read them.
+    m_host.refreshSymbols({app().p_currentSelectionSymbol});
     m_host.setPage(Pages::Details);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/Db.h"
 #include "app/TextConv.h"
+#include "calc/Calc.h"
 #include "marketdata/MarketDataCheck.h"
 
 namespace
@@ -86,7 +87,7 @@ QString ManualEntryData::problem(const Entry &entry)
     return QString();
 }
 
-bool ManualEntryData::save(const Db &db, const Entry &entry)
+bool ManualEntryData::save(const Db &db, const Entry &entry, const QString &clientKey)
 {
     const QString symbol = entry.symbol.trimmed();
     const QString price = entry.priceClose.trimmed();
@@ -104,16 +105,18 @@ bool ManualEntryData::save(const Db &db, const Entry &entry)
     db.exec(QStringLiteral("UPDATE all_MarketData SET companyName = ?, priceClose = ?, priceDate = ?, "
                            "divi_Frequency = ?, divi_Amount = ?, divi_exDividendDate = ? WHERE symbol = ?"),
             values + QStringList{symbol});
+    Calc(db, clientKey).refreshSymbols({symbol});
     tx.commit();
     return true;
 }
 
-void ManualEntryData::remove(const Db &db, const QString &symbol)
+void ManualEntryData::remove(const Db &db, const QString &symbol, const QString &clientKey)
 {
     const QString s = symbol.trimmed();
     Transaction tx(db);
     db.exec(QStringLiteral("DELETE FROM all_MarketData WHERE symbol = ?"), {s});
     db.exec(QStringLiteral("DELETE FROM common_DividendHistory WHERE divi_symbol = ?"), {s});
+    Calc(db, clientKey).refreshSymbols({s});
     tx.commit();
 }
 

@@ -45,12 +45,14 @@ public:
     // Save: every text trimmed (the frequency as chosen); nothing is written and false comes back while
     // the symbol or the price is blank, or the entry has a problem(). A new symbol gets a row with empty source and
     // refresh columns; an existing one has its six other named columns rewritten, empty texts included, and keeps its
-    // price and dividend sources and refresh stamps. One transaction.
-    static bool save(const Db &db, const Entry &entry);
+    // price and dividend sources and refresh stamps. One transaction, in which the symbol's followed stock and
+    // the rows of the client with the key (none: no client) follow the new values (Calc::refreshSymbols).
+    static bool save(const Db &db, const Entry &entry, const QString &clientKey = QString());
 
-    // Delete: the symbol's row of all_MarketData and every dividend of it, in one transaction; the
-    // followed stock and the trades stay. The symbol is trimmed, an empty one deletes only empty-symbol rows.
-    static void remove(const Db &db, const QString &symbol);
+    // Delete: the symbol's row of all_MarketData and every dividend of it, in one transaction with the same
+    // refresh as save(); the followed stock and the trades stay. The symbol is trimmed, an empty one deletes
+    // only empty-symbol rows.
+    static void remove(const Db &db, const QString &symbol, const QString &clientKey = QString());
 
     // The question Delete asks first.
     static QString deleteQuestion(const QString &symbol);

@@ -86,7 +86,7 @@ QString MarketDataDownloads::symbolsToDownload()
 
 void MarketDataDownloads::runCalculations()
 {
-    m_host.runCalculations(true, false);
+    m_host.runCalculations();
 }
 
 void MarketDataDownloads::startWebJob(int job, bool afterStartSteps)

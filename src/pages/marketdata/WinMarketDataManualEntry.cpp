@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScreen>
 
 namespace
@@ -173,7 +174,14 @@ void WinMarketDataManualEntry::openingFill(const QStringList &captions, const QS
 
 void WinMarketDataManualEntry::setEntry(const ManualEntryData::Entry &e)
 {
+    const QScopedValueRollback<bool> setting(m_settingEntry, true);
+    m_filledFrom.clear();
     ManualEntry_TextField_Symbol->setText(e.symbol);
+    setValues(e);
+}
+
+void WinMarketDataManualEntry::setValues(const ManualEntryData::Entry &e)
+{
     ManualEntry_TextField_CompanyName->setText(e.companyName);
     ManualEntry_TextField_PriceClose->setText(e.priceClose);
     ManualEntry_TextField_PriceDate->setText(e.priceDate);
@@ -211,8 +219,10 @@ void WinMarketDataManualEntry::ManualEntry_TextField_Symbol_TextChanged()
     QLineEdit *f = ManualEntry_TextField_Symbol;
     const QString text = f->text();
     const QString cleaned = SymbolText::cleanKeepBlanks(text.trimmed());
-    if (cleaned == text)
+    if (cleaned == text) {
+        fillFromStoredRow(text);
         return; // writing the same text would raise the change again
+    }
     // The caret keeps its place among the characters that stay.
     QString before = text.left(f->cursorPosition());
     while (!before.isEmpty() && before.front().isSpace())
@@ -220,6 +230,29 @@ void WinMarketDataManualEntry::ManualEntry_TextField_Symbol_TextChanged()
     const int caret = int(qMin(SymbolText::cleanKeepBlanks(before).size(), cleaned.size()));
     f->setText(cleaned);
     f->setCursorPosition(caret);
+}
+
+void WinMarketDataManualEntry::fillFromStoredRow(const QString &symbol)
+{
+    if (m_settingEntry)
+        return;
+    const std::optional<ManualEntryData::Entry> stored =
+        symbol.trimmed().isEmpty() ? std::nullopt : ManualEntryData::read(m_db, symbol.trimmed());
+    if (stored) {
+        if (m_filledFrom.isEmpty())
+            m_before = entry();
+        m_filledFrom = symbol;
+        setValues(*stored);
+    } else if (!m_filledFrom.isEmpty()) {
+        m_filledFrom.clear();
+        setValues(m_before);
+    }
+}
+
+QString WinMarketDataManualEntry::currentClientKey()
+{
+    const App *a = App::instance();
+    return a ? a->p_clientKey : QString();
 }
 
 bool WinMarketDataManualEntry::ManualEntry_CanBtn_Save_MouseDown()
@@ -234,7 +267,7 @@ bool WinMarketDataManualEntry::ManualEntry_CanBtn_Save_MouseDown()
         box.exec();
         return false;
     }
-    if (!ManualEntryData::save(m_db, e))
+    if (!ManualEntryData::save(m_db, e, currentClientKey()))
         return false; // a blank symbol or price: nothing is written, the window stays
     done(Saved);
     emit changes()->saved(e.symbol.trimmed());
@@ -249,6 +282,8 @@ bool WinMarketDataManualEntry::ManualEntry_CanBtn_Close_MouseDown()
 
 bool WinMarketDataManualEntry::ManualEntry_CanBtn_Clear_MouseDown()
 {
+    // The user empties the fields: nothing comes back when the symbol goes.
+    m_filledFrom.clear();
     ManualEntry_TextField_CompanyName->clear();
     ManualEntry_TextField_PriceClose->clear();
     ManualEntry_TextField_PriceDate->clear();
@@ -265,7 +300,7 @@ bool WinMarketDataManualEntry::ManualEntry_CanBtn_Delete_MouseDown()
     if (!MessageDialog::ask(ManualEntryData::deleteQuestion(symbol), QStringLiteral("Delete"),
                             MessageDialog::Icon::Caution))
         return false;
-    ManualEntryData::remove(m_db, symbol);
+    ManualEntryData::remove(m_db, symbol, currentClientKey());
     emit changes()->deleted(symbol);
     done(Deleted);
     return false;

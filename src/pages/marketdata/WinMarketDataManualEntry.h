@@ -58,6 +58,8 @@ public:
     // Handlers.
     void ManualEntry_TextField_Symbol_TextChanged();
     bool ManualEntry_CanBtn_Save_MouseDown();
+    // The client whose rows a save or delete recalculates.
+    static QString currentClientKey();
     bool ManualEntry_CanBtn_Close_MouseDown();
     bool ManualEntry_CanBtn_Clear_MouseDown();
     bool ManualEntry_CanBtn_Delete_MouseDown();
@@ -89,7 +91,15 @@ protected:
 private:
     WinMarketDataManualEntry(const Db &db, QWidget *parent);
     void setFrequency(const QString &text);
+    // The fields but the symbol.
+    void setValues(const ManualEntryData::Entry &entry);
+    // A typed symbol that has a stored row fills the other fields from it, so a save changes only what the
+    // user changes; typed on to a symbol without one, the fields go back to what they held before that fill.
+    void fillFromStoredRow(const QString &symbol);
 
     const Db &m_db;
     Form *m_form = nullptr;
+    bool m_settingEntry = false;     // a caller sets the fields: no fill from a stored row
+    QString m_filledFrom;            // the symbol whose stored row fills the fields, or empty
+    ManualEntryData::Entry m_before; // the fields before that fill
 };

@@ -293,7 +293,8 @@ void StocksPage::m_TAB_Stocks_Add_Symbols()
     const StocksData::AddResult added = StocksData::addSymbols(a.p_db, TAB_Stocks_TextField_Symbols->text());
     for (const QString &message : added.messages)
         m_host.showMessageBox(message);
-    m_host.runCalculations(false, true);
+    // The added and refreshed stocks' figures (and the client's totals for them) follow at once.
+    m_host.refreshSymbols(added.added + added.refreshed);
     restartLoader();
 }
 
@@ -324,7 +325,7 @@ bool StocksPage::TAB_Stocks_CanBtn_Clear_MouseDown(int, int)
     emit symbolCleared();
     TAB_Stocks_TextField_Symbols->setText(QString());
     m_host.widget()->setFocus();
-    m_host.runCalculations(true, true);
+    m_host.runCalculations();
     restartLoader();
     TAB_Stocks_CanBtn_Clear->setEnabled(true);
     return false;

@@ -44,8 +44,7 @@ protected:
         writeMarket(db(), today);
         writeTrades(db(), kClientA, kClientB, today);
         openDetailsOf("QP");
-        window().runCalculations(false, true);
-        window().runCalculations(true, false);
+        window().runCalculations();
         window().setPage(Pages::Stocks);
     }
 
@@ -258,8 +257,7 @@ TEST_F(DetailsDividends, LargeFiguresShowWholeInTheirBoxes)
     DividendPortfolio::trade(db(), kClientA, 1, QStringLiteral("BIG"), QStringLiteral("99999"), QStringLiteral("99.99"),
                              dashed(today.addDays(-500)), QStringLiteral("999999.99"));
     db().exec(QStringLiteral("INSERT INTO %1 (sd_symbol_symbol) VALUES ('BIG')").arg(DbNames::symbolData(kClientA)));
-    window().runCalculations(false, true);
-    window().runCalculations(true, false);
+    window().runCalculations();
     openDetailsOf("BIG");
 
     DetailsDividendPanel &p = panel();

@@ -28,8 +28,8 @@ Form openForm(const QString &shares, const QString &buyPrice, const QString &not
     return Form{shares, ago(100), buyPrice, QString(), QString(), note};
 }
 
-// A followed stock ABC at 20 with stored stock-level figures, one dividend of 0.5 fifty days ago,
-// and Calc objects for both clients.
+// A followed stock ABC at 20 with the stock-level figures its market data gives (0.25 quarterly, a target of
+// 22.5, one dividend of 0.5 fifty days ago and one of 0.4 still to come), and Calc objects for both clients.
 class TradeEntry : public ::testing::Test
 {
 protected:
@@ -37,10 +37,13 @@ protected:
     {
         f.marketData(QStringLiteral("ABC"), QStringLiteral("Abc Corp"), QStringLiteral("20"),
                      QStringLiteral("2024-05-03"));
+        f.db().exec(QStringLiteral("UPDATE all_MarketData SET divi_Frequency = 'Quarterly', divi_Amount = '0.25'"));
         f.follow(QStringLiteral("ABC"));
         f.setStock(QStringLiteral("ABC"),
                    {QStringLiteral("sd_symbol_companyName"),
                     QStringLiteral("Abc Corp"),
+                    QStringLiteral("sd_symbol_targetPrice"),
+                    QStringLiteral("22.5"),
                     QStringLiteral("sd_symbol_lastPrice"),
                     QStringLiteral("20"),
                     QStringLiteral("sd_symbol_discountPremium_asWord"),
@@ -60,8 +63,8 @@ protected:
                     QStringLiteral("sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice"),
                     QStringLiteral("4.5")});
         f.db().exec(QStringLiteral("INSERT INTO common_DividendHistory (divi_symbol, divi_amount, divi_exDividendDate) "
-                                   "VALUES ('ABC', '0.5', ?)"),
-                    {ago(50)});
+                                   "VALUES ('ABC', '0.5', ?), ('ABC', '0.4', ?)"),
+                    {ago(50), ago(-10)});
     }
 
     TradeEntryData::Shown shown() const

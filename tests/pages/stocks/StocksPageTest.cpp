@@ -59,11 +59,10 @@ const QString kDemoKey = App::m_1_createClientKey(App::demoAccountEmail());
 TEST(StocksPageLoader, WritesEveryCellByItsCaptionWhereverTheUserMovedTheColumn)
 {
     WinMainFixture f;
-    f.follow(QStringLiteral("BBB"),
-             {"sd_symbol_companyName", "Bravo <b>Co</b>", "sd_symbol_discountPremium_asWord", "Discounted",
-              "sd_symbol_discountPremium_asPercentOverTargetPrice", "-12.5", "sd_symbol_divi_curr_freq_asWord",
-              "quarterly", "sd_symbol_divi_curr_freq_Amount_inDollarsAndCents", "0.25", "sd_symbol_priceDate",
-              "2024-05-01"});
+    // BBB: 0.25 quarterly, 12.5 % under its target of 180 at 160.
+    f.market(QStringLiteral("BBB"), QStringLiteral("Bravo <b>Co</b>"), QStringLiteral("160"));
+    f.db().exec("UPDATE all_MarketData SET divi_Frequency = 'quarterly', divi_Amount = '0.25' WHERE symbol = 'BBB'");
+    f.follow(QStringLiteral("BBB"), {"sd_symbol_companyName", "Bravo <b>Co</b>", "sd_symbol_targetPrice", "180"});
     f.follow(QStringLiteral("AAA"),
              {"sd_symbol_lastPrice", "1234.5", "sd_symbol_discountPremium_asWord", "Overpriced"});
     WinMain &w = f.open();
@@ -143,7 +142,7 @@ TEST(StocksPageControls, SearchAndCheckBoxesChooseTheRowsAndAreStored)
     WinMainFixture f;
     f.market(QStringLiteral("AAA"), QStringLiteral("Alpha"), QStringLiteral("10"));
     f.follow(QStringLiteral("AAA"), {"sd_symbol_note", "green tea"});
-    f.follow(QStringLiteral("T"));
+    f.follow(QStringLiteral("TEA"));
     f.follow(QStringLiteral("BBB"));
     f.openTrade(kDemoKey, QStringLiteral("D1"), QStringLiteral("AAA"), QStringLiteral("5"), QStringLiteral("8"));
     f.setSetting(QStringLiteral("TAB_Stocks_CheckBox_ShowAllStocks"), QStringLiteral("False"));
@@ -155,12 +154,12 @@ TEST(StocksPageControls, SearchAndCheckBoxesChooseTheRowsAndAreStored)
     EXPECT_EQ(column(grid, "Symbol"), QStringList({"AAA"}));
 
     // Typing shows every followed stock that has the word anywhere (a note, a symbol).
-    QTest::keyClicks(s.TAB_Stocks_TextField_Symbols, QStringLiteral(" t!"));
+    QTest::keyClicks(s.TAB_Stocks_TextField_Symbols, QStringLiteral(" tea!"));
     EXPECT_TRUE(s.TAB_Stocks_CheckBox_ShowAllStocks->isChecked());
     EXPECT_EQ(f.setting("TAB_Stocks_CheckBox_ShowAllStocks"), "True");
-    EXPECT_EQ(f.app.p_Searchbox_Stocks, "T");
+    EXPECT_EQ(f.app.p_Searchbox_Stocks, "TEA");
     settle(w);
-    EXPECT_EQ(column(grid, "Symbol"), QStringList({"AAA", "T"}));
+    EXPECT_EQ(column(grid, "Symbol"), QStringList({"AAA", "TEA"}));
 
     // A press on the frame of "Seach Symbols Only" ticks it: the word must be the symbol.
     QTest::mouseClick(s.TAB_Stocks_Checkbox_SymbolsOnly_Background_Rectangle, Qt::LeftButton, {}, QPoint(160, 28));
@@ -168,7 +167,7 @@ TEST(StocksPageControls, SearchAndCheckBoxesChooseTheRowsAndAreStored)
     EXPECT_EQ(f.setting("TAB_Stocks_CheckBox_SymbolsOnly"), "True");
     EXPECT_EQ(w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->period(), 100);
     settle(w);
-    EXPECT_EQ(column(grid, "Symbol"), QStringList({"T"}));
+    EXPECT_EQ(column(grid, "Symbol"), QStringList({"TEA"}));
 
     // Emptying the field goes back to the held stocks.
     s.TAB_Stocks_TextField_Symbols->clear();
@@ -185,7 +184,7 @@ TEST(StocksPageControls, SearchAndCheckBoxesChooseTheRowsAndAreStored)
     s.TAB_Stocks_TextField_Symbols->clear();
     EXPECT_TRUE(s.TAB_Stocks_CheckBox_ShowAllStocks->isChecked());
     settle(w);
-    EXPECT_EQ(column(grid, "Symbol"), QStringList({"AAA", "BBB", "T"}));
+    EXPECT_EQ(column(grid, "Symbol"), QStringList({"AAA", "BBB", "TEA"}));
 }
 
 TEST(StocksPageControls, ALongPastedSearchListsTheStocksOfItsFirstWords)
@@ -230,15 +229,24 @@ TEST(StocksPageControls, NothingHeldAndNothingSearchedListsEveryFollowedStock)
 TEST(StocksPageControls, ProfitPotentialOrderPutsTheGreatestFirst)
 {
     WinMainFixture f;
-    // AAA: yields 8 and 2, priced 5 % over target (3); ZZZ: yields 4 and 5, 10 % under target (15).
-    f.follow(QStringLiteral("AAA"), {"sd_symbol_divi_curr_freq_Annual_Yield_asPercentOverLastPrice", "8",
-                                     "sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice", "2",
-                                     "sd_symbol_discountPremium_asPercentOverTargetPrice", "5"});
-    f.follow(QStringLiteral("ZZZ"), {"sd_symbol_divi_curr_freq_Annual_Yield_asPercentOverLastPrice", "4",
-                                     "sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice", "5",
-                                     "sd_symbol_discountPremium_asPercentOverTargetPrice", "-10"});
+    // AAA: yields 8 and 2, priced 5 % over target (3); ZZZ: yields 4 and 5, 10 % under target (15): priced
+    // 100, target 95, 0.50 a quarter and 2.00 in a year; priced 100, target 110, 1.00 a year and 5.00 in a year.
+    const QString yearAgo = TextConv::sqlDate(QDate::currentDate().addDays(-100));
+    f.market(QStringLiteral("AAA"), QStringLiteral("Alpha"), QStringLiteral("100"));
+    f.market(QStringLiteral("ZZZ"), QStringLiteral("Zulu"), QStringLiteral("100"));
+    f.db().exec("UPDATE all_MarketData SET divi_Frequency = 'Quarterly', divi_Amount = '2' WHERE symbol = 'AAA'");
+    f.db().exec("UPDATE all_MarketData SET divi_Frequency = 'Annual', divi_Amount = '4' WHERE symbol = 'ZZZ'");
+    f.db().exec("INSERT INTO common_DividendHistory (divi_symbol, divi_amount, divi_exDividendDate) "
+                "VALUES ('AAA', '2', ?), ('ZZZ', '5', ?)",
+                {yearAgo, yearAgo});
+    f.follow(QStringLiteral("AAA"), {"sd_symbol_targetPrice", "95"});
+    f.follow(QStringLiteral("ZZZ"), {"sd_symbol_targetPrice", "110"});
     WinMain &w = f.open();
     settle(w);
+    // What the start's recalculation stored.
+    EXPECT_EQ(f.stock("AAA", "sd_symbol_divi_curr_freq_Annual_Yield_asPercentOverLastPrice"), "8.0");
+    EXPECT_EQ(f.stock("ZZZ", "sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice"), "5.0");
+    EXPECT_EQ(f.stock("ZZZ", "sd_symbol_discountPremium_asPercentOverTargetPrice"), "-10.0");
     DataGrid *grid = w.stocksPage->TAB_Stocks_DataView;
     EXPECT_EQ(column(grid, "Symbol"), QStringList({"AAA", "ZZZ"}));
     QTest::mouseClick(w.stocksPage->TAB_Stocks_Rectangle_SortByProfitPotential_Backgournd, Qt::LeftButton, {},
