@@ -490,10 +490,9 @@ bool WinMain::MenuButton_Canvas_Details_MouseDown(int, int)
 
 bool WinMain::MenuButton_Canvas_MyStats_MouseDown(int, int)
 {
+    // The page's load runs the sections, also when the page is showing: one press, one run (and one message
+    // when the figures cannot be read).
     showPageMarked(MyStatsPage::PageIndex);
-    // The button runs the sections once more itself; over unchanged data they leave every label as it is.
-    if (m_opened)
-        myStatsPage->runSections();
     return false;
 }
 

@@ -156,10 +156,13 @@ QList<MarketDataGridData::Record> MarketDataGridData::refill(const Db &db, const
     return records;
 }
 
-QString MarketDataGridData::stamp(const Db &db)
+size_t MarketDataGridData::stamp(const QList<Record> &records)
 {
-    return db.scalarText(QStringLiteral("SELECT total_changes()")) + QLatin1Char('/') +
-           db.scalarText(QStringLiteral("PRAGMA data_version"));
+    size_t seed = qHash(records.size());
+    for (const Record &r : records)
+        for (const QString &value : r)
+            seed = qHashMulti(seed, value);
+    return seed;
 }
 
 QString MarketDataGridData::cellText(const QString &caption, const Record &record, int row)

@@ -68,10 +68,9 @@ public:
     // two refresh columns left empty until the loader runs again.
     static QList<Record> refill(const Db &db, const QString &symbolSet);
 
-    // A mark of the database's contents as a load reads them: it moves with every row this connection
-    // writes and with every commit of another connection (a download job's), so a load under an unchanged
-    // stamp would list the same rows. Throws DbError.
-    static QString stamp(const Db &db);
+    // A mark of what a load lists: equal marks, the same rows in the same order (a write elsewhere, such as a
+    // column width or a filter setting, leaves it as it is).
+    static size_t stamp(const QList<Record> &records);
 
     // The text a grid column shows for a record at a row (from 0): "Row" gives row + 1, the eleven other
     // default captions their column, any other caption the empty text. Captions ignore letter case.

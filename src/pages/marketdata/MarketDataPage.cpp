@@ -203,14 +203,16 @@ void MarketDataPage::opening()
 void MarketDataPage::loadPage()
 {
     servicePanel->m_TAB_MarketData_setControlsOnOff();
-    // The other pages and windows change the followed stocks and prices without telling this page.
-    QString now;
+    // The other pages and windows change the followed stocks and prices without telling this page; the rows
+    // and their selection stay while the page would list the same.
+    std::optional<size_t> now;
     try {
-        now = MarketDataGridData::stamp(app().p_db);
+        if (m_loadedStamp)
+            now = MarketDataGridData::stamp(MarketDataGridData::load(app().p_db, query()));
     } catch (const DbError &) {
         // Unknown: loaded again, where a failure shows.
     }
-    if (now.isEmpty() || now != m_loadedStamp)
+    if (!now || now != m_loadedStamp)
         reload(10);
 }
 
@@ -284,19 +286,24 @@ void MarketDataPage::TAB_MarketData_Timer_LoadStocks_Action()
 {
     TAB_MarketData_Timer_LoadStocks->setPeriod(1000);
     clearGrid();
-    m_loadedStamp.clear(); // a failed load is tried again when the page shows next
+    m_loadedStamp.reset(); // a failed load is tried again when the page shows next
     if (!m_host.isOpen())
         return;
     guarded([this] {
-        const QString stamp = MarketDataGridData::stamp(app().p_db);
-        MarketDataGridData::Query q;
-        q.symbolSet = symbolSet();
-        q.searchText = app().p_Searchbox_MarketData;
-        q.symbolsOnly = TAB_MarketData_CheckBox_SymbolsOnly->isChecked();
-        q.sort = {p_TAB_MarketData_SortColumnName, p_TAB_MarketData_SortType, p_TAB_MarketData_SortDir};
-        fill(MarketDataGridData::rows(MarketDataGridData::load(app().p_db, q), captions()));
-        m_loadedStamp = stamp;
+        const QList<MarketDataGridData::Record> records = MarketDataGridData::load(app().p_db, query());
+        fill(MarketDataGridData::rows(records, captions()));
+        m_loadedStamp = MarketDataGridData::stamp(records);
     });
+}
+
+MarketDataGridData::Query MarketDataPage::query() const
+{
+    MarketDataGridData::Query q;
+    q.symbolSet = symbolSet();
+    q.searchText = app().p_Searchbox_MarketData;
+    q.symbolsOnly = TAB_MarketData_CheckBox_SymbolsOnly->isChecked();
+    q.sort = {p_TAB_MarketData_SortColumnName, p_TAB_MarketData_SortType, p_TAB_MarketData_SortDir};
+    return q;
 }
 
 void MarketDataPage::m_TAB_MarketData_DataView_Populate()

@@ -2,6 +2,7 @@
 
 #include "pages/PageHost.h"
 #include "pages/PagePart.h"
+#include "pages/marketdata/MarketDataGridData.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QStringList>
+
+#include <optional>
 
 class ColumnMemory;
 class MarketDataDownloads;
@@ -130,6 +133,8 @@ private:
     QString downloadSelection();
 
     ColumnMemory *m_columns = nullptr;
-    // The database's stamp at the loader's last run (empty before the first).
-    QString m_loadedStamp;
+    // The loader's query as the controls set it.
+    MarketDataGridData::Query query() const;
+    // The stamp of the rows the loader's last run listed (none before the first, or after a failure).
+    std::optional<size_t> m_loadedStamp;
 };

@@ -21,10 +21,6 @@ public:
     // The page load: every caption and figure back to its plain look and zero; the five sections fill in
     // what they compute.
     void loadPage() override;
-    // The five sections over the current client's trade log, in page order, without the reset (the My Stats
-    // menu button runs them once more after showing the page).
-    void runSections();
-
     // Controls, in creation order.
     FORM_CONTROL(QLabel, Label_Panel_MyStats);
     FORM_CONTROL(QLabel, TAB_MyStats_Label_AveragePricePerShare);
@@ -70,4 +66,6 @@ public:
 private:
     // Each change's text, colour and bold on the label of its name.
     void apply(const QList<MyStatsData::LabelChange> &changes);
+    // The five sections over the current client's trade log, in page order, without the reset.
+    void runSections();
 };

@@ -6,6 +6,7 @@
 #include "pages/marketdata/MarketDataServicePanel.h"
 #include "pages/marketdata/WinMarketDataManualEntry.h"
 #include "pages/marketdata/WinThrottle.h"
+#include "pages/mytrades/MyTradesPage.h"
 #include "pages/stocks/StocksPage.h"
 #include "support/DialogAnswerer.h"
 #include "support/LocalService.h"
@@ -517,6 +518,19 @@ TEST_F(MarketDataPageTest, ShownAgainTheGridListsTheStocksFollowedMeanwhile)
     showPage(w.MenuButton_Canvas_MarketData);
     EXPECT_EQ(listed(), (QStringList{"AA", "AAPL", "IBM", "KO"}));
     EXPECT_EQ(grid()->selectedRows(), QList<int>{2});
+    EXPECT_EQ(page->p_TAB_MarketData_DataView_SymbolsSelectedAsString, QStringLiteral("IBM"));
+
+    // Writes elsewhere that change nothing the page lists keep its rows and their selection: My Trades stores
+    // its search box, the Stocks grid a column width.
+    showPage(w.MenuButton_Canvas_MyTrades);
+    QTest::keyClicks(w.myTradesPage->TAB_MyTrades_TextField_Symbols, QStringLiteral("AA"));
+    QTest::qWait(50);
+    showPage(w.MenuButton_Canvas_Stocks);
+    stocks->TAB_Stocks_DataView->header()->resizeSection(1, 140);
+    stocks->flushPendingSaves();
+    const QString writes = f.db().scalarText(QStringLiteral("SELECT total_changes()"));
+    showPage(w.MenuButton_Canvas_MarketData);
+    EXPECT_EQ(grid()->selectedRows(), QList<int>{2}) << "after " << writes.toStdString() << " writes";
     EXPECT_EQ(page->p_TAB_MarketData_DataView_SymbolsSelectedAsString, QStringLiteral("IBM"));
 
     // Followed on Stocks.

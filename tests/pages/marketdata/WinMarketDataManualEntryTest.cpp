@@ -296,3 +296,31 @@ TEST(ManualEntryWindowGuard, ALockedDatabaseOnSaveOrDeleteIsShownAndTheWindowSta
 }
 
 } // namespace
+
+// Opened with no row chosen, a typed symbol that has a stored row fills the form from it, so a save changes
+// only what the user changed; typed on to a symbol without one, the form holds what it held before.
+TEST_F(ManualEntryWindowTest, ATypedSymbolWithAStoredRowFillsTheFormAndSaveKeepsWhatWasNotChanged)
+{
+    ASSERT_TRUE(ManualEntryData::save(
+        app.p_db, {"KO", "Coca-Cola Co", "61.25", "2026-12-01", "Quarterly", "0.51", "2026-12-15"}));
+    Win *w = openFromGrid();
+    const Entry blank = w->entry();
+
+    type(w->ManualEntry_TextField_Symbol, QStringLiteral("KO"));
+    EXPECT_EQ(w->entry(), (Entry{"KO", "Coca-Cola Co", "61.25", "2026-12-01", "Quarterly", "0.51", "2026-12-15"}));
+    type(w->ManualEntry_TextField_Symbol, QStringLiteral("X"));
+    Entry typedOn = blank;
+    typedOn.symbol = QStringLiteral("KOX");
+    EXPECT_EQ(w->entry(), typedOn) << "KOX has no row";
+    QTest::keyClick(w->ManualEntry_TextField_Symbol, Qt::Key_Backspace);
+
+    w->ManualEntry_TextField_PriceClose->selectAll();
+    QTest::keyClicks(w->ManualEntry_TextField_PriceClose, QStringLiteral("110"));
+    press(w->ManualEntry_CanBtn_Save);
+    EXPECT_EQ(market("KO", "priceClose"), "110");
+    for (const auto &[column, value] :
+         {std::pair{"companyName", "Coca-Cola Co"}, std::pair{"divi_Frequency", "Quarterly"},
+          std::pair{"divi_Amount", "0.51"}, std::pair{"divi_exDividendDate", "2026-12-15"},
+          std::pair{"priceDate", "2026-12-01"}})
+        EXPECT_EQ(market("KO", column), value) << column;
+}

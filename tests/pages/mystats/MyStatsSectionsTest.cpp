@@ -126,8 +126,8 @@ TEST(MyStatsSections, AFailingQueryIsShownOnceAndLeavesEveryFigureEmpty)
 
     f.db().exec("DROP TABLE " + DbNames::tradeLog(kDemoKey));
     pressMyStats(w);
-    // The page load and the button's own run each stop before the first section.
-    ASSERT_EQ(f.notices.size(), 2);
+    // One press, one message.
+    ASSERT_EQ(f.notices.size(), 1);
     EXPECT_EQ(f.notices[0].title, "Database Error");
     EXPECT_TRUE(f.notices[0].text.startsWith("The figures could not be read.\n")) << f.notices[0].text.toStdString();
     EXPECT_TRUE(f.notices[0].text.contains("no such table")) << f.notices[0].text.toStdString();
