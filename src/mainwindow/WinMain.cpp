@@ -19,7 +19,6 @@
 #include "platform/ActionTimer.h"
 #include "platform/AppLook.h"
 #include "platform/DataGrid.h"
-#include "platform/FontMap.h"
 #include "platform/GridEditCommands.h"
 #include "platform/Pictures.h"
 
@@ -30,7 +29,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QTextLayout>
 
 #include <cmath>
 
@@ -141,6 +139,7 @@ void WinMain::CreateControls()
     m_form.create(menuRowControls());
     m_form.create(frameControls());
     findControls(m_form, this);
+    banner = std::make_unique<StatusBanner>(Banner_Canvas, this);
     setMenuFaces();
     connectPages();
     connectJobs();
@@ -180,10 +179,7 @@ void WinMain::connectPages()
     connect(myTradesPage, &MyTradesPage::symbolChosen, detailsPage, [this] { detailsPage->symbolChosenElsewhere(); });
     connect(stocksPage, &StocksPage::symbolCleared, detailsPage, [this] { detailsPage->symbolClearedOnStocks(); });
     connect(marketDataPage, &MarketDataPage::stocksLoaderRestart, stocks, [stocks] { stocks->restartLoader(); });
-    connect(marketDataPage, &MarketDataPage::bannerMessageCleared, this, [this] {
-        p_Banner_Canvas_Message.clear();
-        refreshBanner();
-    });
+    connect(marketDataPage, &MarketDataPage::bannerMessageCleared, this, [this] { banner->clear(); });
 }
 
 // ---------------------------------------------------------------- opening
@@ -208,7 +204,7 @@ void WinMain::Event_Opening()
         m_marketDataJobs->setPauseBetweenDownloadsMs(TextConv::toDouble(*pause));
 
     // An empty banner stays out of the way until a job has something to say.
-    refreshBanner();
+    banner->refresh();
 }
 
 // ---------------------------------------------------------------- frame
@@ -344,6 +340,8 @@ void WinMain::setPage(int index)
 
 void WinMain::winMain_PagePanel_PanelChanged(int index)
 {
+    // The user moved on: a run's closing line does not wait over the next page's controls.
+    banner->pageChanged();
     loadPage(index);
 }
 
@@ -571,121 +569,14 @@ bool WinMain::MenuComboBox_Clients_KeyDown(int, const QString &)
 
 // ---------------------------------------------------------------- banner
 
-namespace
-{
-
-constexpr int kBannerHeight = 100; // the banner's height when its text fits
-constexpr int kBannerMargin = 8;   // above and below a text that needs the room
-constexpr int kBannerMinFontSize = 12;
-constexpr int kBannerTextLeft = 35;
-constexpr int kBannerTextMargins = 80; // the text's width is the banner's less this
-
-QFont bannerFont(int size)
-{
-    const App *a = App::instance();
-    return FontMap::font(a ? a->p_FontName : QStringLiteral("Helvetica"), size);
-}
-
-// Lays the text out in lines of the width, broken between words, or inside a word longer than a line (a
-// service's notice may have no blanks); gives the height of the lines.
-int layOutBanner(QTextLayout &layout, const QString &text, const QFont &font, int width)
-{
-    QString lines = text;
-    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    layout.setText(lines);
-    layout.setFont(font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    qreal height = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-    }
-    layout.endLayout();
-    return int(std::ceil(height));
-}
-
-int bannerTextHeight(const QString &text, int size, int width)
-{
-    QTextLayout layout;
-    return layOutBanner(layout, text, bannerFont(size), width);
-}
-
-} // namespace
-
-void WinMain::refreshBanner()
-{
-    Banner_Canvas->resize(Banner_Canvas->width(), kBannerHeight);
-    const int h = kBannerHeight;
-    if (p_Banner_Canvas_Fontsize >= 35)
-        p_Banner_Canvas_textY = int(h * 0.7);
-    if (p_Banner_Canvas_Message.left(5).compare(QLatin1String("Thank"), Qt::CaseInsensitive) == 0) {
-        p_Banner_Canvas_textY = int(h * 0.3);
-        p_Banner_Canvas_Fontsize = 21;
-    }
-    if (!p_Banner_Canvas_Message.trimmed().isEmpty())
-        fitBannerText();
-    Banner_Canvas->setVisible(!p_Banner_Canvas_Message.trimmed().isEmpty());
-    Banner_Canvas->repaint();
-}
-
-// The whole text shows: at the look's size and place when it fits, else smaller from the banner's top, and
-// at the smallest size the banner grows down as far as the window lets it.
-void WinMain::fitBannerText()
-{
-    const QString &text = p_Banner_Canvas_Message;
-    const int width = Banner_Canvas->width() - kBannerTextMargins;
-    const int size = qMax(1, p_Banner_Canvas_Fontsize);
-    if (p_Banner_Canvas_textY - QFontMetrics(bannerFont(size)).ascent() + bannerTextHeight(text, size, width) <=
-        kBannerHeight - kBannerMargin / 2)
-        return;
-    int fitted = size;
-    while (fitted > kBannerMinFontSize &&
-           kBannerMargin + bannerTextHeight(text, fitted, width) > kBannerHeight - kBannerMargin)
-        --fitted;
-    p_Banner_Canvas_Fontsize = fitted;
-    p_Banner_Canvas_textY = kBannerMargin + QFontMetrics(bannerFont(fitted)).ascent();
-    const int needed = 2 * kBannerMargin + bannerTextHeight(text, fitted, width);
-    const int room = height() - Banner_Canvas->y() - kBannerMargin;
-    if (needed > kBannerHeight)
-        Banner_Canvas->resize(Banner_Canvas->width(), qMax(kBannerHeight, qMin(needed, room)));
-}
-
-QRect WinMain::bannerTextRect() const
-{
-    const int width = Banner_Canvas->width() - kBannerTextMargins;
-    const QFont font = bannerFont(p_Banner_Canvas_Fontsize);
-    return QRect(kBannerTextLeft, p_Banner_Canvas_textY - QFontMetrics(font).ascent(), width,
-                 bannerTextHeight(p_Banner_Canvas_Message, p_Banner_Canvas_Fontsize, width));
-}
-
 void WinMain::Banner_Canvas_Paint(QPainter &g)
 {
-    if (p_Banner_Canvas_Message.trimmed().isEmpty())
-        return;
-    const QColor fill = AppLook::p_colorCanvasBackgroundOnBrown;
-    const QColor text = AppLook::p_colorWhiteOnBrown;
-    const int w = Banner_Canvas->width();
-    const int h = Banner_Canvas->height();
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(Qt::NoPen);
-    g.setBrush(fill);
-    g.drawRoundedRect(QRectF(0, 0, w, h), 7.5, 7.5);
-    g.setPen(text);
-    // Wrapped to w - 80 with the first line's baseline at textY; drawn as plain text.
-    const QRect box = bannerTextRect();
-    QTextLayout layout;
-    layOutBanner(layout, p_Banner_Canvas_Message, bannerFont(p_Banner_Canvas_Fontsize), box.width());
-    layout.draw(&g, box.topLeft());
+    banner->paint(g);
 }
 
 bool WinMain::Banner_Canvas_MouseDown(int, int)
 {
-    p_Banner_Canvas_Message.clear();
-    refreshBanner();
+    banner->clear();
     return false;
 }
 
@@ -700,12 +591,6 @@ void WinMain::connectJobs()
 namespace
 {
 
-// The banner's looks. A progress text is large (the banner places a large text low); a problem is small
-// enough to fit its text, near the top.
-constexpr int kProgressFontSize = 65;
-constexpr int kProblemFontSize = 22;
-constexpr int kProblemTextY = 45;
-
 const QString kIntradayTitle = QStringLiteral("Unable to read this file.");
 const QString kIntradayText = QStringLiteral("This appears to be an intraday file.  \n\nPlease switch to 8 "
                                              "columns with company names or \n\n7 columns without company "
@@ -719,21 +604,20 @@ void WinMain::marketDataJobReported(const MarketDataReport &report)
     using Kind = MarketDataReport::Kind;
     switch (report.kind) {
     case Kind::Progress:
-        p_Banner_Canvas_Message = report.text;
-        p_Banner_Canvas_Fontsize = kProgressFontSize;
+        banner->show(report.text, StatusBanner::Look::Progress);
         break;
     case Kind::Problem:
+        banner->show(report.text, StatusBanner::Look::Problem);
+        break;
     case Kind::Closing:
-        p_Banner_Canvas_Message = report.text;
-        p_Banner_Canvas_Fontsize = kProblemFontSize;
-        p_Banner_Canvas_textY = kProblemTextY;
+        banner->show(report.text, StatusBanner::Look::Closing);
         break;
     case Kind::Reshow:
+        banner->refresh();
+        break;
     case Kind::Steps:
         break;
     }
-    if (report.kind != Kind::Steps)
-        refreshBanner();
     switch (report.reload) {
     case MarketDataReport::Reload::Grids:
         marketDataPage->reload();

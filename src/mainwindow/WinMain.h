@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/StatusBanner.h"
 #include "marketdata/MarketDataJobs.h"
 #include "pages/PageHost.h"
 #include "platform/CanvasButton.h"
@@ -14,8 +15,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class Calc;
+
 class DetailsPage;
 class MarketDataPage;
 class MyStatsPage;
@@ -72,12 +75,6 @@ public:
     // Client selector: fills it from user_Clients and runs the client switch once for the selected client.
     void m_ComboBox_Clients_Refresh();
 
-    // The status banner: after a change of p_Banner_Canvas_Message (and its size or position), places the
-    // text, shows or hides the banner and redraws it at once.
-    void refreshBanner();
-    // Where the banner's text lies in the banner, as it is drawn.
-    QRect bannerTextRect() const;
-
     // Page marks: the page last chosen from the menu row.
     bool p_MenuButton_Stocks_UnderlineTF = true;
     bool p_MenuButton_Details_UnderlineTF = false;
@@ -85,10 +82,8 @@ public:
     bool p_MenuButton_MyTrades_UnderlineTF = false;
     bool p_MenuButton_MarketData_UnderlineTF = false;
 
-    // Status banner.
-    QString p_Banner_Canvas_Message;
-    int p_Banner_Canvas_Fontsize = 0;
-    int p_Banner_Canvas_textY = 10;
+    // The status banner on Banner_Canvas.
+    std::unique_ptr<StatusBanner> banner;
 
     // Pages, in page order.
     StocksPage *stocksPage = nullptr;
@@ -153,7 +148,6 @@ private:
     void Layout();
     void CreateControls();
     void connectJobs();
-    void fitBannerText();
     // Shows a job's report on the banner in its kind's look and takes the steps it asks for.
     void marketDataJobReported(const MarketDataReport &report);
     void connectPages();

@@ -196,8 +196,8 @@ protected:
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 20000));
         settle(*w);
-        EXPECT_TRUE(w->p_Banner_Canvas_Message.contains(QStringLiteral("none skipped")))
-            << text(w->p_Banner_Canvas_Message);
+        EXPECT_TRUE(w->banner->p_Banner_Canvas_Message.contains(QStringLiteral("none skipped")))
+            << text(w->banner->p_Banner_Canvas_Message);
     }
 
     // The Details page of a symbol, as a double click on its Stocks row shows it.

@@ -3,6 +3,8 @@
 #include "app/WinMessage.h"
 #include "mainwindow/WinMain.h"
 #include "marketdata/MarketDataJobs.h"
+#include "pages/details/DetailsPage.h"
+#include "pages/details/DetailsTradeForm.h"
 #include "pages/marketdata/MarketDataPage.h"
 #include "pages/stocks/StocksPage.h"
 #include "platform/ActionTimer.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,18 +78,55 @@ TEST_F(WinMainJobs, APriceDownloadEndsWithItsClosingLineReloadsAndRecalculates)
     QSignalSpy marketLoads(marketLoader, &ActionTimer::action);
     QStringList shown;
     QObject::connect(&w.marketDataJobs(), &MarketDataJobs::reported, &w,
-                     [&] { shown << (w.Banner_Canvas->isVisible() ? w.p_Banner_Canvas_Message : QString()); });
+                     [&] { shown << (w.Banner_Canvas->isVisible() ? w.banner->p_Banner_Canvas_Message : QString()); });
 
     runJob(w, MarketDataJob::AlphavantagePrices, {"IBM"});
 
     EXPECT_TRUE(shown.contains(QStringLiteral("Loading price for IBM")));
-    EXPECT_EQ(w.p_Banner_Canvas_Message, "The download from Alpha Vantage ended: 1 price stored, none skipped.");
-    EXPECT_EQ(w.p_Banner_Canvas_Fontsize, 22);
+    EXPECT_EQ(w.banner->p_Banner_Canvas_Message,
+              "The download from Alpha Vantage ended: 1 price stored, none skipped.");
+    EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, 22);
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
     EXPECT_EQ(f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'IBM'"), "160.86");
     // The calculations ran on the new price, and the Stocks grid reloads from it.
     EXPECT_EQ(f.stock(QStringLiteral("IBM"), QStringLiteral("sd_symbol_lastPrice")), "160.86");
     QTRY_COMPARE(marketLoads.size(), 1);
+}
+
+// The closing line waits for nobody: the user goes to Details after the run and enters a trade where the
+// banner was, without pressing it.
+TEST_F(WinMainJobs, TheClosingLineGoesWhenTheUserMovesToAnotherPage)
+{
+    f.openTrade(App::m_1_createClientKey(App::demoAccountEmail()), QStringLiteral("IBM_1"), QStringLiteral("IBM"),
+                QStringLiteral("1"), QStringLiteral("100"));
+    WinMain &w = open();
+    QTest::mouseClick(w.MenuButton_Canvas_MarketData, Qt::LeftButton, {}, QPoint(10, 10));
+    runJob(w, MarketDataJob::AlphavantagePrices, {"IBM"});
+    ASSERT_TRUE(w.Banner_Canvas->isVisible());
+
+    f.app.p_currentSelectionSymbol = QStringLiteral("IBM");
+    QTest::mouseClick(w.MenuButton_Canvas_Details, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_EQ(w.winMain_PagePanel->currentIndex(), DetailsPage::PageIndex);
+    EXPECT_FALSE(w.Banner_Canvas->isVisible());
+    EXPECT_TRUE(w.banner->p_Banner_Canvas_Message.isEmpty());
+
+    // The press meant for Shares lands on Shares.
+    QLineEdit *shares = w.detailsPage->tradeForm->TAB_Details_Ledger_Shares_TextField;
+    const QPoint at = shares->rect().center();
+    EXPECT_EQ(w.childAt(shares->mapTo(&w, at)), shares);
+    QTest::mouseClick(shares, Qt::LeftButton, {}, at);
+    QTest::keyClicks(shares, QStringLiteral("3"));
+    QTest::keyClicks(w.detailsPage->tradeForm->TAB_Details_Ledger_BuyPrice_TextField, QStringLiteral("150"));
+    QTest::mouseClick(w.detailsPage->tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup, Qt::LeftButton, {},
+                      QPoint(5, 5));
+    EXPECT_EQ(f.db().scalarNumber("SELECT count(*) FROM " +
+                                  DbNames::tradeLog(App::m_1_createClientKey(App::demoAccountEmail()))),
+              2);
+
+    // What a running job says stays across pages: it is not a closing line.
+    emit w.marketDataJobs().reported(MarketDataJob::TiingoPrices, MarketDataReport::progress("Loading A"));
+    QTest::mouseClick(w.MenuButton_Canvas_Stocks, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(w.Banner_Canvas->isVisible());
 }
 
 TEST_F(WinMainJobs, ADividendDownloadEndsWithItsClosingLine)
@@ -97,8 +137,9 @@ TEST_F(WinMainJobs, ADividendDownloadEndsWithItsClosingLine)
 
     runJob(w, MarketDataJob::AlphavantageDividends, {"IBM"});
 
-    EXPECT_EQ(w.p_Banner_Canvas_Message, "The download from Alpha Vantage ended: 1 dividend stored, none skipped.");
-    EXPECT_EQ(w.p_Banner_Canvas_Fontsize, 22);
+    EXPECT_EQ(w.banner->p_Banner_Canvas_Message,
+              "The download from Alpha Vantage ended: 1 dividend stored, none skipped.");
+    EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, 22);
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
     EXPECT_TRUE(marketLoader->isRunning());
     EXPECT_EQ(marketLoader->period(), 1000);
@@ -115,16 +156,18 @@ TEST_F(WinMainJobs, AFailedDownloadSaysSoOnTheBannerAndTheNextOneStarts)
 
     runJob(w, MarketDataJob::AlphavantagePrices, {"FAIL", "IBM"});
 
-    EXPECT_EQ(w.p_Banner_Canvas_Message, "The download from Alpha Vantage stopped at \"FAIL\": the service answered "
-                                         "with HTTP status 500. No prices stored, none skipped.");
-    EXPECT_EQ(w.p_Banner_Canvas_Fontsize, 22);
-    EXPECT_EQ(w.p_Banner_Canvas_textY, 45);
+    EXPECT_EQ(w.banner->p_Banner_Canvas_Message,
+              "The download from Alpha Vantage stopped at \"FAIL\": the service answered "
+              "with HTTP status 500. No prices stored, none skipped.");
+    EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, 22);
+    EXPECT_EQ(w.banner->p_Banner_Canvas_textY, 45);
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
     EXPECT_TRUE(f.notices.isEmpty());
 
     runJob(w, MarketDataJob::AlphavantagePrices, {"IBM"});
     EXPECT_EQ(f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'IBM'"), "160.86");
-    EXPECT_EQ(w.p_Banner_Canvas_Message, "The download from Alpha Vantage ended: 1 price stored, none skipped.");
+    EXPECT_EQ(w.banner->p_Banner_Canvas_Message,
+              "The download from Alpha Vantage ended: 1 price stored, none skipped.");
 }
 
 // A failure outside the run's own guard still ends the job: the banner says what stopped it (never the access
@@ -141,8 +184,8 @@ TEST_F(WinMainJobs, AFailureOutsideTheRunEndsTheJobAndShowsOnTheBanner)
     ASSERT_TRUE(jobs.start(MarketDataJob::AlphavantagePrices, {"IBM"}, QStringLiteral("SECRET-KEY-1")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return spy->size() > before; }, 30000));
     EXPECT_FALSE(jobs.isRunning(MarketDataJob::AlphavantagePrices));
-    EXPECT_EQ(w.p_Banner_Canvas_Message, "The job stopped: no memory left for ****.");
-    EXPECT_EQ(w.p_Banner_Canvas_Fontsize, 22);
+    EXPECT_EQ(w.banner->p_Banner_Canvas_Message, "The job stopped: no memory left for ****.");
+    EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, 22);
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
     EXPECT_EQ(f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'IBM'"), "150.00");
 
@@ -193,9 +236,9 @@ TEST_F(WinMainJobs, EachKindOfReportHasItsLookOnTheBanner)
 
         emit w.marketDataJobs().reported(MarketDataJob::TiingoPrices, c.report);
 
-        EXPECT_EQ(w.p_Banner_Canvas_Message, c.message);
-        EXPECT_EQ(w.p_Banner_Canvas_Fontsize, c.size);
-        EXPECT_EQ(w.p_Banner_Canvas_textY, c.textY);
+        EXPECT_EQ(w.banner->p_Banner_Canvas_Message, c.message);
+        EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, c.size);
+        EXPECT_EQ(w.banner->p_Banner_Canvas_textY, c.textY);
         EXPECT_EQ(w.Banner_Canvas->isVisible(), c.visible);
         EXPECT_EQ(marketLoader->isRunning(), c.marketDataReloads);
         EXPECT_EQ(stocksLoader->isRunning(), c.stocksReloads);
@@ -227,7 +270,7 @@ TEST_F(WinMainJobs, AnIntradayFileShowsItsNoticeWithoutWaiting)
                                              "with company names or \n\n7 columns without company names.");
     // The run's end names what it refused.
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
-    EXPECT_EQ(w.p_Banner_Canvas_Message,
+    EXPECT_EQ(w.banner->p_Banner_Canvas_Message,
               "The MetaStock import ended: no prices stored, 1 skipped: \"intraday.txt\": an intraday file.");
     EXPECT_EQ(w.marketDataPage->TAB_MarketData_Timer_LoadStocks->period(), 1000);
     notice->close();
@@ -250,7 +293,7 @@ TEST_F(WinMainJobs, AFileThatCannotBeReadIsNamedOnTheBannerAndTheProgramGoesOn)
     EXPECT_TRUE(f.notices.isEmpty());
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
-    EXPECT_EQ(w.p_Banner_Canvas_Message,
+    EXPECT_EQ(w.banner->p_Banner_Canvas_Message,
               "The MetaStock import ended: 1 price stored, 1 skipped: \"missing.txt\": the file could not be read.");
     EXPECT_EQ(f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'AAPL'"), "185.56");
     EXPECT_EQ(f.db().scalarText("SELECT companyName FROM all_MarketData WHERE symbol = 'KEEP'"), "Kept");
@@ -287,15 +330,15 @@ TEST_F(WinMainJobs, TheBannerShowsItsWholeText)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         emit w.marketDataJobs().reported(MarketDataJob::AlphavantagePrices, c.report);
-        EXPECT_EQ(w.p_Banner_Canvas_Message, c.report.text) << "never cut";
+        EXPECT_EQ(w.banner->p_Banner_Canvas_Message, c.report.text) << "never cut";
         EXPECT_TRUE(w.Banner_Canvas->isVisible());
-        const QRect text = w.bannerTextRect();
+        const QRect text = w.banner->textRect();
         EXPECT_TRUE(QRect(QPoint(0, 0), w.Banner_Canvas->size()).contains(text))
             << text.top() << " " << text.bottom() << " in " << w.Banner_Canvas->height();
         if (c.size)
-            EXPECT_EQ(w.p_Banner_Canvas_Fontsize, c.size);
+            EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, c.size);
         else
-            EXPECT_GE(w.p_Banner_Canvas_Fontsize, 12);
+            EXPECT_GE(w.banner->p_Banner_Canvas_Fontsize, 12);
     }
     // A short text afterwards has the banner's own height again.
     emit w.marketDataJobs().reported(MarketDataJob::AlphavantagePrices, R::progress("Loading price for A"));

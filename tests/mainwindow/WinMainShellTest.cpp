@@ -435,30 +435,30 @@ TEST(WinMainBanner, ShowsTextHidesWhenEmptyAndAPressDismissesIt)
     QWidget *banner = w.Banner_Canvas;
     EXPECT_FALSE(banner->isVisible());
 
-    w.p_Banner_Canvas_Message = QStringLiteral("Downloading AAPL 1 of 3");
-    w.p_Banner_Canvas_Fontsize = 65;
-    w.refreshBanner();
+    w.banner->p_Banner_Canvas_Message = QStringLiteral("Downloading AAPL 1 of 3");
+    w.banner->p_Banner_Canvas_Fontsize = 65;
+    w.banner->refresh();
     EXPECT_TRUE(banner->isVisible());
-    EXPECT_EQ(w.p_Banner_Canvas_textY, 70);
+    EXPECT_EQ(w.banner->p_Banner_Canvas_textY, 70);
     const QImage shot = banner->grab().toImage();
     EXPECT_EQ(shot.pixelColor(3, 50), AppLook::p_colorCanvasBackgroundOnBrown);
 
-    w.p_Banner_Canvas_Message = QStringLiteral("   ");
-    w.refreshBanner();
+    w.banner->p_Banner_Canvas_Message = QStringLiteral("   ");
+    w.banner->refresh();
     EXPECT_FALSE(banner->isVisible());
 
     // A thank-you, in any letter case, is drawn smaller and higher, and so are the messages after it.
-    w.p_Banner_Canvas_Message = QStringLiteral("thank you for waiting");
-    w.refreshBanner();
-    EXPECT_EQ(w.p_Banner_Canvas_Fontsize, 21);
-    EXPECT_EQ(w.p_Banner_Canvas_textY, 30);
-    w.p_Banner_Canvas_Message = QStringLiteral("Service says <b>no</b>");
-    w.refreshBanner();
-    EXPECT_EQ(w.p_Banner_Canvas_textY, 30);
+    w.banner->p_Banner_Canvas_Message = QStringLiteral("thank you for waiting");
+    w.banner->refresh();
+    EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, 21);
+    EXPECT_EQ(w.banner->p_Banner_Canvas_textY, 30);
+    w.banner->p_Banner_Canvas_Message = QStringLiteral("Service says <b>no</b>");
+    w.banner->refresh();
+    EXPECT_EQ(w.banner->p_Banner_Canvas_textY, 30);
     EXPECT_TRUE(banner->isVisible());
 
     QTest::mouseClick(banner, Qt::LeftButton, {}, QPoint(500, 50));
-    EXPECT_TRUE(w.p_Banner_Canvas_Message.isEmpty());
+    EXPECT_TRUE(w.banner->p_Banner_Canvas_Message.isEmpty());
     EXPECT_FALSE(banner->isVisible());
 }
 

@@ -347,8 +347,8 @@ TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
     QStringList banners; // every message the banner showed
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (w.Banner_Canvas->isVisible() && (banners.isEmpty() || banners.last() != w.p_Banner_Canvas_Message))
-            banners << w.p_Banner_Canvas_Message;
+        if (w.Banner_Canvas->isVisible() && (banners.isEmpty() || banners.last() != w.banner->p_Banner_Canvas_Message))
+            banners << w.banner->p_Banner_Canvas_Message;
     });
     watch.start(2);
     {
@@ -362,7 +362,7 @@ TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
     waitLoaded();
     EXPECT_EQ(cell("AAPL", "Price"), QStringLiteral("150.25"));
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
-    EXPECT_EQ(w.p_Banner_Canvas_Message, QStringLiteral("Loading price for AAPL"));
+    EXPECT_EQ(w.banner->p_Banner_Canvas_Message, QStringLiteral("Loading price for AAPL"));
     released = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000)) << finished.count();
     EXPECT_EQ(service.targets(), (QStringList{"/query?function=GLOBAL_QUOTE&symbol=AAPL&apikey=demo-key",
@@ -374,7 +374,7 @@ TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
     EXPECT_TRUE(banners.contains("Loading price for KO")) << banners.join(" | ").toStdString();
     // The run ends with its closing line on the banner.
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
-    EXPECT_EQ(w.p_Banner_Canvas_Message,
+    EXPECT_EQ(w.banner->p_Banner_Canvas_Message,
               QStringLiteral("The download from Alpha Vantage ended: 2 prices stored, none skipped."));
     EXPECT_EQ(cell("AAPL", "Price Source"), QStringLiteral("Alphavantage"));
     EXPECT_EQ(cell("KO", "Price"), QStringLiteral("61.25"));

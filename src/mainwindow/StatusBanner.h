@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QPainter;
+class QWidget;
+
+// The status banner over the pages: what a market data job does now, an item it skipped, a run's closing line.
+// It owns its text, its look (the text's size and place), the fitting of a text too long for it (smaller, then
+// the banner grows down) and its painting, on the canvas the main window's form made for it. A closing line
+// waits for nobody: it goes when the user presses it or moves to another page, so it never covers a control
+// the user needs; what a running job says stays until the job says something else.
+class StatusBanner
+{
+public:
+    // canvas: the banner's own widget; window: the widget whose height bounds its growth.
+    StatusBanner(QWidget *canvas, QWidget *window);
+
+    enum class Look {
+        Progress, // large, low: what the job does now
+        Problem,  // small, near the top: an item skipped and why
+        Closing,  // as a problem: the run's last word, gone when the user moves on
+    };
+    void show(const QString &text, Look look);
+    // The banner empties and hides (a press on it, a cleared page).
+    void clear();
+    // The user went to another page: a closing line goes.
+    void pageChanged();
+    bool holdsClosingLine() const { return m_closing; }
+
+    // After a change of p_Banner_Canvas_Message (and its size or position): places the text, shows or hides the
+    // banner and redraws it at once.
+    void refresh();
+    // Where the text lies in the banner, as it is drawn.
+    QRect textRect() const;
+    void paint(QPainter &g) const;
+
+    QString p_Banner_Canvas_Message;
+    int p_Banner_Canvas_Fontsize = 0;
+    int p_Banner_Canvas_textY = 10;
+
+private:
+    void fitText();
+
+    QWidget *m_canvas;
+    QWidget *m_window;
+    bool m_closing = false;
+};
