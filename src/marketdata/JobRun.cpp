@@ -16,6 +16,15 @@ bool JobList::at(int i, QString *item) const
     return true;
 }
 
+int JobList::count() const
+{
+    QMutexLocker lock(&m_mutex);
+    int n = 0;
+    for (const QString &item : m_items)
+        n += item.trimmed().isEmpty() ? 0 : 1;
+    return n;
+}
+
 void JobList::clear()
 {
     QMutexLocker lock(&m_mutex);
@@ -159,29 +168,43 @@ void JobRun::notice(const QString &item, const QString &text)
     skip(item, text);
 }
 
-void JobRun::addSkips(const QStringList &items, int count, const QString &reason)
+void JobRun::serviceError(const QString &item, const QString &text)
 {
-    m_skipped += count;
+    if (text.contains(QLatin1String("apikey"), Qt::CaseInsensitive) ||
+        text.contains(QLatin1String("api key"), Qt::CaseInsensitive))
+        throw JobFailure(QStringLiteral("the service refused the access key (%1)").arg(shown(text)));
+    if (!m_lastError.isEmpty() && text == m_lastError)
+        throw JobFailure(QStringLiteral("the service gave the same error as for \"%1\" again (%2)")
+                             .arg(m_lastErrorItem, shown(text)));
+    m_errorInPass = true;
+    m_lastError = text;
+    m_lastErrorItem = item;
+    skip(item, text);
+}
+
+void JobRun::addSkips(const QStringList &items, const QString &reason)
+{
     const QString plain = shown(reason);
-    for (SkipGroup &group : m_skipGroups)
-        if (group.reason == plain) {
-            group.count += count;
-            for (const QString &item : items)
-                if (group.items.size() < kShownItems)
-                    group.items << shown(item);
-            return;
+    SkipGroup *group = nullptr;
+    for (SkipGroup &g : m_skipGroups)
+        if (g.reason == plain)
+            group = &g;
+    if (!group) {
+        m_skipGroups.append({plain, {}, {}});
+        group = &m_skipGroups.last();
+    }
+    for (const QString &item : items) {
+        const QString named = shown(item);
+        if (!group->seen.contains(named)) {
+            group->seen.insert(named);
+            group->items << named;
         }
-    if (m_skipGroups.size() < kShownReasons) {
-        QStringList named;
-        for (const QString &item : items.mid(0, kShownItems))
-            named << shown(item);
-        m_skipGroups.append({plain, named, count});
     }
 }
 
 void JobRun::skip(const QString &item, const QString &reason, bool announce)
 {
-    addSkips({item}, 1, reason);
+    addSkips({item}, reason);
     if (announce)
         report(MarketDataReport::problem(shown(quoted(item) + QStringLiteral(": ") + reason)));
 }
@@ -190,32 +213,75 @@ void JobRun::skip(const QStringList &items, const QString &reason)
 {
     if (items.isEmpty())
         return;
-    addSkips(items, int(items.size()), reason);
+    addSkips(items, reason);
     report(MarketDataReport::problem(namedItems(items, int(items.size())) + QStringLiteral(": ") + shown(reason)));
 }
 
-QString JobRun::skippedText() const
+void JobRun::countStored(const QString &item, int units)
 {
-    if (m_skipped == 0)
-        return QStringLiteral("none skipped");
-    QStringList groups;
-    int named = 0;
-    for (const SkipGroup &group : m_skipGroups) {
-        groups << namedItems(group.items, group.count) + QStringLiteral(": ") + group.reason;
-        named += group.count;
+    m_stored += units;
+    m_storedItems.insert(shown(item));
+}
+
+// "<n> prices stored, <m> skipped: <items>: <reason>; ...", each item counted once: as stored when it stored
+// anything (what it stored without is named after), else as skipped; a stopped run adds the items it did not get
+// to, so the counts add up to the items asked for.
+QString JobRun::countsText(bool stopped) const
+{
+    const auto counted = [](int n, const QString &one, const QString &many) {
+        return n == 1 ? QStringLiteral("1 ") + one : QStringLiteral("%1 %2").arg(n).arg(many);
+    };
+    const QString plural = m_unit + QLatin1Char('s');
+    QString stored = m_stored == 0 ? QStringLiteral("no %1 stored").arg(plural)
+                                   : counted(m_stored, m_unit, plural) + QStringLiteral(" stored");
+    // Units that are not the items (dividends of symbols) say for how many items.
+    const bool perItem = m_unit == QLatin1String("price");
+    if (!perItem && m_itemCount >= 0 && m_stored > 0)
+        stored += QStringLiteral(" for ") +
+                  counted(int(m_storedItems.size()), QStringLiteral("symbol"), QStringLiteral("symbols"));
+
+    // Each reason with the items it skipped, and with the items that stored something else; an item skipped
+    // for several reasons counts once.
+    QStringList skipped, without;
+    int skippedReasons = 0, withoutReasons = 0;
+    QSet<QString> skippedItems;
+    for (const SkipGroup &g : m_skipGroups) {
+        QStringList lost, kept;
+        for (const QString &item : g.items)
+            (m_storedItems.contains(item) ? kept : lost) << item;
+        for (const QString &item : lost)
+            skippedItems.insert(item);
+        if (!lost.isEmpty() && skippedReasons++ < kShownReasons)
+            skipped << namedItems(lost, int(lost.size())) + QStringLiteral(": ") + g.reason;
+        if (!kept.isEmpty() && withoutReasons++ < kShownReasons)
+            without << namedItems(kept, int(kept.size())) + QStringLiteral(": ") + g.reason;
     }
-    if (m_skipped > named)
-        groups << QStringLiteral("and %1 more").arg(m_skipped - named);
-    return QStringLiteral("%1 skipped: %2").arg(m_skipped).arg(groups.join(QStringLiteral("; ")));
+    const auto more = [](int reasons) {
+        return reasons == kShownReasons + 1 ? QStringLiteral("and 1 more reason")
+                                            : QStringLiteral("and %1 more reasons").arg(reasons - kShownReasons);
+    };
+    if (skippedReasons > kShownReasons)
+        skipped << more(skippedReasons);
+    if (withoutReasons > kShownReasons)
+        without << more(withoutReasons);
+    const int skippedCount = int(skippedItems.size());
+
+    QString text = stored + QStringLiteral(", ");
+    if (skippedCount == 0)
+        text += QStringLiteral("none skipped");
+    else
+        text += QStringLiteral("%1 skipped: ").arg(skippedCount) + skipped.join(QStringLiteral("; "));
+    if (!without.isEmpty())
+        text += QStringLiteral("; stored without: ") + without.join(QStringLiteral("; "));
+    const int notDone = m_itemCount - m_itemsDone;
+    if (stopped && m_itemCount >= 0 && notDone > 0)
+        text += QStringLiteral("; %1 not downloaded").arg(notDone);
+    return text;
 }
 
 QString JobRun::closingLine(bool stopped, const QString &failure) const
 {
-    const QString plural = m_unit + QLatin1Char('s');
-    const QString stored = m_stored == 0   ? QStringLiteral("no %1 stored").arg(plural)
-                           : m_stored == 1 ? QStringLiteral("1 %1 stored").arg(m_unit)
-                                           : QStringLiteral("%1 %2 stored").arg(m_stored).arg(plural);
-    const QString counts = stored + QStringLiteral(", ") + skippedText();
+    const QString counts = countsText(stopped);
     if (!stopped)
         return sentence(QStringLiteral("%1 ended: %2").arg(m_who, counts));
     const QString stop = m_current.isEmpty()
@@ -247,7 +313,9 @@ void JobRun::setCurrentBatch(const QStringList &batch)
 void JobRun::forEachSymbol(const JobList &symbols, const QString &progressText, bool pauseAfterProgress,
                            const std::function<void(const QString &)> &pass)
 {
+    setItemCount(symbols.count());
     QString symbol;
+    bool timedOutBefore = false;
     for (int i = 0; symbols.at(i, &symbol); ++i) {
         checkStop();
         setCurrent(symbol);
@@ -260,13 +328,27 @@ void JobRun::forEachSymbol(const JobList &symbols, const QString &progressText, 
         const QString problem = MarketDataCheck::symbol(symbol);
         if (!problem.isEmpty()) {
             skip(symbol, problem);
+            itemsDone();
             continue;
         }
         m_noticeInPass = false;
-        pass(symbol);
-        // Notices count as in a row only when no other reply came between them.
+        m_errorInPass = false;
+        try {
+            pass(symbol);
+            timedOutBefore = false;
+        } catch (const HttpError &e) {
+            // One reply that stalls skips its symbol; a second in a row says the service is gone.
+            if (e.kind() != HttpError::Kind::Timeout || timedOutBefore)
+                throw;
+            timedOutBefore = true;
+            skip(symbol, e.text());
+        }
+        itemsDone();
+        // Notices and errors count as in a row only when no other reply came between them.
         if (!m_noticeInPass)
             m_lastNotice.clear();
+        if (!m_errorInPass)
+            m_lastError.clear();
     }
 }
 

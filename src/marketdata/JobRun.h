@@ -6,6 +6,7 @@
 #include "marketdata/MarketDataReport.h"
 
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,8 @@ public:
     explicit JobList(const QStringList &items) : m_items(items) {}
     // The item at i; false past the end.
     bool at(int i, QString *item) const;
+    // The items that are not blank.
+    int count() const;
     void clear();
     // False once the job has closed the list (its walk has ended).
     bool append(const QStringList &items);
@@ -86,15 +89,26 @@ public:
     // A service's notice instead of the item's data: the item is skipped with the notice's text. The same
     // notice for the item before ends the run: the service will give nothing more today.
     void notice(const QString &item, const QString &text);
+    // The service's error message about an item: skipped with it. One that speaks of the access key ends the
+    // run, as a refused key does; the same message for the item before ends it too: it will not change.
+    void serviceError(const QString &item, const QString &text);
 
-    // An item (symbol, record, line, file) the run could not use: counted and named in the run's closing
-    // line, its reason shown on the banner at once unless the job says it is too small a thing to announce.
+    // An item (symbol, line, file) the run could not use, or a part of it (a record): named once per reason in
+    // the run's closing line, its reason shown on the banner at once unless the job says it is too small a thing
+    // to announce. An item that stored something too counts as stored; the closing line names what it stored
+    // without.
     void skip(const QString &item, const QString &reason, bool announce = true);
     // A batch refused for one reason: every item counts, the banner says it once.
     void skip(const QStringList &items, const QString &reason);
-    void countStored(int n = 1) { m_stored += n; }
+    // What an item stored: `units` prices or dividends.
+    void countStored(const QString &item, int units = 1);
+    // Units stored without an item of their own (the lines of a file).
+    void countStored(int units) { m_stored += units; }
+    // The run will ask for this many items; the closing line of a stopped run says how many it did not get to.
+    void setItemCount(int count) { m_itemCount = count; }
+    void itemsDone(int count = 1) { m_itemsDone += count; }
     // Inside the transaction that stored the symbols' market data: what depends on it follows at once.
-    void stored(const QStringList &symbols) const
+    void afterStore(const QStringList &symbols) const
     {
         if (m_settings.afterStore && !symbols.isEmpty())
             m_settings.afterStore(m_db, symbols);
@@ -127,14 +141,14 @@ public:
 private:
     // The run's last word: "<who> ended: ..." or, with a failure, "<who> stopped at <item>: <failure>. ...".
     QString closingLine(bool stopped, const QString &failure) const;
-    QString skippedText() const;
-    void addSkips(const QStringList &items, int count, const QString &reason);
+    QString countsText(bool stopped) const;
+    void addSkips(const QStringList &items, const QString &reason);
 
-    // Items skipped for one reason, named in the closing line by the first few.
+    // Items skipped for one reason, each once, in the order met.
     struct SkipGroup {
         QString reason;
         QStringList items;
-        int count = 0;
+        QSet<QString> seen;
     };
 
     MarketDataJobThread &m_thread;
@@ -147,10 +161,15 @@ private:
     QString m_current;
     QString m_who;
     QString m_unit;
-    int m_stored = 0;
-    int m_skipped = 0;
-    QList<SkipGroup> m_skipGroups; // the first few reasons
-    QString m_lastNotice;          // the notice of the symbol before, while notices come in a row
+    int m_stored = 0;              // units: prices, dividends
+    QSet<QString> m_storedItems;   // items that stored something
+    QList<SkipGroup> m_skipGroups; // every reason, in the order met
+    int m_itemCount = -1;          // items the run will ask for (-1: not counted)
+    int m_itemsDone = 0;           // items it has finished with
+    QString m_lastError;           // the service's error message for the item before
+    QString m_lastErrorItem;
+    QString m_lastNotice; // the notice of the symbol before, while notices come in a row
     QString m_lastNoticeItem;
     bool m_noticeInPass = false;
+    bool m_errorInPass = false;
 };

@@ -116,7 +116,7 @@ void metaStockImport(JobRun &run, JobList &files)
                         sincePost.start();
                     }
                 },
-                [&](const QStringList &stored) { run.stored(stored); });
+                [&](const QStringList &stored) { run.afterStore(stored); });
             run.countStored(int(plausible.size()));
         }
         files.close();

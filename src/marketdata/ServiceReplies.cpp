@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -278,8 +279,13 @@ MarketStackDividends readMarketStackDividends(const QByteArray &body)
     QJsonArray data;
     const Shape shape = marketStackShape(document, &data);
     reply.unexpected = shape == Shape::Unexpected;
-    if (shape == Shape::Error)
+    reply.error = shape == Shape::Error;
+    if (reply.error) {
         reply.errorText = marketStackError(document);
+        const QJsonValue error = valueOf(document.object(), QLatin1String("error"));
+        if (error.isObject())
+            reply.errorCode = textOf(error.toObject(), QLatin1String("code"));
+    }
     if (shape != Shape::Data)
         return reply;
     for (const QJsonValue &value : data) {
@@ -307,7 +313,22 @@ QString serviceText(const QByteArray &body)
         if (!error.isEmpty())
             return error;
     }
-    return decode(body).simplified();
+    // A page of markup (a proxy's or server's error page) says its words without its tags, briefly.
+    QString text = decode(body);
+    static const QRegularExpression tag(QStringLiteral("<[^<>]*>"));
+    if (text.contains(tag)) {
+        static const QRegularExpression hidden(QStringLiteral("<(script|style)\\b.*?</\\1\\s*>"),
+                                               QRegularExpression::CaseInsensitiveOption |
+                                                   QRegularExpression::DotMatchesEverythingOption);
+        text.remove(hidden);
+        text.replace(tag, QStringLiteral(" "));
+        text = text.simplified();
+        constexpr int kMarkupWords = 120;
+        if (text.size() > kMarkupWords)
+            text = text.left(kMarkupWords - 3) + QStringLiteral("...");
+        return text;
+    }
+    return text.simplified();
 }
 
 QString bannerText(const QString &text, int maxLength)

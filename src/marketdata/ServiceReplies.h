@@ -81,6 +81,8 @@ struct MarketStackDividend {
 };
 struct MarketStackDividends {
     bool unexpected = false; // not JSON, or an object with neither "error" nor a "data" array
+    bool error = false;      // an object with "error"
+    QString errorCode;       // its "code"
     QString errorText;       // the service's word of an "error" object
     QList<MarketStackDividend> records;
 };
@@ -88,7 +90,7 @@ MarketStackDividends readMarketStackDividends(const QByteArray &body);
 
 // The service's own words in a reply that is not data (an error status, an unknown ticker): the text of a
 // JSON "Error Message", "detail", "message", "Information", "Note" or "error" (its "message"), else the
-// reply's plain text; empty for an empty reply.
+// reply's plain text (a page of markup without its tags, cut short); empty for an empty reply.
 QString serviceText(const QByteArray &body);
 
 // True for a finite number making up the whole trimmed text.

@@ -22,21 +22,28 @@ QString enc(const QString &text)
 const QString kUnexpected = QStringLiteral("the reply was not the expected JSON");
 
 const QString kNotWhole = QStringLiteral("a dividend record lacked some of its values");
+// Every symbol asked for is named in the closing line: one without dividends too.
+const QString kNoDividend = QStringLiteral("the reply held no dividend");
 
 // The end of a dividend job: the frequencies derived and the followed stocks' figures following them; its
 // closing line stays on the banner; the Market Data grid reloads a second later and the client's figures follow.
 void endDividendJob(JobRun &run, const QStringList &jobSymbols)
 {
-    DividendFrequency::derive(run.db(), jobSymbols, QDateTime::currentDateTime(), [&] { run.stored(jobSymbols); });
+    DividendFrequency::derive(run.db(), jobSymbols, QDateTime::currentDateTime(), [&] { run.afterStore(jobSymbols); });
     run.end(MarketDataReport::Reload::MarketData);
     run.report(MarketDataReport::recalculation());
 }
 
-// The first reason a dividend record cannot be stored, or empty.
+// The first reason a dividend record cannot be stored, or empty. A dividend of 0 (the services list some) is
+// no dividend: it would become the stock's current one.
 QString dividendProblem(const QString &amount, const QString &exDate)
 {
-    const QString problem = MarketDataCheck::date(exDate);
-    return problem.isEmpty() ? MarketDataCheck::dividend(amount) : problem;
+    QString problem = MarketDataCheck::date(exDate);
+    if (problem.isEmpty())
+        problem = MarketDataCheck::dividend(amount);
+    if (problem.isEmpty() && !(TextConv::toDouble(amount) > 0))
+        problem = QStringLiteral("the dividend \"%1\" is not above 0").arg(amount);
+    return problem;
 }
 
 } // namespace
@@ -59,7 +66,7 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
             if (dividends.unexpected)
                 run.skip(symbol, kUnexpected);
             else if (!dividends.errorText.isEmpty())
-                run.skip(symbol, dividends.errorText);
+                run.serviceError(symbol, dividends.errorText);
             {
                 // Stored under the requested symbol: the delete and the insert name the same one.
                 Transaction tx(run.db(), true);
@@ -78,14 +85,16 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
                                                       .source = Store::kAlphavantage,
                                                       .refreshDate = runDate,
                                                       .withDates = true});
-                    run.countStored();
+                    run.countStored(symbol);
                 }
                 Store::copyNewestDividend(run.db(), symbol, Store::kAlphavantage, TextConv::nowSql());
-                run.stored({symbol});
+                run.afterStore({symbol});
                 tx.commit();
             }
             if (dividends.hasNotice)
                 run.notice(symbol, dividends.notice);
+            else if (dividends.records.isEmpty() && !dividends.unexpected && dividends.errorText.isEmpty())
+                run.skip(symbol, kNoDividend);
         });
         endDividendJob(run, jobSymbols);
     });
@@ -99,15 +108,21 @@ void marketStackDividends(JobRun &run, JobList &symbols, const QStringList &jobS
             const HttpReply reply = run.request(base + QStringLiteral("/v1/dividends?access_key=") +
                                                 enc(run.accessKey()) + QStringLiteral("&symbols=") + enc(symbol));
             run.pauseBetweenDownloads();
+            run.refuseKeyOrRate(reply);
+            const MarketStackDividends dividends = readMarketStackDividends(reply.body);
+            // An error about the symbol skips it; any other (a usage limit, a refused request) ends the run with
+            // the service's words, whatever the status, as in the price run.
+            if (dividends.error && !dividends.errorCode.contains(QLatin1String("symbol"), Qt::CaseInsensitive))
+                throw JobFailure(
+                    QStringLiteral("the service refused the request (%1)").arg(run.shown(dividends.errorText)));
             if (!run.acceptStatus(reply, symbol))
                 return;
-            const MarketStackDividends dividends = readMarketStackDividends(reply.body);
             if (dividends.unexpected)
                 return run.skip(symbol, kUnexpected);
             if (!dividends.errorText.isEmpty())
                 return run.skip(symbol, dividends.errorText);
             if (dividends.records.isEmpty())
-                return;
+                return run.skip(symbol, kNoDividend);
             const QDateTime refresh = QDateTime::currentDateTime();
             // Stored under the requested symbol, whatever symbol a record names.
             Transaction tx(run.db(), true);
@@ -119,10 +134,10 @@ void marketStackDividends(JobRun &run, JobList &symbols, const QStringList &jobS
                 }
                 Store::replaceDividend(run.db(), symbol, d.amount, d.date, Store::kMarketstack,
                                        TextConv::sqlDate(refresh.date()));
-                run.countStored();
+                run.countStored(symbol);
             }
             Store::copyNewestDividend(run.db(), symbol, Store::kMarketstack, TextConv::sqlDateTime(refresh));
-            run.stored({symbol});
+            run.afterStore({symbol});
             tx.commit();
         });
         endDividendJob(run, jobSymbols);

@@ -67,7 +67,7 @@ void alphavantagePrices(JobRun &run, JobList &symbols)
             if (quote.hasNotice)
                 return run.notice(symbol, quote.notice);
             if (!quote.errorText.isEmpty())
-                return run.skip(symbol, quote.errorText);
+                return run.serviceError(symbol, quote.errorText);
             if (quote.symbol.isEmpty() && quote.price.isEmpty())
                 return run.skip(symbol, kNoPrice);
             // The row is the one the reply names.
@@ -78,9 +78,9 @@ void alphavantagePrices(JobRun &run, JobList &symbols)
             if (!Store::setPrice(run.db(), quote.symbol, quote.price, quote.date, Store::kAlphavantage,
                                  TextConv::nowSql()))
                 return run.skip(symbol, kNoRow);
-            run.stored({quote.symbol});
+            run.afterStore({quote.symbol});
             tx.commit();
-            run.countStored();
+            run.countStored(symbol);
         });
         endPriceJob(run);
     });
@@ -116,9 +116,9 @@ void tiingoPrices(JobRun &run, JobList &symbols)
                 Store::setDividend(run.db(), symbol, amount, price.date);
                 Store::replaceDividend(run.db(), symbol, amount, price.date, Store::kTiingoDividend, price.date);
             }
-            run.stored({symbol});
+            run.afterStore({symbol});
             tx.commit();
-            run.countStored();
+            run.countStored(symbol);
             if (!dividend.isEmpty())
                 run.skip(symbol, dividend);
         });
@@ -191,10 +191,14 @@ void marketStackPrices(JobRun &run, JobList &symbols)
                 run.failStatus(reply);
             if (prices.unexpected)
                 return run.skip(batch, kUnexpected);
-            run.countStored(storeMarketStackPrices(
+            storeMarketStackPrices(
                 run.db(), prices.records, stamp,
                 [&](const QString &symbol, const QString &problem) { run.skip(symbol, problem); },
-                [&](const QStringList &stored) { run.stored(stored); }));
+                [&](const QStringList &stored) {
+                    run.afterStore(stored);
+                    for (const QString &s : stored)
+                        run.countStored(s);
+                });
             // A symbol the reply does not answer (the service answers in capitals) is named too.
             QSet<QString> answered;
             for (const MarketStackRecord &r : prices.records)
@@ -204,6 +208,7 @@ void marketStackPrices(JobRun &run, JobList &symbols)
                 if (!answered.contains(s.toUpper()))
                     unanswered << s;
             run.skip(unanswered, kNoPrice);
+            run.itemsDone(int(batch.size()));
             for (const MarketStackRecord &r : prices.records) {
                 run.progress(QStringLiteral("Updating price for ") + r.symbol);
                 run.progressPause();
@@ -217,6 +222,7 @@ void marketStackPrices(JobRun &run, JobList &symbols)
 
         QStringList batch;
         QString symbol;
+        run.setItemCount(symbols.count());
         for (int i = 0; symbols.at(i, &symbol); ++i) {
             run.checkStop();
             if (symbol.trimmed().isEmpty())
@@ -224,6 +230,7 @@ void marketStackPrices(JobRun &run, JobList &symbols)
             const QString problem = MarketDataCheck::symbol(symbol);
             if (!problem.isEmpty()) {
                 run.skip(symbol, problem);
+                run.itemsDone();
                 continue;
             }
             batch << symbol;

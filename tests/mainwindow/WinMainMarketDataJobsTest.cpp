@@ -138,7 +138,7 @@ TEST_F(WinMainJobs, ADividendDownloadEndsWithItsClosingLine)
     runJob(w, MarketDataJob::AlphavantageDividends, {"IBM"});
 
     EXPECT_EQ(w.banner->p_Banner_Canvas_Message,
-              "The download from Alpha Vantage ended: 1 dividend stored, none skipped.");
+              "The download from Alpha Vantage ended: 1 dividend stored for 1 symbol, none skipped.");
     EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, 22);
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
     EXPECT_TRUE(marketLoader->isRunning());
@@ -158,7 +158,7 @@ TEST_F(WinMainJobs, AFailedDownloadSaysSoOnTheBannerAndTheNextOneStarts)
 
     EXPECT_EQ(w.banner->p_Banner_Canvas_Message,
               "The download from Alpha Vantage stopped at \"FAIL\": the service answered "
-              "with HTTP status 500. No prices stored, none skipped.");
+              "with HTTP status 500. No prices stored, none skipped; 2 not downloaded.");
     EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, 22);
     EXPECT_EQ(w.banner->p_Banner_Canvas_textY, 45);
     EXPECT_TRUE(w.Banner_Canvas->isVisible());

@@ -92,15 +92,15 @@ TEST_F(AlphavantagePrices, ANoticeSkipsItsSymbolWithTheServicesText)
     EXPECT_TRUE(priceUntouched("LIMIT"));
     EXPECT_TRUE(priceUntouched("NOTE"));
     EXPECT_EQ(market("IBM", "priceClose"), "160.86");
-    EXPECT_EQ(banners(),
-              (QStringList{"Loading price for LIMIT", "\"LIMIT\": " + kLimitNotice, "Loading price for lower",
-                           "\"lower\": Please slow down", "Loading price for IBM", "Loading price for NOTE",
-                           "\"NOTE\": Our standard API call frequency is 5 calls per minute.",
-                           "Loading price for LIMIT", "\"LIMIT\": " + kLimitNotice,
-                           "The download from Alpha Vantage ended: 1 price stored, 4 skipped: \"LIMIT\", \"LIMIT\": " +
-                               kLimitNotice +
-                               "; \"lower\": Please slow down; \"NOTE\": Our standard API call frequency is 5 calls "
-                               "per minute."}));
+    EXPECT_EQ(
+        banners(),
+        (QStringList{"Loading price for LIMIT", "\"LIMIT\": " + kLimitNotice, "Loading price for lower",
+                     "\"lower\": Please slow down", "Loading price for IBM", "Loading price for NOTE",
+                     "\"NOTE\": Our standard API call frequency is 5 calls per minute.", "Loading price for LIMIT",
+                     "\"LIMIT\": " + kLimitNotice,
+                     "The download from Alpha Vantage ended: 1 price stored, 3 skipped: \"LIMIT\": " + kLimitNotice +
+                         "; \"lower\": Please slow down; \"NOTE\": Our standard API call frequency is 5 calls "
+                         "per minute."}));
     EXPECT_EQ(service.requestCount(), 5);
     EXPECT_EQ(recalculations().size(), 1);
 }
@@ -119,7 +119,7 @@ TEST_F(AlphavantagePrices, TheSameNoticeTwiceInARowEndsTheRun)
     EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"AGAIN\": the service gave the same notice "
                             "as for \"LIMIT\" again, so it will give nothing more for now. 1 price stored, 1 skipped: "
                             "\"LIMIT\": " +
-                                kLimitNotice);
+                                kLimitNotice + "; 2 not downloaded.");
     EXPECT_EQ(bannerReports().last().kind, Kind::Closing);
     EXPECT_EQ(recalculations().size(), 1);
 }
@@ -134,7 +134,7 @@ TEST_F(AlphavantagePrices, KeyAndRateRefusalsEndTheRunWithTheServicesText)
     } cases[] = {
         {"RATE", "the service answered with HTTP status 429 (" + kLimitNotice + ")"},
         {"KEY", "the service answered with HTTP status 401 (the parameter apikey is invalid or missing.)"},
-        {"FORBID", "the service answered with HTTP status 403 (<html>Forbidden</html>)"},
+        {"FORBID", "the service answered with HTTP status 403 (Forbidden)"},
         {"AWAY", "the service redirected the request to another address, which was refused (HTTP status 302)"},
     };
     for (const auto &c : cases) {
@@ -152,7 +152,8 @@ TEST_F(AlphavantagePrices, KeyAndRateRefusalsEndTheRunWithTheServicesText)
                 "/query?function=GLOBAL_QUOTE&symbol=AAPL&apikey=KEY123",
                 QStringLiteral("/query?function=GLOBAL_QUOTE&symbol=%1&apikey=KEY123").arg(QLatin1String(c.symbol))}));
         EXPECT_EQ(lastBanner(), QStringLiteral("The download from Alpha Vantage stopped at \"%1\": %2. No prices "
-                                               "stored, 1 skipped: \"AAPL\": the reply held no price.")
+                                               "stored, 1 skipped: \"AAPL\": the reply held no price; 2 not "
+                                               "downloaded.")
                                     .arg(QLatin1String(c.symbol), c.stop));
         EXPECT_EQ(bannerReports().last().kind, Kind::Closing);
         EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
@@ -200,7 +201,7 @@ TEST_F(AlphavantagePrices, AFailedRequestEndsTheRunNamingServiceAndSymbol)
     EXPECT_EQ(service.requestCount(), 2) << "no request after the failure";
     const QString failure = lastBanner();
     EXPECT_EQ(failure, "The download from Alpha Vantage stopped at \"CRASH\": the service answered with HTTP status "
-                       "500. 1 price stored, none skipped.");
+                       "500. 1 price stored, none skipped; 2 not downloaded.");
     EXPECT_EQ(bannerReports().last().kind, Kind::Closing);
     EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
     EXPECT_EQ(recalculations().size(), 1);
@@ -211,18 +212,59 @@ TEST_F(AlphavantagePrices, AFailedRequestEndsTheRunNamingServiceAndSymbol)
     EXPECT_FALSE(jobs.isRunning(MarketDataJob::AlphavantagePrices));
 }
 
-TEST_F(AlphavantagePrices, AServiceThatNeverAnswersEndsTheRunAfterTheTimeout)
+// A reply that stalls past the time-out skips its symbol; a second in a row ends the run.
+TEST_F(AlphavantagePrices, ARepliesThatStallsSkipsItsSymbolAndTwoInARowEndTheRun)
 {
-    LocalService silent(LocalService::Reply::hanging());
+    LocalService silent([](const httplib::Request &req) {
+        const std::string symbol = req.get_param_value("symbol");
+        return symbol == "TWELVE" ? alphavantage(req) : LocalService::Reply::hanging();
+    });
     useService(silent, 300);
-    addSymbols({"IBM", "MSFT"});
+    addSymbols({"IBM", "TWELVE", "MSFT", "MANY", "ZED"});
 
-    run(MarketDataJob::AlphavantagePrices, {"IBM", "MSFT"});
+    run(MarketDataJob::AlphavantagePrices, {"IBM", "TWELVE", "MSFT", "MANY", "ZED"});
 
-    EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"IBM\": the service did not answer in time. "
-                            "No prices stored, none skipped.");
-    EXPECT_EQ(silent.requestCount(), 1);
+    EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"MANY\": the service did not answer in time. "
+                            "1 price stored, 2 skipped: \"IBM\", \"MSFT\": the service did not answer in time; 2 not "
+                            "downloaded.");
+    EXPECT_EQ(silent.requestCount(), 4);
+    EXPECT_EQ(market("TWELVE", "priceClose"), "12.50");
     EXPECT_TRUE(priceUntouched("IBM"));
+}
+
+// Alpha Vantage says an unknown or missing key in a reply of status 200: the run ends at once with its words;
+// the same error for two symbols in a row ends it too.
+TEST_F(AlphavantagePrices, AnErrorMessageAboutTheKeyOrTheSameErrorTwiceEndsTheRun)
+{
+    const std::string keyError = "{\"Error Message\": \"the parameter apikey is invalid or missing. Please claim "
+                                 "your free API key on (https://www.alphavantage.co/support/#api-key).\"}";
+    const std::string callError = "{\"Error Message\": \"Invalid API call. Please retry or visit the "
+                                  "documentation for GLOBAL_QUOTE.\"}";
+    LocalService service([&](const httplib::Request &req) -> LocalService::Reply {
+        const std::string symbol = req.get_param_value("symbol");
+        if (symbol == "NOKEY")
+            return {200, keyError};
+        if (symbol == "BAD" || symbol == "BAE")
+            return {200, callError};
+        return alphavantage(req);
+    });
+    useService(service);
+    addSymbols({"NOKEY", "IBM", "BAD", "BAE", "ZED"});
+
+    run(MarketDataJob::AlphavantagePrices, {"NOKEY", "IBM", "ZED"});
+    EXPECT_EQ(service.requestCount(), 1);
+    EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"NOKEY\": the service refused the access key "
+                            "(the parameter apikey is invalid or missing. Please claim your free API key on "
+                            "(https://www.alphavantage.co/support/#api-key).). No prices stored, none skipped; 3 not "
+                            "downloaded.");
+
+    run(MarketDataJob::AlphavantagePrices, {"IBM", "BAD", "BAE", "ZED"});
+    EXPECT_EQ(service.requestCount(), 4);
+    EXPECT_EQ(lastBanner(),
+              "The download from Alpha Vantage stopped at \"BAE\": the service gave the same error as for "
+              "\"BAD\" again (Invalid API call. Please retry or visit the documentation for "
+              "GLOBAL_QUOTE.). 1 price stored, 1 skipped: \"BAD\": Invalid API call. Please retry or "
+              "visit the documentation for GLOBAL_QUOTE.; 2 not downloaded.");
 }
 
 TEST_F(AlphavantagePrices, AnUnreachableServiceEndsTheRun)
@@ -242,7 +284,7 @@ TEST_F(AlphavantagePrices, AnUnreachableServiceEndsTheRun)
     run(MarketDataJob::AlphavantagePrices, {"IBM"});
 
     EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"IBM\": the service could not be reached. "
-                            "No prices stored, none skipped.");
+                            "No prices stored, none skipped; 1 not downloaded.");
 }
 
 TEST_F(AlphavantagePrices, APriceThatIsNoPlainNumberOrShowsAs0IsRefused)

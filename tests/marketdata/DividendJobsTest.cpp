@@ -72,7 +72,8 @@ TEST_F(AlphavantageDividends, StoresTheHistoryCopiesTheNewestAndDerivesTheFreque
     // The run's closing line stays on the banner; only the Market Data grid reloads, and the client's figures
     // follow the new dividends.
     EXPECT_EQ(banners(), (QStringList{"Loading dividends for IBM", "Loading dividends for QTR",
-                                      "The download from Alpha Vantage ended: 8 dividends stored, none skipped."}));
+                                      "The download from Alpha Vantage ended: 8 dividends stored for 2 symbols, none "
+                                      "skipped."}));
     EXPECT_EQ(bannerReports().last().kind, Kind::Closing);
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
     EXPECT_EQ(recalculations().size(), 1);
@@ -108,9 +109,13 @@ TEST_F(AlphavantageDividends, NoticesAndEmptyRepliesKeepWhatIsStored)
     EXPECT_EQ(market("LIMIT", "divi_source"), "Manual");
     EXPECT_EQ(banners().mid(0, 3),
               (QStringList{"Loading dividends for HALF", "\"HALF\": Please slow down", "Loading dividends for HAND"}));
+    // HALF stored its record beside its notice: it counts as stored, and the notice is named as what it stored
+    // without.
     EXPECT_TRUE(lastBanner().startsWith(
-        QLatin1String("The download from Alpha Vantage ended: 1 dividend stored, 2 skipped: \"HALF\": Please slow "
-                      "down; \"LIMIT\": Thank you for using Alpha Vantage!")))
+        QLatin1String("The download from Alpha Vantage ended: 1 dividend stored for 1 symbol, 2 skipped: \"HAND\": "
+                      "the reply held no dividend; \"LIMIT\": Thank you for using Alpha Vantage!")))
+        << lastBanner().toStdString();
+    EXPECT_TRUE(lastBanner().endsWith(QLatin1String("; stored without: \"HALF\": Please slow down.")))
         << lastBanner().toStdString();
 }
 
@@ -137,9 +142,10 @@ TEST_F(AlphavantageDividends, RecordsThatCannotBeStoredAreCountedAndNamed)
     run(MarketDataJob::AlphavantageDividends, {"IBM"});
 
     EXPECT_EQ(history("IBM"), QStringList{"2024-06-03 1.67 Alphavantage " + TextConv::todaySql()});
-    EXPECT_EQ(lastBanner(), "The download from Alpha Vantage ended: 1 dividend stored, 5 skipped: \"IBM\": the "
-                            "dividend \"NaN\" is not a finite number; \"IBM\": the dividend \"None\" is not a number; "
-                            "\"IBM\", \"IBM\": no dividend; and 1 more.");
+    // The symbol stored a dividend: its refused records are named once per reason as what it stored without.
+    EXPECT_EQ(lastBanner(), "The download from Alpha Vantage ended: 1 dividend stored for 1 symbol, none skipped; "
+                            "stored without: \"IBM\": the dividend \"NaN\" is not a finite number; \"IBM\": the "
+                            "dividend \"None\" is not a number; \"IBM\": no dividend; and 1 more reason.");
 }
 
 TEST_F(AlphavantageDividends, AnHttpErrorWithoutANoticeEndsTheRun)
@@ -149,7 +155,7 @@ TEST_F(AlphavantageDividends, AnHttpErrorWithoutANoticeEndsTheRun)
     run(MarketDataJob::AlphavantageDividends, {"IBM", "MSFT"}, QStringLiteral("SECRETKEY"));
     EXPECT_EQ(service.requestCount(), 1);
     EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"IBM\": the service answered with HTTP "
-                            "status 503. No dividends stored, none skipped.");
+                            "status 503. No dividends stored, none skipped; 2 not downloaded.");
     EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
     EXPECT_TRUE(reportsWith(Reload::MarketData).isEmpty());
 }
@@ -201,9 +207,10 @@ TEST_F(MarketStackDividends, StoresUnderTheRequestedSymbolAndCopiesTheNewest)
     // The records without a date or an amount are counted and named.
     EXPECT_EQ(banners(),
               (QStringList{"Loading dividends for AAPL", "Loading dividends for odd", "\"odd\": no date",
-                           "\"odd\": no dividend", "Loading dividends for NONE",
-                           "The download from MarketStack ended: 5 dividends stored, 2 skipped: \"odd\": no date; "
-                           "\"odd\": no dividend."}));
+                           "\"odd\": no dividend", "Loading dividends for NONE", "\"NONE\": the reply held no dividend",
+                           "The download from MarketStack ended: 5 dividends stored for 2 symbols, 1 skipped: "
+                           "\"NONE\": the reply held no dividend; stored without: \"odd\": no date; \"odd\": no "
+                           "dividend."}));
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
 
     run(MarketDataJob::MarketStackDividends, {"AAPL"});
@@ -223,5 +230,5 @@ TEST_F(MarketStackDividends, AnEmptyListMakesNoRequestAndAnErrorStatusEndsTheRun
     run(MarketDataJob::MarketStackDividends, {"AAPL", "MSFT"});
     EXPECT_EQ(service.requestCount(), 1);
     EXPECT_EQ(lastBanner(), "The download from MarketStack stopped at \"AAPL\": the service answered with HTTP "
-                            "status 401 (No key.). No dividends stored, none skipped.");
+                            "status 401 (No key.). No dividends stored, none skipped; 2 not downloaded.");
 }

@@ -204,7 +204,7 @@ TEST_F(MarketStackPrices, AnErrorReplyStopsTheRunAndStaysOnTheBanner)
     const MarketDataReport last = bannerReports().last();
     EXPECT_EQ(last.text, "The download from MarketStack stopped at \"ERR000\" and 99 more: the service answered "
                          "with HTTP status 429 (Your monthly usage limit has been reached. Please upgrade your "
-                         "Subscription Plan.). 100 prices stored, none skipped.");
+                         "Subscription Plan.). 100 prices stored, none skipped; 150 not downloaded.");
     EXPECT_EQ(last.kind, Kind::Closing);
     // The prices of the first batch reach the grids and the calculations.
     EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
@@ -217,7 +217,7 @@ TEST_F(MarketStackPrices, OtherFailuresNameTheBatch)
     useService(service);
     run(MarketDataJob::MarketStackPrices, {"AAA", "BBB", "CCC"});
     EXPECT_EQ(lastBanner(), "The download from MarketStack stopped at \"AAA\" and 2 more: the service answered "
-                            "with HTTP status 500. No prices stored, none skipped.");
+                            "with HTTP status 500. No prices stored, none skipped; 3 not downloaded.");
 
     // An error reply with any other status ends the run with the service's text too.
     LocalService refusing(LocalService::Reply(422, R"({"error":{"code":"no_valid_symbols_provided","message":"At )"
@@ -225,7 +225,8 @@ TEST_F(MarketStackPrices, OtherFailuresNameTheBatch)
     useService(refusing);
     run(MarketDataJob::MarketStackPrices, {"AAA"});
     EXPECT_EQ(lastBanner(), "The download from MarketStack stopped at \"AAA\": the service refused the request (At "
-                            "least one valid symbol must be provided). No prices stored, none skipped.");
+                            "least one valid symbol must be provided). No prices stored, none skipped; 1 not "
+                            "downloaded.");
 
     LocalService empty(LocalService::Reply(200, ""));
     useService(empty);

@@ -89,7 +89,7 @@ TEST_F(MetaStockImport, AnIntradayFileIsRefusedAndTheFilesAfterItAreRead)
               "The MetaStock import ended: 2 prices stored, 4 skipped: \"metastock_two_d.txt, ABC\": the date \"D\" is "
               "not a real "
               "date; \"metastock_two_d.txt, XYZ\": the date \"d\" is not a real date; \"metastock_intraday.txt\": "
-              "an intraday file; and 1 more.");
+              "an intraday file; and 1 more reason.");
     EXPECT_EQ(market("AAPL", "priceDate"), "20240108") << "the file after the intraday one";
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 2) << "nothing of the intraday file";
     EXPECT_EQ(reportsWith(Notice::IntradayFile).size(), 1);
@@ -166,7 +166,7 @@ TEST_F(MetaStockImport, ImplausibleLinesAreSkippedCountedAndNamed)
     EXPECT_EQ(lastBanner(),
               "The MetaStock import ended: 2 prices stored, 6 skipped: \"prices.txt, NAN\": the price \"NaN\" is not a "
               "finite number; \"prices.txt, NEG\": the price \"-5\" is below 0; \"prices.txt, HUGE\": the price "
-              "\"1e308\" is too large; and 3 more.");
+              "\"1e308\" is too large; and 3 more reasons.");
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
 }
 

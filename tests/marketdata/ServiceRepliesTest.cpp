@@ -308,7 +308,16 @@ TEST(ServiceText, TheServicesOwnWords)
         {R"({"Error Message":"Invalid API call."})", "Invalid API call."},
         {"  Service\n Unavailable ", "Service Unavailable"},
         {"", ""},
+        // A server's page of markup: its words without tags, styles or scripts, blanks joined.
+        {"<html><head><title>502 Bad Gateway</title><style>body{color:red}</style></head>\n<body>\n<center><h1>502 "
+         "Bad Gateway</h1></center>\n<script>x()</script><hr><center>nginx</center>\n</body></html>",
+         "502 Bad Gateway 502 Bad Gateway nginx"},
+        {"<p>a 1 < 2</p>", "a 1 < 2"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(serviceText(c.body), QString::fromUtf8(c.text)) << c.body;
+    // A long page is cut short.
+    const QString page = serviceText(("<html><body>" + QString(400, QLatin1Char('w')) + "</body></html>").toUtf8());
+    EXPECT_EQ(page.size(), 120);
+    EXPECT_TRUE(page.endsWith(QLatin1String("...")));
 }

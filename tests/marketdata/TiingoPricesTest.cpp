@@ -82,10 +82,11 @@ TEST_F(TiingoPrices, RepliesWithoutACloseOrWithANonPositiveDividendStoreNothingO
     EXPECT_EQ(market("NEG", "priceClose"), "3.00");
     EXPECT_TRUE(marketIsNull("NEG", "divi_Amount"));
     EXPECT_EQ(service.requestCount(), 3);
-    // Each refusal is named; the price of NEG stands, its dividend below 0 does not.
+    // Each refusal is named; the price of NEG stands (it counts as stored once), its dividend below 0 does not.
     EXPECT_EQ(lastBanner(),
-              "The download from Tiingo ended: 1 price stored, 3 skipped: \"NULL\": the reply held no price; "
-              "\"EMPTY\": the reply was not the expected JSON; \"NEG\": the dividend \"-0.5\" is below 0.");
+              "The download from Tiingo ended: 1 price stored, 2 skipped: \"NULL\": the reply held no price; "
+              "\"EMPTY\": the reply was not the expected JSON; stored without: \"NEG\": the dividend \"-0.5\" is "
+              "below 0.");
 }
 
 TEST_F(TiingoPrices, DotAndEmptySymbolsAreNeverSentAsAPath)
@@ -158,7 +159,7 @@ TEST_F(TiingoPrices, RepliesInAnyJsonLayoutAreRead)
     EXPECT_EQ(lastBanner(),
               "The download from Tiingo ended: 1 price stored, 4 skipped: \"HUGE\": the price \"1000000000000000010979"
               "06...\" is too large; \"MINUS\": the price \"-5\" is below 0; \"BADDATE\": the date "
-              "\"2026-13-15\" is not a real date; and 1 more.");
+              "\"2026-13-15\" is not a real date; and 1 more reason.");
 
     // A run in which every reply was refused says so.
     updates.clear();
@@ -181,7 +182,8 @@ TEST_F(TiingoPrices, KeyAndRateErrorsEndTheRunWithTheServicesText)
         updates.clear();
         run(MarketDataJob::TiingoPrices, {QString::fromLatin1(c.symbol), "AAPL"}, QStringLiteral("SECRETKEY"));
         EXPECT_EQ(lastBanner(), QStringLiteral("The download from Tiingo stopped at \"%1\": the service answered with "
-                                               "HTTP status %2 (%3). No prices stored, none skipped.")
+                                               "HTTP status %2 (%3). No prices stored, none skipped; 2 not "
+                                               "downloaded.")
                                     .arg(QLatin1String(c.symbol))
                                     .arg(c.status)
                                     .arg(QLatin1String(c.text)));
