@@ -1,6 +1,7 @@
 #include "clients/ClientExportText.h"
 
 #include "app/Db.h"
+#include "app/Schema.h"
 #include "app/TextConv.h"
 #include "clients/ClientEmailRule.h"
 #include "clients/ClientFileCodec.h"
@@ -113,11 +114,10 @@ QString insertHead(const QString &clientKey, const QString &suffix, const QStrin
            columns.join(QLatin1Char(',')) + QStringLiteral(")VALUES( ");
 }
 
-QString definitionStatement(const QString &storedSql)
+QString rowCountValue(qint64 positionRows, qint64 tradeRows)
 {
-    QString s = storedSql + QLatin1Char(';');
-    s.replace(QStringLiteral("CREATE TABLE "), QStringLiteral("CREATE TABLE IF NOT EXISTS "));
-    return s;
+    return QStringLiteral("%1,%2").arg(positionRows, kRowCountDigits, 10, QLatin1Char('0')).arg(tradeRows, kRowCountDigits,
+                                                                                           10, QLatin1Char('0'));
 }
 
 Result build(const Db &db, const QString &email, const std::function<bool()> &stop)
@@ -139,27 +139,28 @@ Result build(const Db &db, const QString &email, const std::function<bool()> &st
         QString ddl;
         QStringList columns;
     };
-    Table tables[] = {{QStringLiteral("_sd"), {}, {}}, {QStringLiteral("_tl"), {}, {}}};
+    // The program's own definitions and columns, whatever a restored database added to its tables: the import
+    // takes nothing else, so the file reads back.
+    Table tables[] = {{QStringLiteral("_sd"), Schema::symbolDataSql(out.key) + QLatin1Char(';'),
+                       Schema::symbolDataColumns()},
+                      {QStringLiteral("_tl"), Schema::tradeLogSql(out.key) + QLatin1Char(';'), Schema::tradeLogColumns()}};
     for (Table &t : tables) {
         const QString name = out.key + t.suffix;
-        const QString stored =
-            db.scalarText(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {name});
-        if (stored.isEmpty()) {
+        if (!db.tableExists(name)) {
             out.refusal = QStringLiteral("%1 was not exported: its table %2 is missing.").arg(email, name);
-            return out;
-        }
-        t.ddl = definitionStatement(stored);
-        t.columns = db.columnNames(name);
-        if (holdsSeparator(t.ddl)) {
-            out.refusal =
-                QStringLiteral("%1 was not exported: the definition of %2 holds a separator.").arg(email, name);
             return out;
         }
     }
 
-    QString text = record(QStringLiteral("clientEmail"), email) + record(QStringLiteral("clientKey"), out.key) +
-                   record(QStringLiteral("ddl_sd"), tables[0].ddl) + record(QStringLiteral("ddl_tl"), tables[1].ddl);
-    for (const Table &t : tables) {
+    // The number of rows of each table, before the rows, so that a file cut short is refused; written at a
+    // fixed width and filled in once the rows are counted.
+    QString text = record(QStringLiteral("clientEmail"), email) + record(QStringLiteral("clientKey"), out.key);
+    const qsizetype countAt = text.size() + QStringLiteral("rowCount").size() + 1;
+    text += record(QStringLiteral("rowCount"), rowCountValue(0, 0)) + record(QStringLiteral("ddl_sd"), tables[0].ddl) +
+            record(QStringLiteral("ddl_tl"), tables[1].ddl);
+    qint64 counted[2] = {0, 0};
+    for (int n = 0; n < 2; ++n) {
+        const Table &t = tables[n];
         const QString table = out.key + t.suffix;
         QStringList selected;
         for (const QString &c : t.columns)
@@ -191,8 +192,11 @@ Result build(const Db &db, const QString &email, const std::function<bool()> &st
             text += QStringLiteral(");");
             text += QChar(GroupSeparator);
             text += QLatin1Char('\n');
+            ++counted[n];
         }
     }
+    const QString count = rowCountValue(counted[0], counted[1]);
+    text.replace(countAt, count.size(), count);
     out.text = std::move(text);
     return out;
 }

@@ -9,7 +9,7 @@
 class Db;
 
 // The plain text of one client's export file: records of a keyword, the unit separator (31), a value,
-// the group separator (29) and a line feed, in the order clientEmail, clientKey, ddl_sd, ddl_tl, then
+// the group separator (29) and a line feed, in the order clientEmail, clientKey, rowCount, ddl_sd, ddl_tl, then
 // one insert record per row of "<key>_sd" and then of "<key>_tl", rows in the order the database gives.
 namespace ClientExportText
 {
@@ -35,9 +35,10 @@ QString insertStatement(const QString &clientKey, const QString &suffix, const Q
                         const QStringList &values);
 // The statement up to its values: " INSERT OR IGNORE INTO <key><suffix>  (<columns>)VALUES( ".
 QString insertHead(const QString &clientKey, const QString &suffix, const QStringList &columns);
-// The stored definition of a table made runnable again: ";" appended and "CREATE TABLE " turned into
-// "CREATE TABLE IF NOT EXISTS ".
-QString definitionStatement(const QString &storedSql);
+// The value of the "rowCount" record: the rows of "<key>_sd" and of "<key>_tl", each in kRowCountDigits digits,
+// separated by a comma. Files written before it have no such record.
+constexpr int kRowCountDigits = 12;
+QString rowCountValue(qint64 positionRows, qint64 tradeRows);
 
 struct Result {
     QString email;

@@ -134,6 +134,26 @@ QByteArray encode(const QString &text)
     return bytes;
 }
 
+namespace
+{
+
+// A byte as a refusal names it: a printable character in quotes, a carriage return or a tab by name, any
+// other by its code.
+QString describeByte(uchar b)
+{
+    if (b == '\r')
+        return QStringLiteral("a carriage return");
+    if (b == '\t')
+        return QStringLiteral("a tab");
+    if (b == ' ')
+        return QStringLiteral("a blank");
+    if (b > 32 && b < 127)
+        return QStringLiteral("\"%1\"").arg(QChar(b));
+    return QStringLiteral("the byte %1").arg(int(b));
+}
+
+} // namespace
+
 Decoded decode(QByteArrayView file, const std::function<void(qint64, qint64)> &progress)
 {
     static const std::array<signed char, 256> values = [] {
@@ -145,13 +165,22 @@ Decoded decode(QByteArrayView file, const std::function<void(qint64, qint64)> &p
     Decoded out;
     const char *begin = file.data();
     const char *end = begin + file.size();
-    // Positions count digits only: the line feeds, wherever they stand, are not part of the content.
+    // Positions count digits only: the line feeds, wherever they stand, are not part of the content. A byte
+    // that is neither (a carriage return, a NUL, a letter) is named first, with its line: it is the reason.
     qint64 lineFeeds = 0;
-    for (const char *p = begin; (p = static_cast<const char *>(std::memchr(p, '\n', end - p))); ++p)
-        ++lineFeeds;
+    for (const char *p = begin; p != end; ++p) {
+        if (*p == '\n') {
+            ++lineFeeds;
+        } else if (values[uchar(*p)] < 0) {
+            out.refusal = QStringLiteral("its line %1 holds %2, which is not a hexadecimal digit")
+                              .arg(lineFeeds + 1)
+                              .arg(describeByte(uchar(*p)));
+            return out;
+        }
+    }
     const qint64 length = file.size() - lineFeeds;
     if (length % 2 != 0) {
-        out.refusal = QStringLiteral("it holds an odd number of digits");
+        out.refusal = QStringLiteral("it holds an odd number of hexadecimal digits");
         return out;
     }
     if (progress)

@@ -72,9 +72,36 @@ std::optional<QStringList> quotedValues(QStringView s, qsizetype count)
 }
 
 struct Records {
-    std::optional<QString> email, key, ddlSd, ddlTl;
+    std::optional<QString> email, key, rowCount, ddlSd, ddlTl;
     QList<QStringView> inserts;
 };
+
+// A keyword as a refusal may name it: printable, and short.
+QString shownKeyword(QStringView keyword)
+{
+    QString shown;
+    for (QChar c : keyword.first(qMin<qsizetype>(keyword.size(), 24)))
+        shown += c.isPrint() ? c : QChar(u'?');
+    return keyword.size() > 24 ? shown + QStringLiteral("...") : shown;
+}
+
+// The two numbers of a "rowCount" value; nothing when it is not the writer's form.
+std::optional<std::pair<qint64, qint64>> rowCounts(const QString &value)
+{
+    const QStringList parts = value.split(QLatin1Char(','));
+    if (parts.size() != 2)
+        return std::nullopt;
+    qint64 n[2];
+    for (int i = 0; i < 2; ++i) {
+        if (parts[i].size() != ClientExportText::kRowCountDigits)
+            return std::nullopt;
+        for (QChar c : parts[i])
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+        n[i] = parts[i].toLongLong();
+    }
+    return std::pair{n[0], n[1]};
+}
 
 Result refuse(const QString &why)
 {
@@ -90,7 +117,9 @@ Result parse(const QString &plainText)
     Records records;
     QString repeated;
     const QStringView all(plainText);
-    for (QStringView rec : all.split(QChar(ClientExportText::GroupSeparator))) {
+    const QList<QStringView> lines = all.split(QChar(ClientExportText::GroupSeparator));
+    for (qsizetype line = 0; line < lines.size(); ++line) {
+        const QStringView rec = lines.at(line);
         const qsizetype us = rec.indexOf(QChar(ClientExportText::UnitSeparator));
         const QStringView keyword = trimmed(us < 0 ? rec : rec.first(us));
         QStringView value;
@@ -110,12 +139,20 @@ Result parse(const QString &plainText)
             once(records.email);
         else if (keyword.compare(QLatin1String("clientKey"), Qt::CaseInsensitive) == 0)
             once(records.key);
+        else if (keyword.compare(QLatin1String("rowCount"), Qt::CaseInsensitive) == 0)
+            once(records.rowCount);
         else if (keyword.compare(QLatin1String("ddl_sd"), Qt::CaseInsensitive) == 0)
             once(records.ddlSd);
         else if (keyword.compare(QLatin1String("ddl_tl"), Qt::CaseInsensitive) == 0)
             once(records.ddlTl);
         else if (keyword.compare(QLatin1String("insert"), Qt::CaseInsensitive) == 0)
             records.inserts << value;
+        // Only the end of the text, after the last separator, is empty; any other record is one this program
+        // writes, or the file is not its own.
+        else if (line + 1 < lines.size() || !trimmed(rec).isEmpty())
+            return refuse(QStringLiteral("its line %1 is no record this program writes (\"%2\")")
+                              .arg(line + 1)
+                              .arg(shownKeyword(keyword)));
         if (!repeated.isEmpty())
             return refuse(QStringLiteral("it holds more than one %1 record").arg(repeated));
     }
@@ -170,6 +207,20 @@ Result parse(const QString &plainText)
         }
         if (!matched)
             return refuse(QStringLiteral("its row statement %1 is not one this program writes").arg(n + 1));
+    }
+    // Files written since the count was added say how many rows follow: one cut short is refused. Older files
+    // have no count and are read as they stand.
+    if (records.rowCount) {
+        const auto counts = rowCounts(*records.rowCount);
+        if (!counts)
+            return refuse(QStringLiteral("its row count is not one this program writes"));
+        if (c.positionRows.size() != counts->first || c.tradeRows.size() != counts->second)
+            return refuse(QStringLiteral("it holds %1 of its %2 position rows and %3 of its %4 trade rows: it was "
+                                         "cut short or changed")
+                              .arg(c.positionRows.size())
+                              .arg(counts->first)
+                              .arg(c.tradeRows.size())
+                              .arg(counts->second));
     }
     return out;
 }

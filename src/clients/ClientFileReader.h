@@ -29,8 +29,9 @@ struct Result {
 // The plain text of a file, records as the export writes them. Checks: exactly one non-empty e-mail
 // (not the demo account, and within the e-mail rule, ClientEmailRule) and one key, the key "v5_" and 32 hex digits and
 // the key of that e-mail; exactly one definition of each table, each this program's own for that key; every insert
-// exactly the writer's statement for one of the two tables with all its columns. Records with another keyword, and the
-// empty one after the last separator, are passed over.
+// exactly the writer's statement for one of the two tables with all its columns; the rows as many as the file's row
+// count says, when it has one (files written before the count have none). A record of any other keyword refuses the
+// file, named by its line; only the empty end after the last separator is no record.
 Result parse(const QString &plainText);
 
 // Decodes (see ClientFileCodec::decode) and parses.

@@ -243,33 +243,75 @@ TEST_F(WinClientFilesTest, CancelTakesNoBackupAndAFailedBackupImportsNothing)
     EXPECT_EQ(TestRows::count(db(), QStringLiteral("user_Clients"), QStringLiteral("email = ?"), {kAnn}), 0);
 }
 
-TEST_F(WinClientFilesTest, ATamperedFileIsRefusedByNameAndChangesNothing)
+// A tampered file, one with a record the reader does not know, and one cut short at a line boundary (an
+// interrupted copy): each is refused by name with nothing imported, never "Complete".
+TEST_F(WinClientFilesTest, ATamperedOrCutFileIsRefusedByNameAndChangesNothing)
 {
     const QString key = addClient(kAnn);
+    for (const char *ref : {"A_1", "A_2", "A_3"})
+        openTrade(key, QString::fromLatin1(ref), QStringLiteral("AAPL"), QStringLiteral("10"), QStringLiteral("100"));
     const QString name = exportAnn(key);
     QFile good(QDir(docs()).filePath(name));
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
-    QString plain = ClientFileCodec::decode(good.readAll()).text;
-    plain.replace(QStringLiteral("tl_trade_note TEXT"), QStringLiteral("tl_trade_note BLOB"));
-    const QString bad = QStringLiteral("bad_2024-01-05_13.45.10.123.client");
-    writeDoc(bad, ClientFileCodec::encode(plain));
-    const QStringList before = {QString::number(TestRows::count(db(), QStringLiteral("user_Clients")))};
+    const QByteArray bytes = good.readAll();
+    const QString plain = ClientFileCodec::decode(bytes).text;
+    const QStringList exported = trades(key);
+    ASSERT_EQ(exported.size(), 3);
+
+    QString blob = plain;
+    blob.replace(QStringLiteral("tl_trade_note TEXT"), QStringLiteral("tl_trade_note BLOB"));
+    QString intert = plain;
+    const qsizetype second = intert.indexOf(QStringLiteral("insert\x1f"), intert.indexOf(QStringLiteral("_tl  (")));
+    intert.replace(intert.indexOf(QStringLiteral("insert\x1f"), second + 1), 6, QStringLiteral("intert"));
+    // Cut after its second trade, as a copy cut at the end of a record; and cut at a line of the file.
+    const QString lastTrade = plain.left(plain.lastIndexOf(QChar(29), plain.size() - 3) + 2);
+    const QByteArray lines = bytes.left(int(bytes.size() / 33 * 4 / 5) * 33);
+    const struct {
+        const char *name;
+        QByteArray file;
+        const char *reason;
+    } cases[] = {
+        {"tampered", ClientFileCodec::encode(blob), "its definition of the trade log table is not this program's own"},
+        {"intert", ClientFileCodec::encode(intert), "its line 9 is no record this program writes (\"intert\")"},
+        {"cut", ClientFileCodec::encode(lastTrade),
+         "it holds 1 of its 1 position rows and 2 of its 3 trade rows: it was cut short or changed"},
+        {"lines", lines, ""},
+    };
+    db().exec(QStringLiteral("DELETE FROM %1").arg(DbNames::tradeLog(key)));
+    db().exec(QStringLiteral("DELETE FROM user_Clients WHERE email = ?"), {kAnn});
+    const QString clients = QString::number(TestRows::count(db(), QStringLiteral("user_Clients")));
 
     WinClientFiles *w = openClientFiles();
-    clickRow(w->DataView_FileNames, rowOf(w, bad));
-    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
-    {
-        DialogAnswerer answer(QStringLiteral("Delete then import each client."));
-        press(w->canBtn_ImportSelected);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString bad = QStringLiteral("%1_2024-01-05_13.45.10.123.client").arg(QLatin1String(c.name));
+        writeDoc(bad, c.file);
+        w->m_dataView_refresh();
+        boxes.clear();
+        clickRow(w->DataView_FileNames, rowOf(w, bad));
+        QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+        {
+            DialogAnswerer answer(QStringLiteral("Delete then import each client."));
+            press(w->canBtn_ImportSelected);
+        }
+        // One message: the file named, why, and that nothing was stored; never "Complete".
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
+        EXPECT_TRUE(boxes.first().startsWith(bad + QStringLiteral(" was not imported: ") + QLatin1String(c.reason)))
+            << boxes.first().toStdString();
+        EXPECT_TRUE(boxes.first().endsWith(QStringLiteral("\nNothing was imported.")));
+        QTest::qWait(50);
+        EXPECT_EQ(boxes.size(), 1);
+        EXPECT_EQ(QString::number(TestRows::count(db(), QStringLiteral("user_Clients"))), clients);
+        EXPECT_TRUE(trades(key).isEmpty());
     }
-    // One message: the file named, and that nothing was stored; never "Complete".
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
-    EXPECT_TRUE(boxes.first().startsWith(bad + QStringLiteral(" was not imported: ")));
-    EXPECT_TRUE(boxes.first().endsWith(QStringLiteral("\nNothing was imported.")));
-    QTest::qWait(50);
-    EXPECT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(db().tableExists(key + QStringLiteral("_tl")));
-    EXPECT_EQ(QStringList({QString::number(TestRows::count(db(), QStringLiteral("user_Clients")))}), before);
+
+    // The whole file still imports.
+    boxes.clear();
+    clickRow(w->DataView_FileNames, rowOf(w, name));
+    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    importMissing(w);
+    waitForBox(QStringLiteral("Complete"));
+    EXPECT_EQ(trades(key), exported);
 }
 
 // Blank lines after the digits: a damaged file is refused by name like any other, with the database as it
@@ -298,7 +340,8 @@ TEST_F(WinClientFilesTest, FilesWithBlankLinesAfterTheirDigitsAreReadSafely)
     QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
     EXPECT_EQ(boxes.first(),
               damaged +
-                  QStringLiteral(" was not imported: digit 4 is not a hexadecimal digit.\nNothing was imported."));
+                  QStringLiteral(" was not imported: its line 1 holds \"n\", which is not a hexadecimal digit.\n"
+                                 "Nothing was imported."));
     EXPECT_EQ(tables(), before);
 
     boxes.clear();

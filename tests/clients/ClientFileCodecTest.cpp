@@ -90,21 +90,23 @@ TEST(ClientFileCodec, LineBreaksAnywhereDecodeAlikeAndLowerCaseDigitsRead)
 
 TEST(ClientFileCodec, BytesThatAreNotAClientFileAreRefused)
 {
-    const std::pair<const char *, const char *> cases[] = {
-        {"151\n", "odd number of digits"},
-        {"1515\r\n", "odd number of digits"},
-        {"15\r5\n", "not a hexadecimal digit"},
-        {"15G5\n", "not a hexadecimal digit"},
-        {"15 5\n", "not a hexadecimal digit"},
+    // The first byte that is neither a digit nor a line feed is the reason, named with its line, whatever
+    // the count of digits.
+    const std::pair<QByteArray, const char *> cases[] = {
+        {"151\n", "it holds an odd number of hexadecimal digits"},
+        {"1515\r\n", "its line 1 holds a carriage return, which is not a hexadecimal digit"},
+        {"15151515151515151515151515151515\n15\r5\n", "its line 2 holds a carriage return"},
+        {"15G5\n", "its line 1 holds \"G\", which is not a hexadecimal digit"},
+        {"hello", "its line 1 holds \"h\", which is not a hexadecimal digit"},
+        {"15 5\n", "its line 1 holds a blank"},
+        {QByteArray("1515\n\n15\0" "5\n", 10), "its line 3 holds the byte 0, which is not a hexadecimal digit"},
         {"15F0\n", "out of range"}, // 0x0F - 16 = -1
-        // The same faults inside whole lines of thirty-two digits.
-        {"151515151515151515151515151515G5\n\n", "digit 31 is not a hexadecimal digit"},
         {"15151515151515151515151515151515\n15F0\n", "code at digit 35 is out of range"},
     };
     for (const auto &[file, why] : cases) {
-        const Decoded d = decode(QByteArray(file));
-        EXPECT_FALSE(d.ok()) << file;
-        EXPECT_TRUE(d.refusal.contains(QLatin1String(why))) << file << " -> " << d.refusal.toStdString();
+        const Decoded d = decode(file);
+        EXPECT_FALSE(d.ok()) << file.toStdString();
+        EXPECT_TRUE(d.refusal.contains(QLatin1String(why))) << file.toStdString() << " -> " << d.refusal.toStdString();
         EXPECT_TRUE(d.text.isEmpty());
     }
 }

@@ -46,12 +46,15 @@ struct Parts {
         insertStatement(App::m_1_createClientKey(kEmail), QStringLiteral("_tl"), Schema::tradeLogColumns(),
                         tradeValues(QStringLiteral("AAPL_1"), QStringLiteral("it's \"fine\"\n\tsee: notes"))),
     };
-    QString extra; // records added at the end
+    QString extra;    // records added at the end
+    QString rowCount; // the rowCount record's value; none as in files written before it
 
     QString text() const
     {
-        QString t = record(QStringLiteral("clientEmail"), email) + record(QStringLiteral("clientKey"), key) +
-                    record(QStringLiteral("ddl_sd"), ddlSd) + record(QStringLiteral("ddl_tl"), ddlTl);
+        QString t = record(QStringLiteral("clientEmail"), email) + record(QStringLiteral("clientKey"), key);
+        if (!rowCount.isEmpty())
+            t += record(QStringLiteral("rowCount"), rowCount);
+        t += record(QStringLiteral("ddl_sd"), ddlSd) + record(QStringLiteral("ddl_tl"), ddlTl);
         for (const QString &i : inserts)
             t += record(QStringLiteral("insert"), i);
         return t + extra;
@@ -73,16 +76,72 @@ TEST(ClientFileReader, ReadsTheWritersFileBackWithQuotesLineBreaksAndTabs)
     EXPECT_EQ(r.client.tradeRows.first().at(33), QStringLiteral("it's \"fine\"\n\tsee: notes"));
 }
 
-TEST(ClientFileReader, KeywordsIgnoreLetterCaseAndOtherRecordsArePassedOver)
+TEST(ClientFileReader, KeywordsIgnoreLetterCase)
 {
     Parts p;
-    p.extra = record(QStringLiteral("comment"), QStringLiteral("DROP TABLE user_Clients;")) + QStringLiteral("stray");
     QString text = p.text();
     text.replace(QStringLiteral("clientEmail"), QStringLiteral("CLIENTEMAIL"));
     text.replace(QStringLiteral("insert\x1f"), QStringLiteral("Insert\x1f"));
     const ClientFileReader::Result r = ClientFileReader::parse(text);
     ASSERT_TRUE(r.ok()) << r.refusal.toStdString();
     EXPECT_EQ(r.client.tradeRows.size(), 1);
+}
+
+// A record the reader does not know refuses the whole file, named by its line: the reader never passes over
+// what it cannot read.
+TEST(ClientFileReader, ARecordOfAnotherKindRefusesTheFileNamingItsLine)
+{
+    const struct {
+        const char *name;
+        std::function<QString(const Parts &)> text;
+        QString refusal;
+    } cases[] = {
+        {"a changed keyword",
+         [](const Parts &p) {
+             QString t = p.text();
+             t.replace(t.lastIndexOf(QStringLiteral("insert\x1f")), 6, QStringLiteral("intert"));
+             return t;
+         },
+         "its line 6 is no record this program writes (\"intert\")"},
+        {"a record added at the end",
+         [](const Parts &p) { return p.text() + record(QStringLiteral("comment"), QStringLiteral("DROP TABLE x;")); },
+         "its line 7 is no record this program writes (\"comment\")"},
+        {"text after the last separator", [](const Parts &p) { return p.text() + QStringLiteral("stray"); },
+         "its line 7 is no record this program writes (\"stray\")"},
+        {"an empty record between two", [](const Parts &p) { return QString(p.text()).insert(0, QChar(29)); },
+         "its line 1 is no record this program writes (\"\")"},
+    };
+    for (const auto &c : cases) {
+        const ClientFileReader::Result r = ClientFileReader::parse(c.text(Parts()));
+        EXPECT_EQ(r.refusal, c.refusal) << c.name;
+    }
+}
+
+// New files say how many rows they hold, before the rows: one cut at a line boundary (an interrupted copy) is
+// refused; a file written before the count was added reads as it stands.
+TEST(ClientFileReader, AFileCutShortIsRefusedByItsRowCount)
+{
+    Parts p;
+    p.rowCount = ClientExportText::rowCountValue(1, 1);
+    ASSERT_TRUE(ClientFileReader::parse(p.text()).ok());
+
+    Parts cut = p;
+    cut.inserts.removeLast();
+    EXPECT_EQ(ClientFileReader::parse(cut.text()).refusal,
+              "it holds 1 of its 1 position rows and 0 of its 1 trade rows: it was cut short or changed");
+
+    Parts older = cut;
+    older.rowCount.clear();
+    EXPECT_TRUE(ClientFileReader::parse(older.text()).ok());
+
+    for (const char *value : {"1,1", "000000000001;000000000001", "00000000000a,000000000001", ""}) {
+        Parts odd = p;
+        odd.rowCount = QString::fromLatin1(value);
+        if (odd.rowCount.isEmpty())
+            odd.extra = record(QStringLiteral("rowCount"), QString());
+        const QString refusal = ClientFileReader::parse(odd.text()).refusal;
+        EXPECT_FALSE(refusal.isEmpty()) << value;
+    }
 }
 
 TEST(ClientFileReader, AnAccountWithoutRowsIsFourRecords)

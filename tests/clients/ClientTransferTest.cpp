@@ -91,17 +91,19 @@ TEST_F(ClientTransfer, TheExportTextIsTheWritersRecordsInOrder)
     const ClientExportText::Result r = ClientExportText::build(db(), email);
     ASSERT_TRUE(r.ok()) << r.refusal.toStdString();
     QStringList records = r.text.split(QChar(29));
-    ASSERT_EQ(records.size(), 10); // nine records and the line feed after the last separator
+    ASSERT_EQ(records.size(), 11); // ten records and the line feed after the last separator
     EXPECT_EQ(records.takeLast(), QStringLiteral("\n"));
     QStringList keywords;
     for (const QString &rec : records) {
         EXPECT_EQ(rec.count(QChar(31)), 1);
         keywords << rec.section(QChar(31), 0, 0).trimmed();
     }
-    EXPECT_EQ(keywords, QStringList({"clientEmail", "clientKey", "ddl_sd", "ddl_tl", "insert", "insert", "insert",
-                                     "insert", "insert"}));
+    EXPECT_EQ(keywords, QStringList({"clientEmail", "clientKey", "rowCount", "ddl_sd", "ddl_tl", "insert", "insert",
+                                     "insert", "insert", "insert"}));
     EXPECT_EQ(records.at(0), QStringLiteral("clientEmail\x1fo'brien@example.com"));
     EXPECT_EQ(records.at(1), QStringLiteral("\nclientKey\x1f") + key);
+    // Two position rows and three trade rows, said before them.
+    EXPECT_EQ(records.takeAt(2), QStringLiteral("\nrowCount\x1f" "000000000002,000000000003"));
     // The stored definitions, made runnable on a database that has the table already.
     EXPECT_EQ(records.at(2), QStringLiteral("\nddl_sd\x1f") + Schema::symbolDataSql(key) + QLatin1Char(';'));
     EXPECT_EQ(records.at(3), QStringLiteral("\nddl_tl\x1f") + Schema::tradeLogSql(key) + QLatin1Char(';'));
@@ -133,6 +135,27 @@ TEST_F(ClientTransfer, ExportThenImportBringsTheClientBackUnchanged)
     EXPECT_EQ(dump(key + QStringLiteral("_tl")), tl);
     EXPECT_EQ(TestRows::tradeValue(db(), key, QStringLiteral("AAPL_1"), QStringLiteral("tl_trade_note")), kNote);
     EXPECT_TRUE(clients().contains(kAnn + QLatin1Char('|') + key + QStringLiteral("|False")));
+}
+
+// A database the program accepts (a restored backup) may hold a column the program never made in a client's
+// table: the export writes the program's own definitions and columns, so its import reads the file back.
+TEST_F(ClientTransfer, AClientTableWithAnExtraColumnIsExportedSoItsImportReadsItBack)
+{
+    const QString key = addAnn();
+    const QStringList sd = dump(key + QStringLiteral("_sd"));
+    QStringList tl = dump(key + QStringLiteral("_tl"));
+    for (const QString &table : {DbNames::tradeLog(key), DbNames::symbolData(key)})
+        db().exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN extra TEXT").arg(table));
+    db().exec(QStringLiteral("UPDATE %1 SET extra = 'kept by hand'").arg(DbNames::tradeLog(key)));
+    const QString name = exportClient(kAnn);
+    forget(kAnn, key);
+
+    const ReportLog log = import({name}, Mode::Merge);
+    EXPECT_TRUE(log.texts(Kind::Refused).isEmpty()) << log.texts(Kind::Refused).value(0).toStdString();
+    // Every column the program knows comes back as it was; the hand-made one is not the program's.
+    EXPECT_EQ(dump(key + QStringLiteral("_sd")), sd);
+    tl.replaceInStrings(QStringLiteral("null:NULL"), QStringLiteral("text:"));
+    EXPECT_EQ(dump(key + QStringLiteral("_tl")), tl);
 }
 
 TEST_F(ClientTransfer, DeleteThenImportLeavesExactlyTheFilesRows)
