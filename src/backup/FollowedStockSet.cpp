@@ -123,11 +123,12 @@ QByteArray encode(const QList<Record> &records)
 
 Reading read(const QByteArray &bytes)
 {
+    // The first character that is no digit is the reason ("hello" is no file of an odd length), by its place.
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (!isHexDigit(bytes[i]))
+            return refused(QStringLiteral("character %1 is not a hexadecimal digit").arg(i + 1));
     if (bytes.size() % 2 != 0)
         return refused(QStringLiteral("it holds an odd number of hexadecimal digits"));
-    for (const char c : bytes)
-        if (!isHexDigit(c))
-            return refused(QStringLiteral("it holds characters other than hexadecimal digits"));
     const QByteArray utf8 = QByteArray::fromHex(bytes);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = decoder(utf8);

@@ -92,6 +92,9 @@ TEST(FollowedStockSetFile, RefusesAnythingButAWholeSet)
         EXPECT_TRUE(r.records.isEmpty()) << what;
         EXPECT_TRUE(r.error.startsWith(QStringLiteral("This is not a followed stock set file"))) << what;
     }
+    // A file of words is refused for its first character, not for its length.
+    EXPECT_TRUE(FollowedStockSet::read("hello").error.contains(QLatin1String("character 1 is not a hexadecimal digit")))
+        << FollowedStockSet::read("hello").error.toStdString();
 }
 
 TEST(FollowedStockSetFile, NamesAndTheirShownForm)
