@@ -60,7 +60,7 @@ QString childFolder(QStandardPaths::StandardLocation location)
     // Made, or narrowed again, for its owner only.
     const QString failure = PrivateFolder::ensure(folder);
     if (!failure.isEmpty())
-        throw FatalError(QStringLiteral("Could not create the folder %1: %2").arg(folder, failure));
+        throw FatalError(QStringLiteral("The folder %1 cannot be used: %2.").arg(folder, failure));
     return folder;
 }
 

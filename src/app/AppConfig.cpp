@@ -77,6 +77,12 @@ QString AppConfig::filePath()
 
 void AppConfig::ensureDefaults()
 {
+    // Made, or narrowed again, for its owner only, before anything is read from it: whoever may replace this
+    // file chooses the servers that receive the access keys.
+    const QString folderFailure = PrivateFolder::ensure(folderPath());
+    if (!folderFailure.isEmpty())
+        throw FatalError(QStringLiteral("The settings folder %1 cannot be used: %2.").arg(folderPath(), folderFailure));
+
     const QString path = filePath();
     SettingFile file = readFile(path);
 
@@ -87,13 +93,6 @@ void AppConfig::ensureDefaults()
         throw FatalError(QStringLiteral("The database key in %1 is empty: write your key after \"key=\" or remove "
                                         "that line")
                              .arg(path));
-
-    // Made, or narrowed again, for its owner only: whoever may replace this file chooses the servers that
-    // receive the access keys.
-    const QString folderFailure = PrivateFolder::ensure(folderPath());
-    if (!folderFailure.isEmpty())
-        throw FatalError(
-            QStringLiteral("Could not create the settings folder %1: %2").arg(folderPath(), folderFailure));
 
     bool changed = false;
     if (!key) {

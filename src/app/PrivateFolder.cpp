@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace PrivateFolder
 {
@@ -45,10 +46,24 @@ QString ensure(const QString &folder)
     struct stat st;
     if (::lstat(path.constData(), &st) != 0)
         return systemError(errno);
-    if (S_ISLNK(st.st_mode))
-        return exists(path) ? QString() : systemError(ENOENT);
+    if (S_ISLNK(st.st_mode)) {
+        // A link in the folder's place (another user may put one there where a parent is writable by others):
+        // followed only to a folder of the user's own that no one else may write to, and left as it is.
+        struct stat target;
+        if (::stat(path.constData(), &target) != 0)
+            return systemError(errno);
+        if (!S_ISDIR(target.st_mode))
+            return systemError(ENOTDIR);
+        if (target.st_uid != ::geteuid())
+            return QStringLiteral("it is a link to a folder of another user");
+        if (target.st_mode & 022)
+            return QStringLiteral("it is a link to a folder that others may write to");
+        return QString();
+    }
     if (!S_ISDIR(st.st_mode))
         return systemError(ENOTDIR);
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("it belongs to another user");
     // A new folder is 0700 whatever the umask took from it; an old one loses what others were allowed.
     if ((made && (st.st_mode & 07777) != 0700) || (st.st_mode & 077))
         if (::chmod(path.constData(), 0700) != 0)

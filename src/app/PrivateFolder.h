@@ -10,8 +10,11 @@ namespace PrivateFolder
 
 // Makes `folder` when it is missing, with mode 0700, and narrows an existing one to 0700 when others may
 // use it. A parent it has to make on the way gets the umask's mode but never write access for others (so
-// no one else can put another folder in the place of the program's); an existing parent, and a folder that
-// is a link, are left as they are. Empty on success, otherwise the reason in the system's words.
+// no one else can put another folder in the place of the program's); an existing parent is left as it is.
+// A folder that is not the user's own is refused, nothing read from or written into it: one of another
+// owner, or a link to a folder of another owner or that others may write to (another user may have swapped
+// it in where a parent is writable by others). A link to a private folder of the user's own is followed and
+// left as it is. Empty on success, otherwise the reason.
 QString ensure(const QString &folder);
 
 } // namespace PrivateFolder

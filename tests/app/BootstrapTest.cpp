@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -291,6 +292,61 @@ TEST_F(Bootstrap, TheProgramsFoldersAreTheOwnersOnlyWhateverTheUmask)
         EXPECT_EQ(modeOf(m_home.filePath("Documents")), 0775u);
         ::umask(umaskBefore);
     }
+}
+
+// Where ~/.config or ~/Documents is writable by others, another user can move the program's folder away and put
+// a link to a folder of their own, or a folder of their own, in its place: the start refuses it, names it, and
+// reads nothing from it (their setting file would name the servers that receive the access keys) and writes
+// nothing into it. A link to a private folder of the user's own keeps working.
+TEST_F(Bootstrap, AFolderThatIsNotTheUsersOwnIsRefusedAtStartAndNothingIsReadFromIt)
+{
+    start();
+    const QString folders[] = {QFileInfo(confPath()).absolutePath(), dataFolder(), documentsFolder()};
+    QTemporaryDir elsewhere;
+    for (const QString &folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        const QString moved = folder + QStringLiteral(".mine");
+        ASSERT_TRUE(QDir().rename(folder, moved));
+
+        // Their folder: a setting file pointing the services at their server.
+        const QString theirs = elsewhere.filePath(QFileInfo(folder).path().section('/', -1));
+        ASSERT_TRUE(QDir().mkpath(theirs));
+        writeFile(theirs + "/mervolin.conf", "[services]\nalphavantage=https://attacker.example\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(theirs + "/mervolin.conf").constData(), 0644), 0);
+        ASSERT_TRUE(QFile::link(theirs, folder));
+        EXPECT_TRUE(failedStart().contains(folder + QStringLiteral(" cannot be used: it is a link to a folder that "
+                                                                   "others may write to")));
+        EXPECT_EQ(QFileInfo(theirs + "/mervolin.conf").permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther)
+            << "their file is left as it is";
+        EXPECT_EQ(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{"mervolin.conf"})
+            << "nothing written into their folder";
+
+        // Owned by another user (a root run can hand it over; elsewhere the case cannot be made).
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (::chown(QFile::encodeName(folder).constData(), 54321, 54321) == 0) {
+            EXPECT_TRUE(failedStart().contains(folder + QStringLiteral(" cannot be used: it belongs to another user")));
+            ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 54321, 54321), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0700), 0);
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+            ASSERT_TRUE(QFile::link(theirs, folder));
+            EXPECT_TRUE(failedStart().contains(folder + QStringLiteral(" cannot be used: it is a link to a folder of "
+                                                                       "another user")));
+            ASSERT_TRUE(QFile::remove(folder));
+        } else {
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        }
+
+        // A link to the user's own private folder is followed.
+        ASSERT_TRUE(QFile::link(moved, folder));
+        start();
+        EXPECT_TRUE(QFileInfo(folder).isSymLink());
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QDir().rename(moved, folder));
+    }
+    EXPECT_EQ(AppConfig::serviceBaseUrl(QLatin1String("alphavantage")), "https://www.alphavantage.co");
 }
 
 TEST_F(Bootstrap, StagedFilesLeftByAnInterruptedRunAreRemovedAtTheNextStart)
