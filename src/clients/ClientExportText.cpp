@@ -116,8 +116,9 @@ QString insertHead(const QString &clientKey, const QString &suffix, const QStrin
 
 QString rowCountValue(qint64 positionRows, qint64 tradeRows)
 {
-    return QStringLiteral("%1,%2").arg(positionRows, kRowCountDigits, 10, QLatin1Char('0')).arg(tradeRows, kRowCountDigits,
-                                                                                           10, QLatin1Char('0'));
+    return QStringLiteral("%1,%2")
+        .arg(positionRows, kRowCountDigits, 10, QLatin1Char('0'))
+        .arg(tradeRows, kRowCountDigits, 10, QLatin1Char('0'));
 }
 
 Result build(const Db &db, const QString &email, const std::function<bool()> &stop)
@@ -141,9 +142,9 @@ Result build(const Db &db, const QString &email, const std::function<bool()> &st
     };
     // The program's own definitions and columns, whatever a restored database added to its tables: the import
     // takes nothing else, so the file reads back.
-    Table tables[] = {{QStringLiteral("_sd"), Schema::symbolDataSql(out.key) + QLatin1Char(';'),
-                       Schema::symbolDataColumns()},
-                      {QStringLiteral("_tl"), Schema::tradeLogSql(out.key) + QLatin1Char(';'), Schema::tradeLogColumns()}};
+    Table tables[] = {
+        {QStringLiteral("_sd"), Schema::symbolDataSql(out.key) + QLatin1Char(';'), Schema::symbolDataColumns()},
+        {QStringLiteral("_tl"), Schema::tradeLogSql(out.key) + QLatin1Char(';'), Schema::tradeLogColumns()}};
     for (Table &t : tables) {
         const QString name = out.key + t.suffix;
         if (!db.tableExists(name)) {

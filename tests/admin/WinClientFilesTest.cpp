@@ -339,9 +339,8 @@ TEST_F(WinClientFilesTest, FilesWithBlankLinesAfterTheirDigitsAreReadSafely)
     importMissing(w);
     QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
     EXPECT_EQ(boxes.first(),
-              damaged +
-                  QStringLiteral(" was not imported: its line 1 holds \"n\", which is not a hexadecimal digit.\n"
-                                 "Nothing was imported."));
+              damaged + QStringLiteral(" was not imported: its line 1 holds \"n\", which is not a hexadecimal digit.\n"
+                                       "Nothing was imported."));
     EXPECT_EQ(tables(), before);
 
     boxes.clear();

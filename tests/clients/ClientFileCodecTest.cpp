@@ -99,7 +99,10 @@ TEST(ClientFileCodec, BytesThatAreNotAClientFileAreRefused)
         {"15G5\n", "its line 1 holds \"G\", which is not a hexadecimal digit"},
         {"hello", "its line 1 holds \"h\", which is not a hexadecimal digit"},
         {"15 5\n", "its line 1 holds a blank"},
-        {QByteArray("1515\n\n15\0" "5\n", 10), "its line 3 holds the byte 0, which is not a hexadecimal digit"},
+        {QByteArray("1515\n\n15\0"
+                    "5\n",
+                    10),
+         "its line 3 holds the byte 0, which is not a hexadecimal digit"},
         {"15F0\n", "out of range"}, // 0x0F - 16 = -1
         {"15151515151515151515151515151515\n15F0\n", "code at digit 35 is out of range"},
     };

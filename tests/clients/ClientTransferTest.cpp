@@ -103,7 +103,8 @@ TEST_F(ClientTransfer, TheExportTextIsTheWritersRecordsInOrder)
     EXPECT_EQ(records.at(0), QStringLiteral("clientEmail\x1fo'brien@example.com"));
     EXPECT_EQ(records.at(1), QStringLiteral("\nclientKey\x1f") + key);
     // Two position rows and three trade rows, said before them.
-    EXPECT_EQ(records.takeAt(2), QStringLiteral("\nrowCount\x1f" "000000000002,000000000003"));
+    EXPECT_EQ(records.takeAt(2), QStringLiteral("\nrowCount\x1f"
+                                                "000000000002,000000000003"));
     // The stored definitions, made runnable on a database that has the table already.
     EXPECT_EQ(records.at(2), QStringLiteral("\nddl_sd\x1f") + Schema::symbolDataSql(key) + QLatin1Char(';'));
     EXPECT_EQ(records.at(3), QStringLiteral("\nddl_tl\x1f") + Schema::tradeLogSql(key) + QLatin1Char(';'));
