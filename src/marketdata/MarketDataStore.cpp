@@ -70,7 +70,8 @@ bool copyNewestDividend(const Db &db, const QString &symbol, const QString &sour
         newest.bind(1, symbol);
         if (!newest.step())
             return false;
-        amount = newest.text(0).trimmed();
+        // The plain decimal text the checks read, whatever form the history's number takes ("1.0e-05").
+        amount = newest.isNull(0) || newest.text(0).trimmed().isEmpty() ? QString() : amountText(newest.text(0));
         exDate = newest.text(1).trimmed();
     }
     setDividend(db, symbol, amount, exDate, source, refreshStamp);

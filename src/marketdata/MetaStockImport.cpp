@@ -52,12 +52,15 @@ void storeMetaStockLines(const Db &db, const QList<Line> &lines, const std::func
     for (const Line &line : lines) {
         if (beforeEach)
             beforeEach(line);
+        // The plain decimal text the check read, without the blanks or tab it came with.
+        const QString close = line.close.trimmed();
+        const QString date = line.date.trimmed();
         if (line.form == Line::Form::EightFields) {
-            insert8.bindAll({line.symbol, line.companyName, line.close, line.date}).exec();
-            update8.bindAll({line.companyName, line.close, line.date, line.symbol}).exec();
+            insert8.bindAll({line.symbol, line.companyName, close, date}).exec();
+            update8.bindAll({line.companyName, close, date, line.symbol}).exec();
         } else if (line.form == Line::Form::SevenFields) {
-            insert7.bindAll({line.symbol, line.close, line.date}).exec();
-            update7.bindAll({line.close, line.date, line.symbol}).exec();
+            insert7.bindAll({line.symbol, close, date}).exec();
+            update7.bindAll({close, date, line.symbol}).exec();
         }
         if (line.form == Line::Form::EightFields || line.form == Line::Form::SevenFields)
             symbols << line.symbol;

@@ -82,6 +82,20 @@ TEST_F(AlphavantageDividends, StoresTheHistoryCopiesTheNewestAndDerivesTheFreque
     EXPECT_EQ(history("QTR").size(), 5) << "a second run replaces each row";
 }
 
+// A tiny dividend is the stock's current one as the plain decimal text the checks read, as every service
+// stores it, not in the form the history's number takes ("1.0e-05").
+TEST_F(AlphavantageDividends, ATinyDividendIsStoredAsPlainDecimalText)
+{
+    LocalService service([&](const httplib::Request &req) -> LocalService::Reply {
+        const QString symbol = QString::fromStdString(req.get_param_value("symbol"));
+        return {200, alphavantageReply(symbol, {daysAgo(10)}, QStringLiteral("0.00001"))};
+    });
+    useService(service);
+    addSymbols({"TINY"});
+    run(MarketDataJob::AlphavantageDividends, {"TINY"});
+    EXPECT_EQ(market("TINY", "divi_Amount"), "0.00001");
+}
+
 TEST_F(AlphavantageDividends, NoticesAndEmptyRepliesKeepWhatIsStored)
 {
     LocalService service([](const httplib::Request &req) -> LocalService::Reply {

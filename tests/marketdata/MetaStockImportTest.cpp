@@ -155,16 +155,21 @@ TEST_F(MetaStockImport, ImplausibleLinesAreSkippedCountedAndNamed)
             "EMPTY,20240105,1,2,0.5,,100\n"
             "BADDAY,20261315,1,2,0.5,3,100\n"
             "Company 4,Q0004,1,2,0.5,3,100\n"
-            "Good Co,OK,20240105,1,2,0.5,2.25,100\n");
+            "Good Co,OK,20240105,1,2,0.5,2.25,100\n"
+            "BLANK,20240105,1,2,0.5, 12.5 ,100\n"
+            "TAB,20240105,1,2,0.5,12.5\t,100\n");
     f.close();
 
     run(MarketDataJob::MetaStockImport, {path});
 
     EXPECT_EQ(market("GOOD", "priceClose"), "1.5");
     EXPECT_EQ(market("OK", "priceDate"), "2024-01-05");
-    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 2);
+    // Stored as the plain decimal text the check read, without the blanks around it.
+    EXPECT_EQ(market("BLANK", "priceClose"), "12.5");
+    EXPECT_EQ(market("TAB", "priceClose"), "12.5");
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
     EXPECT_EQ(lastBanner(),
-              "The MetaStock import ended: 2 prices stored, 6 skipped: \"prices.txt, NAN\": the price \"NaN\" is not a "
+              "The MetaStock import ended: 4 prices stored, 6 skipped: \"prices.txt, NAN\": the price \"NaN\" is not a "
               "finite number; \"prices.txt, NEG\": the price \"-5\" is below 0; \"prices.txt, HUGE\": the price "
               "\"1e308\" is too large; and 3 more reasons.");
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
