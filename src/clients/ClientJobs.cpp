@@ -76,6 +76,11 @@ Written writeClientFile(const QString &text, const QString &folder, const std::f
         out.error = QStringLiteral("%1 was not written: %2").arg(firstName, staged.file().errorString());
         return out;
     }
+    // A window closed meanwhile gets no file it would never announce: the staged one goes.
+    if (stopping(stop)) {
+        out.stopped = true;
+        return out;
+    }
     if (!staged.publishFirstFree([&](int attempt) { return nameFor(attempt + 1); }, kCopies)) {
         out.error = staged.alreadyExists()
                         ? QStringLiteral("%1 was not written: every name for it is taken.").arg(firstName)
@@ -100,6 +105,8 @@ struct Exported {
 Exported exportClient(const Db &db, const QString &email, const QString &folder, const QString &stamp,
                       const Report &report, const Stop &stop)
 {
+    if (stopping(stop))
+        return {{}, true};
     ClientExportText::Result text;
     try {
         text = ClientExportText::build(db, email, stop);
