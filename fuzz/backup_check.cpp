@@ -1,7 +1,6 @@
 // The restore's check of a backup file: whatever file a user picks, or a damaged or crafted copy of a backup.
 #include "FuzzTarget.h"
 
-#include "app/AppConfig.h"
 #include "app/Db.h"
 #include "app/Schema.h"
 #include "backup/DatabaseRestore.h"
@@ -69,16 +68,21 @@ void checkOpensAtStart(const QString &path, const QString &key)
 } // namespace
 
 // A backup is encrypted page by page, each page with its own check: a changed byte makes the page unreadable,
-// so a fuzzer would never get past the first page. A file that starts as a plain SQLite file is therefore
-// checked without a key, which reads its tables just as the key does once the pages are decrypted; any other
-// file is checked as the restore checks it, with the program's key.
+// so a fuzzer would never get past the first page, and every input would pay for the key derivation (a few
+// inputs a second). The checks of an open database are what a crafted backup meets once its pages decrypt:
+// they run here on the bytes as a plain SQLite database, thousands of inputs a second.
 MERVOLIN_FUZZ_TARGET(backup_check)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString path = writeBackup(bytes);
-    const QString key =
-        bytes.startsWith(QByteArrayLiteral("SQLite format 3")) ? QString() : AppConfig::defaultDatabaseKey();
-    const QString refusal = DatabaseRestore::check(path, key);
+    Db db;
+    try {
+        db.open(path);
+    } catch (const DbError &) {
+        return;
+    }
+    const QString refusal = DatabaseRestore::checkOpen(db);
+    db.close();
     if (refusal.isEmpty())
-        checkOpensAtStart(path, key);
+        checkOpensAtStart(path, QString());
 }

@@ -1,9 +1,10 @@
-// The names of the files in the documents folder, as the client file and backup windows read them: any name
-// anyone gave a file there, and the names the program gives from an e-mail and a time.
+// The names of the files in the documents folder, as the client file, backup and followed stock set windows read
+// them: any name anyone gave a file there, and the names the program gives from an e-mail and a time.
 #include "FuzzTarget.h"
 
 #include "backup/BackupFileList.h"
 #include "backup/DatabaseBackup.h"
+#include "backup/FollowedStockSet.h"
 #include "clients/ClientFileName.h"
 
 #include <QByteArray>
@@ -45,6 +46,8 @@ MERVOLIN_FUZZ_TARGET(file_names)
     if (ClientFileName::isClientFileName(found))
         FUZZ_CHECK(ClientFileName::shownName(found).endsWith(QLatin1String(".client")));
     FUZZ_CHECK(BackupFileList::shownName(found).endsWith(QLatin1String(".backup")));
+    if (FollowedStockSet::isListedName(found))
+        FUZZ_CHECK(FollowedStockSet::shownName(found).endsWith(QLatin1String(".followedStocks")));
 
     // A name the program gives: it stays in the folder, within a name's 255 bytes and of whole characters, the
     // list recognises it, and shows its time of day with colons.
@@ -60,4 +63,7 @@ MERVOLIN_FUZZ_TARGET(file_names)
     FUZZ_CHECK(ClientFileName::shownName(name) == name.chopped(31) + QLatin1Char('_') + shownTime + ".client");
 
     FUZZ_CHECK(BackupFileList::shownName(DatabaseBackup::fileName(when)) == "mervolin.db_" + shownTime + ".backup");
+    const QString set = FollowedStockSet::fileName(when);
+    FUZZ_CHECK(FollowedStockSet::isListedName(set));
+    FUZZ_CHECK(FollowedStockSet::shownName(set) == "FollowedStocks_" + shownTime + ".followedStocks");
 }

@@ -60,12 +60,27 @@ def is_widget(header):
         return True
 
 
+def core_files(folder):
+    """Every source a folder's CMakeLists.txt builds into mervolin_core."""
+    path = os.path.join(folder, "CMakeLists.txt")
+    if not os.path.exists(path):
+        return set()
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    return {os.path.normpath(os.path.join(folder, name)) for target, names in TARGET.findall(text)
+            if target == "mervolin_core" for name in names.split() if name.endswith((".h", ".cpp"))}
+
+
 files = sorted(os.path.relpath(os.path.join(d, f)) for d, _, names in os.walk(".") for f in names
                if f.endswith((".h", ".cpp")))
 logic = set()
+core = set()
 for folder in sorted({os.path.dirname(f) for f in files}):
     if folder.startswith("pages/"):
         logic |= core_headers(folder)
+    core |= core_files(folder)
+# The widget headers, in any form: <QWidget>, <QtWidgets/QWidget>, <QtWidgets>.
+WIDGETS = re.compile(r"^QtWidgets(/|$)")
 
 violations = []
 for file in files:
@@ -87,6 +102,11 @@ for file in files:
             inc, written = match.group(1), f"\"{match.group(1)}\""
         else:
             inc, written = match.group(2), f"<{match.group(2)}>"
+            # The core library holds no widget: its target has no QtWidgets, but the Qt include folder would
+            # still find <QtWidgets/...>.
+            if WIDGETS.match(inc) and os.path.normpath(file) in core:
+                violations.append(f"{file}:{number}: the core library includes a widget header: {written}")
+                continue
             if "/" not in inc or inc.split("/")[0] not in OWN_FOLDERS:
                 continue
         if "/" not in inc:

@@ -131,6 +131,11 @@ void App::Event_Opening()
         m_storeMonthAsWord();
     }
     m_00_createOrUpdateAndIntantiateDatabase();
+    buildDefaultGridColumns();
+}
+
+void App::buildDefaultGridColumns()
+{
     MERVOLIN_STEP(m_1_buildDefaultGridColumnsStocks);
     MERVOLIN_STEP(m_1_buildDefaultGridColumnsMarketData);
     MERVOLIN_STEP(m_1_buildDefaultGridColumnsDetailsDividends);
@@ -199,6 +204,17 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
                 .arg(QFileInfo(p_db_file).fileName(), QFileInfo(AppConfig::filePath()).fileName(), e.message()));
     }
 
+    completeDatabase();
+
+    // An encrypted file is left as it is: rewriting it at every start would only risk it.
+    if (m_openedPlain)
+        encryptPlainDatabase();
+    else
+        ensureDatabaseWritable();
+}
+
+void App::completeDatabase()
+{
     // A table the program reads without the columns it uses would end the start later with a bare "no such
     // column"; a restore applies the same check to a backup.
     QString tables;
@@ -237,12 +253,6 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winFollowedStocks);
     MERVOLIN_STEP(m_0_CreateTable_user_Parameters);
     MERVOLIN_STEP(m_user_Parameters_setDefaultValues);
-
-    // An encrypted file is left as it is: rewriting it at every start would only risk it.
-    if (m_openedPlain)
-        encryptPlainDatabase();
-    else
-        ensureDatabaseWritable();
 }
 
 void App::ensureDatabaseWritable()

@@ -25,6 +25,12 @@ public:
 
     // Database bootstrap and schema.
     void m_00_createOrUpdateAndIntantiateDatabase();
+    // The start's reading and completing of the open database (whatever file the user put in place or a
+    // restore left): its tables checked, the missing ones and settings rows made, the client list checked.
+    // Throws FatalError naming what cannot be used.
+    void completeDatabase();
+    // The grids' default columns, where a table has none.
+    void buildDefaultGridColumns();
     void m_0_CreateTable_all_MarketData();
     void m_0_CreateTable_common_DividendHistory();
     void m_0_CreateTable_user_dvColumns_Stocks_Stocks();

@@ -44,6 +44,16 @@ QString check(const QString &path, const QString &key)
     try {
         Db db;
         db.open(path, key);
+        return checkOpen(db);
+    } catch (const DbError &e) {
+        return QStringLiteral("The file is not a Mervolin backup that opens with this program's key: %1")
+            .arg(e.message());
+    }
+}
+
+QString checkOpen(const Db &db)
+{
+    try {
         Stmt q = db.prepare(QStringLiteral("PRAGMA quick_check"));
         QStringList problems;
         while (q.step())

@@ -16,6 +16,8 @@ namespace DatabaseRestore
 // (SchemaCheck::columns) and a client list that meets the start's rules (ClientListCheck, with exactly one
 // client selected); otherwise why it does not.
 QString check(const QString &path, const QString &key);
+// The same checks of a database already open (check() opens the file with the key, then runs these).
+QString checkOpen(const Db &db);
 
 struct Result {
     QString error;        // empty on success

@@ -1,5 +1,7 @@
 #include "backup/FollowedStockSet.h"
 
+#include "app/SeparatorMark.h"
+
 #include "app/TextConv.h"
 
 #include <QStringDecoder>
@@ -15,46 +17,9 @@ const QChar kGroup(29);
 const QString kPrefix = QStringLiteral("FollowedStocks");
 const QString kExtension = QStringLiteral("followedStocks");
 constexpr int kTailLength = 39;
-// The two separators inside a value are written as this noncharacter and a letter ("U" for 31, "G" for
-// 29; "0" for the mark itself), so that every value reads back. Files of earlier versions never hold the
-// mark: a noncharacter is not text that a user types or pastes.
-const QChar kMark(0xFDD0);
-
 QString escaped(const QString &value)
 {
-    QString out;
-    out.reserve(value.size());
-    for (const QChar c : value) {
-        if (c == kMark)
-            out += kMark + QLatin1Char('0');
-        else if (c == kUnit)
-            out += kMark + QLatin1Char('U');
-        else if (c == kGroup)
-            out += kMark + QLatin1Char('G');
-        else
-            out += c;
-    }
-    return out;
-}
-
-// A mark before anything but its three letters stays as it stands.
-QString unescaped(const QString &value)
-{
-    if (!value.contains(kMark))
-        return value;
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar next = i + 1 < value.size() ? value.at(i + 1) : QChar();
-        if (value.at(i) != kMark ||
-            (next != QLatin1Char('0') && next != QLatin1Char('U') && next != QLatin1Char('G'))) {
-            out += value.at(i);
-            continue;
-        }
-        out += next == QLatin1Char('0') ? kMark : next == QLatin1Char('U') ? kUnit : kGroup;
-        ++i;
-    }
-    return out;
+    return SeparatorMark::escaped(value);
 }
 
 bool isHexDigit(char c)
@@ -84,7 +49,12 @@ std::optional<Record> readRecord(const QString &piece, QString *why)
             *why = QStringLiteral("the keyword%1 is missing").arg(words[i]);
             return std::nullopt;
         }
-        values << unescaped(parts[2 * i + 1]);
+        const std::optional<QString> value = SeparatorMark::unescaped(parts[2 * i + 1]);
+        if (!value) {
+            *why = QStringLiteral("the value of%1 holds a mark this program does not write").arg(words[i]);
+            return std::nullopt;
+        }
+        values << *value;
     }
     return Record{values[0], values[1], values[2], values[3], values[4]};
 }

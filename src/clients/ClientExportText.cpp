@@ -2,6 +2,7 @@
 
 #include "app/Db.h"
 #include "app/Schema.h"
+#include "app/SeparatorMark.h"
 #include "app/TextConv.h"
 #include "clients/ClientEmailRule.h"
 #include "clients/ClientFileCodec.h"
@@ -49,46 +50,12 @@ void appendQuoted(QString &out, QStringView value)
 
 QString escapedValue(QStringView value)
 {
-    QString out;
-    out.reserve(value.size());
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case ValueMark:
-            out += QChar(ValueMark) + QLatin1Char('0');
-            break;
-        case UnitSeparator:
-            out += QChar(ValueMark) + QLatin1Char('U');
-            break;
-        case GroupSeparator:
-            out += QChar(ValueMark) + QLatin1Char('G');
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return SeparatorMark::escaped(value);
 }
 
 std::optional<QString> unescapedValue(QStringView value)
 {
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value.at(i) != QChar(ValueMark)) {
-            out += value.at(i);
-            continue;
-        }
-        const char16_t letter = i + 1 < value.size() ? value.at(++i).unicode() : 0;
-        if (letter == u'0')
-            out += QChar(ValueMark);
-        else if (letter == u'U')
-            out += QChar(UnitSeparator);
-        else if (letter == u'G')
-            out += QChar(GroupSeparator);
-        else
-            return std::nullopt;
-    }
-    return out;
+    return SeparatorMark::unescaped(value);
 }
 
 QString record(const QString &keyword, const QString &value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/SeparatorMark.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,12 +16,12 @@ class Db;
 namespace ClientExportText
 {
 
-constexpr char16_t UnitSeparator = 31;
-constexpr char16_t GroupSeparator = 29;
+constexpr char16_t UnitSeparator = SeparatorMark::UnitSeparator;
+constexpr char16_t GroupSeparator = SeparatorMark::GroupSeparator;
 // A separator inside a value is written as this noncharacter and a letter ("U" for 31, "G" for 29, "0"
 // for the mark itself), so that the records split where the writer put them. Files of earlier versions
 // never hold the mark: their encoding could not carry it.
-constexpr char16_t ValueMark = 0xFDD0;
+constexpr char16_t ValueMark = SeparatorMark::Mark;
 
 // A value with its separators and marks written as marked letters.
 QString escapedValue(QStringView value);
