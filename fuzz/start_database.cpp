@@ -48,10 +48,15 @@ MERVOLIN_FUZZ_TARGET(start_database)
     } catch (const DbError &) {
         return;
     }
-    // A completed database holds every setting and grid the opening reads.
-    const UserParameters parameters(app.p_db);
-    for (const auto &[name, value] : UserParameters::defaults())
-        FUZZ_CHECK(parameters.text(name).has_value());
-    for (const QString &table : ColumnSettings::tableNames())
-        FUZZ_CHECK(!ColumnSettings(app.p_db, table).columns().isEmpty());
+    // A completed database holds every setting and grid the opening reads. A page SQLite finds damaged only
+    // now fails the opening as a database error, which the start reports as it ends.
+    try {
+        const UserParameters parameters(app.p_db);
+        for (const auto &[name, value] : UserParameters::defaults())
+            FUZZ_CHECK(parameters.text(name).has_value());
+        for (const QString &table : ColumnSettings::tableNames())
+            FUZZ_CHECK(!ColumnSettings(app.p_db, table).columns().isEmpty());
+    } catch (const DbError &) {
+        return;
+    }
 }

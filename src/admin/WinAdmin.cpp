@@ -372,7 +372,13 @@ void WinAdmin::m_DeleteClients()
 
 bool WinAdmin::Client_CanBtn_ClientFiles_MouseDown(int, int)
 {
-    FileWindow::hideWhileOpen(this, WinClientFiles::open(m_host));
+    WinClientFiles *files = WinClientFiles::open(m_host);
+    FileWindow::hideWhileOpen(this, files);
+    // An import may have added clients: the list to delete from and the main window's selector list them.
+    connect(files, &FileWindow::closed, this, [this] {
+        Client_ComboBox_SelectClient_Opening();
+        emit clientsChanged();
+    });
     return false;
 }
 

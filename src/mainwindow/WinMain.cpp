@@ -580,6 +580,25 @@ bool WinMain::Banner_Canvas_MouseDown(int, int)
     return false;
 }
 
+// A notice shown beside the banner stands below it (above it when the screen has no room below), so the banner's
+// text stays readable.
+void WinMain::keepClearOfTheBanner(QWidget *notice)
+{
+    if (!Banner_Canvas->isVisible())
+        return;
+    const QRect banner(Banner_Canvas->mapToGlobal(QPoint(0, 0)), Banner_Canvas->size());
+    QRect frame = notice->frameGeometry();
+    if (!frame.intersects(banner))
+        return;
+    const QScreen *screen = notice->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    constexpr int kGap = 8;
+    frame.moveTop(banner.bottom() + kGap);
+    if (room.isValid() && frame.bottom() > room.bottom())
+        frame.moveBottom(banner.top() - kGap);
+    notice->move(frame.topLeft());
+}
+
 // ---------------------------------------------------------------- job threads
 
 void WinMain::connectJobs()
@@ -639,7 +658,11 @@ void WinMain::marketDataJobReported(const MarketDataReport &report)
         notice->p_iconType = QStringLiteral("Stop");
         notice->message_Label->setText(kIntradayText);
         notice->show();
+        m_intradayNotice = notice;
     }
+    // The notice never covers the banner's text, also after the run's closing line has grown the banner.
+    if (m_intradayNotice && m_intradayNotice->isVisible())
+        keepClearOfTheBanner(m_intradayNotice);
     if (report.recalculate)
         runCalculations();
 }

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QWidget>
 
@@ -151,6 +152,8 @@ private:
     // Shows a job's report on the banner in its kind's look and takes the steps it asks for.
     void marketDataJobReported(const MarketDataReport &report);
     void connectPages();
+    void keepClearOfTheBanner(QWidget *notice);
+    QPointer<QWidget> m_intradayNotice; // the import's notice that does not wait
     void setMenuFaces();
     bool guarded(const std::function<void()> &work);
     // A calculation run on the window's connection, guarded, reloading the Stocks grid.

@@ -837,6 +837,23 @@ void DataGrid::changeEvent(QEvent *event)
 
 // --- Copy and context menu -------------------------------------------------------------------
 
+namespace
+{
+
+// A cell as spreadsheet programs read tab-separated text: one holding a tab, a line break or a double quote is
+// put in double quotes, its own quotes doubled, so a note of several lines stays in its row and column.
+QString copiedCell(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) &&
+        !text.contains(QLatin1Char('"')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
 QString DataGrid::copySelectedRows(bool toClipboard) const
 {
     QStringList lines;
@@ -844,7 +861,7 @@ QString DataGrid::copySelectedRows(bool toClipboard) const
         QStringList cells;
         for (int v = 0; v < columnCount(); ++v)
             if (isColumnVisible(v))
-                cells << cell(row, v);
+                cells << copiedCell(cell(row, v));
         lines << cells.join(QLatin1Char('\t'));
     }
     const QString text = lines.join(QLatin1Char('\n'));

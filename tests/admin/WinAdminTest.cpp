@@ -1,5 +1,6 @@
 #include "AdminFixture.h"
 
+#include "admin/WinClientFiles.h"
 #include "clients/ClientAccounts.h"
 
 namespace
@@ -217,4 +218,24 @@ TEST_F(WinAdminTest, TheDemoAccountIsRefusedAndTheWindowStaysAsItWas)
     EXPECT_TRUE(admin->isVisible());
     EXPECT_TRUE(admin->Client_TextField_codeToDuplicate->isVisible());
     EXPECT_EQ(TestRows::count(db(), QStringLiteral("user_Clients")), 1);
+}
+
+// A client added by an import in the Client Files window is in the list to delete from when that window closes,
+// and in the main window's selector.
+TEST_F(WinAdminTest, AClientImportedThroughClientFilesIsListedWhenItsWindowCloses)
+{
+    WinAdmin *admin = openAdmin();
+    QTest::mouseClick(admin->Client_CanBtn_ClientFiles, Qt::LeftButton, {}, QPoint(5, 5));
+    WinClientFiles *files = WinClientFiles::existing();
+    ASSERT_TRUE(files);
+    EXPECT_FALSE(admin->isVisible());
+    addClient(QStringLiteral("imported@example.com")); // as the import stores it
+    files->close();
+    EXPECT_TRUE(admin->isVisible());
+    EXPECT_TRUE(pickerItems(admin).contains(QStringLiteral("imported@example.com")));
+    QStringList selector;
+    for (int i = 0; i < window->MenuComboBox_Clients->count(); ++i)
+        selector << window->MenuComboBox_Clients->itemText(i);
+    EXPECT_TRUE(selector.join(' ').contains(QStringLiteral("imported@example.com")))
+        << selector.join(' ').toStdString();
 }

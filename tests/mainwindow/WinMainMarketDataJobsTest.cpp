@@ -273,6 +273,9 @@ TEST_F(WinMainJobs, AnIntradayFileShowsItsNoticeWithoutWaiting)
     EXPECT_EQ(w.banner->p_Banner_Canvas_Message,
               "The MetaStock import ended: no prices stored, 1 skipped: \"intraday.txt\": an intraday file.");
     EXPECT_EQ(w.marketDataPage->TAB_MarketData_Timer_LoadStocks->period(), 1000);
+    // The notice stands clear of the banner's text.
+    const QRect banner(w.Banner_Canvas->mapToGlobal(QPoint(0, 0)), w.Banner_Canvas->size());
+    EXPECT_FALSE(notice->frameGeometry().intersects(banner));
     notice->close();
 }
 

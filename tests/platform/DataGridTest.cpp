@@ -327,6 +327,11 @@ TEST_F(GridFixture, CopyGivesSelectedRowsAsTabAndNewlineText)
     EXPECT_EQ(grid.copySelectedRows(), expected);
     EXPECT_EQ(QApplication::clipboard()->text(), expected);
 
+    // A note of several lines, with a tab or quotes, stays in its row and column: quoted as spreadsheets read it.
+    grid.setCell(2, 0, QStringLiteral("line one\nline \"two\"\tend"));
+    EXPECT_EQ(grid.copySelectedRows(),
+              "b note\tMSFT\t10\t2024-03-07\n\"line one\nline \"\"two\"\"\tend\"\tKO\t2.5\t2024-01-15");
+
     QApplication::clipboard()->clear();
     grid.clearSelection();
     EXPECT_EQ(grid.copySelectedRows(), "");
