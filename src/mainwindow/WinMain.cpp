@@ -119,8 +119,10 @@ QList<FormControl> WinMain::frameControls()
          .anchors = "LTR", .fillColor = "#808080", .borderColor = "#000000"},
         {.name = "Banner_Canvas", .kind = K::Canvas, .in = "window", .box = {102, 435, 1010, 100}, .anchors = "LTR",
          .extra = {{"plain", true}, {"transparent", true}}},
+        // Its text sits at the bottom of its box, below the zoom sliders' track and handle, and the label lets
+        // presses through to the slider it lies on.
         {.name = "LabelVersion", .kind = K::Label, .in = "window", .box = {1090, 777, 100, 20}, .text = "5.0",
-         .font = {"System", 9}, .textColor = "#C0C0C0", .align = Qt::AlignRight, .extra = {{"opaque", true}}},
+         .font = {"System", 9}, .textColor = "#C0C0C0", .align = Qt::AlignRight | Qt::AlignBottom},
     };
     // clang-format on
 }
@@ -140,6 +142,7 @@ void WinMain::CreateControls()
     m_form.create(frameControls());
     findControls(m_form, this);
     banner = std::make_unique<StatusBanner>(Banner_Canvas, this);
+    LabelVersion->setAttribute(Qt::WA_TransparentForMouseEvents);
     setMenuFaces();
     connectPages();
     connectJobs();

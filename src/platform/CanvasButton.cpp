@@ -3,6 +3,7 @@
 #include "platform/AppLook.h"
 #include "platform/FontMap.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -198,6 +199,10 @@ void CanvasButton::paintEvent(QPaintEvent *)
     QFont font = FontMap::font(m_fontName, f.pixelSize);
     font.setBold(f.bold);
     font.setUnderline(f.underline);
+    // A caption wider than its room (a bold hover look) is drawn a size smaller until it fits, never cut.
+    const int room = f.captionAt ? width() - f.captionAt->x() - 1 : width() - 2;
+    for (int size = f.pixelSize; size > 6 && QFontMetrics(font).horizontalAdvance(m_caption) > room; --size)
+        font.setPixelSize(size - 1);
     p.setFont(font);
     p.setPen(f.captionColor);
     if (f.captionAt)

@@ -332,9 +332,11 @@ TEST(WinMain, MenuRowAndFrameControls)
     EXPECT_TRUE(w.LabelVersion->alignment() & Qt::AlignRight);
     EXPECT_EQ(w.Banner_Canvas->focusPolicy(), Qt::NoFocus);
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
-    // The banner and the version label, created last, lie above the page's grid and slider.
+    // The banner, created last, lies above the page's grid; the version label lies on the slider's right end
+    // with its text below the track, and lets a press there reach the slider.
     EXPECT_EQ(w.childAt(QPoint(600, 480)), w.Banner_Canvas);
-    EXPECT_EQ(w.childAt(QPoint(1150, 785)), w.LabelVersion);
+    EXPECT_TRUE(w.LabelVersion->alignment() & Qt::AlignBottom);
+    EXPECT_EQ(w.childAt(QPoint(1150, 785)), w.stocksPage->TAB_Stocks_FontSize_Slider);
 
     const QRect admin = windowBox(w.MenuButton_Canvas_Admin);
     resizeTo(w, QSize(1322, 900));
