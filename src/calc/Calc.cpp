@@ -436,10 +436,10 @@ template <class RowOf> void storeRows(Stmt &query, Stmt &update, RowOf rowOf)
 
 void Calc::m_TAB_Stocks_Calculate_00_Main()
 {
-    stockLevel(nullptr);
+    stockLevel(nullptr, true);
 }
 
-void Calc::stockLevel(const QString *symbol)
+void Calc::stockLevel(const QString *symbol, bool repairDates)
 {
     Scope scope(*this);
     discountPremium(symbol);
@@ -447,7 +447,7 @@ void Calc::stockLevel(const QString *symbol)
     currFreqAmount(symbol);
     currFreqAnnual(symbol);
     currFreqAnnualYield(symbol);
-    totalTtm(symbol);
+    totalTtm(symbol, repairDates);
     totalTtmYield(symbol);
     scope.commit();
 }
@@ -552,13 +552,14 @@ void Calc::currFreqAnnualYield(const QString *symbol)
 
 void Calc::m_TAB_Stocks_Calculate_06_total_ttm_inDollarsAndCents()
 {
-    totalTtm(nullptr);
+    totalTtm(nullptr, true);
 }
 
-void Calc::totalTtm(const QString *symbol)
+void Calc::totalTtm(const QString *symbol, bool repairDates)
 {
     Scope scope(*this);
-    repairDividendDates();
+    if (repairDates)
+        repairDividendDates();
     // 365 days back from the local date; ex-dividend dates after it count, future ones included.
     const QString cutoff = TextConv::sqlDate(QDate::currentDate().addDays(-365));
     Stmt &q = stmt(symbol ? CalcSql::K06SelectSymbol : CalcSql::K06Select);
@@ -590,7 +591,7 @@ void Calc::totalTtmYield(const QString *symbol)
 
 // The followed stocks' (or one's) last price and price date, copied from their market data rows as the
 // per-symbol driver copies them, so the stock-level steps after it read the price of this run.
-void Calc::copyPrices(const QString *symbol)
+bool Calc::copyPrices(const QString *symbol)
 {
     Scope scope(*this);
     std::vector<FollowedStock> followed;
@@ -610,6 +611,7 @@ void Calc::copyPrices(const QString *symbol)
         u.exec();
     }
     scope.commit();
+    return !followed.empty();
 }
 
 // ---------------------------------------------------------------- the client drivers
@@ -623,7 +625,7 @@ void Calc::recalculateAll()
 {
     Scope scope(*this);
     copyPrices(nullptr);
-    stockLevel(nullptr);
+    stockLevel(nullptr, true);
     runClient(true, true);
     scope.commit();
 }
@@ -631,10 +633,13 @@ void Calc::recalculateAll()
 void Calc::refreshSymbols(const QStringList &symbols)
 {
     Scope scope(*this);
+    // The history's dates once for all the symbols (an import may name thousands); a symbol nobody follows
+    // has no stock-level figures.
+    repairDividendDates();
     bool wholeClient = false;
     for (const QString &symbol : symbols) {
-        copyPrices(&symbol);
-        stockLevel(&symbol);
+        if (copyPrices(&symbol))
+            stockLevel(&symbol, false);
         wholeClient = wholeClient || symbol.isEmpty();
     }
     if (wholeClient) {

@@ -126,17 +126,19 @@ private:
     // A number as the database writes a stored one as text.
     QString databaseText(double value);
     void repairDividendDates();
-    // The stock-level steps; symbol: only its row (nullptr: every followed stock).
-    void stockLevel(const QString *symbol);
+    // The stock-level steps; symbol: only its row (nullptr: every followed stock). repairDates: the history's
+    // eight-digit dates are repaired first (a caller that repaired them already passes false).
+    void stockLevel(const QString *symbol, bool repairDates);
     Stmt &stockQuery(int all, int one, const QString *symbol);
     void discountPremium(const QString *symbol);
     void currFreqAsWord(const QString *symbol);
     void currFreqAmount(const QString *symbol);
     void currFreqAnnual(const QString *symbol);
     void currFreqAnnualYield(const QString *symbol);
-    void totalTtm(const QString *symbol);
+    void totalTtm(const QString *symbol, bool repairDates);
     void totalTtmYield(const QString *symbol);
-    void copyPrices(const QString *symbol);
+    // The market prices copied into the followed stocks (or the one); false when none is followed.
+    bool copyPrices(const QString *symbol);
     void resetStatements();
     // symbol: only its rows (nullptr: the whole client).
     void runClient(bool perTrade, bool perSymbol, const QString *symbol = nullptr);
