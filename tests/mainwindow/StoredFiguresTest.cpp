@@ -2,9 +2,13 @@
 // a trade, the client, a start), every stored figure of the current client and of the followed stocks is what
 // a full recalculation stores: the steps run through the window on one small book, against a local stand-in
 // for the three services.
+#include "admin/WinAdmin.h"
+#include "admin/WinClientFiles.h"
 #include "app/App.h"
 #include "app/TextConv.h"
 #include "calc/Calc.h"
+#include "clients/ClientFileName.h"
+#include "clients/ClientJobs.h"
 #include "marketdata/MarketDataJobs.h"
 #include "pages/details/DetailsDividendPanel.h"
 #include "pages/details/DetailsInfoSection.h"
@@ -400,6 +404,45 @@ TEST_F(StoredFigures, AfterEveryStepAFullRecalculationChangesNothing)
              ASSERT_TRUE(chooseFromList(w->MenuComboBox_Clients, QStringLiteral("b@example.com")));
              settle(*w);
              ASSERT_EQ(f.app.p_clientEmail, QStringLiteral("b@example.com"));
+         }},
+        {"a client file import",
+         [&] {
+             // The current client's own file, written when its trade held 4 shares, read back through the
+             // administration window's Client Files: "Delete then import", then both windows closed.
+             const QString email = QStringLiteral("b@example.com");
+             const QString key = App::m_1_createClientKey(email);
+             f.db().exec(QStringLiteral("UPDATE %1 SET tl_trade_shares = '4'").arg(DbNames::tradeLog(key)));
+             ClientJobs::exportAll(f.db(), {email}, f.app.p_documentsFolder,
+                                   QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)),
+                                   [](const ClientJobReport &) {});
+             f.db().exec(QStringLiteral("UPDATE %1 SET tl_trade_shares = '3'").arg(DbNames::tradeLog(key)));
+             const QString name = ClientFileName::fileName(email, QStringLiteral("2024-01-05_13.45.10.123"));
+             press(w->MenuButton_Canvas_Admin);
+             WinAdmin *admin = WinAdmin::existing();
+             ASSERT_TRUE(admin);
+             press(admin->Client_CanBtn_ClientFiles);
+             WinClientFiles *files = WinClientFiles::existing();
+             ASSERT_TRUE(files);
+             DataGrid *list = files->DataView_FileNames;
+             int row = -1;
+             for (int r = 0; r < list->rowCount(); ++r)
+                 if (list->rowData(r).toString() == name)
+                     row = r;
+             ASSERT_GE(row, 0);
+             QTableView *v = list->view();
+             QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(row, 0)).center());
+             QTRY_VERIFY(files->canBtn_ImportSelected->isEnabled());
+             {
+                 DialogAnswerer answer(QStringLiteral("Delete then import each client."));
+                 press(files->canBtn_ImportSelected);
+             }
+             QTRY_VERIFY_WITH_TIMEOUT(f.boxes.contains(QStringLiteral("Complete")), 20000);
+             f.boxes.clear();
+             files->close();
+             admin->close();
+             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+             settle(*w);
+             EXPECT_EQ(TextConv::toDouble(TestRows::tradeValue(f.db(), key, "KO_B", "tl_trade_shares")), 4);
          }},
         {"a start on the other client",
          [&] {
