@@ -17,6 +17,8 @@ void FileListGrid::opening()
 {
     m_grid->applyAppLook();
     m_grid->setTextWrap(true);
+    // A file name is one long word: at the list's default width it shows whole, a little smaller.
+    m_grid->setShrinksLongWords(true);
 }
 
 void FileListGrid::setUpColumns()

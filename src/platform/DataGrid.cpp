@@ -721,6 +721,12 @@ void DataGrid::setTextWrap(bool wrap)
     d->view->viewport()->update();
 }
 
+void DataGrid::setShrinksLongWords(bool shrinks)
+{
+    d->delegate->setShrinksLongWords(shrinks);
+    d->view->viewport()->update();
+}
+
 bool DataGrid::textWrap() const
 {
     return d->delegate->textWrap();

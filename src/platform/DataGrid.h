@@ -175,6 +175,9 @@ public:
     QFont headerFont() const; // as drawn now
     int rowHeight() const;    // as drawn now
     void setTextWrap(bool wrap);
+    // A cell whose longest word is wider than its column draws it smaller (DataGridDelegate::fittedFont) before
+    // cutting it: the file lists' names.
+    void setShrinksLongWords(bool shrinks);
     bool textWrap() const;
 
     void setLook(const Look &look);

@@ -47,6 +47,21 @@ QStringList DataGridDelegate::shownLines(const QString &text, const QFont &font,
     return lines;
 }
 
+QFont DataGridDelegate::fittedFont(const QString &text, QFont font, int width)
+{
+    const int start = font.pixelSize();
+    if (start <= 0)
+        return font;
+    QString longest;
+    for (const QString &word : QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')).split(QLatin1Char(' ')))
+        if (word.size() > longest.size())
+            longest = word;
+    const int minimum = std::max(6, start * 2 / 3);
+    for (int size = start; size > minimum && QFontMetrics(font).horizontalAdvance(longest) > width; --size)
+        font.setPixelSize(size - 1);
+    return font;
+}
+
 void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const DataGrid::Look &look = *m_look;
@@ -91,6 +106,10 @@ void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const QRect area = option.rect.adjusted(CellPadding, 0, -CellPadding, -1);
     const Qt::Alignment alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
     const QString value = index.data(Qt::DisplayRole).toString();
+    if (m_shrinkLongWords) {
+        font = fittedFont(value, font, area.width());
+        painter->setFont(font);
+    }
     const QStringList lines = shownLines(value, font, area.size(), m_wrap);
     const int lineHeight = QFontMetrics(font).height();
     const int blockHeight = lineHeight * int(lines.size());

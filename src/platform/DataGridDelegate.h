@@ -14,6 +14,11 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setTextWrap(bool wrap) { m_wrap = wrap; }
     bool textWrap() const { return m_wrap; }
+    void setShrinksLongWords(bool shrinks) { m_shrinkLongWords = shrinks; }
+
+    // The font a cell draws its text in when long words shrink: smaller, down to two thirds of its pixel size,
+    // while the text's longest word is wider than the width (a file name is one long word).
+    static QFont fittedFont(const QString &text, QFont font, int width);
 
     // The lines a cell shows of its text: text that does not fit shows from its start and ends with an
     // ellipsis. With wrap, lines break only where words may break and only as many as the height holds;
@@ -25,4 +30,5 @@ public:
 private:
     const DataGrid::Look *m_look;
     bool m_wrap = false;
+    bool m_shrinkLongWords = false;
 };

@@ -7,10 +7,14 @@
 #include "pages/details/DetailsInfoSection.h"
 #include "pages/details/DetailsPage.h"
 #include "pages/stocks/StocksPage.h"
+#include "platform/DataGridDelegate.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTimer>
 
 #include <functional>
@@ -201,6 +205,17 @@ TEST_F(WinFollowedStockSetBackupsTest, TwoExportsWithinASecondGiveTwoListedFiles
     ASSERT_EQ(r.records.size(), 2);
     EXPECT_EQ(r.records[0].symbol, QStringLiteral("ABC"));
     EXPECT_EQ(r.records[0].note, QStringLiteral("mine A"));
+
+    // At the list's default width a name shows whole, drawn a little smaller rather than cut.
+    DataGrid *grid = w->DataView_FileNames;
+    const int column = grid->header()->logicalIndex(grid->columnIndexByCaption(QStringLiteral("Name")));
+    const int room = grid->header()->sectionSize(column) - 2 * DataGridDelegate::CellPadding;
+    const QString name = grid->cellByCaption(0, QStringLiteral("Name"));
+    const QFont font = grid->view()->font();
+    ASSERT_GT(QFontMetrics(font).horizontalAdvance(name), room) << "the name is wider than its column";
+    const QFont fitted = DataGridDelegate::fittedFont(name, font, room);
+    EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(name), room);
+    EXPECT_GE(fitted.pixelSize(), font.pixelSize() * 2 / 3);
 }
 
 TEST_F(WinFollowedStockSetBackupsTest, AnExportMakesTheDocumentsFolderForItsOwnerOnly)
