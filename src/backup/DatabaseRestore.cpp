@@ -54,7 +54,9 @@ QString check(const QString &path, const QString &key)
 QString checkOpen(const Db &db)
 {
     try {
-        Stmt q = db.prepare(QStringLiteral("PRAGMA quick_check"));
+        // The full check: an index out of step with its table passes the quick one, and then a query that reads
+        // the index (the client keys) sees other values than one that reads the table.
+        Stmt q = db.prepare(QStringLiteral("PRAGMA integrity_check"));
         QStringList problems;
         while (q.step())
             problems << q.text(0);

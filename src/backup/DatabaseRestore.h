@@ -11,7 +11,7 @@ class Db;
 namespace DatabaseRestore
 {
 
-// Empty when the file opens with the key, passes PRAGMA quick_check, holds the program's own tables, no
+// Empty when the file opens with the key, passes PRAGMA integrity_check, holds the program's own tables, no
 // object the program never makes (SchemaCheck::foreignObjects), tables with the columns the program reads
 // (SchemaCheck::columns) and a client list that meets the start's rules (ClientListCheck, with exactly one
 // client selected); otherwise why it does not.
