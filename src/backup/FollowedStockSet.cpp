@@ -17,11 +17,6 @@ const QChar kGroup(29);
 const QString kPrefix = QStringLiteral("FollowedStocks");
 const QString kExtension = QStringLiteral("followedStocks");
 constexpr int kTailLength = 39;
-QString escaped(const QString &value)
-{
-    return SeparatorMark::escaped(value);
-}
-
 bool isHexDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -80,7 +75,7 @@ QString text(const QList<Record> &records)
     for (const Record &r : records) {
         const QString values[] = {r.resource, r.analyst, r.symbol, r.targetPrice, r.note};
         for (int i = 0; i < words.size(); ++i)
-            out += words[i] + kUnit + escaped(values[i]) + kUnit;
+            out += words[i] + kUnit + SeparatorMark::escaped(values[i]) + kUnit;
         out += kGroup;
     }
     return out;

@@ -48,16 +48,6 @@ void appendQuoted(QString &out, QStringView value)
 
 } // namespace
 
-QString escapedValue(QStringView value)
-{
-    return SeparatorMark::escaped(value);
-}
-
-std::optional<QString> unescapedValue(QStringView value)
-{
-    return SeparatorMark::unescaped(value);
-}
-
 QString record(const QString &keyword, const QString &value)
 {
     return keyword + QChar(UnitSeparator) + value + QChar(GroupSeparator) + QLatin1Char('\n');
@@ -70,7 +60,7 @@ QString insertStatement(const QString &clientKey, const QString &suffix, const Q
     for (qsizetype i = 0; i < values.size(); ++i) {
         if (i > 0)
             out += QLatin1Char(',');
-        appendQuoted(out, escapedValue(values.at(i)));
+        appendQuoted(out, SeparatorMark::escaped(values.at(i)));
     }
     return out + QStringLiteral(");");
 }
@@ -152,7 +142,7 @@ Result build(const Db &db, const QString &email, const std::function<bool()> &st
             for (int c = 0; c < t.columns.size(); ++c) {
                 QString value = valueText(s, c);
                 if (holdsSeparator(value) || value.contains(QChar(ValueMark)))
-                    value = escapedValue(value);
+                    value = SeparatorMark::escaped(value);
                 if (c > 0)
                     text += QLatin1Char(',');
                 appendQuoted(text, value);

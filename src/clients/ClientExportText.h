@@ -23,12 +23,6 @@ constexpr char16_t GroupSeparator = SeparatorMark::GroupSeparator;
 // never hold the mark: their encoding could not carry it.
 constexpr char16_t ValueMark = SeparatorMark::Mark;
 
-// A value with its separators and marks written as marked letters.
-QString escapedValue(QStringView value);
-// The value as it was; nothing for a mark before anything but its three letters, which the writer never
-// writes.
-std::optional<QString> unescapedValue(QStringView value);
-
 // One record with its separators and line feed.
 QString record(const QString &keyword, const QString &value);
 // " INSERT OR IGNORE INTO <key><suffix>  (<columns>)VALUES( '<v>','<v>');": the table unquoted, every

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/Db.h"
 #include "app/Schema.h"
+#include "app/SeparatorMark.h"
 #include "clients/ClientEmailRule.h"
 #include "clients/ClientExportText.h"
 #include "clients/ClientFileCodec.h"
@@ -55,7 +56,7 @@ std::optional<QStringList> quotedValues(QStringView s, qsizetype count)
             i = q + 1;
             break;
         }
-        std::optional<QString> unescaped = ClientExportText::unescapedValue(value);
+        std::optional<QString> unescaped = SeparatorMark::unescaped(value);
         if (!unescaped)
             return std::nullopt;
         values << *unescaped;

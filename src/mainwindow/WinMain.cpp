@@ -321,11 +321,8 @@ bool WinMain::calculate(const std::function<void(Calc &)> &run)
     return guarded([this, &run] {
         App &a = app();
         Calc calc(a.p_db, a.p_clientKey);
-        // Each symbol's copied totals ask for a reload; the restarts merge into one run.
-        connect(&calc, &Calc::stocksLoaderRestart, stocksPage->TAB_Stocks_Timer_LoadStocks_Common,
-                &ActionTimer::restart);
         run(calc);
-        // The stock-level figures change without a copy of totals too (a frequency, a dividend).
+        // One reload for the run: its copied totals and its stock-level figures (a frequency, a dividend).
         stocksPage->TAB_Stocks_Timer_LoadStocks_Common->restart();
     });
 }

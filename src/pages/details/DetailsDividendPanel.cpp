@@ -325,6 +325,11 @@ void DetailsDividendPanel::updateUseDividend()
     TAB_Details_Dividends_CanBtn_SetDividend->setEnabled(usable);
 }
 
+void DetailsDividendPanel::manualEntrySaved()
+{
+    m_host.setPage(Pages::Details);
+}
+
 void DetailsDividendPanel::dividendChanged()
 {
     // The symbol's stock-level figures, then its trades and position, which read them.

@@ -79,7 +79,8 @@ public:
     // The symbol's market data changed by hand or from its history: recalculate, then load the page again.
     void dividendChanged();
     // The manual entry window asked for by Set stored the symbol's market data.
-    void manualEntrySaved() { dividendChanged(); }
+    // The save refreshed the symbol's figures in its own transaction: the page shows them.
+    void manualEntrySaved();
 
     // Handlers, in binding order.
     void TAB_Details_Dividend_Canvas_RectangleAnalyze_Paint(QPainter &g);
