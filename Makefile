@@ -17,7 +17,10 @@ build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DMERVOLIN_WERROR=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Builds the program alone; the tests are built by `make test`.
+run: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DMERVOLIN_WERROR=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target mervolin
 	$(BUILD_DIR)/mervolin
 
 test: build

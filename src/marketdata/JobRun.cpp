@@ -29,6 +29,13 @@ void JobList::clear()
 {
     QMutexLocker lock(&m_mutex);
     m_items.clear();
+    m_cleared = !m_closed;
+}
+
+bool JobList::cleared() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_cleared;
 }
 
 bool JobList::append(const QStringList &items)
@@ -140,7 +147,11 @@ void JobRun::failStatus(const HttpReply &reply) const
         throw JobFailure(QStringLiteral("the service redirected the request to another address, which was "
                                         "refused (HTTP status %1)")
                              .arg(reply.status));
-    throw JobFailure(QStringLiteral("the service answered with HTTP status %1").arg(reply.status));
+    // The service's own words, a page of markup as its plain text, as for a refusal.
+    const QString text = ServiceReplies::serviceText(reply.body);
+    throw JobFailure(QStringLiteral("the service answered with HTTP status %1%2")
+                         .arg(reply.status)
+                         .arg(text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(shown(text))));
 }
 
 bool JobRun::acceptStatus(const HttpReply &reply, const QString &item)
@@ -149,8 +160,10 @@ bool JobRun::acceptStatus(const HttpReply &reply, const QString &item)
         return true;
     if (reply.status == 400 || reply.status == 404) {
         const QString text = ServiceReplies::serviceText(reply.body);
-        skip(item,
-             text.isEmpty() ? QStringLiteral("the service answered with HTTP status %1").arg(reply.status) : text);
+        if (text.isEmpty())
+            skip(item, QStringLiteral("the service answered with HTTP status %1").arg(reply.status));
+        else
+            serviceError(item, text);
         return false;
     }
     failStatus(reply);
@@ -170,28 +183,45 @@ void JobRun::notice(const QString &item, const QString &text)
 
 void JobRun::serviceError(const QString &item, const QString &text)
 {
-    if (text.contains(QLatin1String("apikey"), Qt::CaseInsensitive) ||
-        text.contains(QLatin1String("api key"), Qt::CaseInsensitive))
-        throw JobFailure(QStringLiteral("the service refused the access key (%1)").arg(shown(text)));
-    if (!m_lastError.isEmpty() && text == m_lastError)
-        throw JobFailure(QStringLiteral("the service gave the same error as for \"%1\" again (%2)")
-                             .arg(m_lastErrorItem, shown(text)));
-    m_errorInPass = true;
-    m_lastError = text;
-    m_lastErrorItem = item;
-    skip(item, text);
+    serviceError(QStringList{item}, text);
 }
 
-void JobRun::addSkips(const QStringList &items, const QString &reason)
+void JobRun::serviceError(const QStringList &items, const QString &text)
+{
+    if (ServiceReplies::refusesAccess(text))
+        throw JobFailure(QStringLiteral("the service refused the request (%1)").arg(shown(text)));
+    if (items.size() == 1)
+        skip(items.first(), text);
+    else
+        skip(items, text);
+}
+
+void JobRun::stallRule(const QStringList &items, const std::function<void()> &pass)
+{
+    try {
+        pass();
+        m_stalledBefore = false;
+    } catch (const HttpError &e) {
+        if (e.kind() != HttpError::Kind::Timeout || m_stalledBefore)
+            throw;
+        m_stalledBefore = true;
+        if (items.size() == 1)
+            skip(items.first(), e.text());
+        else
+            skip(items, e.text());
+    }
+}
+
+void JobRun::addSkips(QList<SkipGroup> &groups, const QStringList &items, const QString &reason)
 {
     const QString plain = shown(reason);
     SkipGroup *group = nullptr;
-    for (SkipGroup &g : m_skipGroups)
+    for (SkipGroup &g : groups)
         if (g.reason == plain)
             group = &g;
     if (!group) {
-        m_skipGroups.append({plain, {}, {}});
-        group = &m_skipGroups.last();
+        groups.append({plain, {}, {}});
+        group = &groups.last();
     }
     for (const QString &item : items) {
         const QString named = shown(item);
@@ -204,7 +234,7 @@ void JobRun::addSkips(const QStringList &items, const QString &reason)
 
 void JobRun::skip(const QString &item, const QString &reason, bool announce)
 {
-    addSkips({item}, reason);
+    addSkips(m_skipGroups, {item}, reason);
     if (announce)
         report(MarketDataReport::problem(shown(quoted(item) + QStringLiteral(": ") + reason)));
 }
@@ -213,8 +243,14 @@ void JobRun::skip(const QStringList &items, const QString &reason)
 {
     if (items.isEmpty())
         return;
-    addSkips(items, reason);
+    addSkips(m_skipGroups, items, reason);
     report(MarketDataReport::problem(namedItems(items, int(items.size())) + QStringLiteral(": ") + shown(reason)));
+}
+
+void JobRun::skipFile(const QString &file, const QString &reason)
+{
+    addSkips(m_fileSkips, {file}, reason);
+    report(MarketDataReport::problem(shown(quoted(file) + QStringLiteral(": ") + reason)));
 }
 
 void JobRun::countStored(const QString &item, int units)
@@ -268,14 +304,27 @@ QString JobRun::countsText(bool stopped) const
 
     QString text = stored + QStringLiteral(", ");
     if (skippedCount == 0)
-        text += QStringLiteral("none skipped");
-    else
+        text += m_skippedNoun.isEmpty() ? QStringLiteral("none skipped")
+                                        : QStringLiteral("no %1s skipped").arg(m_skippedNoun);
+    else if (m_skippedNoun.isEmpty())
         text += QStringLiteral("%1 skipped: ").arg(skippedCount) + skipped.join(QStringLiteral("; "));
+    else
+        text += counted(skippedCount, m_skippedNoun, m_skippedNoun + QLatin1Char('s')) + QStringLiteral(" skipped: ") +
+                skipped.join(QStringLiteral("; "));
     if (!without.isEmpty())
         text += QStringLiteral("; stored without: ") + without.join(QStringLiteral("; "));
-    const int notDone = m_itemCount - m_itemsDone;
-    if (stopped && m_itemCount >= 0 && notDone > 0)
-        text += QStringLiteral("; %1 not downloaded").arg(notDone);
+    // Whole files are not among the lines counted above.
+    int files = 0;
+    QStringList fileReasons;
+    for (const SkipGroup &g : m_fileSkips) {
+        files += int(g.items.size());
+        fileReasons << namedItems(g.items, int(g.items.size())) + QStringLiteral(": ") + g.reason;
+    }
+    if (files > 0)
+        text += QStringLiteral("; ") + counted(files, QStringLiteral("file"), QStringLiteral("files")) +
+                QStringLiteral(" not read: ") + fileReasons.join(QStringLiteral("; "));
+    if (stopped && m_itemCount >= 0 && notDownloaded() > 0)
+        text += QStringLiteral("; %1 not downloaded").arg(notDownloaded());
     return text;
 }
 
@@ -292,7 +341,18 @@ QString JobRun::closingLine(bool stopped, const QString &failure) const
 
 void JobRun::end(MarketDataReport::Reload reload)
 {
+    // A run the user cleared ends like one that failed: what it did not get to is counted.
+    if (m_cleared && notDownloaded() > 0) {
+        m_current.clear();
+        report(MarketDataReport::closing(closingLine(true, QStringLiteral("the list was cleared")), reload));
+        return;
+    }
     report(MarketDataReport::closing(closingLine(false, {}), reload));
+}
+
+void JobRun::listEnded(const JobList &list)
+{
+    m_cleared = m_cleared || list.cleared();
 }
 
 QString JobRun::shown(const QString &serviceText) const
@@ -315,7 +375,6 @@ void JobRun::forEachSymbol(const JobList &symbols, const QString &progressText, 
 {
     setItemCount(symbols.count());
     QString symbol;
-    bool timedOutBefore = false;
     for (int i = 0; symbols.at(i, &symbol); ++i) {
         checkStop();
         setCurrent(symbol);
@@ -332,24 +391,13 @@ void JobRun::forEachSymbol(const JobList &symbols, const QString &progressText, 
             continue;
         }
         m_noticeInPass = false;
-        m_errorInPass = false;
-        try {
-            pass(symbol);
-            timedOutBefore = false;
-        } catch (const HttpError &e) {
-            // One reply that stalls skips its symbol; a second in a row says the service is gone.
-            if (e.kind() != HttpError::Kind::Timeout || timedOutBefore)
-                throw;
-            timedOutBefore = true;
-            skip(symbol, e.text());
-        }
+        stallRule({symbol}, [&] { pass(symbol); });
         itemsDone();
-        // Notices and errors count as in a row only when no other reply came between them.
+        // Notices count as in a row only when no other reply came between them.
         if (!m_noticeInPass)
             m_lastNotice.clear();
-        if (!m_errorInPass)
-            m_lastError.clear();
     }
+    listEnded(symbols);
 }
 
 QString JobRun::base(const QString &url)

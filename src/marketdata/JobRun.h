@@ -32,7 +32,9 @@ public:
     bool at(int i, QString *item) const;
     // The items that are not blank.
     int count() const;
+    // The user's Clear: the walk ends after the item in hand, and the run says it was stopped.
     void clear();
+    bool cleared() const;
     // False once the job has closed the list (its walk has ended).
     bool append(const QStringList &items);
     // Ends the walk and empties the list.
@@ -42,6 +44,7 @@ private:
     mutable QMutex m_mutex;
     QStringList m_items;
     bool m_closed = false;
+    bool m_cleared = false;
 };
 
 // Ends a run: the reason goes to the banner ("... stopped at <symbol>: <reason>.").
@@ -89,9 +92,14 @@ public:
     // A service's notice instead of the item's data: the item is skipped with the notice's text. The same
     // notice for the item before ends the run: the service will give nothing more today.
     void notice(const QString &item, const QString &text);
-    // The service's error message about an item: skipped with it. One that speaks of the access key ends the
-    // run, as a refused key does; the same message for the item before ends it too: it will not change.
+    // The service's error message about an item, at any status. One that refuses the access key, the plan or
+    // the allowance of requests (ServiceReplies::refusesAccess) ends the run with the service's words; any
+    // other is about the item alone and skips it, however many come in a row.
     void serviceError(const QString &item, const QString &text);
+    void serviceError(const QStringList &items, const QString &text);
+    // Runs one request's pass for its items under the rule for stalled replies: one reply that stalls skips its
+    // items with the reason, a second in a row says the service is gone and ends the run.
+    void stallRule(const QStringList &items, const std::function<void()> &pass);
 
     // An item (symbol, line, file) the run could not use, or a part of it (a record): named once per reason in
     // the run's closing line, its reason shown on the banner at once unless the job says it is too small a thing
@@ -100,6 +108,10 @@ public:
     void skip(const QString &item, const QString &reason, bool announce = true);
     // A batch refused for one reason: every item counts, the banner says it once.
     void skip(const QStringList &items, const QString &reason);
+    // A whole file the run could not read: named apart from the items (lines) it counts.
+    void skipFile(const QString &file, const QString &reason);
+    // What the closing line calls an item it skipped ("line"); by default it names none.
+    void setSkippedNoun(const QString &noun) { m_skippedNoun = noun; }
     // What an item stored: `units` prices or dividends.
     void countStored(const QString &item, int units = 1);
     // Units stored without an item of their own (the lines of a file).
@@ -114,8 +126,11 @@ public:
             m_settings.afterStore(m_db, symbols);
     }
 
-    // Posts the run's closing line: ended, what it stored and skipped; the grids reload as asked.
+    // Posts the run's closing line: ended, what it stored and skipped; the grids reload as asked. A run whose
+    // list the user cleared before its end says that it was stopped, and what it did not download.
     void end(MarketDataReport::Reload reload);
+    // The walk over the list has ended: a list the user cleared is told to the closing line.
+    void listEnded(const JobList &list);
 
     // A service's text as the banner shows it: plain, cut, and without the access key.
     QString shown(const QString &serviceText) const;
@@ -142,7 +157,7 @@ private:
     // The run's last word: "<who> ended: ..." or, with a failure, "<who> stopped at <item>: <failure>. ...".
     QString closingLine(bool stopped, const QString &failure) const;
     QString countsText(bool stopped) const;
-    void addSkips(const QStringList &items, const QString &reason);
+    int notDownloaded() const { return m_itemCount - m_itemsDone; }
 
     // Items skipped for one reason, each once, in the order met.
     struct SkipGroup {
@@ -150,6 +165,7 @@ private:
         QStringList items;
         QSet<QString> seen;
     };
+    void addSkips(QList<SkipGroup> &groups, const QStringList &items, const QString &reason);
 
     MarketDataJobThread &m_thread;
     const MarketDataSettings m_settings;
@@ -166,10 +182,11 @@ private:
     QList<SkipGroup> m_skipGroups; // every reason, in the order met
     int m_itemCount = -1;          // items the run will ask for (-1: not counted)
     int m_itemsDone = 0;           // items it has finished with
-    QString m_lastError;           // the service's error message for the item before
-    QString m_lastErrorItem;
-    QString m_lastNotice; // the notice of the symbol before, while notices come in a row
+    QList<SkipGroup> m_fileSkips;  // whole files not read
+    QString m_skippedNoun;
+    bool m_cleared = false;       // the user cleared the list before the walk's end
+    bool m_stalledBefore = false; // the request before stalled
+    QString m_lastNotice;         // the notice of the symbol before, while notices come in a row
     QString m_lastNoticeItem;
     bool m_noticeInPass = false;
-    bool m_errorInPass = false;
 };

@@ -78,7 +78,7 @@ QString dividend(const QString &text)
     return amount(QStringLiteral("dividend"), text, true);
 }
 
-QString date(const QString &text)
+QString date(const QString &text, const QString &asWritten)
 {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -89,7 +89,7 @@ QString date(const QString &text)
         digits = (t.size() == 10 && (i == 4 || i == 7)) ? t.at(i) == QLatin1Char('-')
                                                         : (t.at(i) >= QLatin1Char('0') && t.at(i) <= QLatin1Char('9'));
     if (!digits || !QDate::fromString(t, form).isValid() || QDate::fromString(t, form).year() < 1000)
-        return QStringLiteral("the date %1 is not a real date").arg(quoted(text));
+        return QStringLiteral("the date %1 is not a real date").arg(quoted(asWritten.isNull() ? text : asWritten));
     return QString();
 }
 

@@ -18,8 +18,9 @@ constexpr int kMaxSymbolLength = 20;
 QString price(const QString &text);
 // The same, 0 allowed.
 QString dividend(const QString &text);
-// A real calendar date written YYYY-MM-DD, or YYYYMMDD as the 7-field MetaStock lines hold it.
-QString date(const QString &text);
+// A real calendar date written YYYY-MM-DD, or YYYYMMDD as the 7-field MetaStock lines hold it. The reason names
+// `asWritten` when given: the text as its source wrote it, before it was rewritten.
+QString date(const QString &text, const QString &asWritten = QString());
 // The characters symbols use (letters, digits, "." and "-"), at least one letter or digit, at most
 // kMaxSymbolLength of them.
 QString symbol(const QString &text);

@@ -3,6 +3,7 @@
 #include "marketdata/JobRun.h"
 #include "marketdata/MarketDataCheck.h"
 #include "marketdata/MarketDataRuns.h"
+#include "marketdata/MarketDataStore.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -52,8 +53,8 @@ void storeMetaStockLines(const Db &db, const QList<Line> &lines, const std::func
     for (const Line &line : lines) {
         if (beforeEach)
             beforeEach(line);
-        // The plain decimal text the check read, without the blanks or tab it came with.
-        const QString close = line.close.trimmed();
+        // The plain decimal text the web runs store too ("12.50" for "0012.5").
+        const QString close = MarketDataStore::amountText(line.close);
         const QString date = line.date.trimmed();
         if (line.form == Line::Form::EightFields) {
             insert8.bindAll({line.symbol, line.companyName, close, date}).exec();
@@ -75,6 +76,8 @@ void storeMetaStockLines(const Db &db, const QList<Line> &lines, const std::func
 void metaStockImport(JobRun &run, JobList &files)
 {
     run.report(MarketDataReport::reshow());
+    // Every line of a file is counted once: stored (a price) or skipped; a file not read is named apart.
+    run.setSkippedNoun(QStringLiteral("line"));
     run.guard(QStringLiteral("The MetaStock import"), QStringLiteral("price"), [&] {
         QString path;
         for (int i = 0; files.at(i, &path); ++i) {
@@ -83,14 +86,14 @@ void metaStockImport(JobRun &run, JobList &files)
             const std::optional<QByteArray> bytes = readWhole(path);
             if (!bytes) {
                 // A file moved, deleted or unreadable since it was picked: named at the end, the others read.
-                run.skip(QFileInfo(path).fileName(), QStringLiteral("the file could not be read"));
+                run.skipFile(QFileInfo(path).fileName(), QStringLiteral("the file could not be read"));
                 continue;
             }
             const MetaStockReader::File file = MetaStockReader::readFile(*bytes);
             if (file.intraday) {
                 // Refused with its notice; the files after it are still read.
                 run.report(MarketDataReport::fileNotice(MarketDataReport::Notice::IntradayFile));
-                run.skip(QFileInfo(path).fileName(), QStringLiteral("an intraday file"));
+                run.skipFile(QFileInfo(path).fileName(), QStringLiteral("an intraday file"));
                 continue;
             }
             // A line of another layout, or whose values are not plausible market data, is skipped (named in
@@ -99,15 +102,17 @@ void metaStockImport(JobRun &run, JobList &files)
             for (int number : file.otherLines)
                 run.skip(QStringLiteral("%1, line %2").arg(name).arg(number), kOtherLayout, false);
             QList<Line> plausible;
+            // Each value is named as the file holds it.
             for (const Line &line : file.lines) {
                 QString problem = MarketDataCheck::symbol(line.symbol);
-                for (const QString &p : {MarketDataCheck::price(line.close), MarketDataCheck::date(line.date)})
+                for (const QString &p :
+                     {MarketDataCheck::price(line.close), MarketDataCheck::date(line.date, line.fileDate)})
                     if (problem.isEmpty())
                         problem = p;
                 if (problem.isEmpty())
                     plausible << line;
                 else
-                    run.skip(QStringLiteral("%1, %2").arg(name, line.symbol), problem, false);
+                    run.skip(QStringLiteral("%1, line %2").arg(name).arg(line.number), problem, false);
             }
             QElapsedTimer sincePost;
             storeMetaStockLines(

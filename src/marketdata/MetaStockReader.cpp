@@ -49,12 +49,13 @@ Line readLine(const QByteArray &line)
         out.form = Line::Form::EightFields;
         out.companyName = f.at(0);
         out.symbol = f.at(1);
-        out.date = rewriteDate(f.at(2));
+        out.fileDate = f.at(2);
+        out.date = rewriteDate(out.fileDate);
         out.close = f.at(6);
     } else if (f.size() == 7) {
         out.form = Line::Form::SevenFields;
         out.symbol = f.at(0);
-        out.date = f.at(1);
+        out.fileDate = out.date = f.at(1);
         out.close = f.at(5);
     }
     return out;
@@ -72,6 +73,7 @@ File readFile(const QByteArray &bytes)
         }
     for (qsizetype i = 0; i < lines.size(); ++i) {
         Line read = readLine(lines.at(i));
+        read.number = int(i + 1);
         if (read.form != Line::Form::Skipped)
             file.lines << std::move(read);
         else if (!lines.at(i).trimmed().isEmpty())

@@ -87,6 +87,24 @@ QString noticeText(const QJsonDocument &document)
 
 } // namespace
 
+bool refusesAccess(const QString &serviceText)
+{
+    // The words the services use when they refuse the caller rather than the symbol: Alpha Vantage's "apikey",
+    // Tiingo's "token" and hourly "allocation", and the plans and limits all three speak of.
+    static const char *const words[] = {"apikey",     "api key",       "api_key",    "access key",
+                                        "access_key", "token",         "allocation", "usage limit",
+                                        "rate limit", "request limit", "premium",    "subscription"};
+    for (const char *word : words)
+        if (serviceText.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool isSymbolErrorCode(const QString &code)
+{
+    return code.contains(QLatin1String("symbol"), Qt::CaseInsensitive);
+}
+
 bool isAmount(const QString &text)
 {
     return TextConv::isNumber(text) && std::isfinite(TextConv::toDouble(text));
@@ -201,6 +219,14 @@ QString marketStackError(const QJsonDocument &document)
     return textOf(error);
 }
 
+QString marketStackErrorCode(const QJsonDocument &document)
+{
+    if (!document.isObject())
+        return QString();
+    const QJsonValue error = valueOf(document.object(), QLatin1String("error"));
+    return error.isObject() ? textOf(error.toObject(), QLatin1String("code")) : QString();
+}
+
 // A MarketStack reply: an object with "error", one with a "data" array (given in `data`), or anything else.
 enum class Shape { Error, Data, Unexpected };
 Shape marketStackShape(const QJsonDocument &document, QJsonArray *data)
@@ -219,8 +245,10 @@ MarketStackPrices readMarketStackPrices(const QByteArray &body)
     const Shape shape = marketStackShape(parse(body), &data);
     reply.error = shape == Shape::Error;
     reply.unexpected = shape == Shape::Unexpected;
-    if (reply.error)
+    if (reply.error) {
         reply.errorText = decode(body);
+        reply.errorCode = marketStackErrorCode(parse(body));
+    }
     if (shape != Shape::Data)
         return reply;
     for (const QJsonValue &value : data) {
@@ -282,9 +310,7 @@ MarketStackDividends readMarketStackDividends(const QByteArray &body)
     reply.error = shape == Shape::Error;
     if (reply.error) {
         reply.errorText = marketStackError(document);
-        const QJsonValue error = valueOf(document.object(), QLatin1String("error"));
-        if (error.isObject())
-            reply.errorCode = textOf(error.toObject(), QLatin1String("code"));
+        reply.errorCode = marketStackErrorCode(document);
     }
     if (shape != Shape::Data)
         return reply;

@@ -49,6 +49,7 @@ struct MarketStackRecord {
 struct MarketStackPrices {
     bool unexpected = false; // not JSON, or an object with neither "error" nor a "data" array
     bool error = false;      // an object with "error"
+    QString errorCode;       // its "code"
     QString errorText;       // the whole reply, as received
     QList<MarketStackRecord> records;
 };
@@ -92,6 +93,12 @@ MarketStackDividends readMarketStackDividends(const QByteArray &body);
 // JSON "Error Message", "detail", "message", "Information", "Note" or "error" (its "message"), else the
 // reply's plain text (a page of markup without its tags, cut short); empty for an empty reply.
 QString serviceText(const QByteArray &body);
+
+// True when a service's error text refuses the access key or token, the plan or the allowance of requests:
+// nothing more will come of this run, whatever symbol it asks for. Every other error is about its symbol.
+bool refusesAccess(const QString &serviceText);
+// True when a MarketStack error code is about the symbols asked for (not the key, the plan or the limits).
+bool isSymbolErrorCode(const QString &code);
 
 // True for a finite number making up the whole trimmed text.
 bool isAmount(const QString &text);

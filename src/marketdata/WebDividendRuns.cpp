@@ -112,15 +112,15 @@ void marketStackDividends(JobRun &run, JobList &symbols, const QStringList &jobS
             const MarketStackDividends dividends = readMarketStackDividends(reply.body);
             // An error about the symbol skips it; any other (a usage limit, a refused request) ends the run with
             // the service's words, whatever the status, as in the price run.
-            if (dividends.error && !dividends.errorCode.contains(QLatin1String("symbol"), Qt::CaseInsensitive))
+            if (dividends.error && !isSymbolErrorCode(dividends.errorCode))
                 throw JobFailure(
                     QStringLiteral("the service refused the request (%1)").arg(run.shown(dividends.errorText)));
+            if (dividends.error)
+                return run.skip(symbol, dividends.errorText);
             if (!run.acceptStatus(reply, symbol))
                 return;
             if (dividends.unexpected)
                 return run.skip(symbol, kUnexpected);
-            if (!dividends.errorText.isEmpty())
-                return run.skip(symbol, dividends.errorText);
             if (dividends.records.isEmpty())
                 return run.skip(symbol, kNoDividend);
             const QDateTime refresh = QDateTime::currentDateTime();

@@ -99,8 +99,9 @@ void tiingoPrices(JobRun &run, JobList &symbols)
             const TiingoPrice price = readTiingoPrice(reply.body);
             if (price.unexpected)
                 return run.skip(symbol, kUnexpected);
+            // Tiingo refuses a token or its hourly allocation at HTTP 200 too, in the same "detail".
             if (!price.serviceText.isEmpty())
-                return run.skip(symbol, price.serviceText);
+                return run.serviceError(symbol, price.serviceText);
             if (price.close.isEmpty())
                 return run.skip(symbol, kNoPrice);
             const QString problem = priceProblem(symbol, price.close, price.date);
@@ -170,7 +171,8 @@ void marketStackPrices(JobRun &run, JobList &symbols)
         const QString base = JobRun::base(run.settings().marketstackUrl);
         const QString stamp = TextConv::nowSql();
 
-        // Sends one batch; an error reply ends the run with the service's text.
+        // Sends one batch. An error about the symbols skips the batch with the service's text; any other ends
+        // the run with it.
         const auto send = [&](const QStringList &batch, bool full) {
             run.setCurrentBatch(batch);
             run.progress(QStringLiteral("Downloading %1 prices%2").arg(batch.size()).arg(full ? ".." : "..."));
@@ -184,6 +186,8 @@ void marketStackPrices(JobRun &run, JobList &symbols)
             run.pauseBetweenDownloads();
             run.refuseKeyOrRate(reply);
             const MarketStackPrices prices = readMarketStackPrices(reply.body);
+            if (prices.error && isSymbolErrorCode(prices.errorCode))
+                return run.skip(batch, serviceText(reply.body));
             if (prices.error)
                 throw JobFailure(
                     QStringLiteral("the service refused the request (%1)").arg(run.shown(serviceText(reply.body))));
@@ -208,7 +212,6 @@ void marketStackPrices(JobRun &run, JobList &symbols)
                 if (!answered.contains(s.toUpper()))
                     unanswered << s;
             run.skip(unanswered, kNoPrice);
-            run.itemsDone(int(batch.size()));
             for (const MarketStackRecord &r : prices.records) {
                 run.progress(QStringLiteral("Updating price for ") + r.symbol);
                 run.progressPause();
@@ -218,6 +221,12 @@ void marketStackPrices(JobRun &run, JobList &symbols)
                     run.progressPause();
                 }
             }
+        };
+
+        // A batch is done however its request ended, unless the run ends with it.
+        const auto sendBatch = [&](const QStringList &batch, bool full) {
+            run.stallRule(batch, [&] { send(batch, full); });
+            run.itemsDone(int(batch.size()));
         };
 
         QStringList batch;
@@ -235,12 +244,13 @@ void marketStackPrices(JobRun &run, JobList &symbols)
             }
             batch << symbol;
             if (batch.size() == kBatchSize) {
-                send(batch, true);
+                sendBatch(batch, true);
                 batch.clear();
             }
         }
         if (!batch.isEmpty())
-            send(batch, false);
+            sendBatch(batch, false);
+        run.listEnded(symbols);
         endPriceJob(run);
     });
 }

@@ -158,7 +158,7 @@ TEST_F(WinMainJobs, AFailedDownloadSaysSoOnTheBannerAndTheNextOneStarts)
 
     EXPECT_EQ(w.banner->p_Banner_Canvas_Message,
               "The download from Alpha Vantage stopped at \"FAIL\": the service answered "
-              "with HTTP status 500. No prices stored, none skipped; 2 not downloaded.");
+              "with HTTP status 500 (Internal Server Error). No prices stored, none skipped; 2 not downloaded.");
     EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, 22);
     EXPECT_EQ(w.banner->p_Banner_Canvas_textY, 45);
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
@@ -271,7 +271,8 @@ TEST_F(WinMainJobs, AnIntradayFileShowsItsNoticeWithoutWaiting)
     // The run's end names what it refused.
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
     EXPECT_EQ(w.banner->p_Banner_Canvas_Message,
-              "The MetaStock import ended: no prices stored, 1 skipped: \"intraday.txt\": an intraday file.");
+              "The MetaStock import ended: no prices stored, no lines skipped; 1 file not read: \"intraday.txt\": an "
+              "intraday file.");
     EXPECT_EQ(w.marketDataPage->TAB_MarketData_Timer_LoadStocks->period(), 1000);
     // The notice stands clear of the banner's text.
     const QRect banner(w.Banner_Canvas->mapToGlobal(QPoint(0, 0)), w.Banner_Canvas->size());
@@ -296,8 +297,10 @@ TEST_F(WinMainJobs, AFileThatCannotBeReadIsNamedOnTheBannerAndTheProgramGoesOn)
     EXPECT_TRUE(f.notices.isEmpty());
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
-    EXPECT_EQ(w.banner->p_Banner_Canvas_Message,
-              "The MetaStock import ended: 1 price stored, 1 skipped: \"missing.txt\": the file could not be read.");
+    EXPECT_EQ(
+        w.banner->p_Banner_Canvas_Message,
+        "The MetaStock import ended: 1 price stored, no lines skipped; 1 file not read: \"missing.txt\": the file "
+        "could not be read.");
     EXPECT_EQ(f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'AAPL'"), "185.56");
     EXPECT_EQ(f.db().scalarText("SELECT companyName FROM all_MarketData WHERE symbol = 'KEEP'"), "Kept");
     EXPECT_FALSE(w.marketDataJobs().isRunning(MarketDataJob::MetaStockImport));

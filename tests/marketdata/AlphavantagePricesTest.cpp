@@ -201,7 +201,7 @@ TEST_F(AlphavantagePrices, AFailedRequestEndsTheRunNamingServiceAndSymbol)
     EXPECT_EQ(service.requestCount(), 2) << "no request after the failure";
     const QString failure = lastBanner();
     EXPECT_EQ(failure, "The download from Alpha Vantage stopped at \"CRASH\": the service answered with HTTP status "
-                       "500. 1 price stored, none skipped; 2 not downloaded.");
+                       "500 (Internal Server Error). 1 price stored, none skipped; 2 not downloaded.");
     EXPECT_EQ(bannerReports().last().kind, Kind::Closing);
     EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
     EXPECT_EQ(recalculations().size(), 1);
@@ -232,9 +232,9 @@ TEST_F(AlphavantagePrices, ARepliesThatStallsSkipsItsSymbolAndTwoInARowEndTheRun
     EXPECT_TRUE(priceUntouched("IBM"));
 }
 
-// Alpha Vantage says an unknown or missing key in a reply of status 200: the run ends at once with its words;
-// the same error for two symbols in a row ends it too.
-TEST_F(AlphavantagePrices, AnErrorMessageAboutTheKeyOrTheSameErrorTwiceEndsTheRun)
+// Alpha Vantage says an unknown or missing key in a reply of status 200: the run ends at once with its words.
+// "Invalid API call" is its answer to an unknown symbol: that symbol is skipped, however many come in a row.
+TEST_F(AlphavantagePrices, AnErrorAboutTheKeyEndsTheRunAndErrorsAboutSymbolsSkipThem)
 {
     const std::string keyError = "{\"Error Message\": \"the parameter apikey is invalid or missing. Please claim "
                                  "your free API key on (https://www.alphavantage.co/support/#api-key).\"}";
@@ -249,22 +249,20 @@ TEST_F(AlphavantagePrices, AnErrorMessageAboutTheKeyOrTheSameErrorTwiceEndsTheRu
         return alphavantage(req);
     });
     useService(service);
-    addSymbols({"NOKEY", "IBM", "BAD", "BAE", "ZED"});
+    addSymbols({"NOKEY", "IBM", "BAD", "BAE", "ZED", "TWELVE"});
 
     run(MarketDataJob::AlphavantagePrices, {"NOKEY", "IBM", "ZED"});
     EXPECT_EQ(service.requestCount(), 1);
-    EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"NOKEY\": the service refused the access key "
+    EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"NOKEY\": the service refused the request "
                             "(the parameter apikey is invalid or missing. Please claim your free API key on "
                             "(https://www.alphavantage.co/support/#api-key).). No prices stored, none skipped; 3 not "
                             "downloaded.");
 
-    run(MarketDataJob::AlphavantagePrices, {"IBM", "BAD", "BAE", "ZED"});
-    EXPECT_EQ(service.requestCount(), 4);
-    EXPECT_EQ(lastBanner(),
-              "The download from Alpha Vantage stopped at \"BAE\": the service gave the same error as for "
-              "\"BAD\" again (Invalid API call. Please retry or visit the documentation for "
-              "GLOBAL_QUOTE.). 1 price stored, 1 skipped: \"BAD\": Invalid API call. Please retry or "
-              "visit the documentation for GLOBAL_QUOTE.; 2 not downloaded.");
+    run(MarketDataJob::AlphavantagePrices, {"BAD", "BAE", "IBM", "TWELVE"});
+    EXPECT_EQ(service.requestCount(), 5);
+    EXPECT_EQ(lastBanner(), "The download from Alpha Vantage ended: 2 prices stored, 2 skipped: \"BAD\", \"BAE\": "
+                            "Invalid API call. Please retry or visit the documentation for GLOBAL_QUOTE.");
+    EXPECT_EQ(market("TWELVE", "priceClose"), "12.50");
 }
 
 TEST_F(AlphavantagePrices, AnUnreachableServiceEndsTheRun)

@@ -9,9 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
+
+// "HOLD" keeps its request waiting until the test has pressed Clear.
+std::atomic<bool> holding{false};
+std::atomic<bool> released{false};
 
 const std::string kUsageLimit = R"({"error":{"code":"usage_limit_reached","message":"Your monthly usage limit has )"
                                 R"(been reached. Please upgrade your Subscription Plan."}})";
@@ -24,7 +32,14 @@ LocalService::Reply services(const httplib::Request &req)
                                    ? req.path.substr(tiingo.size(), req.path.find('/', tiingo.size()) - tiingo.size())
                                : req.has_param("symbol") ? req.get_param_value("symbol")
                                                          : req.get_param_value("symbols");
-    const bool known = symbol == "OK1" || symbol == "OK2";
+    if (symbol.find("HOLD") != std::string::npos) {
+        holding = true;
+        while (!released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (symbol.find("STALL") != std::string::npos)
+        return LocalService::Reply::hanging();
+    const bool known = symbol == "OK1" || symbol == "OK2" || symbol == "HOLD";
     if (symbol == "RATE")
         return {429, R"({"Information": "Please slow down."})"};
     if (symbol == "HTML")
@@ -32,6 +47,10 @@ LocalService::Reply services(const httplib::Request &req)
     if (req.path == "/query" && req.get_param_value("function") == "GLOBAL_QUOTE") {
         if (symbol == "NOKEY")
             return {200, R"({"Error Message": "the parameter apikey is invalid or missing."})"};
+        // Alpha Vantage's answer to a symbol it does not know.
+        if (symbol.rfind("UNK", 0) == 0)
+            return {200, R"({"Error Message": "Invalid API call. Please retry or visit the documentation )"
+                         R"((https://www.alphavantage.co/documentation/) for GLOBAL_QUOTE."})"};
         if (!known)
             return {200, R"({"Global Quote": {}})"};
         return {200, R"({"Global Quote": {"01. symbol": ")" + symbol +
@@ -47,6 +66,14 @@ LocalService::Reply services(const httplib::Request &req)
                          R"("amount": "0.0"}]})"};
     }
     if (req.path.rfind("/tiingo/daily/", 0) == 0) {
+        // Tiingo refuses a token and its hourly allocation at HTTP 200.
+        if (symbol == "TOKEN")
+            return {200, R"({"detail": "Invalid token."})"};
+        if (symbol == "NOTOKEN")
+            return {200, R"({"detail": "Please supply a token"})"};
+        if (symbol == "HOURLY")
+            return {200, R"({"detail": "Error: You have run over your hourly request allocation. Please upgrade )"
+                         R"(at https://api.tiingo.com/pricing to have your limits increased."})"};
         if (!known)
             return {404, R"({"detail": "Error: Ticker not found"})"};
         return {200, R"([{"date": "2026-12-15T00:00:00.000Z", "close": 12.5, "divCash": -0.5}])"};
@@ -55,7 +82,7 @@ LocalService::Reply services(const httplib::Request &req)
         if (symbol.find("LIMIT") != std::string::npos)
             return {200, kUsageLimit};
         std::string data;
-        for (const char *s : {"OK1", "OK2"})
+        for (const char *s : {"OK1", "OK2", "HOLD"})
             if (symbol.find(s) != std::string::npos)
                 data += std::string(data.empty() ? "" : ",") + R"({"close": 12.5, "dividend": 0.0, "symbol": ")" + s +
                         R"(", "date": "2026-12-15T00:00:00+0000"})";
@@ -64,6 +91,9 @@ LocalService::Reply services(const httplib::Request &req)
     if (req.path == "/v1/dividends") {
         if (symbol == "LIMIT")
             return {200, kUsageLimit};
+        if (symbol == "SYMERR")
+            return {422, R"({"error": {"code": "no_valid_symbols_provided", "message": "At least one valid )"
+                         R"(symbol must be provided."}})"};
         if (symbol == "REFUSED")
             return {422, R"({"error": {"code": "validation_error", "message": "Request failed with validation )"
                          R"(error"}})"};
@@ -92,7 +122,8 @@ Counts countsOf(const QString &line)
         c.stored = stored.capturedLength(3)                                ? stored.captured(4).toInt()
                    : stored.captured(2).startsWith(QLatin1String("price")) ? number(stored.captured(1))
                                                                            : 0;
-    const QRegularExpressionMatch skipped = QRegularExpression(QStringLiteral("(\\d+) skipped")).match(line);
+    const QRegularExpressionMatch skipped =
+        QRegularExpression(QStringLiteral("(\\d+) (?:lines? )?skipped")).match(line);
     c.skipped = skipped.hasMatch() ? skipped.captured(1).toInt() : 0;
     const QRegularExpressionMatch left = QRegularExpression(QStringLiteral("(\\d+) not downloaded")).match(line);
     c.notDownloaded = left.hasMatch() ? left.captured(1).toInt() : 0;
@@ -103,19 +134,47 @@ class ClosingCounts : public JobsFixture
 {
 };
 
+QStringList numbered(const QString &prefix, int count)
+{
+    QStringList symbols;
+    for (int i = 0; i < count; ++i)
+        symbols << prefix + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+    return symbols;
+}
+
 } // namespace
 
 TEST_F(ClosingCounts, StoredSkippedAndNotDownloadedAddUpToTheSymbolsAskedFor)
 {
     LocalService service(services);
-    useService(service);
-    addSymbols({"OK1", "OK2", "BAD", "RATE", "HTML", "NOKEY", "LIMIT", "REFUSED", "LATE"});
+    addSymbols({"OK1", "OK2", "BAD", "RATE", "HTML", "NOKEY", "LIMIT", "REFUSED", "LATE", "HOLD", "TOKEN", "NOTOKEN",
+                "HOURLY", "UNK1", "UNK2", "SYMERR"});
+    // A MetaStock file of 6 lines: two stored, two bad lines of one symbol, two of another layout.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("prices.txt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("OK1,20261215,1,2,0.5,12.5,100\n"
+                "BAD,20261215,1,2,0.5,-1,100\n"
+                "BAD,20261216,1,2,0.5,x,100\n"
+                "OK2;20261215;1;2;0.5;12.5;100\n"
+                "OK2,20261215,1,2,0.5,12.5,100\n"
+                "Comma, Inc,CMA,20261215,1,2,3,4,5\n");
+    }
+    // A stalled MarketStack batch, then one that answers.
+    const QStringList stalledBatch = QStringList{"STALL"} + numbered(QStringLiteral("F"), 99) + QStringList{"OK1"};
+    // One MarketStack batch held while the user clears the list, which leaves the second unsent.
+    const QStringList heldBatch = QStringList{"HOLD"} + numbered(QStringLiteral("F"), 100) + QStringList{"OK1"};
     const struct {
         const char *name;
         MarketDataJob job;
         QStringList symbols;
         Counts expected;
         const char *closing; // the start of the closing line
+        bool clear = false;  // the user presses Clear while "HOLD" is asked for
+        int timeoutMs = 5000;
+        int asked = -1; // what the counts add up to, when not the symbols (the lines of a file)
     } cases[] = {
         {"Alpha Vantage prices",
          MarketDataJob::AlphavantagePrices,
@@ -131,12 +190,18 @@ TEST_F(ClosingCounts, StoredSkippedAndNotDownloadedAddUpToTheSymbolsAskedFor)
          MarketDataJob::AlphavantagePrices,
          {"NOKEY", "OK1", "OK2"},
          {0, 0, 3},
-         "The download from Alpha Vantage stopped at \"NOKEY\": the service refused the access key"},
+         "The download from Alpha Vantage stopped at \"NOKEY\": the service refused the request"},
+        {"Alpha Vantage prices, two unknown symbols in a row and two known after them",
+         MarketDataJob::AlphavantagePrices,
+         {"UNK1", "UNK2", "OK1", "OK2"},
+         {2, 2, 0},
+         "The download from Alpha Vantage ended: 2 prices stored, 2 skipped: \"UNK1\", \"UNK2\": Invalid API call."},
         {"Alpha Vantage prices, a page of markup",
          MarketDataJob::AlphavantagePrices,
          {"OK1", "HTML"},
          {1, 0, 1},
-         "The download from Alpha Vantage stopped at \"HTML\": the service answered with HTTP status 503. 1 price"},
+         "The download from Alpha Vantage stopped at \"HTML\": the service answered with HTTP status 503 (503 Service "
+         "Unavailable). 1 price"},
         {"Tiingo prices, a dividend below 0 beside its price",
          MarketDataJob::TiingoPrices,
          {"OK1", "BAD", "OK2"},
@@ -147,6 +212,23 @@ TEST_F(ClosingCounts, StoredSkippedAndNotDownloadedAddUpToTheSymbolsAskedFor)
          {"OK1", "RATE", "LATE"},
          {1, 0, 2},
          "The download from Tiingo stopped at \"RATE\""},
+        {"Tiingo prices, an invalid token at 200",
+         MarketDataJob::TiingoPrices,
+         {"OK1", "TOKEN", "OK2"},
+         {1, 0, 2},
+         "The download from Tiingo stopped at \"TOKEN\": the service refused the request (Invalid token.). 1 price "
+         "stored, none skipped"},
+        {"Tiingo prices, no token at 200",
+         MarketDataJob::TiingoPrices,
+         {"NOTOKEN", "OK1"},
+         {0, 0, 2},
+         "The download from Tiingo stopped at \"NOTOKEN\": the service refused the request (Please supply a token)."},
+        {"Tiingo prices, the hourly allocation spent, at 200",
+         MarketDataJob::TiingoPrices,
+         {"OK1", "HOURLY", "OK2"},
+         {1, 0, 2},
+         "The download from Tiingo stopped at \"HOURLY\": the service refused the request (Error: You have run over "
+         "your hourly request allocation."},
         {"MarketStack prices",
          MarketDataJob::MarketStackPrices,
          {"OK1", "BAD", "OK2"},
@@ -158,6 +240,14 @@ TEST_F(ClosingCounts, StoredSkippedAndNotDownloadedAddUpToTheSymbolsAskedFor)
          {0, 0, 3},
          "The download from MarketStack stopped at \"OK1\" and 2 more: the service refused the request (Your "
          "monthly usage limit"},
+        {"MarketStack prices, a stalled batch, then one that answers",
+         MarketDataJob::MarketStackPrices,
+         stalledBatch,
+         {1, 100, 0},
+         "The download from MarketStack ended: 1 price stored, 100 skipped: \"STALL\", \"F000\", \"F001\" and 97 more: "
+         "the service did not answer in time.",
+         false,
+         500},
         {"Alpha Vantage dividends, a dividend of 0 beside one stored",
          MarketDataJob::AlphavantageDividends,
          {"OK1", "BAD", "OK2"},
@@ -188,12 +278,74 @@ TEST_F(ClosingCounts, StoredSkippedAndNotDownloadedAddUpToTheSymbolsAskedFor)
          {0, 0, 2},
          "The download from MarketStack stopped at \"REFUSED\": the service refused the request (Request failed "
          "with validation error)."},
+        {"MarketStack dividends, an error about the symbol at 422",
+         MarketDataJob::MarketStackDividends,
+         {"SYMERR", "OK1"},
+         {1, 1, 0},
+         "The download from MarketStack ended: 1 dividend stored for 1 symbol, 1 skipped: \"SYMERR\": At least one "
+         "valid symbol must be provided."},
+        {"Alpha Vantage prices, stopped by Clear",
+         MarketDataJob::AlphavantagePrices,
+         {"OK1", "HOLD", "OK2", "LATE"},
+         {2, 0, 2},
+         "The download from Alpha Vantage stopped: the list was cleared. 2 prices stored, none skipped; 2 not "
+         "downloaded.",
+         true},
+        {"Tiingo prices, stopped by Clear",
+         MarketDataJob::TiingoPrices,
+         {"HOLD", "OK1"},
+         {1, 0, 1},
+         "The download from Tiingo stopped: the list was cleared. 1 price stored, none skipped",
+         true},
+        {"MarketStack prices, stopped by Clear",
+         MarketDataJob::MarketStackPrices,
+         heldBatch,
+         {1, 99, 2},
+         "The download from MarketStack stopped: the list was cleared. 1 price stored, 99 skipped: \"F000\", \"F001\", "
+         "\"F002\" and 96 more: the reply held no price; 2 not downloaded.",
+         true},
+        {"Alpha Vantage dividends, stopped by Clear",
+         MarketDataJob::AlphavantageDividends,
+         {"OK1", "HOLD", "OK2"},
+         {2, 0, 1},
+         "The download from Alpha Vantage stopped: the list was cleared. 2 dividends stored for 2 symbols",
+         true},
+        {"MarketStack dividends, stopped by Clear",
+         MarketDataJob::MarketStackDividends,
+         {"HOLD", "OK1", "OK2"},
+         {1, 0, 2},
+         "The download from MarketStack stopped: the list was cleared. 1 dividend stored for 1 symbol, none skipped; "
+         "2 not downloaded.",
+         true},
+        {"a MetaStock file, two bad lines of one symbol and lines of another layout",
+         MarketDataJob::MetaStockImport,
+         {file},
+         {2, 4, 0},
+         "The MetaStock import ended: 2 prices stored, 4 lines skipped: \"prices.txt, line 4\", \"prices.txt, line "
+         "6\": "
+         "the line does not hold 7 or 8 values separated by commas; \"prices.txt, line 2\": the price \"-1\" is below "
+         "0; \"prices.txt, line 3\": the price \"x\" is not a number.",
+         false,
+         5000,
+         6},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         updates.clear();
+        useService(service, c.timeoutMs);
         const int before = service.requestCount();
-        run(c.job, c.symbols);
+        if (c.clear) {
+            holding = released = false;
+            const qsizetype finishedBefore = finished.size();
+            ASSERT_TRUE(jobs.start(c.job, c.symbols, QStringLiteral("KEY123")));
+            ASSERT_TRUE(QTest::qWaitFor([] { return holding.load(); }, 10000));
+            jobs.clearSymbols();
+            released = true;
+            waitForEnd(finishedBefore);
+        } else {
+            run(c.job, c.symbols);
+        }
+        const int asked = c.asked >= 0 ? c.asked : int(c.symbols.size());
         const QString line = lastBanner();
         ASSERT_EQ(bannerReports().last().kind, Kind::Closing) << line.toStdString();
         EXPECT_TRUE(line.startsWith(QLatin1String(c.closing))) << line.toStdString();
@@ -201,11 +353,12 @@ TEST_F(ClosingCounts, StoredSkippedAndNotDownloadedAddUpToTheSymbolsAskedFor)
         EXPECT_EQ(counts.stored, c.expected.stored) << line.toStdString();
         EXPECT_EQ(counts.skipped, c.expected.skipped) << line.toStdString();
         EXPECT_EQ(counts.notDownloaded, c.expected.notDownloaded) << line.toStdString();
-        EXPECT_EQ(counts.stored + counts.skipped + counts.notDownloaded, c.symbols.size()) << line.toStdString();
+        EXPECT_EQ(counts.stored + counts.skipped + counts.notDownloaded, asked) << line.toStdString();
         EXPECT_FALSE(line.contains(QLatin1Char('<'))) << "no markup on the banner";
-        // A run that stopped asked for nothing after the symbol it stopped at.
+        // A run that stopped asked for nothing after the symbol it stopped at, nor after the one in hand at Clear.
         if (counts.notDownloaded > 0 && c.job != MarketDataJob::MarketStackPrices) {
-            EXPECT_EQ(service.requestCount() - before, int(c.symbols.size()) - counts.notDownloaded + 1);
+            EXPECT_EQ(service.requestCount() - before,
+                      int(c.symbols.size()) - counts.notDownloaded + (c.clear ? 0 : 1));
         }
     }
 }

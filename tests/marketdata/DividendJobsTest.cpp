@@ -169,7 +169,7 @@ TEST_F(AlphavantageDividends, AnHttpErrorWithoutANoticeEndsTheRun)
     run(MarketDataJob::AlphavantageDividends, {"IBM", "MSFT"}, QStringLiteral("SECRETKEY"));
     EXPECT_EQ(service.requestCount(), 1);
     EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"IBM\": the service answered with HTTP "
-                            "status 503. No dividends stored, none skipped; 2 not downloaded.");
+                            "status 503 (Service Unavailable). No dividends stored, none skipped; 2 not downloaded.");
     EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
     EXPECT_TRUE(reportsWith(Reload::MarketData).isEmpty());
 }

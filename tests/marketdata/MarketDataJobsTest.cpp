@@ -70,7 +70,7 @@ TEST_F(MarketDataJobsFrame, OneWebDownloadAtATimeWhileTheImportMayRun)
         jobs.start(MarketDataJob::MetaStockImport, {QStringLiteral(MERVOLIN_FIXTURES "/marketdata/metastock_cr.txt")}));
     waitForEnd();
     EXPECT_EQ(finished, QList<MarketDataJob>{MarketDataJob::MetaStockImport});
-    EXPECT_EQ(market("CRO", "priceClose"), "5.5");
+    EXPECT_EQ(market("CRO", "priceClose"), "5.50");
 
     held.release();
     waitForEnd(1);
@@ -81,7 +81,7 @@ TEST_F(MarketDataJobsFrame, OneWebDownloadAtATimeWhileTheImportMayRun)
     EXPECT_EQ(finished.last(), MarketDataJob::TiingoPrices);
 }
 
-TEST_F(MarketDataJobsFrame, ClearingTheSymbolsEndsTheRunAfterTheSymbolInHand)
+TEST_F(MarketDataJobsFrame, ClearingTheSymbolsStopsTheRunAfterTheSymbolInHand)
 {
     HeldService held;
     useService(held.service);
@@ -94,9 +94,10 @@ TEST_F(MarketDataJobsFrame, ClearingTheSymbolsEndsTheRunAfterTheSymbolInHand)
 
     EXPECT_EQ(held.service.requestCount(), 1);
     EXPECT_EQ(market("AAA", "priceClose"), "2.50");
-    EXPECT_EQ(banners(), (QStringList{"Loading price for AAA",
-                                      "The download from Alpha Vantage ended: 1 price stored, none skipped."}))
-        << "the normal end";
+    EXPECT_EQ(banners(), (QStringList{"Loading price for AAA", "The download from Alpha Vantage stopped: the list was "
+                                                               "cleared. 1 price stored, none skipped; 2 not "
+                                                               "downloaded."}))
+        << "stopped by the user, with what it did not get to";
     EXPECT_EQ(recalculations().size(), 1);
 }
 

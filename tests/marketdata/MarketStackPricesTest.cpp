@@ -217,16 +217,22 @@ TEST_F(MarketStackPrices, OtherFailuresNameTheBatch)
     useService(service);
     run(MarketDataJob::MarketStackPrices, {"AAA", "BBB", "CCC"});
     EXPECT_EQ(lastBanner(), "The download from MarketStack stopped at \"AAA\" and 2 more: the service answered "
-                            "with HTTP status 500. No prices stored, none skipped; 3 not downloaded.");
+                            "with HTTP status 500 (oops). No prices stored, none skipped; 3 not downloaded.");
 
-    // An error reply with any other status ends the run with the service's text too.
-    LocalService refusing(LocalService::Reply(422, R"({"error":{"code":"no_valid_symbols_provided","message":"At )"
-                                                   R"(least one valid symbol must be provided"}})"));
+    // An error object is read by its code at any status: one about the symbols skips the batch with the
+    // service's words, any other ends the run with them.
+    LocalService symbolError(LocalService::Reply(422, R"({"error":{"code":"no_valid_symbols_provided","message":)"
+                                                      R"("At least one valid symbol must be provided"}})"));
+    useService(symbolError);
+    run(MarketDataJob::MarketStackPrices, {"AAA"});
+    EXPECT_EQ(lastBanner(), "The download from MarketStack ended: no prices stored, 1 skipped: \"AAA\": At least one "
+                            "valid symbol must be provided.");
+    LocalService refusing(LocalService::Reply(422, R"({"error":{"code":"invalid_api_function","message":"This API )"
+                                                   R"(Function does not exist."}})"));
     useService(refusing);
     run(MarketDataJob::MarketStackPrices, {"AAA"});
-    EXPECT_EQ(lastBanner(), "The download from MarketStack stopped at \"AAA\": the service refused the request (At "
-                            "least one valid symbol must be provided). No prices stored, none skipped; 1 not "
-                            "downloaded.");
+    EXPECT_EQ(lastBanner(), "The download from MarketStack stopped at \"AAA\": the service refused the request "
+                            "(This API Function does not exist.). No prices stored, none skipped; 1 not downloaded.");
 
     LocalService empty(LocalService::Reply(200, ""));
     useService(empty);

@@ -53,9 +53,9 @@ TEST_F(MetaStockImport, StoresEightAndSevenFieldLinesAsRead)
     ASSERT_FALSE(updates.isEmpty());
     EXPECT_EQ(updates.first().report, MarketDataReport::reshow());
     EXPECT_EQ(banners().first(), "Loading AAPL");
-    EXPECT_EQ(lastBanner(), "The MetaStock import ended: 5 prices stored, 2 skipped: \"metastock_8col.txt, line 4\": "
-                            "the line does not hold 7 or 8 values separated by commas; \"metastock_7col.txt, "
-                            "O'NEIL\": the symbol \"O'NEIL\" is not made of the characters symbols use.");
+    EXPECT_EQ(lastBanner(), "The MetaStock import ended: 5 prices stored, 2 lines skipped: \"metastock_8col.txt, line "
+                            "4\": the line does not hold 7 or 8 values separated by commas; \"metastock_7col.txt, line "
+                            "2\": the symbol \"O'NEIL\" is not made of the characters symbols use.");
     EXPECT_EQ(bannerReports().last().kind, Kind::Closing);
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
     EXPECT_EQ(recalculations().size(), 1) << "the stored prices reach the client's figures";
@@ -72,7 +72,7 @@ TEST_F(MetaStockImport, CrlfAndCrFilesAndOtherWidths)
     EXPECT_EQ(market("TSLA", "priceClose"), "237.49");
     EXPECT_TRUE(market("Symbol", "priceClose").isEmpty()) << "a header of seven fields is no price";
     EXPECT_TRUE(lastBanner().contains(QLatin1String("the price \"Close\" is not a number")));
-    EXPECT_EQ(market("CRO", "priceClose"), "5.5");
+    EXPECT_EQ(market("CRO", "priceClose"), "5.50");
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
     EXPECT_EQ(tdb.db.scalarNumber(QStringLiteral("SELECT count(*) FROM all_MarketData WHERE symbol LIKE '%' || "
                                                  "char(13) || '%' OR priceClose LIKE '%' || char(13) || '%'")),
@@ -86,10 +86,10 @@ TEST_F(MetaStockImport, AnIntradayFileIsRefusedAndTheFilesAfterItAreRead)
 
     // Two D lines are not yet an intraday file: the lines are read (and refused, "D" being no date).
     EXPECT_EQ(lastBanner(),
-              "The MetaStock import ended: 2 prices stored, 4 skipped: \"metastock_two_d.txt, ABC\": the date \"D\" is "
-              "not a real "
-              "date; \"metastock_two_d.txt, XYZ\": the date \"d\" is not a real date; \"metastock_intraday.txt\": "
-              "an intraday file; and 1 more reason.");
+              "The MetaStock import ended: 2 prices stored, 3 lines skipped: \"metastock_two_d.txt, line "
+              "1\": the date \"D\" is not a real date; \"metastock_two_d.txt, line 2\": the date \"d\" is "
+              "not a real date; \"metastock_7col.txt, line 2\": the symbol \"O'NEIL\" is not made of the "
+              "characters symbols use; 1 file not read: \"metastock_intraday.txt\": an intraday file.");
     EXPECT_EQ(market("AAPL", "priceDate"), "20240108") << "the file after the intraday one";
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 2) << "nothing of the intraday file";
     EXPECT_EQ(reportsWith(Notice::IntradayFile).size(), 1);
@@ -100,9 +100,9 @@ TEST_F(MetaStockImport, AnIntradayFileIsRefusedAndTheFilesAfterItAreRead)
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
     // Its closing line reloads the Market Data grid a second later; the recalculation follows it.
     ASSERT_GE(updates.size(), 2);
-    EXPECT_EQ(
-        updates[updates.size() - 2].report,
-        MarketDataReport::closing("The MetaStock import ended: 2 prices stored, none skipped.", Reload::MarketData));
+    EXPECT_EQ(updates[updates.size() - 2].report,
+              MarketDataReport::closing("The MetaStock import ended: 2 prices stored, no lines skipped.",
+                                        Reload::MarketData));
     EXPECT_EQ(updates.last().report, MarketDataReport::recalculation());
 }
 
@@ -115,13 +115,13 @@ TEST_F(MetaStockImport, AFileThatCannotBeReadIsNamedAndTheOtherFilesAreImported)
                                          dir.path(), fixturePath("metastock_cr.txt")});
 
     EXPECT_EQ(market("MSFT", "priceClose"), "374.69");
-    EXPECT_EQ(market("CRO", "priceClose"), "5.5") << "the file after the unreadable ones";
+    EXPECT_EQ(market("CRO", "priceClose"), "5.50") << "the file after the unreadable ones";
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
     EXPECT_EQ(
         lastBanner(),
-        QStringLiteral("The MetaStock import ended: 4 prices stored, 3 skipped: \"metastock_7col.txt, O'NEIL\": the "
-                       "symbol \"O'NEIL\" is not made of the characters symbols use; \"gone.txt\", "
-                       "\"%1\": the file could not be read.")
+        QStringLiteral("The MetaStock import ended: 4 prices stored, 1 line skipped: \"metastock_7col.txt, line 2\": "
+                       "the symbol \"O'NEIL\" is not made of the characters symbols use; 2 files not read: "
+                       "\"gone.txt\", \"%1\": the file could not be read.")
             .arg(folder));
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
     EXPECT_FALSE(jobs.isRunning(MarketDataJob::MetaStockImport));
@@ -138,7 +138,7 @@ TEST_F(MetaStockImport, FilesGivenWhileTheImportRunsAreReadByIt)
     hold.commit();
     waitForEnd();
 
-    EXPECT_EQ(market("CRO", "priceClose"), "5.5");
+    EXPECT_EQ(market("CRO", "priceClose"), "5.50");
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
 }
 
@@ -157,21 +157,25 @@ TEST_F(MetaStockImport, ImplausibleLinesAreSkippedCountedAndNamed)
             "Company 4,Q0004,1,2,0.5,3,100\n"
             "Good Co,OK,20240105,1,2,0.5,2.25,100\n"
             "BLANK,20240105,1,2,0.5, 12.5 ,100\n"
-            "TAB,20240105,1,2,0.5,12.5\t,100\n");
+            "TAB,20240105,1,2,0.5,12.5\t,100\n"
+            "ZEROS,20240105,1,2,0.5,0012.5,100\n"
+            "POINT,20240105,1,2,0.5,.5,100\n");
     f.close();
 
     run(MarketDataJob::MetaStockImport, {path});
 
-    EXPECT_EQ(market("GOOD", "priceClose"), "1.5");
+    EXPECT_EQ(market("GOOD", "priceClose"), "1.50");
     EXPECT_EQ(market("OK", "priceDate"), "2024-01-05");
-    // Stored as the plain decimal text the check read, without the blanks around it.
-    EXPECT_EQ(market("BLANK", "priceClose"), "12.5");
-    EXPECT_EQ(market("TAB", "priceClose"), "12.5");
-    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
+    // Stored as the plain decimal text the web runs store too, without the blanks around it.
+    EXPECT_EQ(market("BLANK", "priceClose"), "12.50");
+    EXPECT_EQ(market("TAB", "priceClose"), "12.50");
+    EXPECT_EQ(market("ZEROS", "priceClose"), "12.50");
+    EXPECT_EQ(market("POINT", "priceClose"), "0.50");
+    EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 6);
     EXPECT_EQ(lastBanner(),
-              "The MetaStock import ended: 4 prices stored, 6 skipped: \"prices.txt, NAN\": the price \"NaN\" is not a "
-              "finite number; \"prices.txt, NEG\": the price \"-5\" is below 0; \"prices.txt, HUGE\": the price "
-              "\"1e308\" is too large; and 3 more reasons.");
+              "The MetaStock import ended: 6 prices stored, 6 lines skipped: \"prices.txt, line 2\": the price \"NaN\" "
+              "is not a finite number; \"prices.txt, line 3\": the price \"-5\" is below 0; \"prices.txt, line 4\": "
+              "the price \"1e308\" is too large; and 3 more reasons.");
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
 }
 
@@ -197,14 +201,52 @@ TEST_F(MetaStockImport, LinesOfAnotherLayoutAreCountedAndNamed)
     const QString semicolons = write("semicolons.txt", sixteen);
 
     run(MarketDataJob::MetaStockImport, {mixed});
-    EXPECT_EQ(market("GOOD", "priceClose"), "1.5");
-    EXPECT_EQ(lastBanner(), "The MetaStock import ended: 1 price stored, 3 skipped: \"mixed.txt, line 1\", "
+    EXPECT_EQ(market("GOOD", "priceClose"), "1.50");
+    EXPECT_EQ(lastBanner(), "The MetaStock import ended: 1 price stored, 3 lines skipped: \"mixed.txt, line 1\", "
                             "\"mixed.txt, line 2\", \"mixed.txt, line 4\": the line does not hold 7 or 8 values "
                             "separated by commas.");
 
     run(MarketDataJob::MetaStockImport, {semicolons});
-    EXPECT_EQ(lastBanner(), "The MetaStock import ended: no prices stored, 16 skipped: \"semicolons.txt, line 1\", "
-                            "\"semicolons.txt, line 2\", \"semicolons.txt, line 3\" and 13 more: the line does not "
-                            "hold 7 or 8 values separated by commas.");
+    EXPECT_EQ(lastBanner(),
+              "The MetaStock import ended: no prices stored, 16 lines skipped: \"semicolons.txt, line 1\", "
+              "\"semicolons.txt, line 2\", \"semicolons.txt, line 3\" and 13 more: the line does not "
+              "hold 7 or 8 values separated by commas.");
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 1);
+}
+
+// Each line of the files is counted once, as a price stored or a line skipped, whatever its symbol, and a value
+// is named as the file holds it: a price with a decimal comma ends up in another field of an eight-value line.
+TEST_F(MetaStockImport, EveryLineIsCountedOnceAndItsValuesNamedAsWritten)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString first = write("first.txt", "AAA,20240105,1,2,0.5,1.5,100\n"
+                                             "BAD,20240105,1,2,0.5,-1,100\n"
+                                             "BAD,20240106,1,2,0.5,NaN,100\n"
+                                             "AAA;20240105;1;2;0.5;1.5;100\n"
+                                             "\n"
+                                             "ZERO,20240105,1,2,0.5,-0,100\n");
+    const QString second = write("second.txt", "COMMA,20240105,1,2,0.5,1,50,100\n"
+                                               "BBB,20240105,1,2,0.5,2.5,100\n");
+
+    run(MarketDataJob::MetaStockImport, {first, second});
+
+    // 7 lines with text: 2 stored, 5 skipped.
+    EXPECT_EQ(lastBanner(), "The MetaStock import ended: 2 prices stored, 5 lines skipped: \"first.txt, line 4\": the "
+                            "line does not hold 7 or 8 values separated by commas; \"first.txt, line 2\": the price "
+                            "\"-1\" is below 0; \"first.txt, line 3\": the price \"NaN\" is not a finite number; and 2 "
+                            "more reasons.");
+    EXPECT_EQ(market("BBB", "priceClose"), "2.50");
+    // The reasons the closing line leaves out, as the file holds the values.
+    run(MarketDataJob::MetaStockImport, {write("zero.txt", "ZERO,20240105,1,2,0.5,-0,100\n")});
+    EXPECT_EQ(lastBanner(), "The MetaStock import ended: no prices stored, 1 line skipped: \"zero.txt, line 1\": the "
+                            "price \"-0\" is not a plain number.");
+    run(MarketDataJob::MetaStockImport, {write("comma.txt", "COMMA,20240105,1,2,0.5,1,50,100\n")});
+    EXPECT_EQ(lastBanner(), "The MetaStock import ended: no prices stored, 1 line skipped: \"comma.txt, line 1\": the "
+                            "date \"1\" is not a real date.");
 }
