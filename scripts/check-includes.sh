@@ -79,8 +79,53 @@ for folder in sorted({os.path.dirname(f) for f in files}):
     if folder.startswith("pages/"):
         logic |= core_headers(folder)
     core |= core_files(folder)
-# The widget headers, in any form: <QWidget>, <QtWidgets/QWidget>, <QtWidgets>.
-WIDGETS = re.compile(r"^QtWidgets(/|$)")
+
+
+def own_includes(file):
+    """The headers of src/ that a file includes, in either form, as paths relative to src/."""
+    found = []
+    try:
+        with open(file, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return found
+    for line in lines:
+        match = INCLUDE.match(line)
+        if not match:
+            continue
+        inc = match.group(1) if match.group(1) is not None else match.group(2)
+        for candidate in (os.path.normpath(inc), os.path.normpath(os.path.join(os.path.dirname(file), inc))):
+            if os.path.isfile(candidate):
+                found.append(candidate)
+                break
+    return found
+
+
+# The core library's precompiled header is compiled into every core source.
+PROJECT = os.path.dirname(os.path.abspath("."))
+with open(os.path.join(PROJECT, "CMakeLists.txt"), encoding="utf-8") as f:
+    for name in re.findall(r"target_precompile_headers\(mervolin_core\s+\w+\s+([^)]*)\)", f.read()):
+        for header in name.split():
+            core.add(os.path.normpath(os.path.relpath(os.path.join(PROJECT, header))))
+# Every header a core file includes is compiled into the core library too, whichever target lists it.
+pending = list(core)
+while pending:
+    for header in own_includes(pending.pop()):
+        if header not in core:
+            core.add(header)
+            pending.append(header)
+
+# The widget module in any form: <QtWidgets/QWidget>, <QtWidgets>, <qt6/QtWidgets/QWidget>, and a bare class
+# header the module holds (<QWidget>, <QLabel>).
+WIDGETS = re.compile(r"(^|/)QtWidgets(/|$)")
+WIDGET_CLASSES = set()
+for qt in ("/usr/include/x86_64-linux-gnu/qt6/QtWidgets", "/usr/include/qt6/QtWidgets"):
+    if os.path.isdir(qt):
+        WIDGET_CLASSES |= {name for name in os.listdir(qt) if name.startswith("Q") and "." not in name}
+
+
+def is_widget_header(inc):
+    return bool(WIDGETS.search(inc)) or inc in WIDGET_CLASSES
 
 violations = []
 for file in files:
@@ -104,7 +149,7 @@ for file in files:
             inc, written = match.group(2), f"<{match.group(2)}>"
             # The core library holds no widget: its target has no QtWidgets, but the Qt include folder would
             # still find <QtWidgets/...>.
-            if WIDGETS.match(inc) and os.path.normpath(file) in core:
+            if is_widget_header(inc) and os.path.normpath(file) in core:
                 violations.append(f"{file}:{number}: the core library includes a widget header: {written}")
                 continue
             if "/" not in inc or inc.split("/")[0] not in OWN_FOLDERS:
