@@ -8,9 +8,10 @@ class QWidget;
 
 // The status banner over the pages: what a market data job does now, an item it skipped, a run's closing line.
 // It owns its text, its look (the text's size and place), the fitting of a text too long for it (smaller, then
-// the banner grows down) and its painting, on the canvas the main window's form made for it. A closing line
-// waits for nobody: it goes when the user presses it or moves to another page, so it never covers a control
-// the user needs; what a running job says stays until the job says something else.
+// the banner grows down) and its painting, on the canvas the main window's form made for it. The canvas lets
+// every press through to the control under it, and the main window clears the banner at the user's first press
+// or key anywhere in it: a closing line is gone then, and so is a running job's progress until the job says
+// something else. A closing line also goes when the user moves to another page.
 class StatusBanner
 {
 public:
@@ -23,7 +24,7 @@ public:
         Closing,  // as a problem: the run's last word, gone when the user moves on
     };
     void show(const QString &text, Look look);
-    // The banner empties and hides (a press on it, a cleared page).
+    // The banner empties and hides (the user's press or key, a cleared page).
     void clear();
     // The user went to another page: a closing line goes.
     void pageChanged();

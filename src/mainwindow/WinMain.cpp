@@ -119,10 +119,10 @@ QList<FormControl> WinMain::frameControls()
          .anchors = "LTR", .fillColor = "#808080", .borderColor = "#000000"},
         {.name = "Banner_Canvas", .kind = K::Canvas, .in = "window", .box = {102, 435, 1010, 100}, .anchors = "LTR",
          .extra = {{"plain", true}, {"transparent", true}}},
-        // Its text sits at the bottom of its box, below the zoom sliders' track and handle, and the label lets
-        // presses through to the slider it lies on.
-        {.name = "LabelVersion", .kind = K::Label, .in = "window", .box = {1090, 777, 100, 20}, .text = "5.0",
-         .font = {"System", 9}, .textColor = "#C0C0C0", .align = Qt::AlignRight | Qt::AlignBottom},
+        // In the window's bottom right corner, right of the zoom sliders and below the grids, which every page
+        // leaves free at any window size.
+        {.name = "LabelVersion", .kind = K::Label, .in = "window", .box = {1203, 780, 18, 18}, .anchors = "RB",
+         .text = "5.0", .font = {"System", 9}, .textColor = "#C0C0C0", .align = Qt::AlignRight | Qt::AlignBottom},
     };
     // clang-format on
 }
@@ -142,6 +142,10 @@ void WinMain::CreateControls()
     m_form.create(frameControls());
     findControls(m_form, this);
     banner = std::make_unique<StatusBanner>(Banner_Canvas, this);
+    // The banner lies over the pages' controls: every press goes through it to the control under the pointer,
+    // and a press or key anywhere in the window takes it away (eventFilter).
+    Banner_Canvas->setAttribute(Qt::WA_TransparentForMouseEvents);
+    qApp->installEventFilter(this);
     LabelVersion->setAttribute(Qt::WA_TransparentForMouseEvents);
     setMenuFaces();
     connectPages();
@@ -158,7 +162,6 @@ void WinMain::CreateControls()
     FORM_ON(m_form, WinMain, MenuComboBox_Clients, KeyDown);
     FORM_ON(m_form, WinMain, MenuButton_Canvas_Admin, MouseDown);
     FORM_ON(m_form, WinMain, Banner_Canvas, Paint);
-    FORM_ON(m_form, WinMain, Banner_Canvas, MouseDown);
 
     // Handlers connect only now: the design values set above ran none of them.
     m_form.finish();
@@ -574,10 +577,15 @@ void WinMain::Banner_Canvas_Paint(QPainter &g)
     banner->paint(g);
 }
 
-bool WinMain::Banner_Canvas_MouseDown(int, int)
+// A press or a key anywhere in the window dismisses the banner's message, as a press on the banner did; the event
+// goes on to the control it was meant for. A running job's next progress shows again.
+bool WinMain::eventFilter(QObject *watched, QEvent *event)
 {
-    banner->clear();
-    return false;
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress) && banner && Banner_Canvas->isVisible() &&
+        watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this)
+        banner->clear();
+    return QWidget::eventFilter(watched, event);
 }
 
 // A notice shown beside the banner stands below it (above it when the screen has no room below), so the banner's

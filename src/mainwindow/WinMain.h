@@ -129,7 +129,6 @@ public:
 
     // Status banner.
     void Banner_Canvas_Paint(QPainter &g);
-    bool Banner_Canvas_MouseDown(int x, int y);
 
 signals:
     // After each run of the client switch, for the client now current.
@@ -141,6 +140,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     static QList<FormControl> pagePanelControls();

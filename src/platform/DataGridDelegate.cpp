@@ -47,8 +47,15 @@ QStringList DataGridDelegate::shownLines(const QString &text, const QFont &font,
     return lines;
 }
 
-QFont DataGridDelegate::fittedFont(const QString &text, QFont font, int width)
+bool DataGridDelegate::showsWhole(const QString &text, const QFont &font, const QSize &area, bool wrap)
 {
+    const QStringList lines = shownLines(text, font, area, wrap);
+    return lines.join(QLatin1Char(' ')).simplified() == QString(text).simplified();
+}
+
+QFont DataGridDelegate::fittedFont(const QString &text, QFont font, const QSize &area, bool wrap)
+{
+    const int width = area.width();
     const int start = font.pixelSize();
     if (start <= 0)
         return font;
@@ -57,7 +64,9 @@ QFont DataGridDelegate::fittedFont(const QString &text, QFont font, int width)
         if (word.size() > longest.size())
             longest = word;
     const int minimum = std::max(6, start * 2 / 3);
-    for (int size = start; size > minimum && QFontMetrics(font).horizontalAdvance(longest) > width; --size)
+    for (int size = start; size > minimum && (QFontMetrics(font).horizontalAdvance(longest) > width ||
+                                              !showsWhole(text, font, area, wrap));
+         --size)
         font.setPixelSize(size - 1);
     return font;
 }
@@ -107,7 +116,7 @@ void DataGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     const Qt::Alignment alignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
     const QString value = index.data(Qt::DisplayRole).toString();
     if (m_shrinkLongWords) {
-        font = fittedFont(value, font, area.width());
+        font = fittedFont(value, font, area.size(), m_wrap);
         painter->setFont(font);
     }
     const QStringList lines = shownLines(value, font, area.size(), m_wrap);

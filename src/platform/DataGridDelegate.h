@@ -17,8 +17,11 @@ public:
     void setShrinksLongWords(bool shrinks) { m_shrinkLongWords = shrinks; }
 
     // The font a cell draws its text in when long words shrink: smaller, down to two thirds of its pixel size,
-    // while the text's longest word is wider than the width (a file name is one long word).
-    static QFont fittedFont(const QString &text, QFont font, int width);
+    // while the text's longest word is wider than the area (a file name is one long word) or the text does not
+    // show whole in it (a date and time wrapped onto a second line that the row cannot hold).
+    static QFont fittedFont(const QString &text, QFont font, const QSize &area, bool wrap);
+    // True when the lines a cell shows hold the whole text, nothing cut.
+    static bool showsWhole(const QString &text, const QFont &font, const QSize &area, bool wrap);
 
     // The lines a cell shows of its text: text that does not fit shows from its start and ends with an
     // ellipsis. With wrap, lines break only where words may break and only as many as the height holds;

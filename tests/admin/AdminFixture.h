@@ -6,6 +6,7 @@
 #include "admin/WinClientFiles.h"
 #include "app/UserParameters.h"
 #include "platform/DataGrid.h"
+#include "platform/DataGridDelegate.h"
 #include "support/DialogAnswerer.h"
 #include "support/WidgetHelpers.h"
 #include "support/WinMainFixture.h"
@@ -64,6 +65,26 @@ protected:
         QTableView *view = grid->view();
         const QRect r = view->visualRect(view->model()->index(row, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, r.center());
+    }
+
+    // Every cell of a file list shows its whole text in the room its column and row give it, at the font the
+    // list draws it in.
+    static void expectEveryCellWhole(DataGrid *grid)
+    {
+        QTableView *view = grid->view();
+        ASSERT_GT(grid->rowCount(), 0);
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            for (int c = 0; c < view->model()->columnCount(); ++c) {
+                const QModelIndex index = view->model()->index(r, c);
+                const QString text = index.data(Qt::DisplayRole).toString();
+                const QSize area = view->visualRect(index)
+                                       .adjusted(DataGridDelegate::CellPadding, 0, -DataGridDelegate::CellPadding, -1)
+                                       .size();
+                const QFont font = DataGridDelegate::fittedFont(text, view->font(), area, true);
+                EXPECT_TRUE(DataGridDelegate::showsWhole(text, font, area, true))
+                    << grid->headerAt(view->horizontalHeader()->visualIndex(c)).toStdString() << ": "
+                    << text.toStdString();
+            }
     }
 
     // The row of a file window's list that stands for this file (its real name), or -1.

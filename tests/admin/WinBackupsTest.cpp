@@ -101,6 +101,7 @@ TEST_F(WinBackupsTest, TheListShowsBackupFilesOnlyWithTheirSizesAndDates)
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     EXPECT_TRUE(grid->cellByCaption(big, QStringLiteral("Date Modified")).startsWith(today));
     EXPECT_TRUE(grid->cellByCaption(big, QStringLiteral("Date Added")).startsWith(today));
+    expectEveryCellWhole(grid);
     // The capitalised one keeps its real name for the actions.
     EXPECT_GE(rowOf(w, QStringLiteral("mervolin.db_2024-01-06_08.00.00.007.BACKUP")), 0);
 

@@ -76,6 +76,7 @@ TEST_F(WinClientFilesTest, TheListShowsClientFilesOnlyWithTheirSizesAndDates)
     EXPECT_TRUE(grid->cellByCaption(ann, QStringLiteral("Date Modified")).startsWith(today));
     EXPECT_TRUE(grid->cellByCaption(ann, QStringLiteral("Date Added")).startsWith(today));
     EXPECT_EQ(column(grid, QStringLiteral("Row")), QStringList({"1", "2"}));
+    expectEveryCellWhole(grid);
 
     // The button row is centred at the opening and on every resize; Clear keeps to the top right.
     auto lefts = [w] {

@@ -213,9 +213,10 @@ TEST_F(WinFollowedStockSetBackupsTest, TwoExportsWithinASecondGiveTwoListedFiles
     const QString name = grid->cellByCaption(0, QStringLiteral("Name"));
     const QFont font = grid->view()->font();
     ASSERT_GT(QFontMetrics(font).horizontalAdvance(name), room) << "the name is wider than its column";
-    const QFont fitted = DataGridDelegate::fittedFont(name, font, room);
+    const QFont fitted = DataGridDelegate::fittedFont(name, font, QSize(room, 21), true);
     EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(name), room);
     EXPECT_GE(fitted.pixelSize(), font.pixelSize() * 2 / 3);
+    expectEveryCellWhole(grid);
 }
 
 TEST_F(WinFollowedStockSetBackupsTest, AnExportMakesTheDocumentsFolderForItsOwnerOnly)

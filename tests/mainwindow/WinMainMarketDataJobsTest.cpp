@@ -123,9 +123,11 @@ TEST_F(WinMainJobs, TheClosingLineGoesWhenTheUserMovesToAnotherPage)
                                   DbNames::tradeLog(App::m_1_createClientKey(App::demoAccountEmail()))),
               2);
 
-    // What a running job says stays across pages: it is not a closing line.
+    // What a running job says goes at the user's press too, and its next word shows on the page they went to.
     emit w.marketDataJobs().reported(MarketDataJob::TiingoPrices, MarketDataReport::progress("Loading A"));
     QTest::mouseClick(w.MenuButton_Canvas_Stocks, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_FALSE(w.Banner_Canvas->isVisible());
+    emit w.marketDataJobs().reported(MarketDataJob::TiingoPrices, MarketDataReport::progress("Loading B"));
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
 }
 
@@ -145,8 +147,8 @@ TEST_F(WinMainJobs, ADividendDownloadEndsWithItsClosingLine)
     EXPECT_EQ(marketLoader->period(), 1000);
     EXPECT_EQ(f.db().scalarText("SELECT divi_Amount || ' ' || divi_Frequency FROM all_MarketData WHERE symbol = 'IBM'"),
               "1.66 ");
-    // A press on the banner hides it.
-    QTest::mouseClick(w.Banner_Canvas, Qt::LeftButton);
+    // A press where the banner lies hides it.
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, w.Banner_Canvas->geometry().center());
     EXPECT_FALSE(w.Banner_Canvas->isVisible());
 }
 

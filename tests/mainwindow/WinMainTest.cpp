@@ -332,16 +332,17 @@ TEST(WinMain, MenuRowAndFrameControls)
     EXPECT_TRUE(w.LabelVersion->alignment() & Qt::AlignRight);
     EXPECT_EQ(w.Banner_Canvas->focusPolicy(), Qt::NoFocus);
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
-    // The banner, created last, lies above the page's grid; the version label lies on the slider's right end
-    // with its text below the track, and lets a press there reach the slider.
-    EXPECT_EQ(w.childAt(QPoint(600, 480)), w.Banner_Canvas);
+    // The banner, created last, lies above the page's grid and lets a press there reach the grid; the version
+    // label stands in the bottom right corner, right of the slider.
+    EXPECT_TRUE(w.stocksPage->TAB_Stocks_DataView->isAncestorOf(w.childAt(QPoint(600, 480))));
     EXPECT_TRUE(w.LabelVersion->alignment() & Qt::AlignBottom);
+    EXPECT_EQ(windowBox(w.LabelVersion), QRect(1203, 780, 18, 18));
     EXPECT_EQ(w.childAt(QPoint(1150, 785)), w.stocksPage->TAB_Stocks_FontSize_Slider);
 
     const QRect admin = windowBox(w.MenuButton_Canvas_Admin);
     resizeTo(w, QSize(1322, 900));
     EXPECT_EQ(windowBox(w.Banner_Canvas), QRect(102, 435, 1110, 100));
-    EXPECT_EQ(windowBox(w.LabelVersion), QRect(1090, 777, 100, 20));
+    EXPECT_EQ(windowBox(w.LabelVersion), QRect(1303, 880, 18, 18));
     // The row, its title and its separator stay centred: 50 pixels further right, the separator as wide.
     EXPECT_EQ(windowBox(w.MenuButtons_Rectangle_Separator), QRect(119 + 50, 108, 971, 1));
     EXPECT_EQ(windowBox(w.MenuButton_Canvas_Admin), admin.translated(50, 0));
