@@ -196,6 +196,11 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
         const bool plain = isPlainDatabaseFile(p_db_file);
         p_db.open(p_db_file, plain ? QString() : p_dbKey);
         m_openedPlain = plain;
+        // The program's journal mode: a file set to another (a restored backup in WAL mode) gets its log folded
+        // in and is brought back, so that a backup's copy of the file holds every committed row.
+        const QString mode = p_db.scalarText(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            throw DbError(QStringLiteral("its journal mode \"%1\" could not be set back to DELETE").arg(mode));
     } catch (const DbError &e) {
         p_db.close();
         // Names only: the label has room for a sentence, and the README says where both files live.

@@ -174,6 +174,16 @@ QString singleQuotedClientTable(const QString &clientKey, const char *suffix)
 namespace Schema
 {
 
+QStringList uniqueColumns(const QString &createSql)
+{
+    QStringList out;
+    const QString marker = QLatin1Char(' ') + QLatin1String(kUniqueKey);
+    for (const QString &definition : createSql.section(QLatin1Char('('), 1).split(QStringLiteral(", ")))
+        if (definition.endsWith(marker) || definition.endsWith(marker + QLatin1Char(')')))
+            out << definition.section(QLatin1Char(' '), 0, 0);
+    return out;
+}
+
 QString allMarketDataSql()
 {
     return createSql(QStringLiteral("all_MarketData"), {kAllMarketData});

@@ -36,6 +36,9 @@ QStringList gridColumnsColumns();
 QStringList tradeLogColumns();     // 36
 QStringList tradeLogRealColumns(); // the 24 of them declared REAL
 QStringList symbolDataColumns();   // 18
+// The columns a table's statement declares UNIQUE: the names that keep its rows apart (a trade's reference
+// number, a symbol, a client's e-mail and key).
+QStringList uniqueColumns(const QString &createSql);
 // The seventeen sd_symbol_shares_totpos_* columns shared by "<key>_sd" and common_StockData_plus_ClientData.
 QStringList positionTotalColumns();
 

@@ -39,6 +39,36 @@ QString lacking(const QString &what, const Missing &m)
     return text + QLatin1Char('.');
 }
 
+// The first of the program's UNIQUE columns of `table` that no unique index of the table keeps apart: without it
+// the program's inserts of a row that is already there would add a second one, and an export of such rows
+// would not read back whole.
+QString notUnique(const Db &db, const QString &table, const QString &createSql)
+{
+    QStringList unique;
+    Stmt indexes = db.prepare(QStringLiteral("PRAGMA index_list(%1)").arg(DbNames::quoted(table)));
+    QStringList names;
+    while (indexes.step())
+        if (indexes.number(2) == 1 && indexes.number(4) == 0) // unique, not partial
+            names << indexes.text(1);
+    for (const QString &index : names) {
+        Stmt info = db.prepare(QStringLiteral("PRAGMA index_info(%1)").arg(DbNames::quoted(index)));
+        QStringList columns;
+        while (info.step())
+            columns << info.text(2).toLower();
+        if (columns.size() == 1)
+            unique << columns.first();
+    }
+    for (const QString &column : Schema::uniqueColumns(createSql))
+        if (!unique.contains(column.toLower()))
+            return column;
+    return QString();
+}
+
+QString notKeptApart(const QString &what, const QString &column)
+{
+    return QStringLiteral("%1 does not keep its column %2 unique, as the program's own table does.").arg(what, column);
+}
+
 // The e-mail of the client whose key this is, or empty when the list does not name it.
 QString clientEmail(const Db &db, const QString &key)
 {
@@ -54,16 +84,19 @@ QString columns(const Db &db)
     struct Fixed {
         QString table;
         QStringList columns;
+        QString sql;
     };
     QList<Fixed> fixed = {
-        {QStringLiteral("all_MarketData"), Schema::allMarketDataColumns()},
-        {QStringLiteral("common_DividendHistory"), Schema::commonDividendHistoryColumns()},
-        {QStringLiteral("common_StockData_plus_ClientData"), Schema::commonStockDataColumns()},
-        {QStringLiteral("user_Clients"), Schema::userClientsColumns()},
-        {QStringLiteral("user_Parameters"), Schema::userParametersColumns()},
+        {QStringLiteral("all_MarketData"), Schema::allMarketDataColumns(), Schema::allMarketDataSql()},
+        {QStringLiteral("common_DividendHistory"), Schema::commonDividendHistoryColumns(),
+         Schema::commonDividendHistorySql()},
+        {QStringLiteral("common_StockData_plus_ClientData"), Schema::commonStockDataColumns(),
+         Schema::commonStockDataSql()},
+        {QStringLiteral("user_Clients"), Schema::userClientsColumns(), Schema::userClientsSql()},
+        {QStringLiteral("user_Parameters"), Schema::userParametersColumns(), Schema::userParametersSql()},
     };
     for (const QString &table : GridColumnDefaults::tables())
-        fixed.append({table, Schema::gridColumnsColumns()});
+        fixed.append({table, Schema::gridColumnsColumns(), Schema::gridColumnsSql(table)});
     for (const Fixed &f : fixed) {
         // SQLite finds a table whatever the letter case of its name, and so does this.
         if (db.columnNames(f.table).isEmpty())
@@ -71,6 +104,9 @@ QString columns(const Db &db)
         const Missing m = missingColumns(db, f.table, f.columns);
         if (!m.first.isEmpty())
             return lacking(QStringLiteral("the table %1").arg(f.table), m);
+        const QString column = notUnique(db, f.table, f.sql);
+        if (!column.isEmpty())
+            return notKeptApart(QStringLiteral("the table %1").arg(f.table), column);
     }
 
     // Every table named as a client's, listed or not: the start gives each trade table its symbol index.
@@ -89,13 +125,18 @@ QString columns(const Db &db)
         if (!DbNames::isValidClientKey(key))
             continue;
         const Missing m = missingColumns(db, table, tradeLog ? Schema::tradeLogColumns() : Schema::symbolDataColumns());
-        if (m.first.isEmpty())
+        const QString column =
+            m.first.isEmpty() ? notUnique(db, table, tradeLog ? Schema::tradeLogSql(key) : Schema::symbolDataSql(key))
+                              : QString();
+        if (m.first.isEmpty() && column.isEmpty())
             continue;
         const QString email = clientEmail(db, key);
         const QString kind = tradeLog ? QStringLiteral("trade table") : QStringLiteral("position table");
-        return lacking(email.isEmpty() ? QStringLiteral("the %1 %2").arg(kind, table)
-                                       : QStringLiteral("the %1 of the client \"%2\"").arg(kind, email),
-                       m);
+        const QString what = email.isEmpty() ? QStringLiteral("the %1 %2").arg(kind, table)
+                                             : QStringLiteral("the %1 of the client \"%2\"").arg(kind, email);
+        if (!m.first.isEmpty())
+            return lacking(what, m);
+        return notKeptApart(what, column);
     }
     return QString();
 }

@@ -6,6 +6,7 @@
 #include "app/TextConv.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace DatabaseBackup
 {
@@ -29,9 +30,22 @@ Result write(const Db &db, const QString &databaseFile, const QString &folder, c
 {
     Result out;
     try {
+        // A copy of the file holds every committed row only when none waits in a write-ahead log: a database
+        // found in WAL mode has its log folded into the file first.
+        const bool wal =
+            db.scalarText(QStringLiteral("PRAGMA journal_mode")).compare(QLatin1String("wal"), Qt::CaseInsensitive) ==
+            0;
+        if (wal)
+            db.scalarText(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         Transaction lock(db, true);
         if (whileLocked)
             whileLocked();
+        // What another connection wrote between the fold and the lock would be missing from the copy.
+        if (wal && QFileInfo(databaseFile + QStringLiteral("-wal")).size() > 0) {
+            out.error = QStringLiteral("The database is in WAL mode and its log could not be folded into it; try "
+                                       "again when no other program uses it.");
+            return out;
+        }
 
         QFile source(databaseFile);
         if (!source.open(QIODevice::ReadOnly)) {

@@ -121,6 +121,22 @@ Result restore(Db &db, const QString &key, const QString &databaseFile, const QS
     out.error = check(staged.temporaryPath(), key);
     if (!out.ok())
         return out;
+    // The copy takes the program's journal mode before it is put in place: a backup made in WAL mode would
+    // otherwise keep later changes in a log that the next backup's copy of the file leaves out.
+    try {
+        Db copy;
+        copy.open(staged.temporaryPath(), key);
+        const QString mode = copy.scalarText(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            throw DbError(QStringLiteral("its journal mode \"%1\" could not be set to DELETE").arg(mode));
+    } catch (const DbError &e) {
+        out.error = QStringLiteral("The backup cannot be restored: %1").arg(e.message());
+        return out;
+    }
+    if (!staged.sync()) {
+        out.error = QStringLiteral("The backup cannot be copied: %1").arg(staged.errorString());
+        return out;
+    }
 
     const DatabaseBackup::Result saved = DatabaseBackup::write(db, databaseFile, documentsFolder, now);
     if (!saved.ok()) {

@@ -3,6 +3,8 @@
 #include "app/Db.h"
 #include "app/Schema.h"
 
+#include <QSet>
+
 namespace ClientImport
 {
 
@@ -33,10 +35,35 @@ void insertRows(const Db &db, const QString &table, const QStringList &columns, 
     }
 }
 
+// The first value of a UNIQUE column of the table that two rows of the file share, named for the user: the
+// table keeps one of them, so the file would not be imported whole.
+QString sharedValue(const QString &what, const QStringList &columns, const QString &createSql,
+                    const QList<QStringList> &rows)
+{
+    for (const QString &column : Schema::uniqueColumns(createSql)) {
+        const qsizetype at = columns.indexOf(column);
+        QSet<QString> seen;
+        for (qsizetype i = 0; at >= 0 && i < rows.size(); ++i) {
+            const QString value = rows.at(i).value(at);
+            if (seen.contains(value))
+                return QStringLiteral("two of its %1 rows have the same %2 \"%3\"").arg(what, column, value);
+            seen.insert(value);
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 QString apply(const Db &db, const ClientFileReader::Client &client, Mode mode, const std::function<bool()> &stop)
 {
+    for (const QString &problem : {sharedValue(QStringLiteral("position"), Schema::symbolDataColumns(),
+                                               Schema::symbolDataSql(client.key), client.positionRows),
+                                   sharedValue(QStringLiteral("trade"), Schema::tradeLogColumns(),
+                                               Schema::tradeLogSql(client.key), client.tradeRows)})
+        if (!problem.isEmpty())
+            return problem;
+
     Transaction transaction(db, true);
 
     const QString storedKey =

@@ -342,6 +342,17 @@ TEST_F(WinBackupsTest, ABackupTheNextStartCouldNotOpenOrThatHoldsATriggerIsRefus
           "_tl\"; UPDATE user_Parameters SET parameterSetting = ''; END"},
          "it holds the trigger \"wipe\", which this program never makes"},
         {"a view", {"CREATE VIEW prices AS SELECT symbol FROM all_MarketData"}, "it holds the view \"prices\""},
+        {"a trade table rebuilt without its UNIQUE reference number, holding a changed copy of a trade",
+         {"CREATE TABLE copied AS SELECT * FROM \"" + demo + "_tl\"", "DROP TABLE \"" + demo + "_tl\"",
+          "ALTER TABLE copied RENAME TO \"" + demo + "_tl\"",
+          "INSERT INTO \"" + demo + "_tl\" (tl_trade_referenceNumber, tl_trade_symbol) VALUES ('R1', 'KEEP')",
+          "INSERT INTO \"" + demo + "_tl\" (tl_trade_referenceNumber, tl_trade_symbol) VALUES ('R1', 'KEPT')"},
+         "the trade table of the client \"demo@mervolin.local\" does not keep its column tl_trade_referenceNumber "
+         "unique"},
+        {"market data without their UNIQUE symbol",
+         {"CREATE TABLE copied AS SELECT * FROM all_MarketData", "DROP TABLE all_MarketData",
+          "ALTER TABLE copied RENAME TO all_MarketData"},
+         "the table all_MarketData does not keep its column symbol unique"},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -401,6 +412,60 @@ TEST_F(WinBackupsTest, ABackupTheStartCompletesIsRestoredAndTheNextStartOpensIt)
                   1)
             << parameter.toStdString();
     EXPECT_GT(db().scalarNumber(QStringLiteral("SELECT count(*) FROM user_dvColumns_MyTrades")), 0);
+}
+
+// A backup made in WAL mode is restored in the program's journal mode, so that a trade added afterwards is in the
+// file that the next Backup My Data copies.
+TEST_F(WinBackupsTest, ABackupInWalModeIsRestoredInTheProgramsModeAndALaterBackupHoldsEveryTrade)
+{
+    const QString demo = App::m_1_createClientKey(App::demoAccountEmail());
+    const QString name = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    craft(name, {QStringLiteral("PRAGMA journal_mode = WAL"),
+                 "INSERT INTO \"" + demo + "_tl\" (tl_trade_referenceNumber, tl_trade_symbol) VALUES ('R1', 'KO')"});
+    WinBackups *w = openBackups();
+    selectOnly(w, name);
+    press(w->canBtn_RestoreMyData);
+    ASSERT_EQ(ends, 1) << boxes.join(QLatin1Char('\n')).toStdString();
+
+    // The next start, then a trade and a backup through the window.
+    EXPECT_NO_THROW(app.Event_Opening());
+    w->close();
+    WinAdmin::existing()->close();
+    closeWindow();
+    EXPECT_NO_THROW(open());
+    EXPECT_EQ(db().scalarText(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
+    EXPECT_FALSE(QFileInfo::exists(app.p_db_file + QStringLiteral("-wal")));
+    db().exec("INSERT INTO \"" + demo + "_tl\" (tl_trade_referenceNumber, tl_trade_symbol) VALUES ('R2', 'KO')");
+    const QStringList before = docFiles(QStringLiteral("backup"));
+    w = openBackups();
+    press(w->canBtn_BackupMyData);
+    QStringList made = docFiles(QStringLiteral("backup"));
+    for (const QString &f : before)
+        made.removeAll(f);
+    ASSERT_EQ(made.size(), 1);
+    Db copy;
+    copy.open(QDir(docs()).filePath(made.first()), app.p_dbKey);
+    EXPECT_EQ(copy.scalarNumber("SELECT count(*) FROM \"" + demo +
+                                "_tl\" WHERE tl_trade_referenceNumber IN ('R1', "
+                                "'R2')"),
+              2);
+}
+
+// A database put in WAL mode behind the program's back is copied whole all the same: the log is folded in first.
+TEST_F(WinBackupsTest, BackupMyDataOfADatabaseInWalModeHoldsEveryCommittedRow)
+{
+    const QString demo = App::m_1_createClientKey(App::demoAccountEmail());
+    ASSERT_EQ(db().scalarText(QStringLiteral("PRAGMA journal_mode = WAL")), QStringLiteral("wal"));
+    db().exec("INSERT INTO \"" + demo + "_tl\" (tl_trade_referenceNumber, tl_trade_symbol) VALUES ('R9', 'KO')");
+    ASSERT_GT(QFileInfo(app.p_db_file + QStringLiteral("-wal")).size(), 0);
+    WinBackups *w = openBackups();
+    press(w->canBtn_BackupMyData);
+    const QStringList files = docFiles(QStringLiteral("backup"));
+    ASSERT_EQ(files.size(), 1) << boxes.join(QLatin1Char('\n')).toStdString();
+    Db copy;
+    copy.open(QDir(docs()).filePath(files.first()), app.p_dbKey);
+    EXPECT_EQ(copy.scalarNumber("SELECT count(*) FROM \"" + demo + "_tl\" WHERE tl_trade_referenceNumber = 'R9'"), 1);
+    db().scalarText(QStringLiteral("PRAGMA journal_mode = DELETE"));
 }
 
 TEST_F(WinBackupsTest, TheMessageAboutADamagedBackupFitsTheScreenWithOkVisible)

@@ -159,6 +159,33 @@ TEST_F(ClientTransfer, AClientTableWithAnExtraColumnIsExportedSoItsImportReadsIt
     EXPECT_EQ(dump(key + QStringLiteral("_tl")), tl);
 }
 
+// A file whose rows the tables cannot all hold (two trades under one reference number, exported from a table
+// made without its UNIQUE constraint) is refused in both modes, and changes nothing.
+TEST_F(ClientTransfer, AFileWithTwoRowsUnderOneReferenceNumberIsRefused)
+{
+    const QString key = addAnn();
+    const QString table = DbNames::tradeLog(key);
+    db().execScript(QStringLiteral("CREATE TABLE copied AS SELECT * FROM %1; DROP TABLE %1; ALTER TABLE copied RENAME "
+                                   "TO %1")
+                        .arg(table));
+    db().exec(QStringLiteral("INSERT INTO %1 SELECT * FROM %1 WHERE tl_trade_referenceNumber = 'AAPL_2'").arg(table));
+    db().exec(
+        QStringLiteral("UPDATE %1 SET tl_trade_shares = 99 WHERE rowid = (SELECT max(rowid) FROM %1)").arg(table));
+    const QString name = exportClient(kAnn);
+    forget(kAnn, key);
+    const QStringList before = snapshot({key});
+    for (Mode mode : {Mode::Merge, Mode::DeleteThenImport}) {
+        const ReportLog log = import({name}, mode);
+        ASSERT_EQ(log.texts(Kind::Refused).size(), 1);
+        EXPECT_TRUE(
+            log.texts(Kind::Refused)
+                .first()
+                .contains(QLatin1String("two of its trade rows have the same tl_trade_referenceNumber \"AAPL_2\"")))
+            << log.texts(Kind::Refused).first().toStdString();
+        EXPECT_EQ(snapshot({key}), before);
+    }
+}
+
 TEST_F(ClientTransfer, DeleteThenImportLeavesExactlyTheFilesRows)
 {
     const QString key = addAnn();
