@@ -15,6 +15,8 @@ namespace
 const QChar kUnit(31);
 const QChar kGroup(29);
 const QString kPrefix = QStringLiteral("FollowedStocks");
+const QString kCountWord = QStringLiteral(" recordCount:");
+constexpr int kMaxCountDigits = 12;
 const QString kExtension = QStringLiteral("followedStocks");
 constexpr int kTailLength = 39;
 bool isHexDigit(char c)
@@ -54,6 +56,21 @@ std::optional<Record> readRecord(const QString &piece, QString *why)
     return Record{values[0], values[1], values[2], values[3], values[4]};
 }
 
+// The count of a record count piece (" recordCount:" US digits US), -1 when the piece is none, -2 when it is one
+// whose count is not plain digits.
+qint64 recordCount(const QString &piece)
+{
+    const QStringList parts = piece.split(kUnit);
+    if (parts.isEmpty() || (parts.first() != kCountWord && parts.first() != kCountWord.mid(1)))
+        return -1;
+    if (parts.size() != 3 || !parts.last().isEmpty() || parts[1].isEmpty() || parts[1].size() > kMaxCountDigits)
+        return -2;
+    for (const QChar c : parts[1])
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -2;
+    return parts[1].toLongLong();
+}
+
 } // namespace
 
 QStringList keywords()
@@ -71,7 +88,7 @@ QString fileName(const QDateTime &when)
 QString text(const QList<Record> &records)
 {
     const QStringList words = keywords();
-    QString out;
+    QString out = kCountWord + kUnit + QString::number(records.size()) + kUnit + kGroup;
     for (const Record &r : records) {
         const QString values[] = {r.resource, r.analyst, r.symbol, r.targetPrice, r.note};
         for (int i = 0; i < words.size(); ++i)
@@ -101,11 +118,17 @@ Reading read(const QByteArray &bytes)
         return refused(QStringLiteral("its text is not UTF-8"));
     Reading out;
     if (decoded.isEmpty())
-        return out;
+        return refused(QStringLiteral("it is empty"));
     if (!decoded.endsWith(kGroup))
         return refused(QStringLiteral("its last record is incomplete"));
     QStringList pieces = decoded.split(kGroup);
     pieces.removeLast();
+    // Files written before the count start with their first record.
+    const qint64 count = recordCount(pieces.first());
+    if (count == -2)
+        return refused(QStringLiteral("its record count is not a number"));
+    if (count >= 0)
+        pieces.removeFirst();
     for (int i = 0; i < pieces.size(); ++i) {
         QString why;
         const std::optional<Record> record = readRecord(pieces[i], &why);
@@ -113,6 +136,10 @@ Reading read(const QByteArray &bytes)
             return refused(QStringLiteral("in record %1 %2").arg(i + 1).arg(why));
         out.records << *record;
     }
+    if (count >= 0 && count != out.records.size())
+        return refused(QStringLiteral("it holds %1 of its %2 records: it was cut short or changed")
+                           .arg(out.records.size())
+                           .arg(count));
     return out;
 }
 

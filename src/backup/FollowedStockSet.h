@@ -9,9 +9,11 @@
 
 // Followed stock set files: the user's resource, analyst, target price and note of every followed stock,
 // as one text of records written as hexadecimal digits (two upper-case digits per UTF-8 byte, nothing
-// else). Each record is five fields, " <keyword>:" US value US, in a fixed order, and ends with GS
-// (US = character 31, GS = character 29). A US or GS inside a value is written as the noncharacter U+FDD0
-// and "U" or "G" (the mark itself as U+FDD0 "0"), so that every value reads back as it was.
+// else). The text starts with the count of the records that follow, " recordCount:" US digits US GS, so that
+// a file cut short is refused (files written before the count have none). Each record is five fields,
+// " <keyword>:" US value US, in a fixed order, and ends with GS (US = character 31, GS = character 29). A US or GS
+// inside a value is written as the noncharacter U+FDD0 and "U" or "G" (the mark itself as U+FDD0 "0"), so that every
+// value reads back as it was.
 namespace FollowedStockSet
 {
 
@@ -31,7 +33,7 @@ QStringList keywords();
 // milliseconds in three digits.
 QString fileName(const QDateTime &when);
 
-// The text of the records, each followed by GS; empty for none.
+// The text: the record count, then the records, each followed by GS.
 QString text(const QList<Record> &records);
 // The file's bytes: the text's UTF-8 bytes as hexadecimal.
 QByteArray encode(const QList<Record> &records);
@@ -42,8 +44,9 @@ struct Reading {
     bool ok() const { return error.isEmpty(); }
 };
 // Reads a whole file. The bytes must be hexadecimal digits in pairs, their text UTF-8, and every record
-// exactly its five fields with their keywords (the leading blank may be missing), in order, ending with GS;
-// anything else refuses the whole file and gives no record. An empty file is a set of no stocks.
+// exactly its five fields with their keywords (the leading blank may be missing), in order, ending with GS,
+// and as many records as its count says when it has one; anything else refuses the whole file and gives no
+// record. An empty file is refused: the program never writes one.
 Reading read(const QByteArray &bytes);
 
 // Whether the folder's list shows this name: extension "followedStocks" in any letter case, and the last

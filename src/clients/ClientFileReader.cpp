@@ -150,10 +150,14 @@ Result parse(const QString &plainText)
             records.inserts << value;
         // Only the end of the text, after the last separator, is empty; any other record is one this program
         // writes, or the file is not its own.
-        else if (line + 1 < lines.size() || !trimmed(rec).isEmpty())
-            return refuse(QStringLiteral("its line %1 is no record this program writes (\"%2\")")
-                              .arg(line + 1)
-                              .arg(shownKeyword(keyword)));
+        else if (line + 1 < lines.size() || !trimmed(rec).isEmpty()) {
+            Result r = refuse(QStringLiteral("its record %1 is of a kind this program does not write (\"%2\")")
+                                  .arg(line + 1)
+                                  .arg(shownKeyword(keyword)));
+            r.unknownRecordAt = rec.data() - all.data();
+            r.unknownKeyword = shownKeyword(keyword);
+            return r;
+        }
         if (!repeated.isEmpty())
             return refuse(QStringLiteral("it holds more than one %1 record").arg(repeated));
     }
@@ -231,7 +235,24 @@ Result read(QByteArrayView file, const std::function<void(qint64, qint64)> &prog
     const ClientFileCodec::Decoded decoded = ClientFileCodec::decode(file, progress);
     if (!decoded.ok())
         return refuse(decoded.refusal);
-    return parse(decoded.text);
+    Result r = parse(decoded.text);
+    if (r.unknownRecordAt >= 0) {
+        // The digits that stand before the record, then the line of the file where its first digit stands.
+        qint64 digits = 0;
+        for (const QChar c : QStringView(decoded.text).first(r.unknownRecordAt))
+            digits += ClientFileCodec::hasTwoDigitForm(c.unicode()) ? 2 : 6;
+        qint64 line = 1;
+        for (qsizetype i = 0; i < file.size(); ++i) {
+            if (file[i] == '\n')
+                ++line;
+            else if (digits-- == 0)
+                break;
+        }
+        r.refusal = QStringLiteral("its line %1 starts a record of a kind this program does not write (\"%2\")")
+                        .arg(line)
+                        .arg(r.unknownKeyword);
+    }
+    return r;
 }
 
 } // namespace ClientFileReader

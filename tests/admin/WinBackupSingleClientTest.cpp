@@ -33,8 +33,11 @@ protected:
     ClientFileReader::Result readBack(const QString &name)
     {
         QFile f(QDir(docs()).filePath(name));
-        if (!f.open(QIODevice::ReadOnly))
-            return {{}, QStringLiteral("cannot open ") + name};
+        if (!f.open(QIODevice::ReadOnly)) {
+            ClientFileReader::Result r;
+            r.refusal = QStringLiteral("cannot open ") + name;
+            return r;
+        }
         return ClientFileReader::read(f.readAll());
     }
     // The window with the client's row chosen and the button ready.

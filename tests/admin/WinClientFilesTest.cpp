@@ -264,6 +264,11 @@ TEST_F(WinClientFilesTest, ATamperedOrCutFileIsRefusedByNameAndChangesNothing)
     QString intert = plain;
     const qsizetype second = intert.indexOf(QStringLiteral("insert\x1f"), intert.indexOf(QStringLiteral("_tl  (")));
     intert.replace(intert.indexOf(QStringLiteral("insert\x1f"), second + 1), 6, QStringLiteral("intert"));
+    // Named by the line of the file where the record starts: 32 digits a line, two a character here.
+    const QByteArray intertLine =
+        QStringLiteral("its line %1 starts a record of a kind this program does not write (\"intert\")")
+            .arg(intert.indexOf(QStringLiteral("intert")) * 2 / 32 + 1)
+            .toLatin1();
     // Cut after its second trade, as a copy cut at the end of a record; and cut at a line of the file.
     const QString lastTrade = plain.left(plain.lastIndexOf(QChar(29), plain.size() - 3) + 2);
     const QByteArray lines = bytes.left(int(bytes.size() / 33 * 4 / 5) * 33);
@@ -273,7 +278,7 @@ TEST_F(WinClientFilesTest, ATamperedOrCutFileIsRefusedByNameAndChangesNothing)
         const char *reason;
     } cases[] = {
         {"tampered", ClientFileCodec::encode(blob), "its definition of the trade log table is not this program's own"},
-        {"intert", ClientFileCodec::encode(intert), "its line 9 is no record this program writes (\"intert\")"},
+        {"intert", ClientFileCodec::encode(intert), intertLine.constData()},
         {"cut", ClientFileCodec::encode(lastTrade),
          "it holds 1 of its 1 position rows and 2 of its 3 trade rows: it was cut short or changed"},
         {"lines", lines, ""},

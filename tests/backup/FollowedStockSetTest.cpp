@@ -31,19 +31,26 @@ QByteArray hexOf(const QString &text)
     return text.toUtf8().toHex().toUpper();
 }
 
+// The record count a file starts with.
+QByteArray countHex(int records)
+{
+    return hexOf(QStringLiteral(" recordCount:\x1f%1\x1f\x1d").arg(records));
+}
+
 } // namespace
 
 TEST(FollowedStockSetFile, WritesTheRecordsAsUpperCaseHexOfTheirUtf8Text)
 {
-    EXPECT_EQ(FollowedStockSet::encode({}), QByteArray());
+    // The count of the records comes first, a group of its own.
+    EXPECT_EQ(FollowedStockSet::encode({}), countHex(0));
     const QByteArray empty = FollowedStockSet::encode({Record{}});
-    EXPECT_EQ(empty.size(), 214);
-    EXPECT_EQ(empty, kEmptyRecordHex);
-    EXPECT_EQ(FollowedStockSet::text({Record{}}).size(), 107);
-    EXPECT_EQ(FollowedStockSet::encode({kFilled}), kFilledHex);
+    EXPECT_EQ(empty, countHex(1) + kEmptyRecordHex);
+    EXPECT_EQ(kEmptyRecordHex.size(), 214);
+    EXPECT_EQ(FollowedStockSet::text({Record{}}).size(), 17 + 107);
+    EXPECT_EQ(FollowedStockSet::encode({kFilled}), countHex(1) + kFilledHex);
     EXPECT_FALSE(FollowedStockSet::encode({kFilled}).contains('\n'));
     // Records follow one another, each closed by its own group separator.
-    EXPECT_EQ(FollowedStockSet::encode({kFilled, Record{}}), kFilledHex + kEmptyRecordHex);
+    EXPECT_EQ(FollowedStockSet::encode({kFilled, Record{}}), countHex(2) + kFilledHex + kEmptyRecordHex);
 }
 
 TEST(FollowedStockSetFile, ReadsBackWhatItWrites)
@@ -52,15 +59,21 @@ TEST(FollowedStockSetFile, ReadsBackWhatItWrites)
     const FollowedStockSet::Reading r = FollowedStockSet::read(FollowedStockSet::encode(records));
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.records, records);
-    // Lower-case digits and keywords without their leading blank read too; an empty file is no stock.
+    EXPECT_TRUE(FollowedStockSet::read(FollowedStockSet::encode({})).ok());
+    EXPECT_TRUE(FollowedStockSet::read(FollowedStockSet::encode({})).records.isEmpty());
+    // A file written before the count reads as it did; lower-case digits and keywords without their leading
+    // blank read too.
+    EXPECT_EQ(FollowedStockSet::read(kFilledHex).records, QList<Record>{kFilled});
     EXPECT_EQ(FollowedStockSet::read(kFilledHex.toLower()).records, QList<Record>{kFilled});
     const QString bare =
         QStringLiteral("sd_symbol_resource:\x1fR\x1fsd_symbol_analyst:\x1f\x1fsd_symbol_symbol:\x1fS\x1f"
                        "sd_symbol_targetPrice:\x1f\x1fsd_symbol_note:\x1fN\x1f\x1d");
     EXPECT_EQ(FollowedStockSet::read(hexOf(bare)).records, (QList<Record>{{"R", "", "S", "", "N"}}));
-    const FollowedStockSet::Reading none = FollowedStockSet::read(QByteArray());
-    EXPECT_TRUE(none.ok());
-    EXPECT_TRUE(none.records.isEmpty());
+    EXPECT_EQ(FollowedStockSet::read(hexOf(QStringLiteral("recordCount:\x1f"
+                                                          "1\x1f\x1d") +
+                                           bare))
+                  .records,
+              (QList<Record>{{"R", "", "S", "", "N"}}));
 }
 
 TEST(FollowedStockSetFile, RefusesAnythingButAWholeSet)
@@ -72,7 +85,17 @@ TEST(FollowedStockSetFile, RefusesAnythingButAWholeSet)
                                            " sd_symbol_targetPrice:\x1f\x1f sd_symbol_note:\x1f\x1f\x1d");
     QString extraField = FollowedStockSet::text({kFilled});
     extraField.insert(extraField.size() - 1, QStringLiteral("more\x1f"));
+    const QByteArray three = FollowedStockSet::encode({kFilled, Record{}, kFilled});
     const std::pair<const char *, QByteArray> cases[] = {
+        {"empty", QByteArray()},
+        {"cut after its count", countHex(3)},
+        {"cut after its first record", countHex(3) + kFilledHex},
+        {"cut after its second record", countHex(3) + kFilledHex + kEmptyRecordHex},
+        {"a record more than its count", three + kFilledHex},
+        {"a count that is no number", hexOf(QStringLiteral(" recordCount:\x1f-1\x1f\x1d")) + kFilledHex},
+        {"a count with a field more", hexOf(QStringLiteral(" recordCount:\x1f"
+                                                           "1\x1fx\x1f\x1d")) +
+                                          kFilledHex},
         {"not hex", "2073645F73796D626F6C5G"},
         {"a blank between digits", "2073 645F"},
         {"a line end after the digits", kFilledHex + "\n"},
@@ -167,6 +190,6 @@ TEST(FollowedStockSetFile, EveryControlCharacterInEveryFieldReadsBack)
     ASSERT_EQ(r.records.size(), records.size());
     for (qsizetype i = 0; i < records.size(); ++i)
         EXPECT_EQ(r.records[i], records[i]) << "record " << i;
-    // Values without a separator are written exactly as before.
-    EXPECT_EQ(FollowedStockSet::encode({kFilled}), kFilledHex);
+    // Values without a separator are written exactly as before, after the count.
+    EXPECT_EQ(FollowedStockSet::encode({kFilled}), countHex(1) + kFilledHex);
 }

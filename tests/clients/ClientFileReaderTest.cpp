@@ -102,18 +102,29 @@ TEST(ClientFileReader, ARecordOfAnotherKindRefusesTheFileNamingItsLine)
              t.replace(t.lastIndexOf(QStringLiteral("insert\x1f")), 6, QStringLiteral("intert"));
              return t;
          },
-         "its line 6 is no record this program writes (\"intert\")"},
+         "its record 6 is of a kind this program does not write (\"intert\")"},
         {"a record added at the end",
          [](const Parts &p) { return p.text() + record(QStringLiteral("comment"), QStringLiteral("DROP TABLE x;")); },
-         "its line 7 is no record this program writes (\"comment\")"},
+         "its record 7 is of a kind this program does not write (\"comment\")"},
         {"text after the last separator", [](const Parts &p) { return p.text() + QStringLiteral("stray"); },
-         "its line 7 is no record this program writes (\"stray\")"},
+         "its record 7 is of a kind this program does not write (\"stray\")"},
         {"an empty record between two", [](const Parts &p) { return QString(p.text()).insert(0, QChar(29)); },
-         "its line 1 is no record this program writes (\"\")"},
+         "its record 1 is of a kind this program does not write (\"\")"},
     };
     for (const auto &c : cases) {
-        const ClientFileReader::Result r = ClientFileReader::parse(c.text(Parts()));
+        const QString text = c.text(Parts());
+        const ClientFileReader::Result r = ClientFileReader::parse(text);
         EXPECT_EQ(r.refusal, c.refusal) << c.name;
+        // Read from a file, the record is named by the line of the file where its first digit stands.
+        ASSERT_GE(r.unknownRecordAt, 0) << c.name;
+        const qsizetype digitsBefore = ClientFileCodec::encode(text.left(r.unknownRecordAt)).size() -
+                                       ClientFileCodec::encode(text.left(r.unknownRecordAt)).count('\n');
+        const ClientFileReader::Result fromFile = ClientFileReader::read(ClientFileCodec::encode(text));
+        EXPECT_EQ(fromFile.refusal, QStringLiteral("its line %1 starts a record of a kind this program does not write "
+                                                   "(\"%2\")")
+                                        .arg(digitsBefore / 32 + 1)
+                                        .arg(r.unknownKeyword))
+            << c.name;
     }
 }
 
