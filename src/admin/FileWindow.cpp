@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/Db.h"
 #include "clients/ClientJobThread.h"
+#include "pages/PageHost.h"
 #include "platform/ActionTimer.h"
 #include "platform/ColumnMemory.h"
 #include "platform/DataGrid.h"
@@ -11,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSlider>
 
 FileWindow::FileWindow(PageHost &host, const QString &objectName, const QString &title, QSize size, QSize minimum)
@@ -75,19 +77,27 @@ void FileWindow::storeZoomNow()
 
 void FileWindow::Event_Closing()
 {
-    // A running job is asked to stop and left to end on its own, away from this window: the window
-    // never waits for it. Its reports still on their way go nowhere.
+    // What the jobs said before the close is shown first: a job that has ended tells of its files itself.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    // A running job is asked to stop and left to end on its own, away from this window: the window waits only
+    // for a file it is giving its name, and says which files were written. Its reports still on their way go
+    // nowhere.
+    QStringList written;
     for (ClientJobThread *job : std::as_const(m_jobs)) {
         job->disconnect(this);
         if (!job->isRunning())
             continue;
-        job->requestInterruption();
+        for (const QString &path : job->stopAndWaitForPublish())
+            written << QFileInfo(path).fileName();
         job->setParent(QCoreApplication::instance());
         connect(job, &QThread::finished, job, &QObject::deleteLater);
         if (job->isFinished())
             job->deleteLater();
     }
     m_jobs.clear();
+    if (!written.isEmpty())
+        m_host.showMessageBox(QStringLiteral("The export stopped as its window closed. Written before it stopped: %1")
+                                  .arg(written.join(QStringLiteral(", "))));
     flush(m_zoom.saveTimer, [this] { storeZoomNow(); });
     if (m_fileList)
         guarded([this] { m_fileList->columns()->savePendingWidths(); });

@@ -126,11 +126,23 @@ bool StagedFile::replace(const QString &name)
     return finishAs(name, true);
 }
 
+namespace
+{
+std::function<void()> publishHook;
+} // namespace
+
+void StagedFile::setPublishHook(std::function<void()> hook)
+{
+    publishHook = std::move(hook);
+}
+
 bool StagedFile::finishAs(const QString &name, bool replacing)
 {
     m_exists = false;
     if (!sync())
         return false;
+    if (publishHook)
+        publishHook();
     const QByteArray from = QFile::encodeName(m_tempPath);
     const QString target = QDir(m_folder).filePath(name);
     const QByteArray to = QFile::encodeName(target);

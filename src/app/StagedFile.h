@@ -45,6 +45,9 @@ public:
     QString path() const { return m_published; }
     QString errorString() const { return m_error; }
 
+    // Tests: runs on the writer's thread right before a file gets its name (publish or replace).
+    static void setPublishHook(std::function<void()> hook);
+
 private:
     void discard();
     bool finishAs(const QString &name, bool replacing);

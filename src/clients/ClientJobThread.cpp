@@ -13,10 +13,20 @@ ClientJobThread::~ClientJobThread()
 }
 
 void ClientJobThread::start(const std::function<void(const std::function<void(const ClientJobReport &)> &report,
-                                                     const std::function<bool()> &stop)> &job)
+                                                     const ClientJobs::Stop &stop)> &job)
 {
-    setJob([this, job] {
-        job([this](const ClientJobReport &r) { post(r); }, [this] { return isInterruptionRequested(); });
+    // A new run, a new gate: the thread is not running, so nothing holds the old one.
+    m_gate = std::make_unique<ClientJobs::PublishGate>();
+    ClientJobs::PublishGate *gate = m_gate.get();
+    setJob([this, job, gate] {
+        job([this](const ClientJobReport &r) { post(r); },
+            ClientJobs::Stop([this] { return isInterruptionRequested(); }, gate));
     });
     WorkerThread::start();
+}
+
+QStringList ClientJobThread::stopAndWaitForPublish()
+{
+    requestInterruption();
+    return m_gate->stop();
 }

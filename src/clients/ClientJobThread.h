@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clients/ClientJobReport.h"
+#include "clients/ClientJobs.h"
 #include "platform/WorkerThread.h"
 
 #include <functional>
@@ -14,9 +15,12 @@ public:
     explicit ClientJobThread(const QString &name, QObject *parent = nullptr);
     ~ClientJobThread() override;
 
-    // Runs `job` on the thread; whatever it throws ends it with an Error report.
+    // Runs `job` on the thread; whatever it throws ends it with an Error report. Its stop carries the run's
+    // publish gate.
     void start(const std::function<void(const std::function<void(const ClientJobReport &)> &report,
-                                        const std::function<bool()> &stop)> &job);
+                                        const ClientJobs::Stop &stop)> &job);
+    // Asks the job to stop and waits for a file it is publishing; gives every file this run published.
+    QStringList stopAndWaitForPublish();
 
     // Called from the job.
     void post(const ClientJobReport &report) { emit reported(report); }
@@ -26,4 +30,7 @@ signals:
 
 protected:
     void failed(const QString &what) override { post(ClientJobReport::error(what)); }
+
+private:
+    std::unique_ptr<ClientJobs::PublishGate> m_gate = std::make_unique<ClientJobs::PublishGate>();
 };

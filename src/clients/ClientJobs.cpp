@@ -26,7 +26,7 @@ using Bar = ClientJobReport::Bar;
 
 bool stopping(const Stop &stop)
 {
-    return stop && stop();
+    return stop();
 }
 
 // Posts positions at most about 30 times a second, and always the first and the last. The import's
@@ -76,12 +76,16 @@ Written writeClientFile(const QString &text, const QString &folder, const std::f
         out.error = QStringLiteral("%1 was not written: %2").arg(firstName, staged.file().errorString());
         return out;
     }
-    // A window closed meanwhile gets no file it would never announce: the staged one goes.
-    if (stopping(stop)) {
+    // A window closed meanwhile gets no file it would never announce: the staged one goes. The gate keeps a
+    // close from passing unseen between this look and the file's name.
+    if (stopping(stop) || (stop.gate && !stop.gate->begin())) {
         out.stopped = true;
         return out;
     }
-    if (!staged.publishFirstFree([&](int attempt) { return nameFor(attempt + 1); }, kCopies)) {
+    const bool published = staged.publishFirstFree([&](int attempt) { return nameFor(attempt + 1); }, kCopies);
+    if (stop.gate)
+        stop.gate->end(published ? staged.path() : QString());
+    if (!published) {
         out.error = staged.alreadyExists()
                         ? QStringLiteral("%1 was not written: every name for it is taken.").arg(firstName)
                         : QStringLiteral("%1 was not written: %2").arg(firstName, staged.errorString());
@@ -91,6 +95,34 @@ Written writeClientFile(const QString &text, const QString &folder, const std::f
         progress(length, length);
     out.path = staged.path();
     return out;
+}
+
+bool PublishGate::begin()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_stopped)
+        return false;
+    m_publishing = true;
+    return true;
+}
+
+void PublishGate::end(const QString &path)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_publishing = false;
+        if (!path.isEmpty())
+            m_published << path;
+    }
+    m_ended.notify_all();
+}
+
+QStringList PublishGate::stop()
+{
+    std::unique_lock lock(m_mutex);
+    m_stopped = true;
+    m_ended.wait(lock, [this] { return !m_publishing; });
+    return m_published;
 }
 
 namespace

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <type_traits>
 
 class Db;
 
@@ -24,7 +27,43 @@ namespace ClientJobs
 {
 
 using Report = std::function<void(const ClientJobReport &)>;
-using Stop = std::function<bool()>;
+
+// A job's publishing of a file and its window's stop, one at a time: a file is published only while no stop has
+// been asked, and a stop asked meanwhile waits until the file has its name, then learns it. So a window that
+// closes either stops a file before it appears or tells the user it was written.
+class PublishGate
+{
+public:
+    // The job: true when it may publish now; then end() must follow.
+    bool begin();
+    // The job: the publish is over; `path` is the file it made, empty when it made none.
+    void end(const QString &path);
+    // The window: no publish starts from now on; waits for the one under way. Gives every file the job
+    // published.
+    QStringList stop();
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_stopped = false;
+    bool m_publishing = false;
+    QStringList m_published;
+};
+
+// What a job asks of its window: whether to stop, and (through the gate, when the window gives one) leave to
+// publish a file.
+struct Stop {
+    Stop() = default;
+    template <class F>
+    requires std::is_invocable_r_v<bool, F> Stop(F requested, PublishGate *gate = nullptr)
+        : requested(std::move(requested)), gate(gate)
+    {
+    }
+    bool operator()() const { return requested && requested(); }
+
+    std::function<bool()> requested;
+    PublishGate *gate = nullptr;
+};
 
 struct Written {
     QString path;  // the file written

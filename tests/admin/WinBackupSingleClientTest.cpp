@@ -1,5 +1,6 @@
 #include "AdminFixture.h"
 
+#include "app/StagedFile.h"
 #include "clients/ClientFileCodec.h"
 #include "clients/ClientFileName.h"
 #include "clients/ClientFileReader.h"
@@ -7,6 +8,10 @@
 #include "clients/ClientJobs.h"
 #include "platform/WorkerThread.h"
 #include "support/WriteLock.h"
+
+#include <QThread>
+
+#include <atomic>
 
 class WinBackupSingleClientTest : public AdminFixture
 {
@@ -89,6 +94,32 @@ TEST_F(WinBackupSingleClientTest, ANoteOfAnyCharactersIsBackedUpAndReadsBackAsIt
 
 // While another program keeps the database from being read, the press still returns at once and the window
 // closes; the job, stopped by the closing, leaves no file once the database can be read again.
+// The window closes at the moment its file gets its name: the close waits for the name, and says the file was
+// written; no file appears that the window said nothing of.
+TEST_F(WinBackupSingleClientTest, AWindowClosedAsItsFileIsPublishedSaysTheFileWasWritten)
+{
+    addLargeClient(QStringLiteral("big@example.com"), 2000);
+    WinBackupSingleClient *w = openOnRow(0);
+    std::atomic<bool> publishing{false};
+    StagedFile::setPublishHook([&] {
+        publishing = true;
+        // Long enough for the window to close meanwhile.
+        QThread::msleep(300);
+    });
+    press(w->canBtn_ExportSingleClient);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return publishing.load(); }, 20000));
+    w->close();
+    StagedFile::setPublishHook({});
+    QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
+    QCoreApplication::processEvents();
+    const QStringList written = docFiles(QStringLiteral("client"));
+    ASSERT_EQ(written.size(), 1);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first(),
+              QStringLiteral("The export stopped as its window closed. Written before it stopped: ") + written.first());
+    EXPECT_TRUE(readBack(written.first()).ok());
+}
+
 TEST_F(WinBackupSingleClientTest, TheWindowClosesWhileItsJobWaitsToReadTheClient)
 {
     addLargeClient(QStringLiteral("big@example.com"), 5000);
