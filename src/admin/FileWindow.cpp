@@ -3,6 +3,7 @@
 #include "admin/FileListGrid.h"
 #include "app/App.h"
 #include "app/Db.h"
+#include "app/PrivateFolder.h"
 #include "clients/ClientJobThread.h"
 #include "pages/PageHost.h"
 #include "platform/ActionTimer.h"
@@ -46,7 +47,14 @@ void FileWindow::startJob(
 {
     const QString dbFile = app().p_db_file;
     const QString key = app().p_dbKey;
+    const QString documents = app().p_documentsFolder;
     thread->start([=](const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
+        // The folders the start checked, still the same: nothing is read from or written to another place.
+        for (const QString &folder : {QFileInfo(dbFile).absolutePath(), documents}) {
+            const QString problem = PrivateFolder::unusable(folder);
+            if (!problem.isEmpty())
+                throw std::runtime_error(problem.toStdString());
+        }
         Db db;
         db.open(dbFile, key);
         job(db, report, stop);

@@ -4,6 +4,7 @@
 #include "admin/FileListGrid.h"
 #include "admin/WinImportStocks.h"
 #include "app/App.h"
+#include "app/PrivateFolder.h"
 #include "app/UserParameters.h"
 #include "backup/FollowedStockSet.h"
 #include "backup/FollowedStockStore.h"
@@ -202,6 +203,11 @@ bool WinFollowedStockSetBackups::canBtn_ImportSelected_MouseDown(int, int)
 
 void WinFollowedStockSetBackups::m_ImportStocks()
 {
+    const QString folderProblem = PrivateFolder::unusable(app().p_documentsFolder);
+    if (!folderProblem.isEmpty()) {
+        m_host.showMessageBox(folderProblem + QStringLiteral("\nNothing was imported."));
+        return;
+    }
     const QString path = DirectoryListing::regularFilePath(app().p_documentsFolder, p_fileNameSelected);
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {

@@ -113,8 +113,18 @@ App::App()
 
 App::~App()
 {
+    p_db.close();
+    if (m_dataFolderFd >= 0)
+        ::close(m_dataFolderFd);
     if (s_instance == this)
         s_instance = nullptr;
+}
+
+QString App::databaseOpenPath() const
+{
+    if (m_dataFolderFd < 0)
+        return p_db_file;
+    return QStringLiteral("/proc/self/fd/%1/%2").arg(m_dataFolderFd).arg(QLatin1String(kDbFileName));
 }
 
 App *App::instance()
@@ -176,6 +186,14 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     p_applicationFolder = childFolder(QStandardPaths::GenericDataLocation);
     p_documentsFolder = childFolder(QStandardPaths::DocumentsLocation);
     p_db_file = QDir(p_applicationFolder).filePath(QLatin1String(kDbFileName));
+    p_db.close();
+    if (m_dataFolderFd >= 0)
+        ::close(m_dataFolderFd);
+    m_dataFolderFd = ::open(QFile::encodeName(p_applicationFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_dataFolderFd >= 0 && !QFileInfo(databaseOpenPath()).absoluteDir().exists()) {
+        ::close(m_dataFolderFd);
+        m_dataFolderFd = -1;
+    }
 
     // The database holds every client's trades and the services' keys, under a key that may be the default
     // one: only its owner may read it (its folder is narrowed above). SQLite gives a journal the mode of its
@@ -191,10 +209,10 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
         // first table.
         if (!QFileInfo::exists(p_db_file)) {
             createPrivateFile(p_db_file);
-            p_db.open(p_db_file, p_dbKey);
+            p_db.open(databaseOpenPath(), p_dbKey);
         }
         const bool plain = isPlainDatabaseFile(p_db_file);
-        p_db.open(p_db_file, plain ? QString() : p_dbKey);
+        p_db.open(databaseOpenPath(), plain ? QString() : p_dbKey);
         m_openedPlain = plain;
         // The program's journal mode: a file set to another (a restored backup in WAL mode) gets its log folded
         // in and is brought back, so that a backup's copy of the file holds every committed row.
@@ -332,7 +350,7 @@ void App::encryptPlainDatabase()
     syncPath(QFileInfo(target).absolutePath(), true);
     m_openedPlain = false;
     try {
-        p_db.open(target, p_dbKey);
+        p_db.open(target == p_db_file ? databaseOpenPath() : target, p_dbKey);
     } catch (const DbError &e) {
         throw FatalError(
             QStringLiteral("Could not reopen the encrypted database file %1: %2").arg(target, e.message()));

@@ -105,7 +105,13 @@ private:
     // Throws FatalError when the database file cannot take a change; changes nothing.
     void ensureDatabaseWritable();
 
+    // The path the window's connection opens the database by: through the data folder held open since the
+    // start's check, so that its journal is written into that folder even if another user moves it and puts
+    // something else in its place; the folder's path when it could not be held.
+    QString databaseOpenPath() const;
+
     bool m_openedPlain = false;
+    int m_dataFolderFd = -1;
     static App *s_instance;
 };
 

@@ -50,7 +50,7 @@ bool StagedFile::open(const QString &folder)
 {
     m_folder = folder;
     // The program writes only into its own folders; one removed meanwhile comes back for its owner only.
-    const QString failure = PrivateFolder::ensure(folder);
+    const QString failure = PrivateFolder::recheck(folder);
     if (!failure.isEmpty()) {
         m_error = QStringLiteral("Cannot write in %1: %2").arg(folder, failure);
         return false;

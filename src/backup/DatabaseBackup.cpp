@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/Db.h"
+#include "app/PrivateFolder.h"
 #include "app/StagedFile.h"
 #include "app/TextConv.h"
 
@@ -29,6 +30,11 @@ Result write(const Db &db, const QString &databaseFile, const QString &folder, c
              const std::function<void()> &whileLocked)
 {
     Result out;
+    const QString data = PrivateFolder::unusable(QFileInfo(databaseFile).absolutePath());
+    if (!data.isEmpty()) {
+        out.error = data;
+        return out;
+    }
     try {
         // A copy of the file holds every committed row only when none waits in a write-ahead log: a database
         // found in WAL mode has its log folded into the file first.

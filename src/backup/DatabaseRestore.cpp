@@ -2,6 +2,7 @@
 
 #include "app/ClientListCheck.h"
 #include "app/Db.h"
+#include "app/PrivateFolder.h"
 #include "app/SchemaCheck.h"
 #include "app/StagedFile.h"
 #include "backup/DatabaseBackup.h"
@@ -97,6 +98,11 @@ Result restore(Db &db, const QString &key, const QString &databaseFile, const QS
                const QString &backupName, const QDateTime &now)
 {
     Result out;
+    for (const QString &folder : {documentsFolder, QFileInfo(databaseFile).absolutePath()}) {
+        out.error = PrivateFolder::unusable(folder);
+        if (!out.ok())
+            return out;
+    }
     const QString backup = DirectoryListing::regularFilePath(documentsFolder, backupName);
     if (backup.isEmpty()) {
         out.error = QStringLiteral("%1 is not a backup file of the folder %2.").arg(backupName, documentsFolder);

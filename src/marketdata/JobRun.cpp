@@ -1,10 +1,12 @@
 #include "marketdata/JobRun.h"
 
+#include "app/PrivateFolder.h"
 #include "marketdata/MarketDataCheck.h"
 #include "marketdata/MarketDataJobThread.h"
 #include "marketdata/ServiceReplies.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QThread>
 
 bool JobList::at(int i, QString *item) const
@@ -414,6 +416,12 @@ void JobRun::guard(const QString &who, const QString &unit, const std::function<
     m_unit = unit;
     QString reason;
     try {
+        // The folders the start checked, still the same: nothing is read from or written to another place.
+        if (!m_settings.folderProblem.isEmpty())
+            throw JobFailure(m_settings.folderProblem);
+        const QString data = PrivateFolder::unusable(QFileInfo(m_settings.databasePath).absolutePath());
+        if (!data.isEmpty())
+            throw JobFailure(data);
         m_db.open(m_settings.databasePath, m_settings.databaseKey);
         body();
         return;

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/AppConfig.h"
+#include "app/PrivateFolder.h"
 #include "marketdata/JobRun.h"
 #include "marketdata/MarketDataJobThread.h"
 #include "marketdata/MarketDataRuns.h"
@@ -77,8 +78,11 @@ MarketDataSettings MarketDataJobs::resolvedSettings() const
         s.databasePath = app().p_db_file;
         s.databaseKey = app().p_dbKey;
     }
-    const auto url = [](QString &value, const char *service) {
-        if (value.isEmpty())
+    // The setting file is read only from the folder the start checked.
+    if (s.alphavantageUrl.isEmpty() || s.tiingoUrl.isEmpty() || s.marketstackUrl.isEmpty())
+        s.folderProblem = PrivateFolder::unusable(AppConfig::folderPath());
+    const auto url = [&s](QString &value, const char *service) {
+        if (value.isEmpty() && s.folderProblem.isEmpty())
             value = AppConfig::serviceBaseUrl(QLatin1String(service));
     };
     url(s.alphavantageUrl, "alphavantage");

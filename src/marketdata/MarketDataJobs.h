@@ -36,6 +36,7 @@ struct MarketDataSettings {
     double progressPauseMs = 100; // after a progress post, before the request
     qint64 maxReplyBytes = 8 * 1024 * 1024;
     std::function<void()> beforeRun; // tests: runs on the job's thread ahead of the run, outside its guard
+    QString folderProblem; // the settings folder is no longer the one the start checked: the run ends with this
     // Runs on the job's thread inside each transaction that stored market data, with the symbols it stored:
     // the followed stocks' own figures follow in the same transaction. The jobs take it from setAfterStore().
     std::function<void(const Db &, const QStringList &)> afterStore;

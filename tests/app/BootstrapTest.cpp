@@ -2,6 +2,10 @@
 #include "app/AppConfig.h"
 #include "app/Schema.h"
 #include "app/StagedFile.h"
+#include "backup/DatabaseBackup.h"
+#include "clients/ClientJobs.h"
+#include "marketdata/MarketDataJobs.h"
+#include "support/TestRows.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdlib>
 #include <filesystem>
@@ -347,6 +353,114 @@ TEST_F(Bootstrap, AFolderThatIsNotTheUsersOwnIsRefusedAtStartAndNothingIsReadFro
         ASSERT_TRUE(QDir().rename(moved, folder));
     }
     EXPECT_EQ(AppConfig::serviceBaseUrl(QLatin1String("alphavantage")), "https://www.alphavantage.co");
+}
+
+// A folder swapped after the start for a link to another user's folder (where a parent lets others move it):
+// every later step that would use it stops with a message naming it, and nothing is read from or written into
+// their folder. The window's own connection keeps writing into the folder it opened.
+TEST_F(Bootstrap, AFolderSwappedAfterTheStartStopsEachStepThatWouldUseIt)
+{
+    const bool root = ::geteuid() == 0;
+    const QString email = QStringLiteral("ann@example.com");
+    const QString folders[] = {QFileInfo(confPath()).absolutePath(), dataFolder(), documentsFolder()};
+    QTemporaryDir elsewhere;
+    int n = 0;
+    for (const QString &folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        std::unique_ptr<App> app = start();
+        const QString key = App::m_1_createClientKey(email);
+        app->p_db.exec(QStringLiteral("INSERT OR IGNORE INTO user_Clients (email, key, selected) VALUES (?, ?, "
+                                      "'False')"),
+                       {email, key});
+        Schema::createClientTables(app->p_db, key);
+        TestRows::marketData(app->p_db, QStringLiteral("KO") + QString::number(++n), QStringLiteral("Coca-Cola"),
+                             QStringLiteral("1.00"), QStringLiteral("2024-01-01"));
+
+        // Theirs: a folder of their own (another owner when the test runs as root, else one others may write to)
+        // with a setting file naming their server and a database of their own.
+        const QString theirs = elsewhere.filePath(QStringLiteral("theirs%1").arg(n));
+        ASSERT_TRUE(QDir().mkpath(theirs));
+        writeFile(theirs + "/mervolin.conf", "[services]\nalphavantage=http://127.0.0.1:9\n");
+        writeFile(theirs + "/mervolin.db", "theirs");
+        if (root)
+            ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), 54321, 54321), 0);
+        else
+            ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0777), 0);
+        const QStringList theirFiles = QDir(theirs).entryList(QDir::Files | QDir::Hidden);
+        const QString moved = folder + QStringLiteral(".mine");
+        ASSERT_TRUE(QDir().rename(folder, moved));
+        ASSERT_TRUE(QFile::link(theirs, folder));
+        const QString named = QStringLiteral("The folder %1 cannot be used").arg(folder);
+
+        // A price run reads the setting file and writes the database.
+        if (folder != documentsFolder()) {
+            MarketDataJobs jobs;
+            QString closing;
+            QObject::connect(&jobs, &MarketDataJobs::reported, [&](MarketDataJob, const MarketDataReport &r) {
+                if (r.kind == MarketDataReport::Kind::Closing)
+                    closing = r.text;
+            });
+            QSignalSpy ended(&jobs, &MarketDataJobs::jobFinished);
+            ASSERT_TRUE(jobs.start(MarketDataJob::AlphavantagePrices, {QStringLiteral("KO1")}, QStringLiteral("K")));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 20000));
+            EXPECT_TRUE(closing.contains(named)) << closing.toStdString();
+        }
+        // A backup reads the database and writes into the documents folder.
+        if (folder != folders[0]) {
+            const DatabaseBackup::Result backup = DatabaseBackup::m_silentBackup(*app);
+            EXPECT_FALSE(backup.ok());
+            EXPECT_TRUE(backup.error.contains(named) ||
+                        backup.error.contains(QStringLiteral("Cannot write in ") + folder))
+                << backup.error.toStdString();
+        }
+        // An export writes into the documents folder.
+        if (folder == documentsFolder()) {
+            QStringList refused;
+            ClientJobs::exportAll(app->p_db, {email}, app->p_documentsFolder, QDateTime::currentDateTime(),
+                                  [&](const ClientJobReport &r) {
+                                      if (r.kind == ClientJobReport::Kind::Refused)
+                                          refused << r.text;
+                                  });
+            ASSERT_EQ(refused.size(), 1);
+            EXPECT_TRUE(refused.first().contains(QStringLiteral("Cannot write in ") + folder))
+                << refused.first().toStdString();
+        }
+        // The window's own connection writes into the folder it opened, journal and all.
+        app->p_db.exec(QStringLiteral("UPDATE all_MarketData SET priceClose = '2.00'"));
+
+        EXPECT_EQ(QDir(theirs).entryList(QDir::Files | QDir::Hidden), theirFiles) << "nothing written into theirs";
+        EXPECT_EQ(readAll(theirs + "/mervolin.db"), "theirs");
+        app.reset();
+        ASSERT_TRUE(QFile::remove(folder));
+        ASSERT_TRUE(QDir().rename(moved, folder));
+        if (folder == dataFolder()) {
+            Db mine;
+            mine.open(dbPath(), AppConfig::defaultDatabaseKey());
+            EXPECT_EQ(mine.scalarText(QStringLiteral("SELECT min(priceClose) FROM all_MarketData")), "2.00");
+        }
+    }
+}
+
+// A link on the way to a folder that another user owns could be repointed by them at any time: a start through
+// such a chain is refused, even when it ends at a private folder of the user's own.
+TEST_F(Bootstrap, AStartThroughALinkOfAnotherUserIsRefused)
+{
+    start();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    const QString folder = dataFolder();
+    const QString moved = folder + QStringLiteral(".mine");
+    ASSERT_TRUE(QDir().rename(folder, moved));
+    const QString theirLink = m_home.filePath("their-link");
+    ASSERT_TRUE(QFile::link(moved, theirLink));
+    ASSERT_EQ(::lchown(QFile::encodeName(theirLink).constData(), 54321, 54321), 0);
+    ASSERT_TRUE(QFile::link(theirLink, folder));
+    EXPECT_TRUE(
+        failedStart().contains(QStringLiteral("the link %1 on the way to it belongs to another user").arg(theirLink)))
+        << failedStart().toStdString();
+    // The same chain through a link of the user's own is followed.
+    ASSERT_EQ(::lchown(QFile::encodeName(theirLink).constData(), ::geteuid(), ::getegid()), 0);
+    EXPECT_NO_THROW(start());
 }
 
 TEST_F(Bootstrap, StagedFilesLeftByAnInterruptedRunAreRemovedAtTheNextStart)
