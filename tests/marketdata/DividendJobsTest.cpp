@@ -246,3 +246,32 @@ TEST_F(MarketStackDividends, AnEmptyListMakesNoRequestAndAnErrorStatusEndsTheRun
     EXPECT_EQ(lastBanner(), "The download from MarketStack stopped at \"AAPL\": the service answered with HTTP "
                             "status 401 (No key.). No dividends stored, none skipped; 2 not downloaded.");
 }
+
+// A run stopped by the service's usage limit at its third symbol: the frequencies of the symbols it stored are
+// derived, as a run asked for them alone would derive them.
+TEST_F(MarketStackDividends, ARunThatStopsDerivesTheFrequencyOfWhatItStored)
+{
+    const QDate today = QDate::currentDate();
+    LocalService service([today](const httplib::Request &req) -> LocalService::Reply {
+        const std::string symbol = req.get_param_value("symbols");
+        if (symbol == "LIMIT")
+            return {200, R"({"error":{"code":"usage_limit_reached","message":"Your monthly usage limit has been )"
+                         R"(reached."}})"};
+        std::string data;
+        for (int days : {20, 110, 200, 290})
+            data += std::string(data.empty() ? "" : ",") + R"({"date": ")" +
+                    today.addDays(-days).toString(Qt::ISODate).toStdString() + R"(", "dividend": 0.3})";
+        return {200, R"({"data": [)" + data + "]}"};
+    });
+    useService(service);
+    addSymbols({"AAPL", "MSFT", "LIMIT", "KO"});
+
+    run(MarketDataJob::MarketStackDividends, {"AAPL", "MSFT", "LIMIT", "KO"});
+
+    EXPECT_TRUE(lastBanner().startsWith(QLatin1String("The download from MarketStack stopped at \"LIMIT\"")))
+        << lastBanner().toStdString();
+    EXPECT_EQ(market("AAPL", "divi_Frequency"), "Quarterly");
+    EXPECT_EQ(market("MSFT", "divi_Frequency"), "Quarterly");
+    EXPECT_TRUE(market("KO", "divi_Frequency").isEmpty()) << "not asked for, nothing derived";
+    EXPECT_EQ(recalculations().size(), 1);
+}
