@@ -88,10 +88,26 @@ template <class Run> void afterNewPrices(benchmark::State &state, Run run)
         benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// The client's recalculation as the program runs it: both drivers as one run.
+// The full recalculation as the program runs it after every job: prices copied, the stock-level steps, then
+// the client's run.
 void BM_FullRecalculation(benchmark::State &state)
 {
-    afterNewPrices(state, [](Book &b) { Calc(b.db, b.key).recalculateClient(); });
+    afterNewPrices(state, [](Book &b) { Calc(b.db, b.key).recalculateAll(); });
+}
+
+// Stocks Add of a list, or an import of many symbols: 500 symbols refreshed after new prices, beside the full
+// recalculation of the same book above (goal: no longer).
+void BM_RefreshManySymbols(benchmark::State &state)
+{
+    static QStringList symbols;
+    if (symbols.isEmpty()) {
+        Stmt q = book(int(state.range(0)))
+                     .db.prepare(QStringLiteral(
+                         "SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData ORDER BY 1 LIMIT 500"));
+        while (q.step())
+            symbols << q.text(0);
+    }
+    afterNewPrices(state, [](Book &b) { Calc(b.db, b.key).refreshSymbols(symbols); });
 }
 
 // The same two drivers called one after the other: each writes the trades.
@@ -293,7 +309,8 @@ void BM_StockLevelDriver(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_FullRecalculation)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FullRecalculation)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RefreshManySymbols)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullRecalculationUnchanged)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TradeChange<Change::Add>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TradeChange<Change::Update>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -378,6 +378,7 @@ void App::m_0_CreateTable_common_DividendHistory()
 {
     runCreateTableStep(Schema::commonDividendHistorySql(),
                        QStringLiteral("Failed Alphavantage common_DividendHistory"));
+    runCreateTableStep(Schema::dividendHistoryIndexSql(), QString());
 }
 
 void App::m_0_CreateTable_common_StockData_plus_ClientData()

@@ -282,9 +282,17 @@ QStringList positionTotalColumns()
 
 void createSharedTables(const Db &db)
 {
-    for (const QString &sql :
-         {allMarketDataSql(), commonDividendHistorySql(), commonStockDataSql(), userClientsSql(), userParametersSql()})
+    for (const QString &sql : {allMarketDataSql(), commonDividendHistorySql(), dividendHistoryIndexSql(),
+                               commonStockDataSql(), userClientsSql(), userParametersSql()})
         db.execScript(sql);
+}
+
+QString dividendHistoryIndexSql()
+{
+    // The symbol alone: a symbol's rows are then read in the order they were stored, as a scan reads them, so
+    // that a sum over them adds up in the same order to the same last digit.
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS common_DividendHistory_symbol ON common_DividendHistory "
+                          "(divi_symbol)");
 }
 
 void createClientTables(const Db &db, const QString &clientKey)

@@ -49,6 +49,10 @@ void createSharedTables(const Db &db);
 // statement.
 void createClientTables(const Db &db, const QString &clientKey);
 
+// The index on the dividend history's symbol: a symbol's dividends are found without reading the whole history
+// (a refresh of several symbols looks them up one symbol at a time).
+QString dividendHistoryIndexSql();
+
 // The index on a trade log's symbol column ("<key>_tl_symbol"), so that one symbol's trades are found
 // without reading the whole log. Not part of the client file: the program adds it where it is missing.
 QString tradeLogSymbolIndexSql(const QString &clientKey);

@@ -632,21 +632,29 @@ void Calc::recalculateAll()
 
 void Calc::refreshSymbols(const QStringList &symbols)
 {
+    // Past a few dozen symbols (an import, Stocks Add of a list) one pass over every row costs less than a
+    // lookup per symbol, and leaves the same figures: the full recalculation.
+    constexpr qsizetype kOnePassFrom = 32;
+    QStringList distinct = symbols;
+    distinct.removeDuplicates();
+    if (distinct.size() >= kOnePassFrom) {
+        recalculateAll();
+        return;
+    }
     Scope scope(*this);
-    // The history's dates once for all the symbols (an import may name thousands); a symbol nobody follows
-    // has no stock-level figures.
+    // The history's dates once for all the symbols; a symbol nobody follows has no stock-level figures.
     repairDividendDates();
     bool wholeClient = false;
-    for (const QString &symbol : symbols) {
+    for (const QString &symbol : distinct) {
         if (copyPrices(&symbol))
             stockLevel(&symbol, false);
         wholeClient = wholeClient || symbol.isEmpty();
     }
     if (wholeClient) {
-        runClient(true, true);
+        runClient(true, true, nullptr, false);
     } else {
-        for (const QString &symbol : symbols)
-            runClient(true, true, &symbol);
+        for (const QString &symbol : distinct)
+            runClient(true, true, &symbol, false);
     }
     scope.commit();
 }
@@ -668,14 +676,15 @@ void Calc::recalculateSymbol(const QString &symbol)
 
 // The per-trade driver (perTrade) and the per-symbol driver (perSymbol), alone or together (the price
 // copy first): everything read first, the steps applied in their order in memory, each row written once.
-void Calc::runClient(bool perTrade, bool perSymbol, const QString *symbol)
+void Calc::runClient(bool perTrade, bool perSymbol, const QString *symbol, bool repairDates)
 {
     perTrade = perTrade && clientTableExists(QStringLiteral("_tl"));
     perSymbol = perSymbol && clientTableExists(QStringLiteral("_sd"));
     if (!perTrade && !perSymbol)
         return;
     Scope scope(*this);
-    repairDividendDates();
+    if (repairDates)
+        repairDividendDates();
     // One symbol's rows are few: the connection's own cache holds them.
     std::optional<RunCache> cache;
     if (!symbol)

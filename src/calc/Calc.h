@@ -141,7 +141,9 @@ private:
     bool copyPrices(const QString *symbol);
     void resetStatements();
     // symbol: only its rows (nullptr: the whole client).
-    void runClient(bool perTrade, bool perSymbol, const QString *symbol = nullptr);
+    // repairDates: the history's eight-digit dates are repaired first (a caller that repaired them already
+    // passes false).
+    void runClient(bool perTrade, bool perSymbol, const QString *symbol = nullptr, bool repairDates = true);
 
     template <class Step> void tradeStep(const QString &referenceNumber, Step step, int update, int figure, int count);
     template <class Step> void symbolStep(const QString &symbol, Step step, int update, int total, int count);

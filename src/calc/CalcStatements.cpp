@@ -151,7 +151,12 @@ constexpr Named kStatements[] = {
     {CalcSql::K06Update, "UPDATE " SHARED " SET sd_symbol_divi_total_ttm_inDollarsAndCents = ?1 "
                          "WHERE sd_symbol_symbol = ?2"},
     {CalcSql::K06Zero, K06_ZERO},
-    {CalcSql::K06ZeroSymbol, K06_ZERO " AND sd_symbol_symbol = ?3"},
+    // One symbol's check reads its own dividends through the history's index, not the whole history; a row
+    // without a symbol stops every symbol's zero, as it does in NOT IN above.
+    {CalcSql::K06ZeroSymbol, "UPDATE " SHARED " SET sd_symbol_divi_total_ttm_inDollarsAndCents = ?1 WHERE "
+                             "sd_symbol_symbol = ?3 AND NOT EXISTS (SELECT 1 FROM common_DividendHistory WHERE "
+                             "divi_symbol = ?3 AND divi_exDividendDate > ?2) AND NOT EXISTS (SELECT 1 FROM "
+                             "common_DividendHistory WHERE divi_symbol IS NULL AND divi_exDividendDate > ?2)"},
     {CalcSql::K07Select, K07_SELECT},
     {CalcSql::K07SelectSymbol, K07_SELECT " WHERE sd_symbol_symbol = ?1"},
     {CalcSql::K07Update, "UPDATE " SHARED " SET sd_symbol_divi_total_ttm_Yield_asPercentOverLastPrice = ?1 "

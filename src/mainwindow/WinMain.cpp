@@ -325,9 +325,18 @@ bool WinMain::calculate(const std::function<void(Calc &)> &run)
         App &a = app();
         Calc calc(a.p_db, a.p_clientKey);
         run(calc);
-        // One reload for the run: its copied totals and its stock-level figures (a frequency, a dividend).
-        stocksPage->TAB_Stocks_Timer_LoadStocks_Common->restart();
+        figuresChanged();
     });
+}
+
+// Every calculation run ends here: the Stocks grid reloads (one reload for the run), and the page on screen
+// shows the stored figures again at once; the other pages load when they are shown.
+void WinMain::figuresChanged()
+{
+    stocksPage->TAB_Stocks_Timer_LoadStocks_Common->restart();
+    const int index = winMain_PagePanel->currentIndex();
+    if (index >= 0 && index < pages().size() && index != Pages::Stocks)
+        pages().at(index)->refreshFigures();
 }
 
 // ---------------------------------------------------------------- pages

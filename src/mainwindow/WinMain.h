@@ -158,6 +158,7 @@ private:
     bool guarded(const std::function<void()> &work);
     // A calculation run on the window's connection, guarded, reloading the Stocks grid.
     bool calculate(const std::function<void(Calc &)> &run);
+    void figuresChanged();
     void showFailure(const std::exception &failure);
     void loadPage(int index);
     QList<Page *> pages() const;

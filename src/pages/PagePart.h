@@ -86,6 +86,9 @@ public:
     virtual void opening() {}
     // Each time the page is shown, also when it is showing already.
     virtual void loadPage() {}
+    // The stored figures changed while the page shows: it shows them again, keeping what the user typed and has
+    // not saved. By default a page that holds nothing typed loads again.
+    virtual void refreshFigures() { loadPage(); }
     // The window closes: settings still waiting for their timer are stored now.
     virtual void flushPendingSaves() {}
 

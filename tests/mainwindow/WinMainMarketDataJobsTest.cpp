@@ -6,10 +6,15 @@
 #include "pages/details/DetailsPage.h"
 #include "pages/details/DetailsTradeForm.h"
 #include "pages/marketdata/MarketDataPage.h"
+#include "pages/mystats/MyStatsPage.h"
+#include "pages/mytrades/MyTradesPage.h"
 #include "pages/stocks/StocksPage.h"
 #include "platform/ActionTimer.h"
+#include "platform/CanvasButton.h"
+#include "platform/DataGrid.h"
 #include "support/LocalService.h"
 #include "support/WinMainFixture.h"
+#include "support/WriteLock.h"
 
 #include <gtest/gtest.h>
 
@@ -351,4 +356,60 @@ TEST_F(WinMainJobs, TheBannerShowsItsWholeText)
     // A short text afterwards has the banner's own height again.
     emit w.marketDataJobs().reported(MarketDataJob::AlphavantagePrices, R::progress("Loading price for A"));
     EXPECT_EQ(w.Banner_Canvas->height(), 100);
+}
+
+// The page on screen when a run ends shows the stored figures at once: what it shows equals what it shows when
+// the user leaves it and opens it afresh. What the user typed and has not saved stays.
+TEST_F(WinMainJobs, ThePageOnScreenWhenARunEndsShowsWhatItShowsWhenOpenedAfresh)
+{
+    const QString key = App::m_1_createClientKey(App::demoAccountEmail());
+    f.openTrade(key, QStringLiteral("IBM_1"), QStringLiteral("IBM"), QStringLiteral("10"), QStringLiteral("100"));
+    TestRows::setStock(f.db(), QStringLiteral("IBM"), {QStringLiteral("sd_symbol_targetPrice"), QStringLiteral("155")});
+    WinMain &w = open();
+    f.app.p_currentSelectionSymbol = QStringLiteral("IBM");
+    // Every label and grid cell of the page, in order.
+    const auto shown = [&](int page) {
+        EXPECT_TRUE(WriteLock::waitForIdleTimers(&w));
+        QCoreApplication::processEvents();
+        QStringList texts;
+        QWidget *panel = w.winMain_PagePanel->widget(page);
+        for (QLabel *label : panel->findChildren<QLabel *>())
+            if (label->isVisibleTo(panel))
+                texts << label->objectName() + QLatin1Char('=') + label->text();
+        for (DataGrid *grid : panel->findChildren<DataGrid *>())
+            for (int r = 0; r < grid->rowCount(); ++r)
+                for (int c = 0; c < grid->columnCount(); ++c)
+                    texts << grid->objectName() + QLatin1Char('=') + grid->cell(r, c);
+        return texts;
+    };
+    const struct {
+        int page;
+        CanvasButton *button;
+    } pages[] = {{DetailsPage::PageIndex, w.MenuButton_Canvas_Details},
+                 {MyStatsPage::PageIndex, w.MenuButton_Canvas_MyStats},
+                 {MyTradesPage::PageIndex, w.MenuButton_Canvas_MyTrades},
+                 {MarketDataPage::PageIndex, w.MenuButton_Canvas_MarketData}};
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.page);
+        // The old price, its figures current.
+        f.db().exec(QStringLiteral("UPDATE all_MarketData SET priceClose = '150.00' WHERE symbol = 'IBM'"));
+        ASSERT_TRUE(w.runCalculations());
+        QTest::mouseClick(p.button, Qt::LeftButton, {}, QPoint(10, 10));
+        ASSERT_EQ(w.winMain_PagePanel->currentIndex(), p.page);
+        QLineEdit *shares = w.detailsPage->tradeForm->TAB_Details_Ledger_Shares_TextField;
+        if (p.page == DetailsPage::PageIndex)
+            QTest::keyClicks(shares, QStringLiteral("7"));
+        const QStringList before = shown(p.page);
+
+        runJob(w, MarketDataJob::AlphavantagePrices, {"IBM"});
+        const QStringList onScreen = shown(p.page);
+        EXPECT_NE(onScreen, before) << "the run changed what the page shows";
+        if (p.page == DetailsPage::PageIndex) {
+            EXPECT_EQ(shares->text(), QStringLiteral("7")) << "what the user typed stays";
+        }
+
+        QTest::mouseClick(w.MenuButton_Canvas_Stocks, Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::mouseClick(p.button, Qt::LeftButton, {}, QPoint(10, 10));
+        EXPECT_EQ(onScreen, shown(p.page));
+    }
 }

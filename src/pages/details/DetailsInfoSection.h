@@ -57,6 +57,8 @@ public:
     // Loads the section for the current symbol: copies its market data into the followed stock, keeps the
     // stored values, fills the fields and labels; with no symbol chosen empties and disables them.
     void m_TAB_Details_01_LoadDetails_Info();
+    // The last price and its date as stored, the fields left as the user holds them.
+    void refreshPriceFigures();
     // Save and Cancel (and p_TAB_Details_Info_CanBtn_Save_EnabledTF) follow the captions' change marks.
     void m_TAB_Details_Info_Buttons_CheckToEnableDisable();
     // Stores the four fields of the current symbol (followed stock and the client's open trades).

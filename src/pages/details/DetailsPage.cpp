@@ -159,6 +159,14 @@ void DetailsPage::loadPage()
     tradesGrid->reloadSoon();
 }
 
+void DetailsPage::refreshFigures()
+{
+    info->refreshPriceFigures();
+    dividends->m_TAB_Details_02_a_LoadDetails_Analyze();
+    reportCard->m_TAB_Details_03_LoadDetails_OpenPositionsReportCard();
+    tradesGrid->reloadSoon();
+}
+
 void DetailsPage::flushPendingSaves()
 {
     tradesGrid->flushPendingSaves();

@@ -40,6 +40,9 @@ public:
     // The page load, each time the page is shown: the chosen symbol's info, the trade form reset, and the
     // trades grid reloaded at once.
     void loadPage() override;
+    // The info's price figures, the dividend panel, the report card and the trades grid; the info fields and the
+    // trade entry keep what they hold.
+    void refreshFigures() override;
     void flushPendingSaves() override;
 
     // A press on a Stocks or My Trades row chose another symbol: whether it may be unfollowed is decided
