@@ -620,6 +620,10 @@ void WinMain::keepClearOfTheBanner(QWidget *notice)
 
 void WinMain::connectJobs()
 {
+    m_storedFigures = new QTimer(this);
+    m_storedFigures->setSingleShot(true);
+    m_storedFigures->setInterval(100);
+    connect(m_storedFigures, &QTimer::timeout, this, [this] { guarded([this] { figuresChanged(); }); });
     connect(m_marketDataJobs, &MarketDataJobs::reported, this,
             [this](MarketDataJob, const MarketDataReport &report) { marketDataJobReported(report); });
 }
@@ -680,6 +684,9 @@ void WinMain::marketDataJobReported(const MarketDataReport &report)
     // The notice never covers the banner's text, also after the run's closing line has grown the banner.
     if (m_intradayNotice && m_intradayNotice->isVisible())
         keepClearOfTheBanner(m_intradayNotice);
+    // A store committed during the run: its symbols' followed stocks' figures are current in the database.
+    if (!report.stored.isEmpty() && m_opened)
+        m_storedFigures->start();
     if (report.recalculate)
         runCalculations();
 }

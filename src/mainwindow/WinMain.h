@@ -159,6 +159,8 @@ private:
     // A calculation run on the window's connection, guarded, reloading the Stocks grid.
     bool calculate(const std::function<void(Calc &)> &run);
     void figuresChanged();
+    // A job's stores during a run: the page on screen shows them once for a burst of stores.
+    QTimer *m_storedFigures = nullptr;
     void showFailure(const std::exception &failure);
     void loadPage(int index);
     QList<Page *> pages() const;

@@ -30,8 +30,17 @@ QString cutoffDate(const QDateTime &now)
 
 void derive(const Db &db, const QStringList &symbols, const QDateTime &now, const std::function<void()> &beforeCommit)
 {
-    const QString cutoff = cutoffDate(now);
     Transaction tx(db, true);
+    deriveInto(db, symbols, now);
+    if (beforeCommit)
+        beforeCommit();
+    tx.commit();
+}
+
+QStringList deriveInto(const Db &db, const QStringList &symbols, const QDateTime &now)
+{
+    const QString cutoff = cutoffDate(now);
+    QStringList written;
     Stmt missing = db.prepare(QStringLiteral(
         "SELECT count(*) FROM all_MarketData WHERE symbol = ? AND (divi_Frequency IS NULL OR divi_Frequency = '')"));
     Stmt dividends = db.prepare(QStringLiteral(
@@ -48,10 +57,9 @@ void derive(const Db &db, const QStringList &symbols, const QDateTime &now, cons
         dividends.reset();
         write.bind(1, word(count)).bind(2, symbol);
         write.exec();
+        written << symbol;
     }
-    if (beforeCommit)
-        beforeCommit();
-    tx.commit();
+    return written;
 }
 
 } // namespace DividendFrequency

@@ -21,5 +21,7 @@ QString cutoffDate(const QDateTime &now);
 // One transaction, in which beforeCommit runs last; throws DbError.
 void derive(const Db &db, const QStringList &symbols, const QDateTime &now,
             const std::function<void()> &beforeCommit = {});
+// The same in the caller's transaction; gives the symbols whose frequency it wrote.
+QStringList deriveInto(const Db &db, const QStringList &symbols, const QDateTime &now);
 
 } // namespace DividendFrequency

@@ -103,6 +103,21 @@ void JobRun::report(const MarketDataReport &report)
     m_thread.post(report);
 }
 
+void JobRun::store(const std::function<QStringList()> &write)
+{
+    QStringList symbols;
+    {
+        Transaction tx(m_db, true);
+        symbols = write();
+        symbols.removeDuplicates();
+        if (m_settings.afterStore && !symbols.isEmpty())
+            m_settings.afterStore(m_db, symbols);
+        tx.commit();
+    }
+    if (!symbols.isEmpty())
+        report(MarketDataReport::storedSymbols(symbols));
+}
+
 void JobRun::checkStop() const
 {
     if (m_thread.isInterruptionRequested())
@@ -425,6 +440,8 @@ void JobRun::guard(const QString &who, const QString &unit, const std::function<
             throw JobFailure(data);
         m_db.open(m_settings.databasePath, m_settings.databaseKey);
         body();
+        // What the run stored reaches the client's figures.
+        report(MarketDataReport::recalculation());
         return;
     } catch (const JobStopped &) {
         return;

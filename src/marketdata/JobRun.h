@@ -119,12 +119,10 @@ public:
     // The run will ask for this many items; the closing line of a stopped run says how many it did not get to.
     void setItemCount(int count) { m_itemCount = count; }
     void itemsDone(int count = 1) { m_itemsDone += count; }
-    // Inside the transaction that stored the symbols' market data: what depends on it follows at once.
-    void afterStore(const QStringList &symbols) const
-    {
-        if (m_settings.afterStore && !symbols.isEmpty())
-            m_settings.afterStore(m_db, symbols);
-    }
+    // The one way a job stores: one transaction in which `write` stores and gives the symbols whose market data
+    // it changed, their followed stocks' figures follow (MarketDataSettings::afterStore), then the commit and
+    // the window's word that these symbols' figures changed.
+    void store(const std::function<QStringList()> &write);
 
     // Posts the run's closing line: ended, what it stored and skipped; the grids reload as asked. A run whose
     // list the user cleared before its end says that it was stopped, and what it did not download.
@@ -141,7 +139,8 @@ public:
 
     // Runs the job's body. `unit` names what the job stores ("price", "dividend") for the closing line. A
     // failure ends the job with "<who> stopped at <item>: <reason>." and what it stored and skipped on the
-    // banner, then reloads the grids and recalculates; a stop ends it silently.
+    // banner, then reloads the grids; a stop ends it silently. Every run that was not stopped by the window's
+    // closing ends with the full recalculation, whether it ended, was cleared or failed.
     // `stoppedEnd` runs, in the guard too, before the closing line of a run that failed: what the run stored
     // before it stopped gets the same follow-up as a whole run's (a dividend run's frequencies).
     void guard(const QString &who, const QString &unit, const std::function<void()> &body,

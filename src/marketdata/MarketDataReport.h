@@ -2,6 +2,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 // One report of a market data job to the main window, posted to the main thread as one value. The window
 // maps each kind to the banner's look (size, colour, position); the job never decides how a report looks.
@@ -28,25 +29,30 @@ struct MarketDataReport {
     Reload reload = Reload::None;
     bool recalculate = false; // a job ended: the full recalculation runs for what it stored
     Notice notice = Notice::None;
+    QStringList stored; // a store of the job committed these symbols' market data and followed stocks' figures
 
     bool operator==(const MarketDataReport &) const = default;
 
     static MarketDataReport progress(const QString &text)
     {
-        return {Kind::Progress, text, Reload::None, false, Notice::None};
+        return {Kind::Progress, text, Reload::None, false, Notice::None, {}};
     }
     static MarketDataReport problem(const QString &text)
     {
-        return {Kind::Problem, text, Reload::None, false, Notice::None};
+        return {Kind::Problem, text, Reload::None, false, Notice::None, {}};
     }
     static MarketDataReport closing(const QString &text, Reload reload)
     {
-        return {Kind::Closing, text, reload, false, Notice::None};
+        return {Kind::Closing, text, reload, false, Notice::None, {}};
     }
-    static MarketDataReport reshow() { return {Kind::Reshow, {}, Reload::None, false, Notice::None}; }
-    static MarketDataReport reloading(Reload reload) { return {Kind::Steps, {}, reload, false, Notice::None}; }
-    static MarketDataReport recalculation() { return {Kind::Steps, {}, Reload::None, true, Notice::None}; }
-    static MarketDataReport fileNotice(Notice notice) { return {Kind::Steps, {}, Reload::None, false, notice}; }
+    static MarketDataReport reshow() { return {Kind::Reshow, {}, Reload::None, false, Notice::None, {}}; }
+    static MarketDataReport reloading(Reload reload) { return {Kind::Steps, {}, reload, false, Notice::None, {}}; }
+    static MarketDataReport recalculation() { return {Kind::Steps, {}, Reload::None, true, Notice::None, {}}; }
+    static MarketDataReport fileNotice(Notice notice) { return {Kind::Steps, {}, Reload::None, false, notice, {}}; }
+    static MarketDataReport storedSymbols(const QStringList &symbols)
+    {
+        return {Kind::Steps, {}, Reload::None, false, Notice::None, symbols};
+    }
 };
 
 Q_DECLARE_METATYPE(MarketDataReport)

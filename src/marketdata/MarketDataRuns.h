@@ -23,20 +23,20 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
 void marketStackDividends(JobRun &run, JobList &symbols, const QStringList &jobSymbols);
 void metaStockImport(JobRun &run, JobList &files);
 
-// Stores the records of one MarketStack price reply in one transaction: the price of each record that
+// Writes the records of one MarketStack price reply, in the caller's transaction: the price of each record that
 // passes the plausibility check, and its dividend above zero. Every row gets the run's refresh stamp. A
-// refused price or dividend is told to `skipped` (symbol, reason); `afterStore` gets the symbols stored, inside
-// the transaction. Gives the number of prices stored.
+// refused price or dividend is told to `skipped` (symbol, reason). Gives the symbols whose price it stored.
+QStringList writeMarketStackPrices(const Db &db, const QList<ServiceReplies::MarketStackRecord> &records,
+                                   const QString &refreshStamp,
+                                   const std::function<void(const QString &, const QString &)> &skipped = {});
+// The same in a transaction of its own; gives the number of prices stored.
 int storeMarketStackPrices(const Db &db, const QList<ServiceReplies::MarketStackRecord> &records,
                            const QString &refreshStamp,
-                           const std::function<void(const QString &, const QString &)> &skipped = {},
-                           const std::function<void(const QStringList &)> &afterStore = {});
+                           const std::function<void(const QString &, const QString &)> &skipped = {});
 
-// Upserts the stored lines of one MetaStock file in one transaction (INSERT OR IGNORE, then UPDATE). The
-// callback sees each line before its statements; it may throw to give the file up. `afterStore` gets the
-// symbols stored, inside the transaction.
-void storeMetaStockLines(const Db &db, const QList<MetaStockReader::Line> &lines,
-                         const std::function<void(const MetaStockReader::Line &)> &beforeEach = {},
-                         const std::function<void(const QStringList &)> &afterStore = {});
+// Upserts the stored lines of one MetaStock file, in the caller's transaction (INSERT OR IGNORE, then UPDATE).
+// The callback sees each line before its statements; it may throw to give the file up. Gives the symbols.
+QStringList writeMetaStockLines(const Db &db, const QList<MetaStockReader::Line> &lines,
+                                const std::function<void(const MetaStockReader::Line &)> &beforeEach = {});
 
 } // namespace MarketDataRuns

@@ -37,11 +37,10 @@ std::optional<QByteArray> readWhole(const QString &path)
 namespace MarketDataRuns
 {
 
-void storeMetaStockLines(const Db &db, const QList<Line> &lines, const std::function<void(const Line &)> &beforeEach,
-                         const std::function<void(const QStringList &)> &afterStore)
+QStringList writeMetaStockLines(const Db &db, const QList<Line> &lines,
+                                const std::function<void(const Line &)> &beforeEach)
 {
     QStringList symbols;
-    Transaction tx(db, true);
     Stmt insert8 = db.prepare(QStringLiteral(
         "INSERT OR IGNORE INTO all_MarketData (symbol, companyName, priceClose, priceDate) VALUES (?, ?, ?, ?)"));
     Stmt update8 = db.prepare(
@@ -66,11 +65,8 @@ void storeMetaStockLines(const Db &db, const QList<Line> &lines, const std::func
         if (line.form == Line::Form::EightFields || line.form == Line::Form::SevenFields)
             symbols << line.symbol;
     }
-    if (afterStore) {
-        symbols.removeDuplicates();
-        afterStore(symbols);
-    }
-    tx.commit();
+    symbols.removeDuplicates();
+    return symbols;
 }
 
 void metaStockImport(JobRun &run, JobList &files)
@@ -115,21 +111,19 @@ void metaStockImport(JobRun &run, JobList &files)
                     run.skip(QStringLiteral("%1, line %2").arg(name).arg(line.number), problem, false);
             }
             QElapsedTimer sincePost;
-            storeMetaStockLines(
-                run.db(), plausible,
-                [&](const Line &line) {
+            run.store([&] {
+                return writeMetaStockLines(run.db(), plausible, [&](const Line &line) {
                     run.checkStop();
                     if (!sincePost.isValid() || sincePost.elapsed() >= kPostIntervalMs) {
                         run.progress(QStringLiteral("Loading ") + line.symbol);
                         sincePost.start();
                     }
-                },
-                [&](const QStringList &stored) { run.afterStore(stored); });
+                });
+            });
             run.countStored(int(plausible.size()));
         }
         files.close();
         run.end(MarketDataReport::Reload::MarketData);
-        run.report(MarketDataReport::recalculation());
     });
     files.close();
 }

@@ -28,7 +28,7 @@ const QString kNoDividend = QStringLiteral("the reply held no dividend");
 // The frequencies derived for the symbols and the followed stocks' figures following them.
 void deriveFrequencies(JobRun &run, const QStringList &symbols)
 {
-    DividendFrequency::derive(run.db(), symbols, QDateTime::currentDateTime(), [&] { run.afterStore(symbols); });
+    run.store([&] { return DividendFrequency::deriveInto(run.db(), symbols, QDateTime::currentDateTime()); });
 }
 
 // The end of a dividend job: the frequencies derived; its closing line stays on the banner; the Market Data grid
@@ -37,7 +37,6 @@ void endDividendJob(JobRun &run, const QStringList &jobSymbols)
 {
     deriveFrequencies(run, jobSymbols);
     run.end(MarketDataReport::Reload::MarketData);
-    run.report(MarketDataReport::recalculation());
 }
 
 // A run that stopped derives the frequencies of what it stored, as a run asked for those symbols alone would.
@@ -81,9 +80,8 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
                     run.skip(symbol, kUnexpected);
                 else if (!dividends.errorText.isEmpty())
                     run.serviceError(symbol, dividends.errorText);
-                {
-                    // Stored under the requested symbol: the delete and the insert name the same one.
-                    Transaction tx(run.db(), true);
+                // Stored under the requested symbol: the delete and the insert name the same one.
+                run.store([&]() -> QStringList {
                     for (const AlphavantageDividend &d : dividends.records) {
                         const QString problem = d.whole ? dividendProblem(d.amount, d.exDividendDate) : kNotWhole;
                         if (!problem.isEmpty()) {
@@ -102,9 +100,8 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
                         run.countStored(symbol);
                     }
                     Store::copyNewestDividend(run.db(), symbol, Store::kAlphavantage, TextConv::nowSql());
-                    run.afterStore({symbol});
-                    tx.commit();
-                }
+                    return {symbol};
+                });
                 if (dividends.hasNotice)
                     run.notice(symbol, dividends.notice);
                 else if (dividends.records.isEmpty() && !dividends.unexpected && dividends.errorText.isEmpty())
@@ -142,20 +139,20 @@ void marketStackDividends(JobRun &run, JobList &symbols, const QStringList &jobS
                     return run.skip(symbol, kNoDividend);
                 const QDateTime refresh = QDateTime::currentDateTime();
                 // Stored under the requested symbol, whatever symbol a record names.
-                Transaction tx(run.db(), true);
-                for (const MarketStackDividend &d : dividends.records) {
-                    const QString problem = dividendProblem(d.amount, d.date);
-                    if (!problem.isEmpty()) {
-                        run.skip(symbol, problem);
-                        continue;
+                run.store([&]() -> QStringList {
+                    for (const MarketStackDividend &d : dividends.records) {
+                        const QString problem = dividendProblem(d.amount, d.date);
+                        if (!problem.isEmpty()) {
+                            run.skip(symbol, problem);
+                            continue;
+                        }
+                        Store::replaceDividend(run.db(), symbol, d.amount, d.date, Store::kMarketstack,
+                                               TextConv::sqlDate(refresh.date()));
+                        run.countStored(symbol);
                     }
-                    Store::replaceDividend(run.db(), symbol, d.amount, d.date, Store::kMarketstack,
-                                           TextConv::sqlDate(refresh.date()));
-                    run.countStored(symbol);
-                }
-                Store::copyNewestDividend(run.db(), symbol, Store::kMarketstack, TextConv::sqlDateTime(refresh));
-                run.afterStore({symbol});
-                tx.commit();
+                    Store::copyNewestDividend(run.db(), symbol, Store::kMarketstack, TextConv::sqlDateTime(refresh));
+                    return {symbol};
+                });
             });
             endDividendJob(run, jobSymbols);
         },

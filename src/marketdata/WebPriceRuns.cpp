@@ -25,7 +25,6 @@ QString enc(const QString &text)
 void endPriceJob(JobRun &run)
 {
     run.end(MarketDataReport::Reload::Grids);
-    run.report(MarketDataReport::recalculation());
 }
 
 // The first reason a price record cannot be stored, or empty.
@@ -74,13 +73,15 @@ void alphavantagePrices(JobRun &run, JobList &symbols)
             const QString problem = priceProblem(quote.symbol, quote.price, quote.date);
             if (!problem.isEmpty())
                 return run.skip(symbol, problem);
-            Transaction tx(run.db(), true);
-            if (!Store::setPrice(run.db(), quote.symbol, quote.price, quote.date, Store::kAlphavantage,
-                                 TextConv::nowSql()))
-                return run.skip(symbol, kNoRow);
-            run.afterStore({quote.symbol});
-            tx.commit();
-            run.countStored(symbol);
+            run.store([&]() -> QStringList {
+                if (!Store::setPrice(run.db(), quote.symbol, quote.price, quote.date, Store::kAlphavantage,
+                                     TextConv::nowSql())) {
+                    run.skip(symbol, kNoRow);
+                    return {};
+                }
+                run.countStored(symbol);
+                return {quote.symbol};
+            });
         });
         endPriceJob(run);
     });
@@ -109,16 +110,21 @@ void tiingoPrices(JobRun &run, JobList &symbols)
                 return run.skip(symbol, problem);
             // A dividend that fails the check is skipped on its own; the price stands.
             const QString dividend = dividendProblem(price.divCash);
-            Transaction tx(run.db(), true);
-            if (!Store::setPrice(run.db(), symbol, price.close, price.date, Store::kTiingoPrice, TextConv::nowSql()))
+            bool stored = false;
+            run.store([&]() -> QStringList {
+                if (!Store::setPrice(run.db(), symbol, price.close, price.date, Store::kTiingoPrice,
+                                     TextConv::nowSql()))
+                    return {};
+                if (dividend.isEmpty() && price.hasDividend()) {
+                    const QString amount = Store::amountText(price.divCash);
+                    Store::setDividend(run.db(), symbol, amount, price.date);
+                    Store::replaceDividend(run.db(), symbol, amount, price.date, Store::kTiingoDividend, price.date);
+                }
+                stored = true;
+                return {symbol};
+            });
+            if (!stored)
                 return run.skip(symbol, kNoRow);
-            if (dividend.isEmpty() && price.hasDividend()) {
-                const QString amount = Store::amountText(price.divCash);
-                Store::setDividend(run.db(), symbol, amount, price.date);
-                Store::replaceDividend(run.db(), symbol, amount, price.date, Store::kTiingoDividend, price.date);
-            }
-            run.afterStore({symbol});
-            tx.commit();
             run.countStored(symbol);
             if (!dividend.isEmpty())
                 run.skip(symbol, dividend);
@@ -127,13 +133,10 @@ void tiingoPrices(JobRun &run, JobList &symbols)
     });
 }
 
-int storeMarketStackPrices(const Db &db, const QList<MarketStackRecord> &records, const QString &refreshStamp,
-                           const std::function<void(const QString &, const QString &)> &skipped,
-                           const std::function<void(const QStringList &)> &afterStore)
+QStringList writeMarketStackPrices(const Db &db, const QList<MarketStackRecord> &records, const QString &refreshStamp,
+                                   const std::function<void(const QString &, const QString &)> &skipped)
 {
-    int stored = 0;
     QStringList symbols;
-    Transaction tx(db, true);
     for (const MarketStackRecord &r : records) {
         const QString problem = r.close.isEmpty() ? kNoPrice : priceProblem(r.symbol, r.close, r.date);
         if (!problem.isEmpty()) {
@@ -142,7 +145,6 @@ int storeMarketStackPrices(const Db &db, const QList<MarketStackRecord> &records
             continue;
         }
         if (Store::setPrice(db, r.symbol, r.close, r.date, Store::kMarketstack, refreshStamp)) {
-            ++stored;
             symbols << r.symbol;
         } else if (skipped) {
             skipped(r.symbol, kNoRow);
@@ -159,10 +161,16 @@ int storeMarketStackPrices(const Db &db, const QList<MarketStackRecord> &records
         Store::setDividend(db, r.symbol, amount, r.date, Store::kMarketstack, refreshStamp);
         Store::replaceDividend(db, r.symbol, amount, r.date, Store::kMarketstack, refreshStamp);
     }
-    if (afterStore && !symbols.isEmpty())
-        afterStore(symbols);
+    return symbols;
+}
+
+int storeMarketStackPrices(const Db &db, const QList<MarketStackRecord> &records, const QString &refreshStamp,
+                           const std::function<void(const QString &, const QString &)> &skipped)
+{
+    Transaction tx(db, true);
+    const QStringList symbols = writeMarketStackPrices(db, records, refreshStamp, skipped);
     tx.commit();
-    return stored;
+    return int(symbols.size());
 }
 
 void marketStackPrices(JobRun &run, JobList &symbols)
@@ -195,14 +203,14 @@ void marketStackPrices(JobRun &run, JobList &symbols)
                 run.failStatus(reply);
             if (prices.unexpected)
                 return run.skip(batch, kUnexpected);
-            storeMarketStackPrices(
-                run.db(), prices.records, stamp,
-                [&](const QString &symbol, const QString &problem) { run.skip(symbol, problem); },
-                [&](const QStringList &stored) {
-                    run.afterStore(stored);
-                    for (const QString &s : stored)
-                        run.countStored(s);
-                });
+            run.store([&] {
+                const QStringList stored = writeMarketStackPrices(
+                    run.db(), prices.records, stamp,
+                    [&](const QString &symbol, const QString &problem) { run.skip(symbol, problem); });
+                for (const QString &s : stored)
+                    run.countStored(s);
+                return stored;
+            });
             // A symbol the reply does not answer (the service answers in capitals) is named too.
             QSet<QString> answered;
             for (const MarketStackRecord &r : prices.records)

@@ -27,6 +27,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 
@@ -412,4 +415,42 @@ TEST_F(WinMainJobs, ThePageOnScreenWhenARunEndsShowsWhatItShowsWhenOpenedAfresh)
         QTest::mouseClick(p.button, Qt::LeftButton, {}, QPoint(10, 10));
         EXPECT_EQ(onScreen, shown(p.page));
     }
+}
+
+// Between two stores of a run, the page on screen already shows the first, and a trade added there stores the
+// figures it shows.
+TEST_F(WinMainJobs, ATradeAddedBetweenTwoStoresOfARunStoresWhatThePageShows)
+{
+    std::atomic<bool> holding{false}, released{false};
+    LocalService held([&](const httplib::Request &req) -> LocalService::Reply {
+        if (req.get_param_value("symbol") == "HOLD") {
+            holding = true;
+            while (!released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return quote(req);
+    });
+    f.pointServicesAt(held.baseUrl());
+    f.market(QStringLiteral("HOLD"), QStringLiteral("Held Inc"), QStringLiteral("10.00"));
+    f.follow(QStringLiteral("HOLD"));
+    const QString key = App::m_1_createClientKey(App::demoAccountEmail());
+    WinMain &w = open();
+    f.app.p_currentSelectionSymbol = QStringLiteral("IBM");
+    QTest::mouseClick(w.MenuButton_Canvas_Details, Qt::LeftButton, {}, QPoint(10, 10));
+    QLabel *lastPrice = w.detailsPage->info->TAB_Details_Info_Label_LastPriceData;
+    EXPECT_EQ(lastPrice->text(), QStringLiteral("150.0000"));
+
+    ASSERT_TRUE(w.marketDataJobs().start(MarketDataJob::AlphavantagePrices, {"IBM", "HOLD"}, QStringLiteral("KEY")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 10000));
+    // IBM is stored; the run waits for HOLD.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastPrice->text() == QStringLiteral("160.8600"); }, 5000))
+        << lastPrice->text().toStdString();
+    DetailsTradeForm *form = w.detailsPage->tradeForm;
+    QTest::keyClicks(form->TAB_Details_Ledger_Shares_TextField, QStringLiteral("3"));
+    QTest::keyClicks(form->TAB_Details_Ledger_BuyPrice_TextField, QStringLiteral("150"));
+    QTest::mouseClick(form->TAB_Details_Ledger_CanBtn_TradeAddOrDup, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(f.db().scalarText("SELECT tl_trade_uPL_cashValue FROM " + DbNames::tradeLog(key)), "482.58");
+
+    released = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.marketDataJobs().webJobRunning(); }, 20000));
 }

@@ -367,7 +367,12 @@ TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000)) << finished.count();
     EXPECT_EQ(service.targets(), (QStringList{"/query?function=GLOBAL_QUOTE&symbol=AAPL&apikey=demo-key",
                                               "/query?function=GLOBAL_QUOTE&symbol=KO&apikey=demo-key"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cell("AAPL", "Price") == QStringLiteral("187.44"); }, 5000))
+    // The grid on screen shows each store as it is made, and the run's end.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return cell("AAPL", "Price") == QStringLiteral("187.44") && cell("KO", "Price") == QStringLiteral("61.25");
+        },
+        5000))
         << cell("AAPL", "Price").toStdString();
     watch.stop();
     EXPECT_TRUE(banners.contains("Loading price for AAPL")) << banners.join(" | ").toStdString();
