@@ -317,6 +317,22 @@ bool WinMain::refreshSymbols(const QStringList &symbols)
     return calculate([&symbols](Calc &calc) { calc.refreshSymbols(symbols); });
 }
 
+bool WinMain::storeFigures(const std::function<QStringList()> &write)
+{
+    if (!m_opened)
+        return false;
+    return guarded([this, &write] {
+        App &a = app();
+        Transaction tx(a.p_db, true);
+        const QStringList symbols = write();
+        Calc calc(a.p_db, a.p_clientKey);
+        if (!symbols.isEmpty())
+            calc.refreshSymbols(symbols);
+        tx.commit();
+        figuresChanged();
+    });
+}
+
 bool WinMain::calculate(const std::function<void(Calc &)> &run)
 {
     if (!m_opened)

@@ -60,6 +60,7 @@ public:
     void showPageMarked(int index) override;
     bool runCalculations() override;
     bool refreshSymbols(const QStringList &symbols) override;
+    bool storeFigures(const std::function<QStringList()> &write) override;
     // The defaults show the plain message box and the message window; tests read them instead.
     void followedStocksChanged() override;
     void showMessageBox(const QString &text) override;

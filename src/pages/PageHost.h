@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class MarketDataJobs;
 class QWidget;
@@ -35,6 +38,11 @@ public:
     // The market data of these symbols changed: their followed stocks' figures and the current client's rows
     // of them follow (Calc::refreshSymbols). A failure shows its notice and returns false.
     virtual bool refreshSymbols(const QStringList &symbols) = 0;
+    // A step's write and what follows from it, together or not at all: `write` stores and gives the symbols whose
+    // market data or followed stocks it changed; their figures and the client's rows of them follow in the same
+    // transaction, which then commits, and the page on screen shows them. A failure rolls both back, shows its
+    // notice and returns false.
+    virtual bool storeFigures(const std::function<QStringList()> &write) = 0;
 
     // The followed stocks' own data changed outside the pages (an import): the Stocks grid loads again, and
     // so does the Details page when it is the page showing.

@@ -330,13 +330,6 @@ void DetailsDividendPanel::manualEntrySaved()
     m_host.setPage(Pages::Details);
 }
 
-void DetailsDividendPanel::dividendChanged()
-{
-    // The symbol's stock-level figures, then its trades and position, which read them.
-    m_host.refreshSymbols({app().p_currentSelectionSymbol});
-    m_host.setPage(Pages::Details);
-}
-
 // ---------------------------------------------------------------- the panel's handlers
 
 void DetailsDividendPanel::TAB_Details_Dividend_Canvas_RectangleAnalyze_Paint(QPainter &g)
@@ -413,8 +406,10 @@ bool DetailsDividendPanel::TAB_Details_Dividends_CanBtn_SetDividend_MouseDown(in
         exDividendDate = grid->cellByCaption(row, QStringLiteral("Ex-Dividend Date"));
     }
     bool written = false;
-    if (!guarded([&] {
+    // The dividend and the figures that follow from it, in one transaction.
+    if (!m_host.storeFigures([&] {
             written = DividendHistoryData::useDividend(a.p_db, a.p_currentSelectionSymbol, amount, exDividendDate);
+            return written ? QStringList{a.p_currentSelectionSymbol} : QStringList{};
         }))
         return false;
     if (!written) {
@@ -422,7 +417,7 @@ bool DetailsDividendPanel::TAB_Details_Dividends_CanBtn_SetDividend_MouseDown(in
         return false;
     }
     TAB_Details_Dividends_CanBtn_SetDividend->setEnabled(false);
-    dividendChanged();
+    m_host.setPage(Pages::Details);
     return false;
 }
 

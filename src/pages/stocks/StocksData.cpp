@@ -107,7 +107,6 @@ StocksData::AddResult StocksData::addSymbols(const Db &db, const QString &typedT
     if (typed.isEmpty())
         return result;
 
-    Transaction tx(db);
     Stmt marketCount = db.prepare(QStringLiteral("SELECT count(symbol) FROM all_MarketData WHERE symbol = ?"));
     Stmt followedCount = db.prepare(QStringLiteral(
         "SELECT count(sd_symbol_symbol) FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol = ?"));
@@ -146,6 +145,5 @@ StocksData::AddResult StocksData::addSymbols(const Db &db, const QString &typedT
             market.reset();
         }
     }
-    tx.commit();
     return result;
 }

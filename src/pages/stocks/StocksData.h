@@ -51,8 +51,8 @@ public:
 
     // Follows every typed symbol that has a row in all_MarketData, taking its company name and close
     // price from there; an already followed symbol gets those two refreshed and keeps everything else.
-    // The typed text is cleaned and split as SymbolText::symbols does. One transaction.
-    // The caller shows each message (plain message box, in order), then runs the stock-level
-    // calculation and restarts the Stocks loader; this function does neither.
+    // The typed text is cleaned and split as SymbolText::symbols does. In the caller's transaction, with the
+    // figures that follow (PageHost::storeFigures). The caller shows each message (plain message box, in order)
+    // and restarts the Stocks loader; this function does neither.
     static AddResult addSymbols(const Db &db, const QString &typedText);
 };

@@ -290,11 +290,14 @@ void StocksPage::saveColumnWidths()
 void StocksPage::m_TAB_Stocks_Add_Symbols()
 {
     App &a = app();
-    const StocksData::AddResult added = StocksData::addSymbols(a.p_db, TAB_Stocks_TextField_Symbols->text());
+    // The added and refreshed stocks and their figures (and the client's totals for them), in one transaction.
+    StocksData::AddResult added;
+    m_host.storeFigures([&] {
+        added = StocksData::addSymbols(a.p_db, TAB_Stocks_TextField_Symbols->text());
+        return added.added + added.refreshed;
+    });
     for (const QString &message : added.messages)
         m_host.showMessageBox(message);
-    // The added and refreshed stocks' figures (and the client's totals for them) follow at once.
-    m_host.refreshSymbols(added.added + added.refreshed);
     restartLoader();
 }
 

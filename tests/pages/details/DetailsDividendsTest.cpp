@@ -456,3 +456,26 @@ TEST_F(DetailsDividends, MovedAndResizedHistoryColumnsComeBackAndKeepTheirCells)
 }
 
 } // namespace
+
+// Use Dividend writes the dividend and the figures that follow from it together: when the figures cannot be
+// written, the dividend is not either, and the panel keeps showing what is stored.
+TEST_F(DetailsDividends, UseDividendWhoseFiguresCannotBeWrittenLeavesTheDividendAsItWas)
+{
+    writePortfolio();
+    openDetailsOf("QP");
+    CanvasButton *use = panel().TAB_Details_Dividends_CanBtn_SetDividend;
+    pressHistoryRow(4);
+    ASSERT_TRUE(use->isEnabled());
+    QStringList notices;
+    window().messageWindowHook = [&](const QString &title, const QString &, const QString &) { notices << title; };
+    App::instance()->p_db.execScript(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON common_StockData_plus_ClientData BEGIN "
+                       "SELECT RAISE(ABORT, 'refused'); END"));
+    QTest::mouseClick(use, Qt::LeftButton);
+    App::instance()->p_db.execScript(QStringLiteral("DROP TRIGGER refuse"));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Database Error")});
+
+    EXPECT_EQ(market("divi_Amount"), "0.30");
+    EXPECT_EQ(stock("QP", "sd_symbol_divi_curr_freq_Amount_inDollarsAndCents").toDouble(), 0.3);
+    EXPECT_EQ(panel().TAB_Details_Dividend_Label_Current_Amount->text(), "0.3000");
+}
