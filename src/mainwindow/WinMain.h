@@ -61,6 +61,7 @@ public:
     bool runCalculations() override;
     bool refreshSymbols(const QStringList &symbols) override;
     bool storeFigures(const std::function<QStringList()> &write) override;
+    void figuresStored() override { figuresChanged(); }
     // The defaults show the plain message box and the message window; tests read them instead.
     void followedStocksChanged() override;
     void showMessageBox(const QString &text) override;

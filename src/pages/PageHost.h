@@ -43,6 +43,9 @@ public:
     // transaction, which then commits, and the page on screen shows them. A failure rolls both back, shows its
     // notice and returns false.
     virtual bool storeFigures(const std::function<QStringList()> &write) = 0;
+    // A step stored figures in a transaction of its own (the manual entry window's Save or Delete): the page on
+    // screen shows them again.
+    virtual void figuresStored() = 0;
 
     // The followed stocks' own data changed outside the pages (an import): the Stocks grid loads again, and
     // so does the Details page when it is the page showing.

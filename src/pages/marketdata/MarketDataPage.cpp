@@ -178,7 +178,8 @@ void MarketDataPage::m_openManualEntry()
 {
     WinMarketDataManualEntry *w = WinMarketDataManualEntry::instance(app().p_db, m_host.widget());
     w->openingFill(captions(), topSelectedRowCells());
-    w->showModal();
+    if (w->showModal() != WinMarketDataManualEntry::Closed)
+        m_host.figuresStored();
 }
 
 // ---------------------------------------------------------------- opening, load, closing
