@@ -1,11 +1,13 @@
-// Recalculation at portfolio scale: 500 followed stocks with 10 dividends each, and 1,000 or 10,000
-// open trades of the current client (plus closed trades and other clients). Prints the times of the
-// two sizes and their ratio: the cost should grow with the trades, not with trades x symbols. Beside
-// them runs the floor: a plain program on the same library that reads each open trade, sums its
-// dividends and writes all its figures with one update, in one transaction. The full recalculation
-// is compared with it. At 10,000 and 100,000 open trades: the full recalculation when nothing moved
-// (unchanged rows are not written), and a trade's add, update and delete as the Details page stores
-// them, which recalculate only the trade's symbol (goal: under 50 ms).
+// Recalculation at portfolio scale: 500 followed stocks with 10 dividends each (2,000 with 40 each at 100,000
+// trades), and 1,000 to 100,000 open trades of the current client (plus closed trades and other clients). Prints
+// the times of two sizes and their ratio: the cost should grow with the trades, not with trades x symbols.
+// Beside them runs the floor: a plain program on the same library that reads each open trade, sums its
+// dividends and writes all its figures with one update, in one transaction. The full recalculation (as the
+// program runs it after every job) is compared with it. At 10,000 and 100,000 open trades: the full
+// recalculation when nothing moved (unchanged rows are not written); a trade's add, update and delete as the
+// Details page stores them, which recalculate only the trade's symbol (goal: under 50 ms); a refresh of 500
+// symbols (Stocks Add of a list) and the store of every followed stock's price (a MetaStock import), each no
+// longer than the full recalculation; and one store of a market data job (goal: under 0.5 s).
 
 #include "BenchData.h"
 
@@ -48,6 +50,12 @@ Book &book(int openTrades)
         BenchData::Scale scale;
         scale.openTrades = openTrades;
         scale.closedTrades = openTrades / 5;
+        // A large adviser's book follows many stocks with years of history: 2,000 stocks, ten years of
+        // quarterly dividends each.
+        if (openTrades >= 100000) {
+            scale.followedStocks = 2000;
+            scale.dividendsPerStock = 40;
+        }
         b->key = BenchData::generate(b->db, scale).mainClientKey;
         // One warm-up run so that every size starts from computed figures.
         {
@@ -97,6 +105,39 @@ void BM_FullRecalculation(benchmark::State &state)
 
 // Stocks Add of a list, or an import of many symbols: 500 symbols refreshed after new prices, beside the full
 // recalculation of the same book above (goal: no longer).
+// One store of a market data job as the program makes it: the transaction, the price, the stock-level figures of
+// the symbol (the jobs' afterStore), the commit. The window waits for no more than this on the database.
+void BM_JobStore(benchmark::State &state)
+{
+    Book &b = book(int(state.range(0)));
+    int iteration = 0;
+    for (auto _ : state) {
+        Transaction tx(b.db, true);
+        b.db.exec(QStringLiteral("UPDATE all_MarketData SET priceClose = ? WHERE symbol = 'S0001'"),
+                  {++iteration % 2 ? QStringLiteral("10.01") : QStringLiteral("10.02")});
+        Calc(b.db, QString()).refreshSymbols({QStringLiteral("S0001")});
+        tx.commit();
+    }
+}
+
+// A MetaStock file of every followed stock's price stored as the import stores it: one transaction with the
+// stock-level figures of them all (goal: no longer than the full recalculation, and short enough that a write
+// from the window never waits past its 5 s).
+void BM_ImportStoreOfEveryStock(benchmark::State &state)
+{
+    afterNewPrices(state, [](Book &b) {
+        QStringList symbols;
+        {
+            Stmt q = b.db.prepare(QStringLiteral("SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData"));
+            while (q.step())
+                symbols << q.text(0);
+        }
+        Transaction tx(b.db, true);
+        Calc(b.db, QString()).refreshSymbols(symbols);
+        tx.commit();
+    });
+}
+
 void BM_RefreshManySymbols(benchmark::State &state)
 {
     static QStringList symbols;
@@ -311,6 +352,8 @@ void BM_StockLevelDriver(benchmark::State &state)
 
 BENCHMARK(BM_FullRecalculation)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RefreshManySymbols)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JobStore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportStoreOfEveryStock)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullRecalculationUnchanged)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TradeChange<Change::Add>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TradeChange<Change::Update>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
