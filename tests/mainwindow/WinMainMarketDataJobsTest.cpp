@@ -361,60 +361,94 @@ TEST_F(WinMainJobs, TheBannerShowsItsWholeText)
     EXPECT_EQ(w.Banner_Canvas->height(), 100);
 }
 
-// The page on screen when a run ends shows the stored figures at once: what it shows equals what it shows when
-// the user leaves it and opens it afresh. What the user typed and has not saved stays.
-TEST_F(WinMainJobs, ThePageOnScreenWhenARunEndsShowsWhatItShowsWhenOpenedAfresh)
+// The page on screen when a step ends shows the stored figures at once: what it shows equals what it shows when
+// the user leaves it and opens it afresh. What the user typed and has not saved stays. Each step runs once with
+// each page on screen, from the same stored state.
+class PageOnScreen : public WinMainJobs
 {
-    const QString key = App::m_1_createClientKey(App::demoAccountEmail());
-    f.openTrade(key, QStringLiteral("IBM_1"), QStringLiteral("IBM"), QStringLiteral("10"), QStringLiteral("100"));
-    TestRows::setStock(f.db(), QStringLiteral("IBM"), {QStringLiteral("sd_symbol_targetPrice"), QStringLiteral("155")});
-    WinMain &w = open();
-    f.app.p_currentSelectionSymbol = QStringLiteral("IBM");
-    // Every label and grid cell of the page, in order.
-    const auto shown = [&](int page) {
-        EXPECT_TRUE(WriteLock::waitForIdleTimers(&w));
-        QCoreApplication::processEvents();
-        QStringList texts;
-        QWidget *panel = w.winMain_PagePanel->widget(page);
-        for (QLabel *label : panel->findChildren<QLabel *>())
-            if (label->isVisibleTo(panel))
-                texts << label->objectName() + QLatin1Char('=') + label->text();
-        for (DataGrid *grid : panel->findChildren<DataGrid *>())
-            for (int r = 0; r < grid->rowCount(); ++r)
-                for (int c = 0; c < grid->columnCount(); ++c)
-                    texts << grid->objectName() + QLatin1Char('=') + grid->cell(r, c);
-        return texts;
-    };
-    const struct {
-        int page;
-        CanvasButton *button;
-    } pages[] = {{DetailsPage::PageIndex, w.MenuButton_Canvas_Details},
-                 {MyStatsPage::PageIndex, w.MenuButton_Canvas_MyStats},
-                 {MyTradesPage::PageIndex, w.MenuButton_Canvas_MyTrades},
-                 {MarketDataPage::PageIndex, w.MenuButton_Canvas_MarketData}};
-    for (const auto &p : pages) {
-        SCOPED_TRACE(p.page);
-        // The old price, its figures current.
-        f.db().exec(QStringLiteral("UPDATE all_MarketData SET priceClose = '150.00' WHERE symbol = 'IBM'"));
-        ASSERT_TRUE(w.runCalculations());
-        QTest::mouseClick(p.button, Qt::LeftButton, {}, QPoint(10, 10));
-        ASSERT_EQ(w.winMain_PagePanel->currentIndex(), p.page);
-        QLineEdit *shares = w.detailsPage->tradeForm->TAB_Details_Ledger_Shares_TextField;
-        if (p.page == DetailsPage::PageIndex)
-            QTest::keyClicks(shares, QStringLiteral("7"));
-        const QStringList before = shown(p.page);
+protected:
+    void expectEveryPageShowsWhatIsStoredAfter(const std::function<void(WinMain &)> &step, bool changesEveryPage)
+    {
+        const QString key = App::m_1_createClientKey(App::demoAccountEmail());
+        f.openTrade(key, QStringLiteral("IBM_1"), QStringLiteral("IBM"), QStringLiteral("10"), QStringLiteral("100"));
+        TestRows::setStock(f.db(), QStringLiteral("IBM"),
+                           {QStringLiteral("sd_symbol_targetPrice"), QStringLiteral("155")});
+        WinMain &w = open();
+        f.app.p_currentSelectionSymbol = QStringLiteral("IBM");
+        // Every label and grid cell of the page, in order.
+        const auto shown = [&](int page) {
+            EXPECT_TRUE(WriteLock::waitForIdleTimers(&w));
+            QCoreApplication::processEvents();
+            QStringList texts;
+            QWidget *panel = w.winMain_PagePanel->widget(page);
+            for (QLabel *label : panel->findChildren<QLabel *>())
+                if (label->isVisibleTo(panel))
+                    texts << label->objectName() + QLatin1Char('=') + label->text();
+            for (DataGrid *grid : panel->findChildren<DataGrid *>())
+                for (int r = 0; r < grid->rowCount(); ++r)
+                    for (int c = 0; c < grid->columnCount(); ++c)
+                        texts << grid->objectName() + QLatin1Char('=') + grid->cell(r, c);
+            return texts;
+        };
+        const struct {
+            int page;
+            CanvasButton *button;
+        } pages[] = {{DetailsPage::PageIndex, w.MenuButton_Canvas_Details},
+                     {MyStatsPage::PageIndex, w.MenuButton_Canvas_MyStats},
+                     {MyTradesPage::PageIndex, w.MenuButton_Canvas_MyTrades},
+                     {MarketDataPage::PageIndex, w.MenuButton_Canvas_MarketData}};
+        for (const auto &p : pages) {
+            SCOPED_TRACE(p.page);
+            // The stored state every step starts from, its figures current.
+            f.db().exec(QStringLiteral("UPDATE all_MarketData SET priceClose = '150.00', divi_Amount = NULL, "
+                                       "divi_Frequency = NULL WHERE symbol = 'IBM'"));
+            f.db().exec(QStringLiteral("DELETE FROM common_DividendHistory"));
+            ASSERT_TRUE(w.runCalculations());
+            QTest::mouseClick(p.button, Qt::LeftButton, {}, QPoint(10, 10));
+            ASSERT_EQ(w.winMain_PagePanel->currentIndex(), p.page);
+            QLineEdit *shares = w.detailsPage->tradeForm->TAB_Details_Ledger_Shares_TextField;
+            if (p.page == DetailsPage::PageIndex)
+                QTest::keyClicks(shares, QStringLiteral("7"));
+            const QStringList before = shown(p.page);
 
-        runJob(w, MarketDataJob::AlphavantagePrices, {"IBM"});
-        const QStringList onScreen = shown(p.page);
-        EXPECT_NE(onScreen, before) << "the run changed what the page shows";
-        if (p.page == DetailsPage::PageIndex) {
-            EXPECT_EQ(shares->text(), QStringLiteral("7")) << "what the user typed stays";
+            step(w);
+            const QStringList onScreen = shown(p.page);
+            if (changesEveryPage || p.page == DetailsPage::PageIndex) {
+                EXPECT_NE(onScreen, before) << "the step changed what the page shows";
+            }
+            if (p.page == DetailsPage::PageIndex) {
+                EXPECT_EQ(shares->text(), QStringLiteral("7")) << "what the user typed stays";
+            }
+
+            QTest::mouseClick(w.MenuButton_Canvas_Stocks, Qt::LeftButton, {}, QPoint(10, 10));
+            QTest::mouseClick(p.button, Qt::LeftButton, {}, QPoint(10, 10));
+            EXPECT_EQ(onScreen, shown(p.page));
         }
-
-        QTest::mouseClick(w.MenuButton_Canvas_Stocks, Qt::LeftButton, {}, QPoint(10, 10));
-        QTest::mouseClick(p.button, Qt::LeftButton, {}, QPoint(10, 10));
-        EXPECT_EQ(onScreen, shown(p.page));
     }
+};
+
+TEST_F(PageOnScreen, APriceRunsEnd)
+{
+    expectEveryPageShowsWhatIsStoredAfter([&](WinMain &w) { runJob(w, MarketDataJob::AlphavantagePrices, {"IBM"}); },
+                                          true);
+}
+
+TEST_F(PageOnScreen, ADividendRunsEnd)
+{
+    expectEveryPageShowsWhatIsStoredAfter([&](WinMain &w) { runJob(w, MarketDataJob::AlphavantageDividends, {"IBM"}); },
+                                          false);
+}
+
+TEST_F(PageOnScreen, AMetaStockImportsEnd)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("prices.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("IBM Corp,IBM,20261215,170,171,169,170.50,1000\n");
+    }
+    expectEveryPageShowsWhatIsStoredAfter([&](WinMain &w) { runJob(w, MarketDataJob::MetaStockImport, {path}); }, true);
 }
 
 // Between two stores of a run, the page on screen already shows the first, and a trade added there stores the
