@@ -178,8 +178,9 @@ void WinMain::connectPages()
             [stocks](const QString &symbol) { stocks->TAB_Stocks_TextField_Symbols->setText(symbol); });
     connect(detailsPage, &DetailsPage::stocksGridRepaint, stocks, [stocks] { stocks->TAB_Stocks_DataView->update(); });
     connect(detailsPage, &DetailsPage::manualEntryRequested, this, [this](const QString &symbol) {
-        if (WinMarketDataManualEntry::openForSymbol(app().p_db, symbol, this) == WinMarketDataManualEntry::Saved)
-            detailsPage->manualEntrySaved();
+        // A Save or Delete refreshed its symbol in its own transaction: the page shows it, keeping what was typed.
+        if (WinMarketDataManualEntry::openForSymbol(app().p_db, symbol, this) != WinMarketDataManualEntry::Closed)
+            figuresStored();
     });
     connect(stocksPage, &StocksPage::symbolChosen, detailsPage, [this] { detailsPage->symbolChosenElsewhere(); });
     connect(myTradesPage, &MyTradesPage::symbolChosen, detailsPage, [this] { detailsPage->symbolChosenElsewhere(); });

@@ -325,11 +325,6 @@ void DetailsDividendPanel::updateUseDividend()
     TAB_Details_Dividends_CanBtn_SetDividend->setEnabled(usable);
 }
 
-void DetailsDividendPanel::manualEntrySaved()
-{
-    m_host.setPage(Pages::Details);
-}
-
 // ---------------------------------------------------------------- the panel's handlers
 
 void DetailsDividendPanel::TAB_Details_Dividend_Canvas_RectangleAnalyze_Paint(QPainter &g)
@@ -366,7 +361,7 @@ bool DetailsDividendPanel::TAB_Details_Dividends_CanBtn_Dividend_Set_MouseDown(i
 {
     TAB_Details_Dividends_CanBtn_Dividend_Set->setHover(false);
     TAB_Details_Dividends_CanBtn_MaxMin->setHover(false);
-    // The main window opens the manual entry window; a save there comes back as manualEntrySaved().
+    // The main window opens the manual entry window; a save there is announced as every store of figures is.
     emit manualEntryRequested(app().p_currentSelectionSymbol);
     return false;
 }

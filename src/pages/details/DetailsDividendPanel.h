@@ -76,10 +76,6 @@ public:
     ColumnMemory *historyColumnMemory() const { return m_historyColumns; }
     // The history grid hides while the trades grid is enlarged, and its Max/Min and Use Dividend buttons with it.
     void setHistoryShown(bool shown);
-    // The symbol's market data changed by hand or from its history: recalculate, then load the page again.
-    // The manual entry window asked for by Set stored the symbol's market data.
-    // The save refreshed the symbol's figures in its own transaction: the page shows them.
-    void manualEntrySaved();
 
     // Handlers, in binding order.
     void TAB_Details_Dividend_Canvas_RectangleAnalyze_Paint(QPainter &g);

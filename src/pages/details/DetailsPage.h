@@ -60,16 +60,13 @@ public:
     // The page's own control.
     FORM_CONTROL(QLabel, Label_Tab_Details);
 
-    // The manual entry window asked for by the dividend panel's Set stored the symbol's market data.
-    void manualEntrySaved() { dividends->manualEntrySaved(); }
-
 signals:
     // What the page asks of the Stocks page: reload its grid, search for a symbol, repaint its grid.
     void stocksLoaderRestart();
     void stocksSearchRequested(const QString &symbol);
     void stocksGridRepaint();
-    // The dividend panel's Set: the main window opens the manual entry window on the symbol and, when it was
-    // saved, calls manualEntrySaved().
+    // The dividend panel's Set: the main window opens the manual entry window on the symbol; a Save or Delete
+    // there is announced (PageHost::figuresStored), and the page on screen shows it.
     void manualEntryRequested(const QString &symbol);
 
 private:
