@@ -200,17 +200,9 @@ void JobRun::notice(const QString &item, const QString &text)
 
 void JobRun::serviceError(const QString &item, const QString &text)
 {
-    serviceError(QStringList{item}, text);
-}
-
-void JobRun::serviceError(const QStringList &items, const QString &text)
-{
     if (ServiceReplies::refusesAccess(text))
         throw JobFailure(QStringLiteral("the service refused the request (%1)").arg(shown(text)));
-    if (items.size() == 1)
-        skip(items.first(), text);
-    else
-        skip(items, text);
+    skip(item, text);
 }
 
 void JobRun::stallRule(const QStringList &items, const std::function<void()> &pass)

@@ -96,7 +96,6 @@ public:
     // the allowance of requests (ServiceReplies::refusesAccess) ends the run with the service's words; any
     // other is about the item alone and skips it, however many come in a row.
     void serviceError(const QString &item, const QString &text);
-    void serviceError(const QStringList &items, const QString &text);
     // Runs one request's pass for its items under the rule for stalled replies: one reply that stalls skips its
     // items with the reason, a second in a row says the service is gone and ends the run.
     void stallRule(const QStringList &items, const std::function<void()> &pass);
