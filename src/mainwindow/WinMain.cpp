@@ -326,9 +326,8 @@ bool WinMain::storeFigures(const std::function<QStringList()> &write)
         App &a = app();
         Transaction tx(a.p_db, true);
         const QStringList symbols = write();
-        Calc calc(a.p_db, a.p_clientKey);
         if (!symbols.isEmpty())
-            calc.refreshSymbols(symbols);
+            Calc(a.p_db, a.p_clientKey).refreshSymbols(symbols);
         tx.commit();
         figuresChanged();
     });

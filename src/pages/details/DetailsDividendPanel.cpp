@@ -411,8 +411,8 @@ bool DetailsDividendPanel::TAB_Details_Dividends_CanBtn_SetDividend_MouseDown(in
         updateUseDividend();
         return false;
     }
+    // The page on screen showed the stored figures again when they were stored.
     TAB_Details_Dividends_CanBtn_SetDividend->setEnabled(false);
-    m_host.setPage(Pages::Details);
     return false;
 }
 

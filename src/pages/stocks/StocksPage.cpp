@@ -298,7 +298,6 @@ void StocksPage::m_TAB_Stocks_Add_Symbols()
     });
     for (const QString &message : added.messages)
         m_host.showMessageBox(message);
-    restartLoader();
 }
 
 // ---------------------------------------------------------------- search field and buttons
