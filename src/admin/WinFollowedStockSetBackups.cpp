@@ -221,12 +221,17 @@ void WinFollowedStockSetBackups::m_ImportStocks()
     }
     const FollowedStockStore::Choices choices{p_ImportReplaceResourceTF, p_ImportReplaceAnalystTF,
                                               p_ImportReplaceTargetPriceTF, p_ImportNotesIgnorePrependAppendOverwrite};
-    int updated = 0;
-    if (!guarded([&] { updated = FollowedStockStore::apply(app().p_db, reading.records, choices); }))
+    // A new target price moves the stock's figures and the client's rows of it: they follow in the same
+    // transaction, and the page on screen shows them.
+    qsizetype updated = 0;
+    if (!m_host.storeFigures([&] {
+            const QStringList changed = FollowedStockStore::write(app().p_db, reading.records, choices);
+            updated = changed.size();
+            return changed;
+        }))
         return;
     m_host.showMessageBox(updated == 1 ? QStringLiteral("Updated 1 followed stock.")
                                        : QStringLiteral("Updated %1 followed stocks.").arg(updated));
-    m_host.followedStocksChanged();
 }
 
 bool WinFollowedStockSetBackups::canBtn_DeleteSelectedExports_MouseDown(int, int)

@@ -53,14 +53,13 @@ Exported exportTo(const Db &db, const QString &folder, const QDateTime &when)
     return out;
 }
 
-int apply(const Db &db, const QList<FollowedStockSet::Record> &records, const Choices &choices)
+QStringList write(const Db &db, const QList<FollowedStockSet::Record> &records, const Choices &choices)
 {
     const bool append = choices.notes.compare(AppendNotes, Qt::CaseInsensitive) == 0;
     const bool prepend = choices.notes.compare(PrependNotes, Qt::CaseInsensitive) == 0;
     const bool overwrite = choices.notes.compare(OverwriteNotes, Qt::CaseInsensitive) == 0;
     const QString divider = QLatin1Char('\n') + Divider + QLatin1Char('\n');
 
-    Transaction t(db);
     Stmt resource = updateOf(db, "sd_symbol_resource");
     Stmt analyst = updateOf(db, "sd_symbol_analyst");
     Stmt targetPrice = updateOf(db, "sd_symbol_targetPrice");
@@ -91,8 +90,17 @@ int apply(const Db &db, const QList<FollowedStockSet::Record> &records, const Ch
                 run(note, append ? stored + divider + r.note : r.note + divider + stored, r.symbol);
         }
     }
+    QStringList symbols(changed.begin(), changed.end());
+    symbols.sort();
+    return symbols;
+}
+
+int apply(const Db &db, const QList<FollowedStockSet::Record> &records, const Choices &choices)
+{
+    Transaction t(db);
+    const qsizetype changed = write(db, records, choices).size();
     t.commit();
-    return int(changed.size());
+    return int(changed);
 }
 
 } // namespace FollowedStockStore

@@ -39,7 +39,9 @@ inline const QString OverwriteNotes = QStringLiteral("Overwrite my notes");
 inline const QString Divider = QString(62, QLatin1Char('-'));
 
 // Applies the records to the followed stocks of exactly the same symbol (letter case counts), in file
-// order, in one transaction; never adds or removes a stock. Returns how many followed stocks were changed.
+// order, in the caller's transaction; never adds or removes a stock. Returns the followed stocks changed, sorted.
+QStringList write(const Db &db, const QList<FollowedStockSet::Record> &records, const Choices &choices);
+// write() in a transaction of its own; returns how many followed stocks were changed.
 int apply(const Db &db, const QList<FollowedStockSet::Record> &records, const Choices &choices);
 
 } // namespace FollowedStockStore

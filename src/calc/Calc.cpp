@@ -816,8 +816,6 @@ void Calc::runClient(bool perTrade, bool perSymbol, const QString *symbol, bool 
     if (cache)
         cache->restore();
     scope.commit();
-    for (size_t i = 0; i < followed.size(); ++i)
-        emit stocksLoaderRestart();
 }
 
 // ---------------------------------------------------------------- single per-trade steps
@@ -1063,7 +1061,6 @@ void Calc::m_client_calc_symbol_17_totpos_updateCommonStockData17Columns(const Q
         u.exec();
         scope.commit();
     }
-    emit stocksLoaderRestart();
 }
 
 int Calc::paymentsPerYear(const QString &word)

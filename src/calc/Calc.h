@@ -106,14 +106,8 @@ public:
     void m_client_calc_symbol_14_totpos_uPL_PreDividendsPercent(const QString &symbol);
     void m_client_calc_symbol_15_totpos_uPL_PostDividendsDollars(const QString &symbol);
     void m_client_calc_symbol_16_totpos_uPL_PostDividendsPercent(const QString &symbol);
-    // Copies the symbol's seventeen totals into the shared stock table, then emits stocksLoaderRestart().
+    // Copies the symbol's seventeen totals into the shared stock table.
     void m_client_calc_symbol_17_totpos_updateCommonStockData17Columns(const QString &symbol);
-
-signals:
-    // Emitted by step 17 after its copy; a per-symbol driver run emits it once per followed stock when
-    // its writes are done. Connect it to the Stocks loader timer's restart: a burst of restarts gives
-    // one reload.
-    void stocksLoaderRestart();
 
 private:
     class Scope;

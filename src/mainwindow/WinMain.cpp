@@ -173,7 +173,6 @@ void WinMain::CreateControls()
 void WinMain::connectPages()
 {
     StocksPage *stocks = stocksPage;
-    connect(detailsPage, &DetailsPage::stocksLoaderRestart, stocks, [stocks] { stocks->restartLoader(); });
     connect(detailsPage, &DetailsPage::stocksSearchRequested, stocks,
             [stocks](const QString &symbol) { stocks->TAB_Stocks_TextField_Symbols->setText(symbol); });
     connect(detailsPage, &DetailsPage::stocksGridRepaint, stocks, [stocks] { stocks->TAB_Stocks_DataView->update(); });
@@ -271,14 +270,6 @@ void WinMain::closeEvent(QCloseEvent *event)
 
 // ---------------------------------------------------------------- notices and calculations
 
-void WinMain::followedStocksChanged()
-{
-    stocksPage->restartLoader();
-    // A Details form left showing the old fields would write them back on its next Save.
-    if (winMain_PagePanel->currentIndex() == Pages::Details)
-        loadPage(Pages::Details);
-}
-
 void WinMain::showMessageBox(const QString &text)
 {
     if (messageBoxHook) {
@@ -313,11 +304,6 @@ bool WinMain::runCalculations()
     return calculate([](Calc &calc) { calc.recalculateAll(); });
 }
 
-bool WinMain::refreshSymbols(const QStringList &symbols)
-{
-    return calculate([&symbols](Calc &calc) { calc.refreshSymbols(symbols); });
-}
-
 bool WinMain::storeFigures(const std::function<QStringList()> &write)
 {
     if (!m_opened)
@@ -329,7 +315,7 @@ bool WinMain::storeFigures(const std::function<QStringList()> &write)
         if (!symbols.isEmpty())
             Calc(a.p_db, a.p_clientKey).refreshSymbols(symbols);
         tx.commit();
-        figuresChanged();
+        figuresChanged(Changed::Figures);
     });
 }
 
@@ -341,18 +327,23 @@ bool WinMain::calculate(const std::function<void(Calc &)> &run)
         App &a = app();
         Calc calc(a.p_db, a.p_clientKey);
         run(calc);
-        figuresChanged();
+        figuresChanged(Changed::Figures);
     });
 }
 
-// Every calculation run ends here: the Stocks grid reloads (one reload for the run), and the page on screen
-// shows the stored figures again at once; the other pages load when they are shown.
-void WinMain::figuresChanged()
+// The Stocks grid reloads (one reload for a burst of writes), and the page on screen shows the stored figures
+// again at once; the other pages load when they are shown. A Details form left showing another book's fields
+// would write them back on its next Save, so a changed book loads the page afresh.
+void WinMain::figuresChanged(Changed what)
 {
     stocksPage->TAB_Stocks_Timer_LoadStocks_Common->restart();
     const int index = winMain_PagePanel->currentIndex();
-    if (index >= 0 && index < pages().size() && index != Pages::Stocks)
-        pages().at(index)->refreshFigures();
+    if (index < 0 || index >= pages().size() || index == Pages::Stocks)
+        return;
+    if (what == Changed::Book)
+        loadPage(index);
+    else
+        guarded([this, index] { pages().at(index)->refreshFigures(); });
 }
 
 // ---------------------------------------------------------------- pages
@@ -576,9 +567,7 @@ void WinMain::MenuComboBox_Clients_SelectionChanged(int, const QString &item)
         MenuComboBox_Clients->setCurrentIndex(int(again.emails.indexOf(r.client.email)));
     });
     stocksPage->clientSwitched();
-    const int page = winMain_PagePanel->currentIndex();
-    if (page != MarketDataPage::PageIndex)
-        loadPage(page);
+    figuresChanged(Changed::Book);
     emit clientSwitched(app().p_clientEmail);
 }
 
@@ -639,7 +628,7 @@ void WinMain::connectJobs()
     m_storedFigures = new QTimer(this);
     m_storedFigures->setSingleShot(true);
     m_storedFigures->setInterval(100);
-    connect(m_storedFigures, &QTimer::timeout, this, [this] { guarded([this] { figuresChanged(); }); });
+    connect(m_storedFigures, &QTimer::timeout, this, [this] { guarded([this] { figuresChanged(Changed::Figures); }); });
     connect(m_marketDataJobs, &MarketDataJobs::reported, this,
             [this](MarketDataJob, const MarketDataReport &report) { marketDataJobReported(report); });
 }

@@ -59,11 +59,9 @@ public:
     void setPage(int index) override;
     void showPageMarked(int index) override;
     bool runCalculations() override;
-    bool refreshSymbols(const QStringList &symbols) override;
     bool storeFigures(const std::function<QStringList()> &write) override;
-    void figuresStored() override { figuresChanged(); }
+    void figuresStored() override { figuresChanged(Changed::Figures); }
     // The defaults show the plain message box and the message window; tests read them instead.
-    void followedStocksChanged() override;
     void showMessageBox(const QString &text) override;
     void showMessageWindow(const QString &title, const QString &text, const QString &iconType) override;
     QWidget *widget() override { return this; }
@@ -160,7 +158,11 @@ private:
     bool guarded(const std::function<void()> &work);
     // A calculation run on the window's connection, guarded, reloading the Stocks grid.
     bool calculate(const std::function<void(Calc &)> &run);
-    void figuresChanged();
+    // What a write changed: figures of the book on screen (the page shows them again and keeps what the user
+    // typed), or the book itself (another client: the page loads afresh).
+    enum class Changed { Figures, Book };
+    // Every write of stored figures ends here, whoever made it.
+    void figuresChanged(Changed what);
     // A job's stores during a run: the page on screen shows them once for a burst of stores.
     QTimer *m_storedFigures = nullptr;
     void showFailure(const std::exception &failure);

@@ -19,8 +19,8 @@ struct Pages {
 
 // What a page, a page section or a window opened from a page may ask of the main window, and nothing
 // more. The main window implements it and hands it to each page it composes; no page includes the main
-// window's header. What one page does to another (the Details page reloading the Stocks grid, say) goes
-// through the pages' own signals, which the main window connects.
+// window's header. What one page does to another (the Details page searching the Stocks grid, say) goes
+// through the pages' own signals, which the main window connects; a write of stored figures is announced here.
 class PageHost
 {
 public:
@@ -32,24 +32,18 @@ public:
     // As a press on the page's menu button does: marks that button alone, then setPage(index).
     virtual void showPageMarked(int index) = 0;
 
-    // The full recalculation (Calc::recalculateAll) for the current client; every per-symbol copy restarts
-    // the Stocks loader. A failure shows its notice and returns false.
+    // The full recalculation (Calc::recalculateAll) for the current client; the page on screen shows what it
+    // stored. A failure shows its notice and returns false.
     virtual bool runCalculations() = 0;
-    // The market data of these symbols changed: their followed stocks' figures and the current client's rows
-    // of them follow (Calc::refreshSymbols). A failure shows its notice and returns false.
-    virtual bool refreshSymbols(const QStringList &symbols) = 0;
     // A step's write and what follows from it, together or not at all: `write` stores and gives the symbols whose
     // market data or followed stocks it changed; their figures and the client's rows of them follow in the same
     // transaction, which then commits, and the page on screen shows them. A failure rolls both back, shows its
     // notice and returns false.
     virtual bool storeFigures(const std::function<QStringList()> &write) = 0;
-    // A step stored figures in a transaction of its own (the manual entry window's Save or Delete): the page on
-    // screen shows them again.
+    // A step stored figures in a transaction of its own (a trade change, an Info Save, the manual entry window's
+    // Save or Delete): the Stocks grid loads again and the page on screen shows them, keeping what was typed
+    // (Page::refreshFigures).
     virtual void figuresStored() = 0;
-
-    // The followed stocks' own data changed outside the pages (an import): the Stocks grid loads again, and
-    // so does the Details page when it is the page showing.
-    virtual void followedStocksChanged() = 0;
 
     // Notices: the plain message box, and the message window with its title and icon kind ("Caution",
     // "Stop", "Note").

@@ -258,11 +258,6 @@ TEST_F(RecalculationComparisonTest, DriversStoreWhatOneStatementPerFigureStored)
     compare(400, [&](const auto &check) {
         Calc calc(m_new->db, kKey);
         ReferenceCalc reference(m_old->db, kKey);
-        int restarts = 0;
-        int referenceRestarts = 0;
-        QObject::connect(&calc, &Calc::stocksLoaderRestart, [&] { ++restarts; });
-        QObject::connect(&reference, &ReferenceCalc::stocksLoaderRestart, [&] { ++referenceRestarts; });
-
         calc.m_client_calc_referenceNumber_00_AllReferenceNumbers();
         reference.m_client_calc_referenceNumber_00_AllReferenceNumbers();
         check("the per-trade driver");
@@ -273,8 +268,6 @@ TEST_F(RecalculationComparisonTest, DriversStoreWhatOneStatementPerFigureStored)
         reference.m_TAB_Stocks_Calculate_00_Main();
         check("the stock-level driver");
 
-        EXPECT_EQ(restarts, referenceRestarts);
-
         // New prices and dividends, then the recalculation as one run against the drivers: every trade is
         // valued at the price the run copies.
         m_newBook->movePrices();
@@ -282,7 +275,6 @@ TEST_F(RecalculationComparisonTest, DriversStoreWhatOneStatementPerFigureStored)
         calc.recalculateClient();
         reference.recalculateClient();
         check("the recalculation after new prices");
-        EXPECT_EQ(restarts, 62);
     });
 }
 

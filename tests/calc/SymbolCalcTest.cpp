@@ -1,10 +1,6 @@
 #include "CalcFixture.h"
 #include "StepSequences.h"
 
-#include "platform/ActionTimer.h"
-
-#include <QTest>
-
 namespace
 {
 
@@ -150,22 +146,18 @@ TEST_F(SymbolCalcTest, StockWithoutMarketDataKeepsItsLastKnownPrice)
     EXPECT_EQ(posReal("OLD", "sd_symbol_shares_totpos_uPL_cashValue"), 67);
 }
 
-TEST_F(SymbolCalcTest, CopyAloneAfterADeleteEmptiesTheSharedTotalsAndAsksForAReload)
+TEST_F(SymbolCalcTest, CopyAloneAfterADeleteEmptiesTheSharedTotals)
 {
     follow("DEL", "10");
     for (const QString &c : kTotals)
         setShared("DEL", c, "5");
     Calc calc(db(), kKey);
-    int restarts = 0;
-    QObject::connect(&calc, &Calc::stocksLoaderRestart, [&] { ++restarts; });
 
     calc.m_client_calc_symbol_17_totpos_updateCommonStockData17Columns("DEL");
     EXPECT_EQ(totals(kShared, "DEL"), QStringList(kTotals.size(), QString()));
-    EXPECT_EQ(restarts, 1);
 
-    // A symbol nobody follows changes nothing, and the grid is still told to reload.
+    // A symbol nobody follows changes nothing.
     calc.m_client_calc_symbol_17_totpos_updateCommonStockData17Columns("NOBODY");
-    EXPECT_EQ(restarts, 2);
     EXPECT_EQ(db().scalarNumber("SELECT count(*) FROM common_StockData_plus_ClientData"), 1);
 }
 
@@ -213,33 +205,6 @@ TEST_F(SymbolCalcTest, DriverAndSingleStepsStoreTheSameTotals)
     }
 }
 
-TEST_F(SymbolCalcTest, RecalculationOverThirtyStocksReloadsTheStocksGridOnce)
-{
-    for (int i = 0; i < 30; ++i) {
-        const QString s = QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'));
-        follow(s, "10");
-        market(s, "11");
-        if (i % 3 == 0) {
-            position(s);
-            trade({"T" + s, s, "1", "2024-01-01", "10", "10"});
-        }
-    }
-    ActionTimer loader(10);
-    int reloads = 0;
-    QObject::connect(&loader, &ActionTimer::action, [&] { ++reloads; });
-    Calc calc(db(), kKey);
-    int restarts = 0;
-    QObject::connect(&calc, &Calc::stocksLoaderRestart, &loader, &ActionTimer::restart);
-    QObject::connect(&calc, &Calc::stocksLoaderRestart, [&] { ++restarts; });
-
-    calc.m_client_calc_referenceNumber_00_AllReferenceNumbers();
-    calc.m_client_calc_symbol_00_allSymbols();
-
-    EXPECT_EQ(restarts, 30);
-    QTest::qWait(200);
-    EXPECT_EQ(reloads, 1);
-}
-
 TEST_F(SymbolCalcTest, AFailingSymbolRollsBackEveryPriceAndTotal)
 {
     for (const char *s : {"A", "B", "C"}) {
@@ -249,8 +214,6 @@ TEST_F(SymbolCalcTest, AFailingSymbolRollsBackEveryPriceAndTotal)
         trade({QString("T") + s, s, "1", "2024-01-01", "10", "10"});
     }
     Calc calc(db(), kKey);
-    int restarts = 0;
-    QObject::connect(&calc, &Calc::stocksLoaderRestart, [&] { ++restarts; });
     // The shared row of C refuses every update: its price copy fails first.
     failUpdatesOf(kShared, "sd_symbol_symbol", "C");
     const QString cacheSize = db().scalarText("PRAGMA cache_size");
@@ -263,12 +226,10 @@ TEST_F(SymbolCalcTest, AFailingSymbolRollsBackEveryPriceAndTotal)
         EXPECT_EQ(tradeText(QString("T") + s, "tl_trade_lastPrice"), "") << s;
         EXPECT_EQ(posText(s, "sd_symbol_shares_totpos_shares"), "") << s;
     }
-    EXPECT_EQ(restarts, 0);
 
     // The same object runs again cleanly once the fault is gone.
     db().execScript("DROP TRIGGER temp.fail_once");
     calc.m_client_calc_symbol_00_allSymbols();
     EXPECT_EQ(sharedText("C", "sd_symbol_shares_totpos_shares"), "1.0");
-    EXPECT_EQ(restarts, 3);
     EXPECT_EQ(db().scalarText("PRAGMA cache_size"), cacheSize);
 }

@@ -246,11 +246,8 @@ TEST_F(TradeCalcTest, ClientWithoutTablesIsLeftAloneWithoutError)
     const QString stranger = QStringLiteral("v5_ffffffffffffffffffffffffffffffff");
     for (const QString &key : {stranger, QString(), QStringLiteral("not a key")}) {
         Calc calc(db(), key);
-        int restarts = 0;
-        QObject::connect(&calc, &Calc::stocksLoaderRestart, [&] { ++restarts; });
         EXPECT_NO_THROW(calc.m_client_calc_referenceNumber_00_AllReferenceNumbers());
         EXPECT_NO_THROW(calc.m_client_calc_symbol_00_allSymbols());
-        EXPECT_EQ(restarts, 0);
     }
     EXPECT_EQ(sharedText("A", "sd_symbol_lastPrice"), "10.0");
     EXPECT_FALSE(db().tableExists(stranger + "_tl"));

@@ -273,13 +273,14 @@ TEST(WinMainPages, SettingAPageLoadsItAlsoWhenItIsShowing)
     EXPECT_EQ(loads.count(), 5);
     EXPECT_EQ(loads.last().at(0).toInt(), MyStatsPage::PageIndex);
 
-    // A client switch reloads the page showing, except Market Data.
+    // A client switch reloads the page showing, Market Data too (its "Open Trades Only" set is the client's).
     w.MenuComboBox_Clients_SelectionChanged(0, App::demoAccountEmail());
     EXPECT_EQ(loads.count(), 6);
     w.setPage(MarketDataPage::PageIndex);
     EXPECT_EQ(loads.count(), 7);
     w.MenuComboBox_Clients_SelectionChanged(0, App::demoAccountEmail());
-    EXPECT_EQ(loads.count(), 7);
+    EXPECT_EQ(loads.count(), 8);
+    EXPECT_EQ(loads.last().at(0).toInt(), MarketDataPage::PageIndex);
 }
 
 TEST(WinMainMenuRow, PageButtonsMarkTheirPageAndShowIt)

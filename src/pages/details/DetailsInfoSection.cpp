@@ -431,7 +431,7 @@ bool DetailsInfoSection::TAB_Details_Info_CanBtn_Save_MouseDown(int, int)
     if (p_TAB_Details_Info_CanBtn_Save_EnabledTF && App::instance()) {
         m_TAB_Details_Info_Save();
         m_TAB_Details_01_LoadDetails_Info();
-        emit stocksLoaderRestart();
+        m_host.figuresStored();
         emit stocksSearchRequested(app().p_currentSelectionSymbol);
         m_host.widget()->setFocus(); // no control keeps the focus, so Save loses its hover look
     }
@@ -510,7 +510,7 @@ bool DetailsInfoSection::TAB_Details_Info_CanBtn_Delete_MouseDown(int, int)
     a.p_currentSelectionCompany = QStringLiteral("Company Name");
     applySymbolLooks();
     m_host.showPageMarked(Pages::Stocks);
-    emit stocksLoaderRestart();
+    m_host.figuresStored();
     return false;
 }
 
@@ -533,7 +533,7 @@ bool DetailsInfoSection::TAB_Details_Info_Note_CanBtn_MaxMin_MouseDown(int, int)
         m_TAB_Details_01_LoadDetails_Info();
         emit analysisReloadRequested();
     };
-    steps.restartStocksLoader = [this] { emit stocksLoaderRestart(); };
+    steps.restartStocksLoader = [this] { m_host.figuresStored(); };
     steps.setStocksSearchText = [this](const QString &symbol) { emit stocksSearchRequested(symbol); };
     // Unsaved edits of the note come along.
     WinDetailsInfoNote::openWith(TAB_Details_Info_Note_TextArea->toPlainText(), steps, m_host.widget());

@@ -90,8 +90,7 @@ public:
     bool TAB_Details_Info_CanBtn_Save_KeyDown(int key, const QString &text);
 
 signals:
-    // What the section asks of the Stocks page: reload its grid, search for a symbol.
-    void stocksLoaderRestart();
+    // What the section asks of the Stocks page: search for a symbol.
     void stocksSearchRequested(const QString &symbol);
     // Unsaved edits began: no trade stays loaded in the trade form or selected in the trades grid.
     void tradeFormCloseRequested();

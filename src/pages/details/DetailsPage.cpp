@@ -94,12 +94,8 @@ void DetailsPage::connectSections()
     tradesGrid->infoEdited = [this] { return info->p_TAB_Details_Info_CanBtn_Save_EnabledTF; };
     tradesGrid->loadTrade = [this](const QString &ref) { return tradeForm->loadTrade(ref); };
 
-    connect(info, &DetailsInfoSection::stocksLoaderRestart, this, &DetailsPage::stocksLoaderRestart);
-    connect(tradeForm, &DetailsTradeForm::stocksLoaderRestart, this, &DetailsPage::stocksLoaderRestart);
     connect(info, &DetailsInfoSection::stocksSearchRequested, this, &DetailsPage::stocksSearchRequested);
     connect(tradeForm, &DetailsTradeForm::stocksGridRepaint, this, &DetailsPage::stocksGridRepaint);
-    connect(tradeForm, &DetailsTradeForm::tradesReloadRequested, tradesGrid,
-            [this] { tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->restart(); });
     connect(dividends, &DetailsDividendPanel::manualEntryRequested, this, &DetailsPage::manualEntryRequested);
     connect(tradesGrid, &DetailsTradesGrid::dividendHistoryShown, dividends, &DetailsDividendPanel::setHistoryShown);
     connect(info, &DetailsInfoSection::analysisReloadRequested, dividends,
@@ -161,7 +157,12 @@ void DetailsPage::loadPage()
 
 void DetailsPage::refreshFigures()
 {
-    info->refreshPriceFigures();
+    // The Info fields follow what is stored unless the user is editing them: a Save of old fields would
+    // write them back.
+    if (info->p_TAB_Details_Info_CanBtn_Save_EnabledTF)
+        info->refreshPriceFigures();
+    else
+        info->m_TAB_Details_01_LoadDetails_Info();
     dividends->m_TAB_Details_02_a_LoadDetails_Analyze();
     reportCard->m_TAB_Details_03_LoadDetails_OpenPositionsReportCard();
     tradesGrid->reloadSoon();

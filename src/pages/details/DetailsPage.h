@@ -61,8 +61,7 @@ public:
     FORM_CONTROL(QLabel, Label_Tab_Details);
 
 signals:
-    // What the page asks of the Stocks page: reload its grid, search for a symbol, repaint its grid.
-    void stocksLoaderRestart();
+    // What the page asks of the Stocks page: search for a symbol, repaint its grid.
     void stocksSearchRequested(const QString &symbol);
     void stocksGridRepaint();
     // The dividend panel's Set: the main window opens the manual entry window on the symbol; a Save or Delete

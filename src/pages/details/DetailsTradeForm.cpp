@@ -263,11 +263,11 @@ TradeEntryData::Form DetailsTradeForm::tradeFormValues() const
 // form is empty again.
 void DetailsTradeForm::tradeStored()
 {
-    emit tradesReloadRequested();
+    // The form starts again for the next trade; the stored figures are announced, so the trades grid, the
+    // page's panels and the Stocks grid show them.
+    resetTradeForm();
     emit stocksGridRepaint();
-    // Loads the page also while it is the one showing.
-    m_host.setPage(Pages::Details);
-    TAB_Details_Ledger_Shares_TextField->setText(QString());
+    m_host.figuresStored();
 }
 
 void DetailsTradeForm::refuseTypedDate(QLineEdit *field)
@@ -612,8 +612,8 @@ bool DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeAddOrDup_MouseDown(int, in
     return false;
 }
 
-// A trade change with the recalculation it brings: a refusal or failure is shown, a stored change
-// reloads the page.
+// A trade change with the recalculation it brings: a refusal or failure is shown, a stored change is
+// announced.
 void DetailsTradeForm::runTradeChange(CanvasButton *button,
                                       const std::function<TradeEntryData::Result(App &, Calc &)> &change)
 {
@@ -621,7 +621,6 @@ void DetailsTradeForm::runTradeChange(CanvasButton *button,
     if (!a || !button->isEnabled() || m_dateRefusedThisPress)
         return;
     Calc calc(a->p_db, a->p_clientKey);
-    connect(&calc, &Calc::stocksLoaderRestart, this, &DetailsTradeForm::stocksLoaderRestart);
     const TradeEntryData::Result r = change(*a, calc);
     if (r.message)
         showMessage(*r.message);

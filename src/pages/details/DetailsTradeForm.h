@@ -95,9 +95,7 @@ public:
     bool TAB_Details_Ledger_CanBtn_TradeDelete_MouseDown(int x, int y);
 
 signals:
-    // A trade was stored: the trades grid reloads, the Stocks grid reloads or repaints.
-    void tradesReloadRequested();
-    void stocksLoaderRestart();
+    // A trade was stored: the Stocks grid repaints at once (its reload follows the announcement).
     void stocksGridRepaint();
 
 private:

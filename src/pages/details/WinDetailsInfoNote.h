@@ -27,7 +27,8 @@ public:
     //      edited text (its change mark runs);
     //   2. m_TAB_Details_Info_Save(): the Info section stores its four fields as they stand;
     //   3. m_TAB_Details_01_LoadDetails_Info(): the Info section reloads from the stored row;
-    //   4. restartStocksLoader(): TAB_Stocks_Timer_LoadStocks_Common restarts;
+    //   4. restartStocksLoader(): the stored figures are announced (TAB_Stocks_Timer_LoadStocks_Common restarts,
+    //      the page on screen shows them);
     //   5. setStocksSearchText(symbol): TAB_Stocks_TextField_Symbols takes the current symbol.
     struct SaveSteps {
         std::function<void(const QString &)> setInfoNoteText;

@@ -1318,5 +1318,4 @@ void ReferenceCalc::m_client_calc_symbol_17_totpos_updateCommonStockData17Column
         u.exec();
         scope.commit();
     }
-    emit stocksLoaderRestart();
 }

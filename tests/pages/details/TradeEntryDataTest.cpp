@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
-#include <QSignalSpy>
 
 namespace
 {
@@ -159,7 +158,6 @@ TEST(TradeEntryRules, FormChecksInTheirOrder)
 
 TEST_F(TradeEntry, AddStoresTheRowWithItsReferenceNumberCopiedFiguresAndComputedColumns)
 {
-    QSignalSpy restarts(&calcA, &Calc::stocksLoaderRestart);
     const auto r = add(openForm(QStringLiteral(" 10 "), QStringLiteral("12.5"), QStringLiteral("it's mine")));
     ASSERT_EQ(r.status, Status::Done);
     const QString ref = QStringLiteral("ABC_") + kA + QStringLiteral("_1700000000");
@@ -207,7 +205,6 @@ TEST_F(TradeEntry, AddStoresTheRowWithItsReferenceNumberCopiedFiguresAndComputed
     EXPECT_EQ(
         TextConv::toDouble(totals(QStringLiteral("sd_symbol_shares_totpos_initial_investment_inDollarsAndCents"))),
         125);
-    EXPECT_GE(restarts.count(), 1);
 }
 
 TEST_F(TradeEntry, AddOfAnUnfollowedSymbolWithoutMarketDataStoresEmptyFigures)
