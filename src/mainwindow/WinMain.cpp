@@ -554,6 +554,7 @@ void WinMain::MenuComboBox_Clients_SelectionChanged(int, const QString &item)
 {
     if (!m_opened)
         return;
+    const QString before = app().p_clientKey;
     stocksPage->clientSwitching();
     guarded([this, &item] {
         const ClientSwitch::Result r = ClientSwitch::switchTo(app(), item);
@@ -567,7 +568,8 @@ void WinMain::MenuComboBox_Clients_SelectionChanged(int, const QString &item)
         MenuComboBox_Clients->setCurrentIndex(int(again.emails.indexOf(r.client.email)));
     });
     stocksPage->clientSwitched();
-    figuresChanged(Changed::Book);
+    // The selector refilled on the same client (after an import, say) keeps what the user typed on the page.
+    figuresChanged(app().p_clientKey == before ? Changed::Figures : Changed::Book);
     emit clientSwitched(app().p_clientEmail);
 }
 

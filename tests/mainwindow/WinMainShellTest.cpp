@@ -274,7 +274,8 @@ TEST(WinMainPages, SettingAPageLoadsItAlsoWhenItIsShowing)
     EXPECT_EQ(loads.last().at(0).toInt(), MyStatsPage::PageIndex);
 
     // A client switch reloads the page showing, Market Data too (its "Open Trades Only" set is the client's).
-    w.MenuComboBox_Clients_SelectionChanged(0, App::demoAccountEmail());
+    f.addClient(QStringLiteral("b@example.com"));
+    w.MenuComboBox_Clients_SelectionChanged(0, QStringLiteral("b@example.com"));
     EXPECT_EQ(loads.count(), 6);
     w.setPage(MarketDataPage::PageIndex);
     EXPECT_EQ(loads.count(), 7);
