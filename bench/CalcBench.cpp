@@ -68,7 +68,7 @@ Book &book(int openTrades)
         // warms it, as the start's recalculation does before anything else reads.
         b->db.close();
         b->db.open(b->dir.filePath(QStringLiteral("bench.db")), QStringLiteral("bench-key-0123456"));
-        Calc(b->db, b->key).recalculateClient();
+        Calc(b->db, b->key).recalculateAll();
     }
     return *b;
 }
@@ -290,9 +290,9 @@ void BM_PerSymbolDriver(benchmark::State &state)
 void BM_FullRecalculationUnchanged(benchmark::State &state)
 {
     Book &b = book(int(state.range(0)));
-    Calc(b.db, b.key).recalculateClient();
+    Calc(b.db, b.key).recalculateAll();
     for (auto _ : state)
-        Calc(b.db, b.key).recalculateClient();
+        Calc(b.db, b.key).recalculateAll();
 }
 
 // A trade change on the Details page as its handler stores it (insert or update, the trade's steps, the

@@ -73,8 +73,8 @@ bool compare(int openTrades)
         return false;
     movePrices(now);
     movePrices(before);
-    calc.recalculateClient();
-    reference.recalculateClient();
+    calc.recalculateAll();
+    reference.recalculateAll();
     return same(now, before, "new prices and the recalculation as one run", openTrades);
 }
 

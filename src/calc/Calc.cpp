@@ -616,11 +616,6 @@ bool Calc::copyPrices(const QString *symbol)
 
 // ---------------------------------------------------------------- the client drivers
 
-void Calc::recalculateClient()
-{
-    runClient(true, true);
-}
-
 void Calc::recalculateAll()
 {
     Scope scope(*this);

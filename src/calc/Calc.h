@@ -56,7 +56,9 @@ public:
     void m_TAB_Stocks_Calculate_07_total_ttm_YieldAsPercent();
 
     // The full recalculation, in one transaction: the market prices copied into the followed stocks, the
-    // stock-level steps on them, then the client's run (recalculateClient), which reads what they stored.
+    // stock-level steps on them, then the client's run, which reads what they stored. The client's run writes
+    // each trade once: the per-symbol driver's price copy first, then the per-trade steps on the copied prices,
+    // then the per-symbol steps.
     // What one run stores, a second leaves as it is.
     void recalculateAll();
     // The same limited to the symbols whose market data or trades changed: their prices copied, their
@@ -66,11 +68,6 @@ public:
     void refreshSymbols(const QStringList &symbols);
     // refreshSymbols for one symbol: what a trade's add, update or delete changes.
     void recalculateSymbol(const QString &symbol);
-
-    // The client's run, one transaction that writes each trade once: the per-symbol driver's price copy
-    // first, then the per-trade steps on the copied prices, then the per-symbol steps. It reads the
-    // stock-level figures as stored: recalculateAll() runs them first.
-    void recalculateClient();
 
     // Per trade: steps 03 to 12 for every open trade of the client.
     void m_client_calc_referenceNumber_00_AllReferenceNumbers();

@@ -272,8 +272,8 @@ TEST_F(RecalculationComparisonTest, DriversStoreWhatOneStatementPerFigureStored)
         // valued at the price the run copies.
         m_newBook->movePrices();
         m_oldBook->movePrices();
-        calc.recalculateClient();
-        reference.recalculateClient();
+        calc.recalculateAll();
+        reference.recalculateAll();
         check("the recalculation after new prices");
     });
 }
@@ -283,8 +283,8 @@ TEST_F(RecalculationComparisonTest, SingleStepsStoreWhatOneStatementPerFigureSto
     compare(120, [&](const auto &check) {
         Calc calc(m_new->db, kKey);
         ReferenceCalc reference(m_old->db, kKey);
-        calc.recalculateClient();
-        reference.recalculateClient();
+        calc.recalculateAll();
+        reference.recalculateAll();
         check("the first recalculation");
 
         // The trade form: steps 03 to 12 of one trade with the form's symbol, dates and shares (which
@@ -339,8 +339,8 @@ TEST_F(RecalculationComparisonTest, ATradeChangeStoresWhatAFullRecalculationStor
     compare(150, [&](const auto &check) {
         Calc calc(m_new->db, kKey);
         Calc full(m_old->db, kKey);
-        calc.recalculateClient();
-        full.recalculateClient();
+        calc.recalculateAll();
+        full.recalculateAll();
         check("the recalculated book");
 
         std::mt19937 rng(29);
@@ -399,7 +399,7 @@ TEST_F(RecalculationComparisonTest, ATradeChangeStoresWhatAFullRecalculationStor
                     what = "delete " + ref.toStdString();
                 }
             }
-            full.recalculateClient();
+            full.recalculateAll();
             check(("step " + std::to_string(step) + ": " + what).c_str());
         }
 
@@ -408,7 +408,7 @@ TEST_F(RecalculationComparisonTest, ATradeChangeStoresWhatAFullRecalculationStor
         EXPECT_FALSE(lastTrades.isEmpty());
         for (const QString &ref : lastTrades) {
             expectDone(TradeEntryData::remove(m_new->db, calc, ref), TradeEntryData::remove(m_old->db, full, ref));
-            full.recalculateClient();
+            full.recalculateAll();
             check(("delete S05's " + ref.toStdString()).c_str());
         }
         EXPECT_EQ(m_new->db.scalarNumber("SELECT count(*) FROM " + DbNames::symbolData(kKey) +

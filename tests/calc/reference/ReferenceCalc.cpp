@@ -1078,9 +1078,10 @@ void ReferenceCalc::m_client_calc_referenceNumber_12_predicted_rev_ttm_AnnualAnd
 
 // ---------------------------------------------------------------- per symbol
 
-void ReferenceCalc::recalculateClient()
+void ReferenceCalc::recalculateAll()
 {
     m_client_calc_symbol_00_allSymbols();
+    m_TAB_Stocks_Calculate_00_Main();
     m_client_calc_referenceNumber_00_AllReferenceNumbers();
     m_client_calc_symbol_00_allSymbols();
 }

@@ -34,9 +34,9 @@ public:
     void m_TAB_Stocks_Calculate_06_total_ttm_inDollarsAndCents();
     void m_TAB_Stocks_Calculate_07_total_ttm_YieldAsPercent();
 
-    // The client's recalculation as the drivers give it: the per-symbol driver (its price copy), the
-    // per-trade driver on the copied prices, the per-symbol driver again.
-    void recalculateClient();
+    // The full recalculation as the drivers give it: the per-symbol driver (its price copy), the stock-level
+    // driver on the copied prices, the per-trade driver, the per-symbol driver again.
+    void recalculateAll();
 
     // Per trade: steps 03 to 12 for every open trade of the client.
     void m_client_calc_referenceNumber_00_AllReferenceNumbers();
