@@ -40,8 +40,8 @@ public:
     // The page load, each time the page is shown: the chosen symbol's info, the trade form reset, and the
     // trades grid reloaded at once.
     void loadPage() override;
-    // The info's price figures, the dividend panel, the report card and the trades grid; the info fields and the
-    // trade entry keep what they hold.
+    // The info (its fields too unless the user is editing them), the dividend panel, the report card and the
+    // trades grid; the trade entry keeps what it holds.
     void refreshFigures() override;
     void flushPendingSaves() override;
 
