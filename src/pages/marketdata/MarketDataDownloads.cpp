@@ -89,9 +89,10 @@ void MarketDataDownloads::runCalculations()
     m_host.runCalculations();
 }
 
-void MarketDataDownloads::startWebJob(int job, bool afterStartSteps)
+void MarketDataDownloads::startWebJob(int job, const QString &confirmed, bool afterStartSteps)
 {
-    const QStringList symbols = selectedSymbols();
+    // What the question named: a reload of the grid while it was up drops the chosen rows, not the answer.
+    const QStringList symbols = selectedSymbols(confirmed);
     if (!jobs().isRunning(MarketDataJob(job)))
         jobs().start(MarketDataJob(job), symbols, app().p_ServiceKey);
     if (afterStartSteps)
@@ -108,7 +109,7 @@ bool MarketDataDownloads::TAB_MarketData_CanBtn_LoadDownloadPrice_MouseDown(int,
     if (ServicePanelData::isWebService(s)) {
         if (!MessageDialog::ask(DownloadData::priceConfirmation(chosen, symbols), DownloadData::kDownload))
             return false;
-        startWebJob(int(priceJob(s)), s != Service::MarketStack);
+        startWebJob(int(priceJob(s)), symbols, s != Service::MarketStack);
     } else if (s == Service::MetaStock) {
         loadFromDisk();
     }
@@ -128,7 +129,7 @@ bool MarketDataDownloads::TAB_MarketData_CanBtn_LoadDownloadDividends_MouseDown(
             return false;
         startWebJob(int(s == Service::Alphavantage ? MarketDataJob::AlphavantageDividends
                                                    : MarketDataJob::MarketStackDividends),
-                    true);
+                    symbols, true);
     }
     runCalculations();
     return false;

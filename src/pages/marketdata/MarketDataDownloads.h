@@ -21,12 +21,12 @@ public:
     // `pageRows`: the page's table, of which the section declares its own rows.
     MarketDataDownloads(Form &form, PageHost &host, QObject *page, const QList<FormControl> &pageRows);
 
-    // What the buttons ask of the page, wired by the page: the chosen data service, and the download
-    // selection (the chosen rows' symbols joined by ",", every listed symbol when no row is chosen) as text
-    // and as the job's list.
+    // What the buttons ask of the page, wired by the page: the chosen data service, the download selection
+    // (the chosen rows' symbols joined by ",", every listed symbol when no row is chosen), and the job's list
+    // made of the selection the user confirmed.
     std::function<QString()> service;
     std::function<QString()> selection;
-    std::function<QStringList()> selectedSymbols;
+    std::function<QStringList(const QString &confirmed)> selectedSymbols;
 
     // The price and dividend buttons' captions for the chosen service.
     void setServiceCaptions(const QString &service);
@@ -60,7 +60,7 @@ private:
     QString symbolsToDownload();
     // Starts a web job on the selection with the chosen service's key; the Alpha Vantage and Tiingo prices and
     // both dividend jobs then reload the grids and empty the banner.
-    void startWebJob(int job, bool afterStartSteps);
+    void startWebJob(int job, const QString &confirmed, bool afterStartSteps);
     void loadFromDisk();
     void runCalculations();
 

@@ -153,9 +153,8 @@ void MarketDataPage::connectSections()
 
     d->service = [this] { return servicePanel->service(); };
     d->selection = [this] { return downloadSelection(); };
-    d->selectedSymbols = [this] {
-        p_TAB_MarketData_DataView_SymbolsSelectedAsArray =
-            p_TAB_MarketData_DataView_SymbolsSelectedAsString.split(QLatin1Char(','));
+    d->selectedSymbols = [this](const QString &confirmed) {
+        p_TAB_MarketData_DataView_SymbolsSelectedAsArray = confirmed.split(QLatin1Char(','));
         return p_TAB_MarketData_DataView_SymbolsSelectedAsArray;
     };
     connect(d, &MarketDataDownloads::downloadStarted, this, [this] {

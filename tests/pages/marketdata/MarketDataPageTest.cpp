@@ -506,6 +506,32 @@ TEST_F(MarketDataPageTest, AReloadDropsTheChosenRowsSoTheButtonsTakeWhatTheGridL
                                               "/query?function=GLOBAL_QUOTE&symbol=KO&apikey=demo-key"}));
 }
 
+// A reload of the grid due while the download question is up (as a manual entry's Delete leaves one) drops the
+// chosen rows under the question; the run asks for the symbols the user confirmed.
+TEST_F(MarketDataPageTest, ARunAsksForTheConfirmedSymbolsWhenTheGridReloadsUnderTheQuestion)
+{
+    LocalService service(alphavantage);
+    f.pointServicesAt(service.baseUrl());
+    f.setSetting("p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds", "10");
+    openPage();
+    chooseService("Alphavantage");
+    typeKey(QStringLiteral("demo-key"));
+    clickRow(3); // KO
+    ASSERT_EQ(page->p_TAB_MarketData_DataView_SymbolsSelectedAsString, QStringLiteral("KO"));
+
+    QSignalSpy finished(&jobs(), &MarketDataJobs::jobFinished);
+    page->reload(0);
+    {
+        DialogAnswerer download(QStringLiteral("Download"));
+        press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
+        ASSERT_EQ(download.texts.size(), 1);
+        EXPECT_TRUE(download.texts.first().endsWith("\n\nKO")) << download.texts.first().toStdString();
+    }
+    EXPECT_EQ(grid()->selectedRowCount(), 0) << "the grid reloaded under the question";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
+    EXPECT_EQ(service.targets(), QStringList{"/query?function=GLOBAL_QUOTE&symbol=KO&apikey=demo-key"});
+}
+
 // Stocks followed or unfollowed on other pages show in the list the next time the page shows; with nothing
 // changed the list and its chosen rows stay as they were.
 TEST_F(MarketDataPageTest, ShownAgainTheGridListsTheStocksFollowedMeanwhile)
