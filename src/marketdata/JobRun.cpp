@@ -105,14 +105,24 @@ void JobRun::report(const MarketDataReport &report)
 
 void JobRun::store(const std::function<QStringList()> &write)
 {
+    // What the write counts (stored, or records skipped) stands only once it is committed: a store rolled back
+    // counts nothing, and the run's failure names its item.
+    const int storedBefore = m_stored;
+    const QSet<QString> itemsBefore = m_storedItems;
+    const QList<SkipGroup> skipsBefore = m_skipGroups;
     QStringList symbols;
-    {
+    try {
         Transaction tx(m_db, true);
         symbols = write();
         symbols.removeDuplicates();
         if (m_settings.afterStore && !symbols.isEmpty())
             m_settings.afterStore(m_db, symbols);
         tx.commit();
+    } catch (...) {
+        m_stored = storedBefore;
+        m_storedItems = itemsBefore;
+        m_skipGroups = skipsBefore;
+        throw;
     }
     if (!symbols.isEmpty())
         report(MarketDataReport::storedSymbols(symbols));

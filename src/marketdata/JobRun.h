@@ -120,7 +120,8 @@ public:
     void itemsDone(int count = 1) { m_itemsDone += count; }
     // The one way a job stores: one transaction in which `write` stores and gives the symbols whose market data
     // it changed, their followed stocks' figures follow (MarketDataSettings::afterStore), then the commit and
-    // the window's word that these symbols' figures changed.
+    // the window's word that these symbols' figures changed. What `write` counts (countStored, skip) is taken back
+    // when the store does not commit.
     void store(const std::function<QStringList()> &write);
 
     // Posts the run's closing line: ended, what it stored and skipped; the grids reload as asked. A run whose

@@ -362,3 +362,34 @@ TEST_F(ClosingCounts, StoredSkippedAndNotDownloadedAddUpToTheSymbolsAskedFor)
         }
     }
 }
+
+// A store that cannot be completed (the figures that follow it fail) is rolled back whole: the closing line counts
+// nothing of it as stored, and the run's counts still add up.
+TEST_F(ClosingCounts, AStoreRolledBackIsNotCountedAsStored)
+{
+    LocalService service(services);
+    addSymbols({"OK1", "OK2", "LATE"});
+    jobs.setAfterStore([](const Db &, const QStringList &symbols) {
+        if (symbols.contains(QStringLiteral("OK2")))
+            throw DbError(QStringLiteral("disk I/O error"));
+    });
+    const MarketDataJob kinds[] = {MarketDataJob::AlphavantagePrices, MarketDataJob::TiingoPrices,
+                                   MarketDataJob::MarketStackPrices, MarketDataJob::AlphavantageDividends,
+                                   MarketDataJob::MarketStackDividends};
+    for (const MarketDataJob job : kinds) {
+        SCOPED_TRACE(int(job));
+        updates.clear();
+        useService(service);
+        run(job, {"OK1", "OK2", "LATE"});
+        const QString line = lastBanner();
+        EXPECT_TRUE(line.contains(QStringLiteral("disk I/O error"))) << line.toStdString();
+        const Counts counts = countsOf(line);
+        // MarketStack's prices come in one batch, stored in one transaction.
+        const int stored = job == MarketDataJob::MarketStackPrices ? 0 : 1;
+        EXPECT_EQ(counts.stored, stored) << line.toStdString();
+        EXPECT_EQ(counts.stored + counts.skipped + counts.notDownloaded, 3) << line.toStdString();
+        const QString price =
+            tdb.db.scalarText(QStringLiteral("SELECT priceClose FROM all_MarketData WHERE symbol = 'OK2'"));
+        EXPECT_NE(price, QStringLiteral("12.50")) << "OK2's store was rolled back";
+    }
+}
