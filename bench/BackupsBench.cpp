@@ -114,14 +114,16 @@ void BM_ImportFollowedStocks5000(benchmark::State &state)
     file.open(QIODevice::ReadOnly);
     const QByteArray bytes = file.readAll();
     const FollowedStockStore::Choices choices{true, true, true, FollowedStockStore::OverwriteNotes};
-    int updated = 0;
+    qsizetype updated = 0;
     for (auto _ : state) {
         const FollowedStockSet::Reading reading = FollowedStockSet::read(bytes);
         if (!reading.ok())
             state.SkipWithError(reading.error.toUtf8().constData());
-        updated = FollowedStockStore::apply(b.db, reading.records, choices);
+        Transaction t(b.db);
+        updated = FollowedStockStore::write(b.db, reading.records, choices).size();
+        t.commit();
     }
-    state.counters["stocks"] = updated;
+    state.counters["stocks"] = double(updated);
 }
 
 } // namespace

@@ -97,7 +97,9 @@ void BM_MarketStackReply100Records(benchmark::State &state)
     const QByteArray reply = marketStackReply(100);
     for (auto _ : state) {
         const ServiceReplies::MarketStackPrices prices = ServiceReplies::readMarketStackPrices(reply);
-        MarketDataRuns::storeMarketStackPrices(db, prices.records, TextConv::nowSql());
+        Transaction tx(db, true);
+        MarketDataRuns::writeMarketStackPrices(db, prices.records, TextConv::nowSql());
+        tx.commit();
     }
 }
 BENCHMARK(BM_MarketStackReply100Records)->Unit(benchmark::kMillisecond)->UseRealTime();

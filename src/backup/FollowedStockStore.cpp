@@ -95,12 +95,4 @@ QStringList write(const Db &db, const QList<FollowedStockSet::Record> &records, 
     return symbols;
 }
 
-int apply(const Db &db, const QList<FollowedStockSet::Record> &records, const Choices &choices)
-{
-    Transaction t(db);
-    const qsizetype changed = write(db, records, choices).size();
-    t.commit();
-    return int(changed);
-}
-
 } // namespace FollowedStockStore

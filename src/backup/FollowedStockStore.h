@@ -41,7 +41,5 @@ inline const QString Divider = QString(62, QLatin1Char('-'));
 // Applies the records to the followed stocks of exactly the same symbol (letter case counts), in file
 // order, in the caller's transaction; never adds or removes a stock. Returns the followed stocks changed, sorted.
 QStringList write(const Db &db, const QList<FollowedStockSet::Record> &records, const Choices &choices);
-// write() in a transaction of its own; returns how many followed stocks were changed.
-int apply(const Db &db, const QList<FollowedStockSet::Record> &records, const Choices &choices);
 
 } // namespace FollowedStockStore

@@ -28,15 +28,6 @@ QString cutoffDate(const QDateTime &now)
     return TextConv::sqlDate(now.date().addDays(-365));
 }
 
-void derive(const Db &db, const QStringList &symbols, const QDateTime &now, const std::function<void()> &beforeCommit)
-{
-    Transaction tx(db, true);
-    deriveInto(db, symbols, now);
-    if (beforeCommit)
-        beforeCommit();
-    tx.commit();
-}
-
 QStringList deriveInto(const Db &db, const QStringList &symbols, const QDateTime &now)
 {
     const QString cutoff = cutoffDate(now);

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 class Db;
 
 // The dividend frequency word of a symbol that has none, from the number of its dividends whose
@@ -17,11 +15,8 @@ namespace DividendFrequency
 QString word(int dividendCount);
 // The local date 365 days before now, as SQL date text; a dividend counts when its date is greater.
 QString cutoffDate(const QDateTime &now);
-// Fills divi_Frequency of the listed symbols whose frequency is NULL or empty (a word already stored stays).
-// One transaction, in which beforeCommit runs last; throws DbError.
-void derive(const Db &db, const QStringList &symbols, const QDateTime &now,
-            const std::function<void()> &beforeCommit = {});
-// The same in the caller's transaction; gives the symbols whose frequency it wrote.
+// Fills divi_Frequency of the listed symbols whose frequency is NULL or empty (a word already stored stays), in
+// the caller's transaction; gives the symbols whose frequency it wrote. Throws DbError.
 QStringList deriveInto(const Db &db, const QStringList &symbols, const QDateTime &now);
 
 } // namespace DividendFrequency

@@ -29,10 +29,6 @@ void metaStockImport(JobRun &run, JobList &files);
 QStringList writeMarketStackPrices(const Db &db, const QList<ServiceReplies::MarketStackRecord> &records,
                                    const QString &refreshStamp,
                                    const std::function<void(const QString &, const QString &)> &skipped = {});
-// The same in a transaction of its own; gives the number of prices stored.
-int storeMarketStackPrices(const Db &db, const QList<ServiceReplies::MarketStackRecord> &records,
-                           const QString &refreshStamp,
-                           const std::function<void(const QString &, const QString &)> &skipped = {});
 
 // Upserts the stored lines of one MetaStock file, in the caller's transaction (INSERT OR IGNORE, then UPDATE).
 // The callback sees each line before its statements; it may throw to give the file up. Gives the symbols.

@@ -164,15 +164,6 @@ QStringList writeMarketStackPrices(const Db &db, const QList<MarketStackRecord> 
     return symbols;
 }
 
-int storeMarketStackPrices(const Db &db, const QList<MarketStackRecord> &records, const QString &refreshStamp,
-                           const std::function<void(const QString &, const QString &)> &skipped)
-{
-    Transaction tx(db, true);
-    const QStringList symbols = writeMarketStackPrices(db, records, refreshStamp, skipped);
-    tx.commit();
-    return int(symbols.size());
-}
-
 void marketStackPrices(JobRun &run, JobList &symbols)
 {
     run.guard(QStringLiteral("The download from MarketStack"), QStringLiteral("price"), [&] {

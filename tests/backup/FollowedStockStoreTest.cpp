@@ -19,6 +19,16 @@ namespace
 
 const QString kDivider = QStringLiteral("\n--------------------------------------------------------------\n");
 
+// The records written in a transaction of their own (the window also refreshes the changed stocks' figures in
+// it); gives how many followed stocks changed.
+int apply(const Db &db, const QList<Record> &records, const Choices &choices)
+{
+    Transaction t(db);
+    const qsizetype changed = FollowedStockStore::write(db, records, choices).size();
+    t.commit();
+    return int(changed);
+}
+
 class FollowedStockStoreTest : public ::testing::Test
 {
 protected:
@@ -122,7 +132,7 @@ TEST_F(FollowedStockStoreTest, EachChoiceChangesItsOwnColumnOfTheFollowedStocksO
     };
     for (const Case &c : cases) {
         reset();
-        EXPECT_EQ(FollowedStockStore::apply(t.db, file, c.choices), c.changed) << c.what;
+        EXPECT_EQ(apply(t.db, file, c.choices), c.changed) << c.what;
         EXPECT_EQ(row("ABC"), c.abc) << c.what;
         EXPECT_EQ(row("XYZ"), c.xyz) << c.what;
         // Never a stock added, whatever the file names.
@@ -133,12 +143,12 @@ TEST_F(FollowedStockStoreTest, EachChoiceChangesItsOwnColumnOfTheFollowedStocksO
 TEST_F(FollowedStockStoreTest, EmptyValuesReplaceAndNotesMergeAsOftenAsImported)
 {
     const QList<Record> once = {{"", "", "ABC", "", ""}};
-    FollowedStockStore::apply(t.db, once, {true, true, true, "Overwrite my notes"});
+    apply(t.db, once, {true, true, true, "Overwrite my notes"});
     EXPECT_EQ(row("ABC"), (QStringList{"", "", "", ""}));
 
     const QList<Record> quoted = {{"O'Neil", "", "XYZ", "", "line 'one'\nline \"two\""}};
-    FollowedStockStore::apply(t.db, quoted, {true, false, false, "Append to my notes"});
-    FollowedStockStore::apply(t.db, quoted, {true, false, false, "Append to my notes"});
+    apply(t.db, quoted, {true, false, false, "Append to my notes"});
+    apply(t.db, quoted, {true, false, false, "Append to my notes"});
     EXPECT_EQ(stock("XYZ", "sd_symbol_resource"), "O'Neil");
     const QString imported = "line 'one'\nline \"two\"";
     EXPECT_EQ(stock("XYZ", "sd_symbol_note"), kDivider + imported + kDivider + imported);
@@ -177,7 +187,7 @@ TEST_F(FollowedStockStoreTest, ExportThenImportPutsNotesWithQuotesAndLineBreaksB
     TestRows::setStock(t.db, "ABC", {"sd_symbol_note", "changed", "sd_symbol_resource", "changed"});
     const FollowedStockSet::Reading in = FollowedStockSet::read(TestFiles::read(out.path));
     ASSERT_TRUE(in.ok());
-    EXPECT_EQ(FollowedStockStore::apply(t.db, in.records, {true, false, false, "Overwrite my notes"}), 2);
+    EXPECT_EQ(apply(t.db, in.records, {true, false, false, "Overwrite my notes"}), 2);
     EXPECT_EQ(stock("ABC", "sd_symbol_note"), note);
     EXPECT_EQ(stock("ABC", "sd_symbol_resource"), "It's \"mine\"");
 }

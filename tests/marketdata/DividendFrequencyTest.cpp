@@ -72,7 +72,12 @@ TEST_F(DividendFrequencyDb, FillsOnlyMissingFrequenciesFromTheLastYearsDividends
     symbol("NOTLISTED", nullptr);
     dividends("NOTLISTED", {"2024-01-01"});
 
-    derive(tdb.db, {"QTR", "EDGE", "KEEP", "NONE", "ODD", "MISSING", ""}, now);
+    {
+        Transaction tx(tdb.db);
+        EXPECT_EQ(deriveInto(tdb.db, {"QTR", "EDGE", "KEEP", "NONE", "ODD", "MISSING", ""}, now),
+                  (QStringList{"QTR", "EDGE", "NONE", "ODD"}));
+        tx.commit();
+    }
 
     EXPECT_EQ(frequency("QTR"), "Quarterly");
     EXPECT_EQ(frequency("EDGE"), "Annual");

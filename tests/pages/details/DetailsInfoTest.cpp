@@ -204,7 +204,11 @@ TEST_F(DetailsInfo, StoredValuesTheFieldsShowOtherwiseLoadUnmarkedAndLeaveTheTra
     follow("GHI");
     FollowedStockStore::Choices append;
     append.notes = FollowedStockStore::AppendNotes;
-    FollowedStockStore::apply(db(), FollowedStockStore::records(db()), append);
+    {
+        Transaction t(db());
+        FollowedStockStore::write(db(), FollowedStockStore::records(db()), append);
+        t.commit();
+    }
     ASSERT_EQ(stock("GHI", "sd_symbol_note"), "\n" + FollowedStockStore::Divider + "\n");
 
     StocksPage *stocks = window().stocksPage;
