@@ -336,6 +336,8 @@ bool WinMain::calculate(const std::function<void(Calc &)> &run)
 // would write them back on its next Save, so a changed book loads the page afresh.
 void WinMain::figuresChanged(Changed what)
 {
+    // A job's store announced a moment ago is shown by this refresh too (the job's end is one).
+    m_storedFigures->stop();
     stocksPage->TAB_Stocks_Timer_LoadStocks_Common->restart();
     const int index = winMain_PagePanel->currentIndex();
     if (index < 0 || index >= pages().size() || index == Pages::Stocks)
