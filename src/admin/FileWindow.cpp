@@ -35,6 +35,11 @@ void FileWindow::setUpFileWindow(const Zoom &zoom, FileListGrid *list, const QLi
     m_zoom = zoom;
     m_fileList = list;
     m_jobs = jobs;
+    for (ClientJobThread *job : jobs)
+        connect(job, &ClientJobThread::reported, this, [this, job](const ClientJobReport &r) {
+            if (r.kind == ClientJobReport::Kind::Done || r.kind == ClientJobReport::Kind::Error)
+                m_endHeard.insert(job);
+        });
     m_zoom.slider->setSingleStep(1);
     m_zoom.slider->setPageStep(20);
     m_zoom.slider->setTracking(true);
@@ -42,9 +47,12 @@ void FileWindow::setUpFileWindow(const Zoom &zoom, FileListGrid *list, const QLi
 }
 
 void FileWindow::startJob(
-    ClientJobThread *thread,
+    ClientJobThread *thread, const JobItems &items,
     const std::function<void(const Db &, const ClientJobs::Report &, const ClientJobs::Stop &)> &job)
 {
+    m_jobItems.insert(thread, items);
+    m_endHeard.remove(thread);
+    m_refusals.clear();
     const QString dbFile = app().p_db_file;
     const QString key = app().p_dbKey;
     const QString documents = app().p_documentsFolder;
@@ -87,28 +95,50 @@ void FileWindow::Event_Closing()
 {
     // What the jobs said before the close is shown first: a job that has ended tells of its files itself.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    // A running job is asked to stop and left to end on its own, away from this window: the window waits only
-    // for a file it is giving its name, and says which files were written. Its reports still on their way go
-    // nowhere.
-    QStringList written;
+    // A running job that has not posted its end is asked to stop and left to end on its own, away from this
+    // window: the window waits only for a change under way (a file getting its name, a client's commit), and
+    // says what the job did and what it did not. Its reports still on their way go nowhere.
+    QStringList messages;
     for (ClientJobThread *job : std::as_const(m_jobs)) {
         job->disconnect(this);
+        // A run whose end the window has not shown: also one that ended just now, its report no longer delivered.
+        if (m_jobItems.contains(job) && !m_endHeard.contains(job)) {
+            const QList<ChangeGate::Change> made = job->stopAndWaitForChanges();
+            jobChanged(made);
+            messages << stoppedJobMessage(m_jobItems.value(job), made);
+        }
         if (!job->isRunning())
             continue;
-        for (const QString &path : job->stopAndWaitForPublish())
-            written << QFileInfo(path).fileName();
         job->setParent(QCoreApplication::instance());
         connect(job, &QThread::finished, job, &QObject::deleteLater);
         if (job->isFinished())
             job->deleteLater();
     }
     m_jobs.clear();
-    if (!written.isEmpty())
-        m_host.showMessageBox(QStringLiteral("The export stopped as its window closed. Written before it stopped: %1")
-                                  .arg(written.join(QStringLiteral(", "))));
+    if (!messages.isEmpty())
+        m_host.showMessageBox(messages.join(QLatin1Char('\n')));
     flush(m_zoom.saveTimer, [this] { storeZoomNow(); });
     if (m_fileList)
         guarded([this] { m_fileList->columns()->savePendingWidths(); });
+}
+
+QString FileWindow::stoppedJobMessage(const JobItems &items, const QList<ChangeGate::Change> &made) const
+{
+    QStringList done;
+    QStringList notDone = items.items;
+    for (const ChangeGate::Change &change : made) {
+        done << change.shown;
+        notDone.removeOne(change.item);
+    }
+    QString text = QStringLiteral("%1 %2: %3")
+                       .arg(items.stopped, items.doneWords,
+                            done.isEmpty() ? QStringLiteral("none") : done.join(QStringLiteral(", ")));
+    if (!notDone.isEmpty())
+        text += QStringLiteral("; %1: %2").arg(items.notDoneWord, notDone.join(QStringLiteral(", ")));
+    // Why the items refused before the close were left out.
+    for (const QString &refusal : m_refusals)
+        text += QLatin1Char('\n') + refusal;
+    return text;
 }
 
 void FileWindow::closeEvent(QCloseEvent *event)

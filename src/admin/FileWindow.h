@@ -3,7 +3,9 @@
 #include "admin/AdminWindow.h"
 #include "clients/ClientJobs.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class ActionTimer;
@@ -45,10 +47,22 @@ protected:
     // kept); `jobs` are the threads that the closing asks to stop.
     void setUpFileWindow(const Zoom &zoom, FileListGrid *list, const QList<ClientJobThread *> &jobs = {});
 
+    // What a job's run is told of if its window closes under it: the items of its list, named as its changes name
+    // them (e-mails, file names), and the words for what was done and what not.
+    struct JobItems {
+        QString stopped;     // "The export stopped as its window closed."
+        QString doneWords;   // "Written before it stopped"
+        QString notDoneWord; // "not written"
+        QStringList items;
+    };
     // Starts a client job on `thread` with its own connection to the program's database.
-    static void
-    startJob(ClientJobThread *thread,
-             const std::function<void(const Db &, const ClientJobs::Report &, const ClientJobs::Stop &)> &job);
+    void startJob(ClientJobThread *thread, const JobItems &items,
+                  const std::function<void(const Db &, const ClientJobs::Report &, const ClientJobs::Stop &)> &job);
+    // A job's changes, at its end or at the window's close (an import that replaced the current client's book
+    // says so here).
+    virtual void jobChanged(const QList<ChangeGate::Change> &) {}
+    // What the running job left out, shown at its end or at the window's close.
+    QStringList m_refusals;
 
     // The common part of the opening: the buttons centred, the zoom from its setting, and for a file
     // list its columns and rows (refreshList).
@@ -69,5 +83,9 @@ private:
     Zoom m_zoom;
     FileListGrid *m_fileList = nullptr;
     QList<ClientJobThread *> m_jobs;
+    QHash<ClientJobThread *, JobItems> m_jobItems;
+    QSet<ClientJobThread *> m_endHeard; // jobs whose end (Done or Error) this window has shown
     bool m_ready = false;
+    // What a job stopped by the close had done and had not.
+    QString stoppedJobMessage(const JobItems &items, const QList<ChangeGate::Change> &made) const;
 };

@@ -192,6 +192,10 @@ bool WinBackupSingleClient::canBtn_ExportSingleClient_MouseDown(int, int)
     const QString stamp = ClientFileName::stamp(QDateTime::currentDateTime());
     const QString folder = app().p_documentsFolder;
     startJob(Thread_m_0_EncryptAndWriteToFile,
+             {QStringLiteral("The export stopped as its window closed."),
+              QStringLiteral("Written before it stopped"),
+              QStringLiteral("not written"),
+              {email}},
              [=](const Db &db, const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
                  ClientJobs::exportOne(db, email, folder, stamp, report, stop);
              });

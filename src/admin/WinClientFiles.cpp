@@ -252,8 +252,9 @@ bool WinClientFiles::canBtn_ImportSelected_MouseDown(int, int)
     const QStringList names = p_selectedClientsAsArray;
     const QString folder = app().p_documentsFolder;
     canBtn_DeleteSelectedExports->setEnabled(false);
-    m_refusals.clear();
     startJob(Thread_ImportSelectedClients,
+             {QStringLiteral("The import stopped as its window closed."), QStringLiteral("Imported before it stopped"),
+              QStringLiteral("not imported"), names},
              [=](const Db &db, const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
                  ClientJobs::importFiles(db, names, folder, mode, report, stop);
              });
@@ -277,11 +278,16 @@ bool WinClientFiles::canBtn_ExportAllClients_MouseDown(int, int)
         return false;
     ProgressBar_ClientPtr->setMaximum(std::max<int>(1, int(p_clientEmailsAsArray.size())));
 
-    const QStringList emails = p_clientEmailsAsArray;
+    // The demo account and blank entries are never exported, nor named among those not written.
+    QStringList emails;
+    for (const QString &email : std::as_const(p_clientEmailsAsArray))
+        if (!email.trimmed().isEmpty() && email.trimmed().compare(App::demoAccountEmail(), Qt::CaseInsensitive) != 0)
+            emails << email.trimmed();
     const QString folder = app().p_documentsFolder;
     const QDateTime started = QDateTime::currentDateTime();
-    m_refusals.clear();
     startJob(Thread_m_0_BuildASCIIEncryptAndWriteToFile,
+             {QStringLiteral("The export stopped as its window closed."), QStringLiteral("Written before it stopped"),
+              QStringLiteral("not written"), emails},
              [=](const Db &db, const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
                  ClientJobs::exportAll(db, emails, folder, started, report, stop);
              });
@@ -343,8 +349,18 @@ void WinClientFiles::applyReport(const ClientJobReport &report, Job job)
     }
 }
 
+void WinClientFiles::jobChanged(const QList<ChangeGate::Change> &made)
+{
+    App &a = app();
+    for (const ChangeGate::Change &change : made)
+        if (!change.replacedKey.isEmpty() && change.replacedKey == a.p_clientKey)
+            ++a.p_clientBookReplaced;
+}
+
 void WinClientFiles::finishJob(const ClientJobReport &report, Job job)
 {
+    if (job == Job::Import)
+        jobChanged(Thread_ImportSelectedClients->changesMade());
     // One message: "Complete" only when nothing was left out.
     QStringList lines = m_refusals;
     m_refusals.clear();

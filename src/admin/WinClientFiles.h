@@ -94,11 +94,11 @@ private:
     enum class Job { Export, Import };
     // One report of either job: both report alike but for the words of their end.
     void applyReport(const ClientJobReport &report, Job job);
+    void jobChanged(const QList<ChangeGate::Change> &made) override;
     // The job's end: one message, naming what was left out.
     void finishJob(const ClientJobReport &report, Job job);
     // The bars and labels at rest, after a job.
     void restProgressArea();
 
     FileListGrid *m_list = nullptr;
-    QStringList m_refusals; // what the running job left out, shown at its end
 };

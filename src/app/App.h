@@ -80,6 +80,9 @@ public:
     // Current client and current symbol.
     QString p_clientKey;
     QString p_clientEmail;
+    // Counts the imports that replaced the current client's book under the same key: for the main window, a
+    // change of client as much as a switch is.
+    int p_clientBookReplaced = 0;
     QString p_currentSelectionSymbol = QStringLiteral("Symbol");
     QString p_currentSelectionCompany = QStringLiteral("Company Name");
 

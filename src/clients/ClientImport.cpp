@@ -55,7 +55,8 @@ QString sharedValue(const QString &what, const QStringList &columns, const QStri
 
 } // namespace
 
-QString apply(const Db &db, const ClientFileReader::Client &client, Mode mode, const std::function<bool()> &stop)
+QString apply(const Db &db, const ClientFileReader::Client &client, Mode mode, const std::function<bool()> &stop,
+              ChangeGate *gate, const QString &item)
 {
     for (const QString &problem : {sharedValue(QStringLiteral("position"), Schema::symbolDataColumns(),
                                                Schema::symbolDataSql(client.key), client.positionRows),
@@ -95,7 +96,20 @@ QString apply(const Db &db, const ClientFileReader::Client &client, Mode mode, c
     // The last look before the commit: a stop asked for now still leaves the database as it was.
     if (stop && stop())
         throw Stopped();
-    transaction.commit();
+    // A window closing now waits for the commit and names the client among those imported.
+    if (gate && !gate->begin())
+        throw Stopped();
+    try {
+        transaction.commit();
+    } catch (...) {
+        if (gate)
+            gate->end();
+        throw;
+    }
+    if (gate) {
+        const ChangeGate::Change made{item, item, mode == Mode::DeleteThenImport ? client.key : QString()};
+        gate->end(&made);
+    }
     return QString();
 }
 

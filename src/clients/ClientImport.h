@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clients/ChangeGate.h"
 #include "clients/ClientFileReader.h"
 
 #include <QString>
@@ -21,9 +22,11 @@ enum class Mode {
 // Refuses (returning why, changing nothing) a file whose e-mail has an account under another key or
 // whose key belongs to another e-mail. A new account is not the selected client; a replaced account
 // keeps its selected flag. Throws DbError when the database fails, and Stopped when `stop` answers true
-// between rows; the transaction is rolled back either way.
+// between rows or the gate refuses the commit; the transaction is rolled back either way. The commit goes
+// through `gate`, when given, as made for `item`.
 struct Stopped {
 };
-QString apply(const Db &db, const ClientFileReader::Client &client, Mode mode, const std::function<bool()> &stop = {});
+QString apply(const Db &db, const ClientFileReader::Client &client, Mode mode, const std::function<bool()> &stop = {},
+              ChangeGate *gate = nullptr, const QString &item = QString());
 
 } // namespace ClientImport

@@ -16,8 +16,8 @@ void ClientJobThread::start(const std::function<void(const std::function<void(co
                                                      const ClientJobs::Stop &stop)> &job)
 {
     // A new run, a new gate: the thread is not running, so nothing holds the old one.
-    m_gate = std::make_unique<ClientJobs::PublishGate>();
-    ClientJobs::PublishGate *gate = m_gate.get();
+    m_gate = std::make_unique<ChangeGate>();
+    ChangeGate *gate = m_gate.get();
     setJob([this, job, gate] {
         job([this](const ClientJobReport &r) { post(r); },
             ClientJobs::Stop([this] { return isInterruptionRequested(); }, gate));
@@ -25,7 +25,7 @@ void ClientJobThread::start(const std::function<void(const std::function<void(co
     WorkerThread::start();
 }
 
-QStringList ClientJobThread::stopAndWaitForPublish()
+QList<ChangeGate::Change> ClientJobThread::stopAndWaitForChanges()
 {
     requestInterruption();
     return m_gate->stop();

@@ -16,11 +16,14 @@ public:
     ~ClientJobThread() override;
 
     // Runs `job` on the thread; whatever it throws ends it with an Error report. Its stop carries the run's
-    // publish gate.
+    // change gate.
     void start(const std::function<void(const std::function<void(const ClientJobReport &)> &report,
                                         const ClientJobs::Stop &stop)> &job);
-    // Asks the job to stop and waits for a file it is publishing; gives every file this run published.
-    QStringList stopAndWaitForPublish();
+    // Asks the job to stop and waits for a change it is making (a file getting its name, a client's commit); gives
+    // every change this run made.
+    QList<ChangeGate::Change> stopAndWaitForChanges();
+    // The changes this run has made so far.
+    QList<ChangeGate::Change> changesMade() const { return m_gate->made(); }
 
     // Called from the job.
     void post(const ClientJobReport &report) { emit reported(report); }
@@ -32,5 +35,5 @@ protected:
     void failed(const QString &what) override { post(ClientJobReport::error(what)); }
 
 private:
-    std::unique_ptr<ClientJobs::PublishGate> m_gate = std::make_unique<ClientJobs::PublishGate>();
+    std::unique_ptr<ChangeGate> m_gate = std::make_unique<ChangeGate>();
 };

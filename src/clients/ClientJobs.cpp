@@ -11,6 +11,7 @@
 #include "platform/ProgressPacer.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace ClientJobs
 {
@@ -49,7 +50,7 @@ std::function<void(qint64, qint64)> pacedProgress(const Report &report, const QS
 } // namespace
 
 Written writeClientFile(const QString &text, const QString &folder, const std::function<QString(int copy)> &nameFor,
-                        const std::function<void(qint64, qint64)> &progress, const Stop &stop)
+                        const std::function<void(qint64, qint64)> &progress, const Stop &stop, const QString &item)
 {
     Written out;
     StagedFile staged;
@@ -83,8 +84,10 @@ Written writeClientFile(const QString &text, const QString &folder, const std::f
         return out;
     }
     const bool published = staged.publishFirstFree([&](int attempt) { return nameFor(attempt + 1); }, kCopies);
-    if (stop.gate)
-        stop.gate->end(published ? staged.path() : QString());
+    if (stop.gate) {
+        const ChangeGate::Change made{item, QFileInfo(staged.path()).fileName(), {}};
+        stop.gate->end(published ? &made : nullptr);
+    }
     if (!published) {
         out.error = staged.alreadyExists()
                         ? QStringLiteral("%1 was not written: every name for it is taken.").arg(firstName)
@@ -95,34 +98,6 @@ Written writeClientFile(const QString &text, const QString &folder, const std::f
         progress(length, length);
     out.path = staged.path();
     return out;
-}
-
-bool PublishGate::begin()
-{
-    std::lock_guard lock(m_mutex);
-    if (m_stopped)
-        return false;
-    m_publishing = true;
-    return true;
-}
-
-void PublishGate::end(const QString &path)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_publishing = false;
-        if (!path.isEmpty())
-            m_published << path;
-    }
-    m_ended.notify_all();
-}
-
-QStringList PublishGate::stop()
-{
-    std::unique_lock lock(m_mutex);
-    m_stopped = true;
-    m_ended.wait(lock, [this] { return !m_publishing; });
-    return m_published;
 }
 
 namespace
@@ -151,7 +126,7 @@ Exported exportClient(const Db &db, const QString &email, const QString &folder,
         return {text.refusal};
     const Written file = writeClientFile(
         text.text, folder, [&](int copy) { return ClientFileName::fileName(email, stamp, copy); },
-        pacedProgress(report), stop);
+        pacedProgress(report), stop, email);
     return {file.error, file.stopped};
 }
 
@@ -232,7 +207,7 @@ void importFiles(const Db &db, const QStringList &fileNames, const QString &fold
             continue;
         }
         try {
-            const QString refusal = ClientImport::apply(db, read.client, mode, stop);
+            const QString refusal = ClientImport::apply(db, read.client, mode, stop, stop.gate, name);
             if (!refusal.isEmpty())
                 refuse(refusal);
             else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clients/ChangeGate.h"
 #include "clients/ClientImport.h"
 #include "clients/ClientJobReport.h"
 
@@ -7,9 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <type_traits>
 
 class Db;
@@ -28,41 +27,19 @@ namespace ClientJobs
 
 using Report = std::function<void(const ClientJobReport &)>;
 
-// A job's publishing of a file and its window's stop, one at a time: a file is published only while no stop has
-// been asked, and a stop asked meanwhile waits until the file has its name, then learns it. So a window that
-// closes either stops a file before it appears or tells the user it was written.
-class PublishGate
-{
-public:
-    // The job: true when it may publish now; then end() must follow.
-    bool begin();
-    // The job: the publish is over; `path` is the file it made, empty when it made none.
-    void end(const QString &path);
-    // The window: no publish starts from now on; waits for the one under way. Gives every file the job
-    // published.
-    QStringList stop();
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_ended;
-    bool m_stopped = false;
-    bool m_publishing = false;
-    QStringList m_published;
-};
-
 // What a job asks of its window: whether to stop, and (through the gate, when the window gives one) leave to
-// publish a file.
+// publish a file or commit a client.
 struct Stop {
     Stop() = default;
     template <class F>
-    requires std::is_invocable_r_v<bool, F> Stop(F requested, PublishGate *gate = nullptr)
+    requires std::is_invocable_r_v<bool, F> Stop(F requested, ChangeGate *gate = nullptr)
         : requested(std::move(requested)), gate(gate)
     {
     }
     bool operator()() const { return requested && requested(); }
 
     std::function<bool()> requested;
-    PublishGate *gate = nullptr;
+    ChangeGate *gate = nullptr;
 };
 
 struct Written {
@@ -73,9 +50,11 @@ struct Written {
 };
 // Encodes the text into a temporary file of the folder, then gives it the first name of nameFor(1),
 // nameFor(2), ... that no file holds (never replacing one). `progress` (position, length in characters)
-// is called at the start, often, and at the end.
+// is called at the start, often, and at the end. The file is published through the stop's gate as made for
+// `item`.
 Written writeClientFile(const QString &text, const QString &folder, const std::function<QString(int copy)> &nameFor,
-                        const std::function<void(qint64, qint64)> &progress = {}, const Stop &stop = {});
+                        const std::function<void(qint64, qint64)> &progress = {}, const Stop &stop = {},
+                        const QString &item = QString());
 
 // Every e-mail of the list but the demo account (and empty entries) to a file of its own, all named with
 // the one stamp of `started`; e-mails that make the same name get a copy mark. A client that cannot be
@@ -89,7 +68,8 @@ void exportOne(const Db &db, const QString &email, const QString &folder, const 
                const Stop &stop = {});
 
 // The files (real names in `folder`), each read, checked and applied on its own: a refused file changes
-// nothing and the job goes on with the next.
+// nothing and the job goes on with the next. Each client is committed through the stop's gate, as made for its
+// file's name.
 void importFiles(const Db &db, const QStringList &fileNames, const QString &folder, ClientImport::Mode mode,
                  const Report &report, const Stop &stop = {});
 

@@ -556,7 +556,6 @@ void WinMain::MenuComboBox_Clients_SelectionChanged(int, const QString &item)
 {
     if (!m_opened)
         return;
-    const QString before = app().p_clientKey;
     stocksPage->clientSwitching();
     guarded([this, &item] {
         const ClientSwitch::Result r = ClientSwitch::switchTo(app(), item);
@@ -570,8 +569,14 @@ void WinMain::MenuComboBox_Clients_SelectionChanged(int, const QString &item)
         MenuComboBox_Clients->setCurrentIndex(int(again.emails.indexOf(r.client.email)));
     });
     stocksPage->clientSwitched();
-    // The selector refilled on the same client (after an import, say) keeps what the user typed on the page.
-    figuresChanged(app().p_clientKey == before ? Changed::Figures : Changed::Book);
+    // The selector refilled on the book the page shows (after an import of other clients, say) keeps what the user
+    // typed on the page. Any other client, however it became current (a pick, a client created or deleted, its
+    // book replaced by an import), loads the page afresh: nothing typed for one book is written to another.
+    const App &a = app();
+    const bool sameBook = a.p_clientKey == m_bookKey && a.p_clientBookReplaced == m_bookReplaced;
+    m_bookKey = a.p_clientKey;
+    m_bookReplaced = a.p_clientBookReplaced;
+    figuresChanged(sameBook ? Changed::Figures : Changed::Book);
     emit clientSwitched(app().p_clientEmail);
 }
 

@@ -163,6 +163,10 @@ private:
     enum class Changed { Figures, Book };
     // Every write of stored figures ends here, whoever made it.
     void figuresChanged(Changed what);
+    // The client whose book the pages show, and the count of its replacements then: any other is a change of
+    // client.
+    QString m_bookKey;
+    int m_bookReplaced = -1;
     // A job's stores during a run: the page on screen shows them once for a burst of stores.
     QTimer *m_storedFigures = nullptr;
     void showFailure(const std::exception &failure);

@@ -92,8 +92,6 @@ TEST_F(WinBackupSingleClientTest, ANoteOfAnyCharactersIsBackedUpAndReadsBackAsIt
     EXPECT_TRUE(r.client.tradeRows.first().contains(note));
 }
 
-// While another program keeps the database from being read, the press still returns at once and the window
-// closes; the job, stopped by the closing, leaves no file once the database can be read again.
 // The window closes at the moment its file gets its name: the close waits for the name, and says the file was
 // written; no file appears that the window said nothing of.
 TEST_F(WinBackupSingleClientTest, AWindowClosedAsItsFileIsPublishedSaysTheFileWasWritten)
@@ -120,6 +118,9 @@ TEST_F(WinBackupSingleClientTest, AWindowClosedAsItsFileIsPublishedSaysTheFileWa
     EXPECT_TRUE(readBack(written.first()).ok());
 }
 
+// While another program keeps the database from being read, the press still returns at once and the window
+// closes, saying the client was not written; the job, stopped by the closing, leaves no file once the database
+// can be read again.
 TEST_F(WinBackupSingleClientTest, TheWindowClosesWhileItsJobWaitsToReadTheClient)
 {
     addLargeClient(QStringLiteral("big@example.com"), 5000);
@@ -141,7 +142,8 @@ TEST_F(WinBackupSingleClientTest, TheWindowClosesWhileItsJobWaitsToReadTheClient
     other.execScript(QStringLiteral("ROLLBACK"));
     QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
     QCoreApplication::processEvents(); // any report still queued would arrive now
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("The export stopped as its window closed. Written before it stopped: "
+                                                "none; not written: big@example.com")});
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_TRUE(QDir(docs()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

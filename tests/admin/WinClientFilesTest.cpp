@@ -457,7 +457,11 @@ TEST_F(WinClientFilesLargeTest, ClosingTheWindowStopsAnExportAtOnceAndLeavesOnly
     EXPECT_TRUE(WinAdmin::existing()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
     QCoreApplication::processEvents(); // any report still queued would arrive now
-    EXPECT_TRUE(boxes.isEmpty());
+    // The close says what was written and what was not.
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("The export stopped as its window closed. Written before it "
+                                                        "stopped: ")))
+        << boxes.first().toStdString();
     // Every file left is whole and named; nothing half-written is left.
     const QStringList all = QDir(docs()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(all, docFiles(QStringLiteral("client")));
@@ -495,8 +499,15 @@ TEST_F(WinClientFilesLargeTest, ClosingTheWindowStopsAnImportAtOnceWithTheDataba
     EXPECT_LT(answerTime(), kAnswersAtOnceMs);
     QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(boxes.isEmpty());
     const int after = TestRows::count(db(), DbNames::tradeLog(key));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first(), after == before
+                                 ? QStringLiteral("The import stopped as its window closed. Imported before "
+                                                  "it stopped: none; not imported: ") +
+                                       name
+                                 : QStringLiteral("The import stopped as its window closed. Imported before "
+                                                  "it stopped: ") +
+                                       name);
     EXPECT_TRUE(after == before || after == 20000) << after;
 }
 

@@ -160,13 +160,15 @@ TEST_F(PageOnScreen, AClientSwitchOrAnImportOfTheAdministrationWindowEnds)
              ASSERT_EQ(current(), other);
          },
          false},
+        // The current client's book replaced is a change of client too.
         {"a client file import", kEveryPage,
          [&](int page) {
              showPage(page);
              const bool demo = current() == App::demoAccountEmail();
              clientFileImport(current(), demo ? QStringLiteral("KO_1") : QStringLiteral("KO_B"),
                               QString::number(10 + round));
-         }},
+         },
+         false},
         {"a followed stock set import", kEveryPage,
          [&](int page) {
              showPage(page);
