@@ -63,7 +63,7 @@ void BM_BackupDatabase(benchmark::State &state)
     QDateTime when(QDate(2024, 1, 5), QTime(13, 45, 10, 0));
     for (auto _ : state) {
         when = when.addMSecs(1);
-        const DatabaseBackup::Result r = DatabaseBackup::write(b.db, b.file, b.docs, when);
+        const DatabaseBackup::Result r = DatabaseBackup::write(b.db, b.file, kKey, b.docs, when);
         state.PauseTiming();
         if (!r.ok())
             state.SkipWithError(r.error.toUtf8().constData());
@@ -77,7 +77,7 @@ void BM_CheckBackupBeforeRestore(benchmark::State &state)
 {
     Book &b = book();
     const DatabaseBackup::Result r =
-        DatabaseBackup::write(b.db, b.file, b.docs, QDateTime(QDate(2024, 1, 6), QTime(8, 0, 0, 0)));
+        DatabaseBackup::write(b.db, b.file, kKey, b.docs, QDateTime(QDate(2024, 1, 6), QTime(8, 0, 0, 0)));
     for (auto _ : state) {
         const QString refusal = DatabaseRestore::check(r.path, kKey);
         if (!refusal.isEmpty())

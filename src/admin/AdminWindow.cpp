@@ -1,6 +1,7 @@
 #include "admin/AdminWindow.h"
 
 #include "app/App.h"
+#include "app/PrivateFolder.h"
 #include "app/UserParameters.h"
 #include "pages/PageHost.h"
 #include "platform/ActionTimer.h"
@@ -107,6 +108,12 @@ void AdminWindow::centreRow(const QList<CanvasButton *> &row)
 
 void AdminWindow::removeFiles(const QStringList &names, const std::function<void()> &afterEach)
 {
+    // Names listed from the folder the start checked are never removed from another put in its place.
+    if (const QString problem = PrivateFolder::unusable(app().p_documentsFolder); !problem.isEmpty()) {
+        m_host.showMessageBox(problem + QStringLiteral("\nNothing was deleted."));
+        guarded(afterEach);
+        return;
+    }
     for (const QString &name : names) {
         QString error;
         if (!DirectoryListing::removeRegularFile(app().p_documentsFolder, name, &error)) {

@@ -1,5 +1,6 @@
 #include "admin/FileListGrid.h"
 
+#include "app/PrivateFolder.h"
 #include "platform/ColumnMemory.h"
 #include "platform/DataGrid.h"
 #include "platform/FileListRows.h"
@@ -38,8 +39,11 @@ void FileListGrid::setUpColumns()
     }
 }
 
-void FileListGrid::fill(const QList<DirectoryEntry> &files, const std::function<QString(const QString &)> &shownName)
+void FileListGrid::fill(const QString &folder, const std::function<QList<DirectoryEntry>(const QString &)> &listed,
+                        const std::function<QString(const QString &)> &shownName)
 {
+    const QList<DirectoryEntry> files =
+        PrivateFolder::recheck(folder).isEmpty() ? listed(folder) : QList<DirectoryEntry>();
     const QList<FileListRows::Row> rows = FileListRows::rows(files, m_grid->captions(), shownName);
     QList<QStringList> cells;
     cells.reserve(rows.size());

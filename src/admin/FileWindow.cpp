@@ -54,6 +54,7 @@ void FileWindow::startJob(
     m_endHeard.remove(thread);
     m_refusals.clear();
     const QString dbFile = app().p_db_file;
+    const QString openPath = app().databaseOpenPath();
     const QString key = app().p_dbKey;
     const QString documents = app().p_documentsFolder;
     thread->start([=](const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
@@ -64,7 +65,7 @@ void FileWindow::startJob(
                 throw std::runtime_error(problem.toStdString());
         }
         Db db;
-        db.open(dbFile, key);
+        db.open(openPath, key, Db::Create::Never);
         job(db, report, stop);
     });
 }

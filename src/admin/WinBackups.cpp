@@ -3,6 +3,7 @@
 #include "admin/AdminButtons.h"
 #include "admin/FileListGrid.h"
 #include "app/App.h"
+#include "app/PrivateFolder.h"
 #include "app/UserParameters.h"
 #include "backup/BackupFileList.h"
 #include "backup/DatabaseBackup.h"
@@ -14,6 +15,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace
 {
@@ -130,7 +132,7 @@ void WinBackups::m_dataView_SetupColumns()
 
 void WinBackups::m_dataView_refresh()
 {
-    m_list->fill(BackupFileList::listed(app().p_documentsFolder), &BackupFileList::shownName);
+    m_list->fill(app().p_documentsFolder, &BackupFileList::listed, &BackupFileList::shownName);
     Timer_updateButtons->restart();
 }
 
@@ -187,11 +189,19 @@ bool WinBackups::canBtn_RestoreMyData_MouseDown(int, int)
     const QStringList names = m_list->selectedFileNames();
     if (names.size() != 1 || refusedWhileJobsRun(QStringLiteral("A restore")))
         return false;
+    // A folder that is no longer the one the start checked refuses the restore before its notice says what will
+    // happen.
+    App &a = app();
+    for (const QString &folder : {a.p_documentsFolder, QFileInfo(a.p_db_file).absolutePath()})
+        if (const QString problem = PrivateFolder::unusable(folder); !problem.isEmpty()) {
+            m_host.showMessageBox(problem + QStringLiteral("\nNothing was restored."));
+            guarded([this] { m_dataView_refresh(); });
+            return false;
+        }
     m_host.showMessageWindow(QStringLiteral("Restore"), kRestoreNotice, QStringLiteral("Information"));
     // The notice may have been up a while: a job started meanwhile still stops the restore.
     if (refusedWhileJobsRun(QStringLiteral("A restore")))
         return false;
-    App &a = app();
     const DatabaseRestore::Result r =
         DatabaseRestore::restore(a.p_db, a.p_dbKey, a.p_db_file, a.p_documentsFolder, names.first());
     if (r.ok()) {

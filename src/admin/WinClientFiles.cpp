@@ -182,7 +182,7 @@ void WinClientFiles::m_dataView_SetupColumns()
 
 void WinClientFiles::m_dataView_refresh()
 {
-    m_list->fill(ClientFileName::listed(app().p_documentsFolder), &ClientFileName::shownName);
+    m_list->fill(app().p_documentsFolder, &ClientFileName::listed, &ClientFileName::shownName);
     Timer_updateButtons->restart();
 }
 

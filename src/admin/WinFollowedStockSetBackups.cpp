@@ -138,7 +138,7 @@ void WinFollowedStockSetBackups::m_dataView_SetupColumns()
 
 void WinFollowedStockSetBackups::m_dataView_refresh()
 {
-    m_list->fill(FollowedStockSet::listed(app().p_documentsFolder), &FollowedStockSet::shownName);
+    m_list->fill(app().p_documentsFolder, &FollowedStockSet::listed, &FollowedStockSet::shownName);
     Timer_updateButtons->restart();
 }
 

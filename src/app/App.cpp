@@ -246,6 +246,14 @@ void App::completeDatabase()
         throw FatalError(QStringLiteral("The database file %1 cannot be used: %2").arg(p_db_file, tables));
 
     MERVOLIN_STEP(m_0_CreateTable_all_MarketData);
+    // Seven-field MetaStock lines once stored their price date as eight digits; every other path, and now these
+    // lines too, store YYYY-MM-DD, which the pages read, copy into trades and sort by.
+    runStep("price dates", p_db_file, [this] {
+        p_db.exec(
+            QStringLiteral("UPDATE all_MarketData SET priceDate = substr(priceDate, 1, 4) || '-' || "
+                           "substr(priceDate, 5, 2) || '-' || substr(priceDate, 7, 2) WHERE length(priceDate) = 8 "
+                           "AND priceDate GLOB '[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]'"));
+    });
     MERVOLIN_STEP(m_0_CreateTable_common_DividendHistory);
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_Stocks_Stocks);
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_Details_Dividends);

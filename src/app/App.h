@@ -99,6 +99,11 @@ public:
     QString p_Searchbox_MarketData;
     QString p_Searchbox_MyTrades;
 
+    // The path every connection opens the database by: through the data folder held open since the start's
+    // check, so that its journal is written into that folder even if another user moves it and puts something
+    // else in its place; the folder's path when it could not be held.
+    QString databaseOpenPath() const;
+
 private:
     // A table-creation step: the connection test, then the statement. Throws FatalError(failure) when the test
     // fails; an empty failure text means no test.
@@ -107,11 +112,6 @@ private:
     void encryptPlainDatabase();
     // Throws FatalError when the database file cannot take a change; changes nothing.
     void ensureDatabaseWritable();
-
-    // The path the window's connection opens the database by: through the data folder held open since the
-    // start's check, so that its journal is written into that folder even if another user moves it and puts
-    // something else in its place; the folder's path when it could not be held.
-    QString databaseOpenPath() const;
 
     bool m_openedPlain = false;
     int m_dataFolderFd = -1;

@@ -153,10 +153,13 @@ QString recheck(const QString &folder)
         if (it != registry.constEnd())
             known = *it;
     }
-    // One that is gone (removed by its owner) is made again, as a new folder of the user's own.
-    struct stat st;
-    if (!known || (::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT))
+    if (!known)
         return ensure(path);
+    // One that is gone is not made again: a new, empty folder is not the one the program started with (a data
+    // folder made again would get a new, empty database).
+    struct stat st;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT)
+        return QStringLiteral("it is gone: it was moved or removed since the program started");
     struct stat found;
     const QString way = resolve(QFile::encodeName(path), &found);
     if (!way.isEmpty())

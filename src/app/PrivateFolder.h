@@ -19,8 +19,8 @@ namespace PrivateFolder
 QString ensure(const QString &folder);
 
 // Before each use of a folder that ensure() accepted: empty while the path still leads, through links of the
-// user's own only, to that same folder, still the user's own and private; otherwise why not (it was moved,
-// replaced or swapped for a link since). A folder ensure() has not seen is ensured now.
+// user's own only, to that same folder, still the user's own and private; otherwise why not (it is gone, or
+// was moved, replaced or swapped for a link since). A folder ensure() has not seen is ensured now.
 QString recheck(const QString &folder);
 // recheck() in words for the user, naming the folder: "The folder … cannot be used: …."; empty when it can.
 QString unusable(const QString &folder);

@@ -23,11 +23,13 @@ struct Result {
 };
 
 // Copies the database file while `db` (the program's main connection to it) holds BEGIN IMMEDIATE, so no
-// writer can change it meanwhile, into a temporary file of `folder`, synced, then named after `when`.
-// An existing backup is never replaced: the next free millisecond names the file. Fails when the lock
-// cannot be had (a writer holds it past the busy timeout), the file cannot be read or the folder
-// written. `whileLocked`, for tests, runs once the lock is held and before the copy.
-Result write(const Db &db, const QString &databaseFile, const QString &folder,
+// writer can change it meanwhile, into a temporary file of `folder`, synced, then, when the copy passes the
+// restore's check with `key` (a whole database of the program), named after `when`. An existing backup is never
+// replaced: the next free millisecond names the file. Fails when the data folder is not the one the start
+// checked, the lock cannot be had (a writer holds it past the busy timeout), the file cannot be read, the copy
+// is not a database the restore would take, or the folder cannot be written. `whileLocked`, for tests, runs
+// once the lock is held and before the copy.
+Result write(const Db &db, const QString &databaseFile, const QString &key, const QString &folder,
              const QDateTime &when = QDateTime::currentDateTime(), const std::function<void()> &whileLocked = {});
 
 // The silent backup taken before an import or a restore: the program's database, now, into its

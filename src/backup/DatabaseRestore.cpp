@@ -44,7 +44,7 @@ QString check(const QString &path, const QString &key)
         return QStringLiteral("The backup file cannot be found.");
     try {
         Db db;
-        db.open(path, key);
+        db.open(path, key, Db::Create::Never);
         return checkOpen(db);
     } catch (const DbError &e) {
         return QStringLiteral("The file is not a Mervolin backup that opens with this program's key: %1")
@@ -131,7 +131,7 @@ Result restore(Db &db, const QString &key, const QString &databaseFile, const QS
     // otherwise keep later changes in a log that the next backup's copy of the file leaves out.
     try {
         Db copy;
-        copy.open(staged.temporaryPath(), key);
+        copy.open(staged.temporaryPath(), key, Db::Create::Never);
         const QString mode = copy.scalarText(QStringLiteral("PRAGMA journal_mode = DELETE"));
         if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
             throw DbError(QStringLiteral("its journal mode \"%1\" could not be set to DELETE").arg(mode));
@@ -144,7 +144,7 @@ Result restore(Db &db, const QString &key, const QString &databaseFile, const QS
         return out;
     }
 
-    const DatabaseBackup::Result saved = DatabaseBackup::write(db, databaseFile, documentsFolder, now);
+    const DatabaseBackup::Result saved = DatabaseBackup::write(db, databaseFile, key, documentsFolder, now);
     if (!saved.ok()) {
         out.error =
             QStringLiteral("The current data could not be saved first, so nothing was restored: %1").arg(saved.error);
@@ -156,7 +156,7 @@ Result restore(Db &db, const QString &key, const QString &databaseFile, const QS
     if (!staged.replace(target.fileName())) {
         out.error = QStringLiteral("The backup could not be put in place: %1").arg(staged.errorString());
         try {
-            db.open(databaseFile, key);
+            db.open(databaseFile, key, Db::Create::Never);
         } catch (const DbError &e) {
             out.error += QStringLiteral("\nThe database could not be opened again: %1").arg(e.message());
         }

@@ -110,6 +110,10 @@ void JobRun::store(const std::function<QStringList()> &write)
     const int storedBefore = m_stored;
     const QSet<QString> itemsBefore = m_storedItems;
     const QList<SkipGroup> skipsBefore = m_skipGroups;
+    // The data folder still the one the start checked: a store never lands in a folder put in its place.
+    const QString folder = PrivateFolder::unusable(QFileInfo(m_settings.databasePath).absolutePath());
+    if (!folder.isEmpty())
+        throw JobFailure(folder);
     QStringList symbols;
     try {
         Transaction tx(m_db, true);
@@ -342,8 +346,14 @@ QString JobRun::countsText(bool stopped) const
     if (files > 0)
         text += QStringLiteral("; ") + counted(files, QStringLiteral("file"), QStringLiteral("files")) +
                 QStringLiteral(" not read: ") + fileReasons.join(QStringLiteral("; "));
-    if (stopped && m_itemCount >= 0 && notDownloaded() > 0)
+    if (stopped && m_notDone) {
+        const int left = m_notDone();
+        if (left > 0)
+            text +=
+                QStringLiteral("; %1 %2").arg(left).arg(left == 1 ? m_notDoneWords.value(0) : m_notDoneWords.value(1));
+    } else if (stopped && m_itemCount >= 0 && notDownloaded() > 0) {
         text += QStringLiteral("; %1 not downloaded").arg(notDownloaded());
+    }
     return text;
 }
 
@@ -440,7 +450,8 @@ void JobRun::guard(const QString &who, const QString &unit, const std::function<
         const QString data = PrivateFolder::unusable(QFileInfo(m_settings.databasePath).absolutePath());
         if (!data.isEmpty())
             throw JobFailure(data);
-        m_db.open(m_settings.databasePath, m_settings.databaseKey);
+        m_db.open(m_settings.databaseOpenPath.isEmpty() ? m_settings.databasePath : m_settings.databaseOpenPath,
+                  m_settings.databaseKey, Db::Create::Never);
         body();
         // What the run stored reaches the client's figures.
         report(MarketDataReport::recalculation());

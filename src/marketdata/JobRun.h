@@ -117,6 +117,13 @@ public:
     void countStored(int units) { m_stored += units; }
     // The run will ask for this many items; the closing line of a stopped run says how many it did not get to.
     void setItemCount(int count) { m_itemCount = count; }
+    // A run that counts what a stop left undone otherwise (the lines of files not read): the count and its words
+    // for the closing line ("line not read", "lines not read").
+    void setNotDone(std::function<int()> count, const QString &one, const QString &many)
+    {
+        m_notDone = std::move(count);
+        m_notDoneWords = {one, many};
+    }
     void itemsDone(int count = 1) { m_itemsDone += count; }
     // The one way a job stores: one transaction in which `write` stores and gives the symbols whose market data
     // it changed, their followed stocks' figures follow (MarketDataSettings::afterStore), then the commit and
@@ -181,12 +188,14 @@ private:
     QString m_current;
     QString m_who;
     QString m_unit;
-    int m_stored = 0;              // units: prices, dividends
-    QSet<QString> m_storedItems;   // items that stored something
-    QList<SkipGroup> m_skipGroups; // every reason, in the order met
-    int m_itemCount = -1;          // items the run will ask for (-1: not counted)
-    int m_itemsDone = 0;           // items it has finished with
-    QList<SkipGroup> m_fileSkips;  // whole files not read
+    int m_stored = 0;               // units: prices, dividends
+    QSet<QString> m_storedItems;    // items that stored something
+    QList<SkipGroup> m_skipGroups;  // every reason, in the order met
+    int m_itemCount = -1;           // items the run will ask for (-1: not counted)
+    int m_itemsDone = 0;            // items it has finished with
+    std::function<int()> m_notDone; // what a stop left undone, when the items do not say it
+    QStringList m_notDoneWords;
+    QList<SkipGroup> m_fileSkips; // whole files not read
     QString m_skippedNoun;
     bool m_cleared = false;       // the user cleared the list before the walk's end
     bool m_stalledBefore = false; // the request before stalled

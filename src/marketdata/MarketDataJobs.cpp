@@ -76,6 +76,7 @@ MarketDataSettings MarketDataJobs::resolvedSettings() const
     MarketDataSettings s = m_settings;
     if (s.databasePath.isEmpty() && App::instance()) {
         s.databasePath = app().p_db_file;
+        s.databaseOpenPath = app().databaseOpenPath();
         s.databaseKey = app().p_dbKey;
     }
     // The setting file is read only from the folder the start checked.
@@ -115,6 +116,9 @@ bool MarketDataJobs::start(MarketDataJob job, const QStringList &symbolsOrFiles,
             settings.beforeRun();
         {
             JobRun run(*thread, settings, shared, accessKey);
+            // Counted before anything can stop the run: a run stopped at its start says what it did not download.
+            if (isWebJob(job))
+                run.setItemCount(list->count());
             switch (job) {
             case MarketDataJob::AlphavantagePrices:
                 MarketDataRuns::alphavantagePrices(run, *list);

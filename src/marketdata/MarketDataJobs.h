@@ -29,6 +29,9 @@ enum class MarketDataJob {
 struct MarketDataSettings {
     QString databasePath;
     QString databaseKey;
+    // The same file as the connection opens it: through the data folder held since the start (empty: by its
+    // path). A job never creates it.
+    QString databaseOpenPath;
     QString alphavantageUrl;
     QString tiingoUrl;
     QString marketstackUrl;

@@ -72,11 +72,29 @@ QStringList writeMetaStockLines(const Db &db, const QList<Line> &lines,
 void metaStockImport(JobRun &run, JobList &files)
 {
     run.report(MarketDataReport::reshow());
-    // Every line of a file is counted once: stored (a price) or skipped; a file not read is named apart.
+    // Every line of a file is counted once: stored (a price) or skipped; a file not read is named apart. A run
+    // that stops counts the lines it did not read: the file in hand's lines not yet stored and every line of the
+    // files after it.
     run.setSkippedNoun(QStringLiteral("line"));
+    int inHand = -1;     // the file being read; none before the first
+    int inHandLines = 0; // its lines neither stored nor skipped yet
+    run.setNotDone(
+        [&] {
+            int left = inHandLines;
+            QString later;
+            for (int i = inHand + 1; files.at(i, &later); ++i)
+                if (const std::optional<QByteArray> bytes = readWhole(later)) {
+                    const MetaStockReader::File file = MetaStockReader::readFile(*bytes);
+                    left += int(file.lines.size() + file.otherLines.size());
+                }
+            return left;
+        },
+        QStringLiteral("line not read"), QStringLiteral("lines not read"));
     run.guard(QStringLiteral("The MetaStock import"), QStringLiteral("price"), [&] {
         QString path;
         for (int i = 0; files.at(i, &path); ++i) {
+            inHand = i;
+            inHandLines = 0;
             run.checkStop();
             run.setCurrent(QFileInfo(path).fileName());
             const std::optional<QByteArray> bytes = readWhole(path);
@@ -110,6 +128,7 @@ void metaStockImport(JobRun &run, JobList &files)
                 else
                     run.skip(QStringLiteral("%1, line %2").arg(name).arg(line.number), problem, false);
             }
+            inHandLines = int(plausible.size());
             QElapsedTimer sincePost;
             run.store([&] {
                 return writeMetaStockLines(run.db(), plausible, [&](const Line &line) {
@@ -121,6 +140,7 @@ void metaStockImport(JobRun &run, JobList &files)
                 });
             });
             run.countStored(int(plausible.size()));
+            inHandLines = 0;
         }
         files.close();
         run.end(MarketDataReport::Reload::MarketData);

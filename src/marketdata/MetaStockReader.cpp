@@ -55,7 +55,14 @@ Line readLine(const QByteArray &line)
     } else if (f.size() == 7) {
         out.form = Line::Form::SevenFields;
         out.symbol = f.at(0);
-        out.fileDate = out.date = f.at(1);
+        out.fileDate = f.at(1);
+        // Stored as every other path stores a date: eight digits become YYYY-MM-DD; another form stays as read
+        // and the date check names it.
+        const QString trimmed = out.fileDate.trimmed();
+        bool digits = trimmed.size() == 8;
+        for (const QChar c : trimmed)
+            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        out.date = digits ? rewriteDate(trimmed) : out.fileDate;
         out.close = f.at(5);
     }
     return out;

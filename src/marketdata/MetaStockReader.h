@@ -15,7 +15,7 @@ struct Line {
     QString symbol;
     QString companyName; // 8-field lines only
     QString close;
-    QString date;     // 8 fields: rewritten as YYYY-MM-DD; 7 fields: as read
+    QString date;     // 8 fields: rewritten as YYYY-MM-DD; 7 fields: eight digits rewritten so, else as read
     QString fileDate; // the date field as the file holds it
     int number = 0;   // the line's number in the file, from 1
 };

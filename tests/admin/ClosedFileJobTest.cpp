@@ -250,8 +250,8 @@ TEST_P(ClosedFileJobTest, TheChangesMadeAreWholeAndNamedWithWhatWasNotDone)
     }
     case Job::BackupMyData:
     case Job::Restore: {
-        const DatabaseBackup::Result kept =
-            DatabaseBackup::write(app.p_db, app.p_db_file, docs(), QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10)));
+        const DatabaseBackup::Result kept = DatabaseBackup::write(app.p_db, app.p_db_file, app.p_dbKey, docs(),
+                                                                  QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10)));
         ASSERT_TRUE(kept.ok());
         press(openAdmin()->Client_CanBtn_Backups);
         WinBackups *w = WinBackups::existing();

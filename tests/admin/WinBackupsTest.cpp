@@ -38,7 +38,7 @@ protected:
     // A backup of the database as it is now, as Backup My Data writes it.
     QString backupNow(const QDateTime &when)
     {
-        const DatabaseBackup::Result r = DatabaseBackup::write(app.p_db, app.p_db_file, docs(), when);
+        const DatabaseBackup::Result r = DatabaseBackup::write(app.p_db, app.p_db_file, app.p_dbKey, docs(), when);
         EXPECT_TRUE(r.ok()) << r.error.toStdString();
         return QFileInfo(r.path).fileName();
     }
@@ -187,20 +187,19 @@ TEST_F(WinBackupsTest, BackupMyDataListsANewCopyOfTheDatabase)
     EXPECT_TRUE(copy.tableExists(QStringLiteral("common_StockData_plus_ClientData")));
 }
 
-TEST_F(WinBackupsTest, BackupMyDataMakesTheDocumentsFolderForItsOwnerOnly)
+// The documents folder removed while the program runs is not made again: a new, empty folder is not the one the
+// start checked. The backup says so, naming it, and writes nothing.
+TEST_F(WinBackupsTest, BackupMyDataOfAGoneDocumentsFolderNamesItAndWritesNothing)
 {
-    const mode_t umaskBefore = ::umask(022);
     WinBackups *w = openBackups();
-    // Removed while the program runs: the backup makes it again, as the program's other folders are made.
     ASSERT_TRUE(QDir(docs()).removeRecursively());
     press(w->canBtn_BackupMyData);
-    ::umask(umaskBefore);
 
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(docFiles(QStringLiteral("backup")).size(), 1);
-    struct stat st;
-    ASSERT_EQ(::stat(QFile::encodeName(docs()).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("The backup failed: ")) && boxes.first().contains(docs()) &&
+                boxes.first().contains(QStringLiteral("it is gone")))
+        << boxes.first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(docs()));
 }
 
 TEST_F(WinBackupsTest, BackupAndRestoreWaitForNoJobAndSayWhy)
@@ -575,4 +574,29 @@ TEST_F(WinBackupsTest, CopyAndSelectAllWorkOnTheList)
     EXPECT_FALSE(copied.contains(QStringLiteral("2024-01-05_13"))) << copied.toStdString();
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(w->DataView_FileNames->selectedRowCount(), 2);
+}
+
+// The documents folder swapped for another while the window is open: a restore of the row chosen before is refused
+// before its notice, naming the folder, and the lists opened afterwards show nothing of the other folder.
+TEST_F(WinBackupsTest, ASwappedDocumentsFolderIsRefusedBeforeTheRestoreNoticeAndListsNothing)
+{
+    const QString name = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    WinBackups *w = openBackups();
+    selectOnly(w, name);
+    const QString moved = docs() + QStringLiteral(".mine");
+    ASSERT_TRUE(QDir().rename(docs(), moved));
+    // Another folder of the user's own, holding files of the same names.
+    ASSERT_TRUE(QDir().mkpath(docs()));
+    ASSERT_TRUE(QFile::copy(QDir(moved).filePath(name), QDir(docs()).filePath(name)));
+    writeDoc(QStringLiteral("ann@example.com_2024-01-05_13.45.10.123.client"));
+
+    press(w->canBtn_RestoreMyData);
+    EXPECT_TRUE(notices.isEmpty()) << "no notice of a restore that cannot happen";
+    EXPECT_EQ(ends, 0);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("The folder %1 cannot be used: ").arg(docs())))
+        << boxes.first().toStdString();
+    EXPECT_EQ(w->DataView_FileNames->rowCount(), 0);
+    w->close();
+    EXPECT_EQ(openClientFiles()->DataView_FileNames->rowCount(), 0);
 }

@@ -219,19 +219,17 @@ TEST_F(WinFollowedStockSetBackupsTest, TwoExportsWithinASecondGiveTwoListedFiles
     expectEveryCellWhole(grid);
 }
 
-TEST_F(WinFollowedStockSetBackupsTest, AnExportMakesTheDocumentsFolderForItsOwnerOnly)
+// The documents folder removed while the program runs is not made again: the export names it and writes nothing.
+TEST_F(WinFollowedStockSetBackupsTest, AnExportToAGoneDocumentsFolderNamesItAndWritesNothing)
 {
-    const mode_t umaskBefore = ::umask(022);
     WinFollowedStockSetBackups *w = openSets();
     ASSERT_TRUE(QDir(docs()).removeRecursively());
     press(w->canBtn_ExportFollowedStocks);
-    ::umask(umaskBefore);
 
-    EXPECT_EQ(boxes, QStringList{"Exported 2 entries."});
-    EXPECT_EQ(docFiles(QStringLiteral("followedStocks")).size(), 1);
-    struct stat st;
-    ASSERT_EQ(::stat(QFile::encodeName(docs()).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().contains(docs()) && boxes.first().contains(QStringLiteral("it is gone")))
+        << boxes.first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(docs()));
 }
 
 TEST_F(WinFollowedStockSetBackupsTest, ImportAppliesTheChoicesOfTheDialog)

@@ -557,6 +557,25 @@ TEST_F(Bootstrap, SecondStartChangesNoRowAndDoesNotRewriteTheFile)
     EXPECT_EQ(readAll(dbPath()), before);
 }
 
+// A price date stored as eight digits by an earlier MetaStock import is read as YYYY-MM-DD everywhere: the start
+// rewrites it so, and leaves every other value as it is.
+TEST_F(Bootstrap, EightDigitPriceDatesAreRewrittenAsSqlDates)
+{
+    {
+        auto app = start();
+        for (const auto &[symbol, date] : {std::pair{"A", "20261201"}, std::pair{"B", "2026-12-02"},
+                                           std::pair{"C", "2026120"}, std::pair{"D", "2026x201"}})
+            TestRows::marketData(app->p_db, QString::fromLatin1(symbol), QStringLiteral("Co"), QStringLiteral("1"),
+                                 QString::fromLatin1(date));
+    }
+    auto app = start();
+    QStringList dates;
+    Stmt s = app->p_db.prepare(QStringLiteral("SELECT priceDate FROM all_MarketData ORDER BY symbol"));
+    while (s.step())
+        dates << s.text(0);
+    EXPECT_EQ(dates, QStringList({"2026-12-01", "2026-12-02", "2026120", "2026x201"}));
+}
+
 TEST_F(Bootstrap, MissingDefaultsComeBackAloneAndUserValuesSurvive)
 {
     start();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/App.h"
 #include "app/Db.h"
 #include "app/Schema.h"
 
@@ -8,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-// A keyed database of the program's shared tables in an application folder, and a documents folder beside it.
+// A keyed database of the program in an application folder (its shared tables and the client list every start
+// makes: the demo account, selected, with its tables), and a documents folder beside it.
 class BackupFolders : public ::testing::Test
 {
 protected:
@@ -18,6 +20,10 @@ protected:
         QDir().mkpath(docs);
         db.open(dbFile, key);
         Schema::createSharedTables(db);
+        const QString demoKey = App::m_1_createClientKey(App::demoAccountEmail());
+        db.exec(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'True')"),
+                {App::demoAccountEmail(), demoKey});
+        Schema::createClientTables(db, demoKey);
     }
     QStringList docFiles() const { return QDir(docs).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 

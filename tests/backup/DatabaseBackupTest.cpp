@@ -48,7 +48,7 @@ TEST(DatabaseBackupName, StampWithThreeDigitMilliseconds)
 TEST_F(DatabaseBackupTest, TheBackupIsTheDatabaseByteForByteAndOpensWithTheKey)
 {
     const QDateTime when(QDate(2024, 1, 5), QTime(13, 45, 10, 7));
-    const DatabaseBackup::Result r = DatabaseBackup::write(db, dbFile, docs, when);
+    const DatabaseBackup::Result r = DatabaseBackup::write(db, dbFile, key, docs, when);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.path, QDir(docs).filePath(QStringLiteral("mervolin.db_2024-01-05_13.45.10.007.backup")));
     EXPECT_EQ(TestFiles::read(r.path), TestFiles::read(dbFile));
@@ -66,7 +66,7 @@ TEST_F(DatabaseBackupTest, AnExistingNameIsNeverReplaced)
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.write("someone else's");
     other.close();
-    const DatabaseBackup::Result r = DatabaseBackup::write(db, dbFile, docs, when);
+    const DatabaseBackup::Result r = DatabaseBackup::write(db, dbFile, key, docs, when);
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(QFileInfo(r.path).fileName(), QStringLiteral("mervolin.db_2024-01-05_13.45.11.000.backup"));
     EXPECT_EQ(TestFiles::read(other.fileName()), QByteArray("someone else's"));
@@ -93,7 +93,7 @@ TEST_F(DatabaseBackupTest, AWriterWaitsForTheBackupWhichHoldsTheDataBeforeItsWri
     std::atomic<bool> written = false;
     std::thread thread;
 
-    const DatabaseBackup::Result r = DatabaseBackup::write(db, dbFile, docs, QDateTime::currentDateTime(), [&] {
+    const DatabaseBackup::Result r = DatabaseBackup::write(db, dbFile, key, docs, QDateTime::currentDateTime(), [&] {
         // A writer with no patience is refused outright while the backup holds the lock.
         Db impatient;
         impatient.open(dbFile, key);
@@ -120,13 +120,13 @@ TEST_F(DatabaseBackupTest, AFailedBackupIsReportedAndLeavesNothing)
     // A folder that cannot be made (a file stands in its path), a database file that does not exist, and a
     // lock that cannot be had.
     TestFiles::write(dir.filePath(QStringLiteral("blocker")), "x");
-    EXPECT_FALSE(DatabaseBackup::write(db, dbFile, dir.filePath(QStringLiteral("blocker/sub"))).ok());
-    EXPECT_FALSE(DatabaseBackup::write(db, dir.filePath(QStringLiteral("gone.db")), docs).ok());
+    EXPECT_FALSE(DatabaseBackup::write(db, dbFile, key, dir.filePath(QStringLiteral("blocker/sub"))).ok());
+    EXPECT_FALSE(DatabaseBackup::write(db, dir.filePath(QStringLiteral("gone.db")), key, docs).ok());
     Db writer;
     writer.open(dbFile, key);
     sqlite3_busy_timeout(db.handle(), 0);
     writer.execScript(QStringLiteral("BEGIN IMMEDIATE"));
-    const DatabaseBackup::Result busy = DatabaseBackup::write(db, dbFile, docs);
+    const DatabaseBackup::Result busy = DatabaseBackup::write(db, dbFile, key, docs);
     writer.execScript(QStringLiteral("ROLLBACK"));
     EXPECT_FALSE(busy.ok());
     EXPECT_FALSE(busy.error.isEmpty());

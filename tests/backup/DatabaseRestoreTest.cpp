@@ -24,16 +24,11 @@ protected:
     void SetUp() override
     {
         BackupFolders::SetUp();
-        // The client list every start makes: the demo account, selected, with its tables.
-        const QString demoKey = App::m_1_createClientKey(App::demoAccountEmail());
-        db.exec(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'True')"),
-                {App::demoAccountEmail(), demoKey});
-        Schema::createClientTables(db, demoKey);
         TestRows::follow(db, QStringLiteral("ABC"), {QStringLiteral("sd_symbol_note"), QStringLiteral("before")});
     }
     QString backupNow(const QDateTime &when)
     {
-        const DatabaseBackup::Result r = DatabaseBackup::write(db, dbFile, docs, when);
+        const DatabaseBackup::Result r = DatabaseBackup::write(db, dbFile, key, docs, when);
         EXPECT_TRUE(r.ok()) << r.error.toStdString();
         return QFileInfo(r.path).fileName();
     }

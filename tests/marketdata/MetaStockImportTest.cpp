@@ -26,17 +26,18 @@ protected:
     bool companyIsNull(const QString &symbol) const { return marketIsNull(symbol, "companyName"); }
 };
 
-TEST_F(MetaStockImport, StoresEightAndSevenFieldLinesAsRead)
+TEST_F(MetaStockImport, StoresEightAndSevenFieldLinesWithTheirDatesAsSqlDates)
 {
     TestRows::marketData(tdb.db, "AAPL", "Old Name", "1", "2000-01-01");
     tdb.db.exec(QStringLiteral("UPDATE all_MarketData SET divi_Amount = '0.24', priceSource = 'Tingo'"));
 
     run(MarketDataJob::MetaStockImport, {fixturePath("metastock_8col.txt"), fixturePath("metastock_7col.txt")});
 
-    // The 7-field file came last: its close and date, unchanged, over the 8-field ones; the name stays.
+    // The 7-field file came last: its close, and its date as every path stores one, over the 8-field ones; the
+    // name stays.
     EXPECT_EQ(market("AAPL", "companyName"), "Apple Inc");
     EXPECT_EQ(market("AAPL", "priceClose"), "185.56");
-    EXPECT_EQ(market("AAPL", "priceDate"), "20240108");
+    EXPECT_EQ(market("AAPL", "priceDate"), "2024-01-08");
     EXPECT_EQ(market("AAPL", "divi_Amount"), "0.24") << "other columns stay";
     EXPECT_EQ(market("AAPL", "priceSource"), "Tingo");
     EXPECT_EQ(market("MCD", "companyName"), "McDonald's Corp");
@@ -67,7 +68,7 @@ TEST_F(MetaStockImport, CrlfAndCrFilesAndOtherWidths)
     run(MarketDataJob::MetaStockImport, {fixturePath("metastock_mixed_crlf.txt"), fixturePath("metastock_cr.txt")});
 
     EXPECT_EQ(market("IBM", "priceClose"), "160.86");
-    EXPECT_EQ(market("IBM", "priceDate"), "20240105");
+    EXPECT_EQ(market("IBM", "priceDate"), "2024-01-05");
     EXPECT_EQ(market("TSLA", "companyName"), "Tesla Inc");
     EXPECT_EQ(market("TSLA", "priceClose"), "237.49");
     EXPECT_TRUE(market("Symbol", "priceClose").isEmpty()) << "a header of seven fields is no price";
@@ -90,7 +91,7 @@ TEST_F(MetaStockImport, AnIntradayFileIsRefusedAndTheFilesAfterItAreRead)
               "1\": the date \"D\" is not a real date; \"metastock_two_d.txt, line 2\": the date \"d\" is "
               "not a real date; \"metastock_7col.txt, line 2\": the symbol \"O'NEIL\" is not made of the "
               "characters symbols use; 1 file not read: \"metastock_intraday.txt\": an intraday file.");
-    EXPECT_EQ(market("AAPL", "priceDate"), "20240108") << "the file after the intraday one";
+    EXPECT_EQ(market("AAPL", "priceDate"), "2024-01-08") << "the file after the intraday one";
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 2) << "nothing of the intraday file";
     EXPECT_EQ(reportsWith(Notice::IntradayFile).size(), 1);
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);

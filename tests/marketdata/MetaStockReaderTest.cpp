@@ -59,7 +59,9 @@ TEST(MetaStockReader, EightAndSevenFieldLinesAreReadAsTheyStand)
     const Line seven = readLine("AAPL,20240108,182.09,185.60,181.50,185.56,59144500");
     EXPECT_EQ(seven.form, Form::SevenFields);
     EXPECT_EQ(seven.symbol, "AAPL");
-    EXPECT_EQ(seven.date, "20240108") << "a 7-field date is kept as read";
+    EXPECT_EQ(seven.date, "2024-01-08") << "every path stores a date as YYYY-MM-DD";
+    EXPECT_EQ(seven.fileDate, "20240108");
+    EXPECT_EQ(readLine("AAPL,2024-01-08,1,1,1,185.56,5").date, "2024-01-08");
     EXPECT_EQ(seven.close, "185.56");
     EXPECT_TRUE(seven.companyName.isEmpty());
 
