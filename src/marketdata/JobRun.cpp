@@ -437,8 +437,7 @@ QString JobRun::base(const QString &url)
     return b;
 }
 
-void JobRun::guard(const QString &who, const QString &unit, const std::function<void()> &body,
-                   const std::function<void()> &stoppedEnd)
+void JobRun::guard(const QString &who, const QString &unit, const std::function<void()> &body)
 {
     m_who = who;
     m_unit = unit;
@@ -468,16 +467,6 @@ void JobRun::guard(const QString &who, const QString &unit, const std::function<
         reason = shown(QString::fromUtf8(e.what()));
     } catch (...) {
         reason = QStringLiteral("an unexpected error");
-    }
-    if (stoppedEnd && m_db.isOpen()) {
-        try {
-            stoppedEnd();
-        } catch (const DbError &e) {
-            reason += QStringLiteral("; what it stored could not be followed up (%1)").arg(shown(e.message()));
-        } catch (const std::exception &e) {
-            reason += QStringLiteral("; what it stored could not be followed up (%1)")
-                          .arg(shown(QString::fromUtf8(e.what())));
-        }
     }
     // The failure's text stays on the banner.
     report(MarketDataReport::closing(closingLine(true, reason), MarketDataReport::Reload::Grids));

@@ -148,12 +148,7 @@ public:
     // failure ends the job with "<who> stopped at <item>: <reason>." and what it stored and skipped on the
     // banner, then reloads the grids; a stop ends it silently. Every run that was not stopped by the window's
     // closing ends with the full recalculation, whether it ended, was cleared or failed.
-    // `stoppedEnd` runs, in the guard too, before the closing line of a run that failed: what the run stored
-    // before it stopped gets the same follow-up as a whole run's (a dividend run's frequencies).
-    void guard(const QString &who, const QString &unit, const std::function<void()> &body,
-               const std::function<void()> &stoppedEnd = {});
-    // The items that stored something, as the closing line names them.
-    QStringList storedItems() const { return QStringList(m_storedItems.cbegin(), m_storedItems.cend()); }
+    void guard(const QString &who, const QString &unit, const std::function<void()> &body);
 
     // The pass of a web job over its symbols: each symbol in turn, read afresh from the list, announced on the
     // banner with the progress text (and followed by the progress pause when asked) before the pass runs.

@@ -25,24 +25,19 @@ const QString kNotWhole = QStringLiteral("a dividend record lacked some of its v
 // Every symbol asked for is named in the closing line: one without dividends too.
 const QString kNoDividend = QStringLiteral("the reply held no dividend");
 
-// The frequencies derived for the symbols and the followed stocks' figures following them.
-void deriveFrequencies(JobRun &run, const QStringList &symbols)
-{
-    run.store([&] { return DividendFrequency::deriveInto(run.db(), symbols, QDateTime::currentDateTime()); });
-}
-
-// The end of a dividend job: the frequencies derived; its closing line stays on the banner; the Market Data grid
-// reloads a second later and the client's figures follow.
+// The end of a dividend job: the missing frequencies of its symbols derived; its closing line stays on the banner;
+// the Market Data grid reloads a second later and the client's figures follow.
 void endDividendJob(JobRun &run, const QStringList &jobSymbols)
 {
-    deriveFrequencies(run, jobSymbols);
+    run.store([&] { return DividendFrequency::deriveInto(run.db(), jobSymbols, QDateTime::currentDateTime()); });
     run.end(MarketDataReport::Reload::MarketData);
 }
 
-// A run that stopped derives the frequencies of what it stored, as a run asked for those symbols alone would.
-std::function<void()> stoppedDividendEnd(JobRun &run)
+// A symbol's history stored gets its frequency in the same transaction, so a run that ends early by any way (a
+// failure, the window's close, the program killed) leaves what a run asked for the symbols it stored would.
+void deriveFrequency(JobRun &run, const QString &symbol)
 {
-    return [&run] { deriveFrequencies(run, run.storedItems()); };
+    DividendFrequency::deriveInto(run.db(), {symbol}, QDateTime::currentDateTime());
 }
 
 // The first reason a dividend record cannot be stored, or empty. A dividend of 0 (the services list some) is
@@ -64,99 +59,95 @@ namespace MarketDataRuns
 
 void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &jobSymbols)
 {
-    run.guard(
-        QStringLiteral("The download from Alpha Vantage"), QStringLiteral("dividend"),
-        [&] {
-            const QString base = JobRun::base(run.settings().alphavantageUrl);
-            const QString runDate = TextConv::todaySql();
-            run.forEachSymbol(symbols, QStringLiteral("Loading dividends for "), false, [&](const QString &symbol) {
-                const HttpReply reply = run.request(base + QStringLiteral("/query?function=DIVIDENDS&symbol=") +
-                                                    enc(symbol) + QStringLiteral("&apikey=") + enc(run.accessKey()));
-                run.pauseBetweenDownloads();
-                if (!run.acceptStatus(reply, symbol))
-                    return;
-                const AlphavantageDividends dividends = readAlphavantageDividends(reply.body);
-                if (dividends.unexpected)
-                    run.skip(symbol, kUnexpected);
-                else if (!dividends.errorText.isEmpty())
-                    run.serviceError(symbol, dividends.errorText);
-                // Stored under the requested symbol: the delete and the insert name the same one.
-                run.store([&]() -> QStringList {
-                    for (const AlphavantageDividend &d : dividends.records) {
-                        const QString problem = d.whole ? dividendProblem(d.amount, d.exDividendDate) : kNotWhole;
-                        if (!problem.isEmpty()) {
-                            run.skip(symbol, problem);
-                            continue;
-                        }
-                        Store::replaceDividend(run.db(), {.symbol = symbol,
-                                                          .amount = d.amount,
-                                                          .exDividendDate = d.exDividendDate,
-                                                          .declarationDate = d.declarationDate,
-                                                          .recordDate = d.recordDate,
-                                                          .paymentDate = d.paymentDate,
-                                                          .source = Store::kAlphavantage,
-                                                          .refreshDate = runDate,
-                                                          .withDates = true});
-                        run.countStored(symbol);
+    run.guard(QStringLiteral("The download from Alpha Vantage"), QStringLiteral("dividend"), [&] {
+        const QString base = JobRun::base(run.settings().alphavantageUrl);
+        const QString runDate = TextConv::todaySql();
+        run.forEachSymbol(symbols, QStringLiteral("Loading dividends for "), false, [&](const QString &symbol) {
+            const HttpReply reply = run.request(base + QStringLiteral("/query?function=DIVIDENDS&symbol=") +
+                                                enc(symbol) + QStringLiteral("&apikey=") + enc(run.accessKey()));
+            run.pauseBetweenDownloads();
+            if (!run.acceptStatus(reply, symbol))
+                return;
+            const AlphavantageDividends dividends = readAlphavantageDividends(reply.body);
+            if (dividends.unexpected)
+                run.skip(symbol, kUnexpected);
+            else if (!dividends.errorText.isEmpty())
+                run.serviceError(symbol, dividends.errorText);
+            // Stored under the requested symbol: the delete and the insert name the same one.
+            run.store([&]() -> QStringList {
+                for (const AlphavantageDividend &d : dividends.records) {
+                    const QString problem = d.whole ? dividendProblem(d.amount, d.exDividendDate) : kNotWhole;
+                    if (!problem.isEmpty()) {
+                        run.skip(symbol, problem);
+                        continue;
                     }
-                    Store::copyNewestDividend(run.db(), symbol, Store::kAlphavantage, TextConv::nowSql());
-                    return {symbol};
-                });
-                if (dividends.hasNotice)
-                    run.notice(symbol, dividends.notice);
-                else if (dividends.records.isEmpty() && !dividends.unexpected && dividends.errorText.isEmpty())
-                    run.skip(symbol, kNoDividend);
+                    Store::replaceDividend(run.db(), {.symbol = symbol,
+                                                      .amount = d.amount,
+                                                      .exDividendDate = d.exDividendDate,
+                                                      .declarationDate = d.declarationDate,
+                                                      .recordDate = d.recordDate,
+                                                      .paymentDate = d.paymentDate,
+                                                      .source = Store::kAlphavantage,
+                                                      .refreshDate = runDate,
+                                                      .withDates = true});
+                    run.countStored(symbol);
+                }
+                Store::copyNewestDividend(run.db(), symbol, Store::kAlphavantage, TextConv::nowSql());
+                deriveFrequency(run, symbol);
+                return {symbol};
             });
-            endDividendJob(run, jobSymbols);
-        },
-        stoppedDividendEnd(run));
+            if (dividends.hasNotice)
+                run.notice(symbol, dividends.notice);
+            else if (dividends.records.isEmpty() && !dividends.unexpected && dividends.errorText.isEmpty())
+                run.skip(symbol, kNoDividend);
+        });
+        endDividendJob(run, jobSymbols);
+    });
 }
 
 void marketStackDividends(JobRun &run, JobList &symbols, const QStringList &jobSymbols)
 {
-    run.guard(
-        QStringLiteral("The download from MarketStack"), QStringLiteral("dividend"),
-        [&] {
-            const QString base = JobRun::base(run.settings().marketstackUrl);
-            run.forEachSymbol(symbols, QStringLiteral("Loading dividends for "), true, [&](const QString &symbol) {
-                const HttpReply reply = run.request(base + QStringLiteral("/v1/dividends?access_key=") +
-                                                    enc(run.accessKey()) + QStringLiteral("&symbols=") + enc(symbol));
-                run.pauseBetweenDownloads();
-                run.refuseKeyOrRate(reply);
-                const MarketStackDividends dividends = readMarketStackDividends(reply.body);
-                // An error about the symbol skips it; any other (a usage limit, a refused request) ends the run with
-                // the service's words, whatever the status, as in the price run.
-                if (dividends.error && !isSymbolErrorCode(dividends.errorCode))
-                    throw JobFailure(
-                        QStringLiteral("the service refused the request (%1)").arg(run.shown(dividends.errorText)));
-                if (dividends.error)
-                    return run.skip(symbol, dividends.errorText);
-                if (!run.acceptStatus(reply, symbol))
-                    return;
-                if (dividends.unexpected)
-                    return run.skip(symbol, kUnexpected);
-                if (dividends.records.isEmpty())
-                    return run.skip(symbol, kNoDividend);
-                const QDateTime refresh = QDateTime::currentDateTime();
-                // Stored under the requested symbol, whatever symbol a record names.
-                run.store([&]() -> QStringList {
-                    for (const MarketStackDividend &d : dividends.records) {
-                        const QString problem = dividendProblem(d.amount, d.date);
-                        if (!problem.isEmpty()) {
-                            run.skip(symbol, problem);
-                            continue;
-                        }
-                        Store::replaceDividend(run.db(), symbol, d.amount, d.date, Store::kMarketstack,
-                                               TextConv::sqlDate(refresh.date()));
-                        run.countStored(symbol);
+    run.guard(QStringLiteral("The download from MarketStack"), QStringLiteral("dividend"), [&] {
+        const QString base = JobRun::base(run.settings().marketstackUrl);
+        run.forEachSymbol(symbols, QStringLiteral("Loading dividends for "), true, [&](const QString &symbol) {
+            const HttpReply reply = run.request(base + QStringLiteral("/v1/dividends?access_key=") +
+                                                enc(run.accessKey()) + QStringLiteral("&symbols=") + enc(symbol));
+            run.pauseBetweenDownloads();
+            run.refuseKeyOrRate(reply);
+            const MarketStackDividends dividends = readMarketStackDividends(reply.body);
+            // An error about the symbol skips it; any other (a usage limit, a refused request) ends the run with
+            // the service's words, whatever the status, as in the price run.
+            if (dividends.error && !isSymbolErrorCode(dividends.errorCode))
+                throw JobFailure(
+                    QStringLiteral("the service refused the request (%1)").arg(run.shown(dividends.errorText)));
+            if (dividends.error)
+                return run.skip(symbol, dividends.errorText);
+            if (!run.acceptStatus(reply, symbol))
+                return;
+            if (dividends.unexpected)
+                return run.skip(symbol, kUnexpected);
+            if (dividends.records.isEmpty())
+                return run.skip(symbol, kNoDividend);
+            const QDateTime refresh = QDateTime::currentDateTime();
+            // Stored under the requested symbol, whatever symbol a record names.
+            run.store([&]() -> QStringList {
+                for (const MarketStackDividend &d : dividends.records) {
+                    const QString problem = dividendProblem(d.amount, d.date);
+                    if (!problem.isEmpty()) {
+                        run.skip(symbol, problem);
+                        continue;
                     }
-                    Store::copyNewestDividend(run.db(), symbol, Store::kMarketstack, TextConv::sqlDateTime(refresh));
-                    return {symbol};
-                });
+                    Store::replaceDividend(run.db(), symbol, d.amount, d.date, Store::kMarketstack,
+                                           TextConv::sqlDate(refresh.date()));
+                    run.countStored(symbol);
+                }
+                Store::copyNewestDividend(run.db(), symbol, Store::kMarketstack, TextConv::sqlDateTime(refresh));
+                deriveFrequency(run, symbol);
+                return {symbol};
             });
-            endDividendJob(run, jobSymbols);
-        },
-        stoppedDividendEnd(run));
+        });
+        endDividendJob(run, jobSymbols);
+    });
 }
 
 } // namespace MarketDataRuns

@@ -4,6 +4,9 @@
 
 #include <QDate>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 
@@ -274,4 +277,74 @@ TEST_F(MarketStackDividends, ARunThatStopsDerivesTheFrequencyOfWhatItStored)
     EXPECT_EQ(market("MSFT", "divi_Frequency"), "Quarterly");
     EXPECT_TRUE(market("KO", "divi_Frequency").isEmpty()) << "not asked for, nothing derived";
     EXPECT_EQ(recalculations().size(), 1);
+}
+
+// A dividend run of either service over ten symbols, its eighth request held: at that moment (what a kill -9 would
+// leave) and after the window's close stops the run, every symbol whose history was stored has the frequency the
+// unstopped run derives, and no other symbol has one.
+class DividendRunEnds : public JobsFixture
+{
+};
+
+TEST_F(DividendRunEnds, EveryWayARunEndsLeavesTheStoredSymbolsFrequencies)
+{
+    const QDate today = QDate::currentDate();
+    const QStringList symbols = {"S0", "S1", "S2", "S3", "S4", "S5", "S6", "S7", "S8", "S9"};
+    addSymbols(symbols);
+    const auto frequencies = [&] {
+        QStringList out;
+        for (const QString &s : symbols)
+            out << s + QLatin1Char('=') +
+                       (history(s).isEmpty() ? QStringLiteral("no history") : market(s, "divi_Frequency"));
+        return out;
+    };
+    for (const MarketDataJob job : {MarketDataJob::AlphavantageDividends, MarketDataJob::MarketStackDividends}) {
+        for (const bool unstopped : {true, false}) {
+            SCOPED_TRACE(std::string(job == MarketDataJob::AlphavantageDividends ? "Alpha Vantage" : "MarketStack") +
+                         (unstopped ? ", run to its end" : ", closed at the eighth request"));
+            tdb.db.exec(QStringLiteral("DELETE FROM common_DividendHistory"));
+            tdb.db.exec(QStringLiteral("UPDATE all_MarketData SET divi_Frequency = NULL"));
+            std::atomic<int> requests{0};
+            std::atomic<bool> held{!unstopped};
+            LocalService service([&](const httplib::Request &req) -> LocalService::Reply {
+                if (++requests == 8)
+                    while (held)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                const std::string symbol =
+                    req.has_param("symbol") ? req.get_param_value("symbol") : req.get_param_value("symbols");
+                // Two dividends within the year: "Semi-Annual".
+                const QStringList dates = {TextConv::sqlDate(today.addDays(-30)),
+                                           TextConv::sqlDate(today.addDays(-200))};
+                if (req.path == "/query")
+                    return {200, alphavantageReply(QString::fromStdString(symbol), dates)};
+                return {200, R"({"data": [{"date": ")" + dates[0].toStdString() + R"(", "dividend": 0.3}, {"date": ")" +
+                                 dates[1].toStdString() + R"(", "dividend": 0.3}]})"};
+            });
+            useService(service);
+            QStringList expected;
+            if (unstopped) {
+                run(job, symbols);
+                for (const QString &s : symbols)
+                    expected << s + QStringLiteral("=Semi-Annual");
+                EXPECT_EQ(frequencies(), expected);
+                continue;
+            }
+            const qsizetype before = finished.size();
+            ASSERT_TRUE(jobs.start(job, symbols, QStringLiteral("KEY123")));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return requests.load() >= 8; }, 20000));
+            for (int i = 0; i < symbols.size(); ++i)
+                expected << symbols[i] + (i < 7 ? QStringLiteral("=Semi-Annual") : QStringLiteral("=no history"));
+            // Killed now: the database holds what was committed.
+            EXPECT_EQ(frequencies(), expected);
+            // The window's close stops the run.
+            std::thread release([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                held = false;
+            });
+            jobs.stopAll();
+            release.join();
+            EXPECT_EQ(frequencies(), expected);
+            EXPECT_EQ(finished.size(), before) << "a run the close stopped says nothing more";
+        }
+    }
 }
