@@ -346,12 +346,34 @@ TEST_F(WinBackupsTest, ABackupTheNextStartCouldNotOpenOrThatHoldsATriggerIsRefus
           "ALTER TABLE copied RENAME TO \"" + demo + "_tl\"",
           "INSERT INTO \"" + demo + "_tl\" (tl_trade_referenceNumber, tl_trade_symbol) VALUES ('R1', 'KEEP')",
           "INSERT INTO \"" + demo + "_tl\" (tl_trade_referenceNumber, tl_trade_symbol) VALUES ('R1', 'KEPT')"},
-         "the trade table of the client \"demo@mervolin.local\" does not keep its column tl_trade_referenceNumber "
-         "unique"},
+         "the trade table of the client \"demo@mervolin.local\" is not the program's own: it does not keep its column "
+         "tl_trade_referenceNumber unique"},
+        {"a trade table without NOT NULL on its reference numbers, holding NULL ones",
+         {"ALTER TABLE \"" + demo + "_tl\" RENAME TO old_tl",
+          Schema::tradeLogSql(demo).replace(QStringLiteral("tl_trade_referenceNumber TEXT UNIQUE NOT NULL"),
+                                            QStringLiteral("tl_trade_referenceNumber TEXT UNIQUE")),
+          "INSERT INTO \"" + demo + "_tl\" SELECT * FROM old_tl", "DROP TABLE old_tl",
+          "INSERT INTO \"" + demo + "_tl\" (tl_trade_referenceNumber, tl_trade_symbol) VALUES (NULL, 'KEEP')",
+          "INSERT INTO \"" + demo + "_tl\" (tl_trade_referenceNumber, tl_trade_symbol) VALUES (NULL, 'KEPT')"},
+         "the trade table of the client \"demo@mervolin.local\" is not the program's own: its column "
+         "tl_trade_referenceNumber takes NULL, which the program's own refuses (NOT NULL)"},
+        {"market data whose prices are stored as numbers",
+         {"ALTER TABLE all_MarketData RENAME TO old_md",
+          Schema::allMarketDataSql().replace(QStringLiteral("priceClose TEXT"), QStringLiteral("priceClose REAL")),
+          "INSERT INTO all_MarketData SELECT * FROM old_md", "DROP TABLE old_md"},
+         "the table all_MarketData is not the program's own: its column priceClose takes values as REAL, where the "
+         "program's takes them as TEXT"},
+        {"a position table with a rule of its own",
+         {"ALTER TABLE \"" + eve + "_sd\" RENAME TO old_sd",
+          Schema::symbolDataSql(eve).replace(QStringLiteral("sd_symbol_symbol TEXT UNIQUE NOT NULL"),
+                                             QStringLiteral("sd_symbol_symbol TEXT UNIQUE NOT NULL CHECK "
+                                                            "(length(sd_symbol_symbol) < 4)")),
+          "INSERT INTO \"" + eve + "_sd\" SELECT * FROM old_sd", "DROP TABLE old_sd"},
+         "the position table of the client \"eve@example.com\" is not the program's own: it holds a CHECK rule"},
         {"market data without their UNIQUE symbol",
          {"CREATE TABLE copied AS SELECT * FROM all_MarketData", "DROP TABLE all_MarketData",
           "ALTER TABLE copied RENAME TO all_MarketData"},
-         "the table all_MarketData does not keep its column symbol unique"},
+         "the table all_MarketData is not the program's own: it does not keep its column symbol unique"},
     };
     int n = 0;
     for (const auto &c : cases) {
