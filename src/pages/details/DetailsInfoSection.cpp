@@ -420,7 +420,11 @@ void DetailsInfoSection::m_TAB_Details_Info_Save()
         TAB_Details_Info_TextField_Resource->text(), TAB_Details_Info_TextField_Analyst->text(),
         TAB_Details_Info_TextField_TargetPrice->text(), TAB_Details_Info_Note_TextArea->toPlainText()};
     try {
-        SymbolInfoData::save(a.p_db, a.p_clientKey, a.p_currentSelectionSymbol, values);
+        // Only what the user changed: a value stored since the load (a set import's target price) stays.
+        SymbolInfoData::save(
+            a.p_db, a.p_clientKey, a.p_currentSelectionSymbol, values,
+            SymbolInfoData::Values{p_TAB_Details_Info_Original_1_Resource, p_TAB_Details_Info_Original_2_Analyst,
+                                   p_TAB_Details_Info_Original_3_TargetPrice, p_TAB_Details_Info_Original_4_Note});
     } catch (const DbError &e) {
         showMessage(failureMessage(e));
     }

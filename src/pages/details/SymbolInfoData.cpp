@@ -93,23 +93,47 @@ SymbolInfoData::Info SymbolInfoData::load(const Db &db, const QString &symbol)
     return info;
 }
 
-void SymbolInfoData::save(const Db &db, const QString &clientKey, const QString &symbol, const Values &values)
+void SymbolInfoData::save(const Db &db, const QString &clientKey, const QString &symbol, const Values &values,
+                          const std::optional<Values> &kept)
 {
-    const QString tradeLog = DbNames::tradeLog(clientKey);
-    const QString resource = values.resource.trimmed();
-    const QString analyst = values.analyst.trimmed();
-    const QString targetPrice = values.targetPrice.trimmed();
-    const QString note = values.note.trimmed();
+    struct Column {
+        Field field;
+        QString stock;  // the followed stock's column
+        QString trades; // the open trades' column, when they copy it
+        QString value;
+        QString kept;
+    };
+    const QList<Column> columns = {
+        {Field::Resource, QStringLiteral("sd_symbol_resource"), QStringLiteral("tl_trade_resource"),
+         values.resource.trimmed(), kept ? kept->resource : QString()},
+        {Field::Analyst, QStringLiteral("sd_symbol_analyst"), QStringLiteral("tl_trade_analyst"),
+         values.analyst.trimmed(), kept ? kept->analyst : QString()},
+        {Field::TargetPrice, QStringLiteral("sd_symbol_targetPrice"), QStringLiteral("tl_trade_targetPrice"),
+         values.targetPrice.trimmed(), kept ? kept->targetPrice : QString()},
+        {Field::Note, QStringLiteral("sd_symbol_note"), QString(), values.note.trimmed(),
+         kept ? kept->note : QString()},
+    };
+    QStringList stockSets, stockValues, tradeSets, tradeValues;
+    for (const Column &c : columns) {
+        if (kept && !isChanged(c.field, c.value, c.kept))
+            continue;
+        stockSets << c.stock + QStringLiteral(" = ?");
+        stockValues << c.value;
+        if (!c.trades.isEmpty()) {
+            tradeSets << c.trades + QStringLiteral(" = ?");
+            tradeValues << c.value;
+        }
+    }
 
     Transaction tx(db);
-    db.exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_resource = ?, "
-                           "sd_symbol_analyst = ?, sd_symbol_targetPrice = ?, sd_symbol_note = ? "
-                           "WHERE sd_symbol_symbol = ?"),
-            {resource, analyst, targetPrice, note, symbol});
-    db.exec(QStringLiteral("UPDATE %1 SET tl_trade_resource = ?, tl_trade_analyst = ?, tl_trade_targetPrice = ? "
-                           "WHERE tl_trade_symbol = ? AND tl_trade_sellToCloseDate = ''")
-                .arg(tradeLog),
-            {resource, analyst, targetPrice, symbol});
+    if (!stockSets.isEmpty())
+        db.exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET %1 WHERE sd_symbol_symbol = ?")
+                    .arg(stockSets.join(QStringLiteral(", "))),
+                stockValues + QStringList{symbol});
+    if (!tradeSets.isEmpty())
+        db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE tl_trade_symbol = ? AND tl_trade_sellToCloseDate = ''")
+                    .arg(DbNames::tradeLog(clientKey), tradeSets.join(QStringLiteral(", "))),
+                tradeValues + QStringList{symbol});
     // The stored discount or premium follows the new target price in the same transaction, so the Stocks grid
     // and a trade added next show what the page shows.
     Calc(db, QString()).discountPremiumOf(symbol);

@@ -49,8 +49,11 @@ public:
     // Stores the trimmed values in the symbol's followed-stock row, and resource, analyst and target price
     // in the given client's open trades of the symbol (empty sell date), and recomputes the followed stock's
     // discount or premium from the new target price. Closed trades, other clients, the trades' copy of the
-    // note and the discount they copied when they were added are left alone. One transaction. Throws DbError.
-    static void save(const Db &db, const QString &clientKey, const QString &symbol, const Values &values);
+    // note and the discount they copied when they were added are left alone. With `kept` (the values the load
+    // showed), a field the user did not change (isChanged) is not written: a value stored meanwhile (an import's
+    // target price) stays. One transaction. Throws DbError.
+    static void save(const Db &db, const QString &clientKey, const QString &symbol, const Values &values,
+                     const std::optional<Values> &kept = std::nullopt);
 
     enum class Field { Resource, Analyst, TargetPrice, Note };
 

@@ -87,24 +87,40 @@ QString ManualEntryData::problem(const Entry &entry)
     return QString();
 }
 
-bool ManualEntryData::save(const Db &db, const Entry &entry, const QString &clientKey)
+bool ManualEntryData::save(const Db &db, const Entry &entry, const QString &clientKey,
+                           const std::optional<Entry> &shown)
 {
     const QString symbol = entry.symbol.trimmed();
     const QString price = entry.priceClose.trimmed();
     if (symbol.isEmpty() || price.isEmpty() || !problem(entry).isEmpty())
         return false;
-    const QStringList values = {entry.companyName.trimmed(),    price,
-                                entry.priceDate.trimmed(),      entry.frequency,
-                                entry.dividendAmount.trimmed(), entry.dividendDate.trimmed()};
+    const QStringList columns = {QStringLiteral("companyName"), QStringLiteral("priceClose"),
+                                 QStringLiteral("priceDate"),   QStringLiteral("divi_Frequency"),
+                                 QStringLiteral("divi_Amount"), QStringLiteral("divi_exDividendDate")};
+    const auto valuesOf = [](const Entry &e) {
+        return QStringList{e.companyName.trimmed(),    e.priceClose.trimmed(),  e.priceDate.trimmed(), e.frequency,
+                           e.dividendAmount.trimmed(), e.dividendDate.trimmed()};
+    };
+    const QStringList values = valuesOf(entry);
+    // The fields the user changed; all of them for a symbol the window did not show.
+    const bool sameSymbol = shown && shown->symbol.trimmed() == symbol;
+    const QStringList before = sameSymbol ? valuesOf(*shown) : QStringList();
+    QStringList sets;
+    QStringList written;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (!sameSymbol || values.at(i) != before.at(i)) {
+            sets << columns.at(i) + QStringLiteral(" = ?");
+            written << values.at(i);
+        }
 
-    // SQLite 3.15 has no upsert: insert when missing, then write the six columns, as one change.
+    // SQLite 3.15 has no upsert: insert when missing, then write the changed columns, as one change.
     Transaction tx(db);
     db.exec(QStringLiteral("INSERT OR IGNORE INTO all_MarketData (symbol, companyName, priceClose, priceDate, "
                            "divi_Frequency, divi_Amount, divi_exDividendDate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
             QStringList{symbol} + values);
-    db.exec(QStringLiteral("UPDATE all_MarketData SET companyName = ?, priceClose = ?, priceDate = ?, "
-                           "divi_Frequency = ?, divi_Amount = ?, divi_exDividendDate = ? WHERE symbol = ?"),
-            values + QStringList{symbol});
+    if (!sets.isEmpty())
+        db.exec(QStringLiteral("UPDATE all_MarketData SET %1 WHERE symbol = ?").arg(sets.join(QStringLiteral(", "))),
+                written + QStringList{symbol});
     Calc(db, clientKey).refreshSymbols({symbol});
     tx.commit();
     return true;

@@ -45,9 +45,12 @@ public:
     // Save: every text trimmed (the frequency as chosen); nothing is written and false comes back while
     // the symbol or the price is blank, or the entry has a problem(). A new symbol gets a row with empty source and
     // refresh columns; an existing one has its six other named columns rewritten, empty texts included, and keeps its
-    // price and dividend sources and refresh stamps. One transaction, in which the symbol's followed stock and
-    // the rows of the client with the key (none: no client) follow the new values (Calc::refreshSymbols).
-    static bool save(const Db &db, const Entry &entry, const QString &clientKey = QString());
+    // price and dividend sources and refresh stamps. With `shown` (what the window put in its fields for the same
+    // symbol), a field the user left as shown is not written: a value stored meanwhile (a run's price) stays. One
+    // transaction, in which the symbol's followed stock and the rows of the client with the key (none: no client)
+    // follow the new values (Calc::refreshSymbols).
+    static bool save(const Db &db, const Entry &entry, const QString &clientKey = QString(),
+                     const std::optional<Entry> &shown = std::nullopt);
 
     // Delete: the symbol's row of all_MarketData and every dividend of it, in one transaction with the same
     // refresh as save(); the followed stock and the trades stay. The symbol is trimmed, an empty one deletes

@@ -188,6 +188,7 @@ void WinMarketDataManualEntry::setValues(const ManualEntryData::Entry &e)
     setFrequency(e.frequency);
     ManualEntry_TextField_DividendAmount->setText(e.dividendAmount);
     ManualEntry_TextField_DividendDate->setText(e.dividendDate);
+    m_shown = entry();
 }
 
 ManualEntryData::Entry WinMarketDataManualEntry::entry() const
@@ -267,7 +268,7 @@ bool WinMarketDataManualEntry::ManualEntry_CanBtn_Save_MouseDown()
         box.exec();
         return false;
     }
-    if (!ManualEntryData::save(m_db, e, currentClientKey()))
+    if (!ManualEntryData::save(m_db, e, currentClientKey(), m_shown))
         return false; // a blank symbol or price: nothing is written, the window stays
     done(Saved);
     emit changes()->saved(e.symbol.trimmed());

@@ -118,16 +118,24 @@ void WinThrottle::Event_Opening()
 {
     // The field and the label show the pause also when it equals the slider's design value, which raises
     // no change of its own.
+    // The stored pause is shown, not stored again: only a change of the user's is written.
     const QSignalBlocker quiet(Slider_Time_Integer);
     Slider_Time_Integer->setValue(int(std::trunc(m_hooks.pauseMs)));
-    Slider_Time_Integer_ValueChanged();
+    showPause();
+}
+
+void WinThrottle::showPause()
+{
+    const int ms = Slider_Time_Integer->value();
+    TextField1->setText(QString::number(ms));
+    Label1->setText(ThrottleData::label(ms));
 }
 
 void WinThrottle::Slider_Time_Integer_ValueChanged()
 {
     const int ms = Slider_Time_Integer->value();
-    TextField1->setText(QString::number(ms));
-    Label1->setText(ThrottleData::label(ms));
+    showPause();
+    m_unstored = true;
     if (m_hooks.setPause)
         m_hooks.setPause(ms);
     Timer_update_pauseBetweenDownloadRequests->restart();
@@ -149,13 +157,14 @@ void WinThrottle::Timer_update_pauseBetweenDownloadRequests_Action()
     const int ms = Slider_Time_Integer->value();
     UserParameters(m_db).writeNumber(Param::p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds, ms);
     m_storedMs = ms;
+    m_unstored = false;
 }
 
 void WinThrottle::closeEvent(QCloseEvent *event)
 {
     // A value not stored yet (its save still waiting, or one that failed) is stored now rather than lost.
     Timer_update_pauseBetweenDownloadRequests->stop();
-    if (Slider_Time_Integer->value() != m_storedMs) {
+    if (m_unstored) {
         std::optional<QString> failure;
         try {
             Timer_update_pauseBetweenDownloadRequests_Action();

@@ -53,11 +53,14 @@ protected:
 private:
     WinThrottle(const Db &db, const Hooks &hooks);
 
+    // The field and the label show the slider's value.
+    void showPause();
     // True when the user chose to close without storing the value.
     bool askToDrop(const QString &failure);
 
     const Db &m_db;
     Hooks m_hooks;
-    int m_storedMs; // the pause the setting holds
+    int m_storedMs;          // the pause the setting holds
+    bool m_unstored = false; // the user changed the pause since the last store
     Form *m_form = nullptr;
 };
