@@ -49,6 +49,12 @@ MERVOLIN_FUZZ_TARGET(service_replies)
     (void)MarketDataCheck::date(text);
     (void)MarketDataCheck::symbol(text);
     (void)serviceText(body);
+    // One verdict per reply, at any status: data carries no text of its own.
+    for (int status : {200, 302, 401, 404, 422, 500})
+        for (const Verdict &v :
+             {alphavantageVerdict(status, body), tiingoVerdict(status, body), marketStackVerdict(status, body)})
+            if (v.kind == Verdict::Kind::Data)
+                FUZZ_CHECK(v.text.isEmpty() && status >= 200 && status < 300);
 
     // What the banner shows of a reply: short, and nothing that moves the text about.
     const QString banner = bannerText(QString::fromUtf8(body));

@@ -3,7 +3,6 @@
 #include "app/PrivateFolder.h"
 #include "marketdata/MarketDataCheck.h"
 #include "marketdata/MarketDataJobThread.h"
-#include "marketdata/ServiceReplies.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -160,44 +159,42 @@ HttpReply JobRun::request(const QString &url)
     }
 }
 
-void JobRun::refuseKeyOrRate(const HttpReply &reply) const
+bool JobRun::judge(const ServiceReplies::Verdict &verdict, const QStringList &items)
 {
-    if (reply.status != 401 && reply.status != 403 && reply.status != 429)
-        return;
-    const QString text = ServiceReplies::serviceText(reply.body);
-    throw JobFailure(QStringLiteral("the service answered with HTTP status %1%2")
-                         .arg(reply.status)
-                         .arg(text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(shown(text))));
-}
-
-void JobRun::failStatus(const HttpReply &reply) const
-{
-    refuseKeyOrRate(reply);
-    // The client follows a redirect only to the address it asked; any other is refused and ends here.
-    if (reply.status >= 300 && reply.status < 400)
-        throw JobFailure(QStringLiteral("the service redirected the request to another address, which was "
-                                        "refused (HTTP status %1)")
-                             .arg(reply.status));
-    // The service's own words, a page of markup as its plain text, as for a refusal.
-    const QString text = ServiceReplies::serviceText(reply.body);
-    throw JobFailure(QStringLiteral("the service answered with HTTP status %1%2")
-                         .arg(reply.status)
-                         .arg(text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(shown(text))));
-}
-
-bool JobRun::acceptStatus(const HttpReply &reply, const QString &item)
-{
-    if (reply.ok())
+    using Kind = ServiceReplies::Verdict::Kind;
+    const QString words = verdict.text.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(shown(verdict.text));
+    switch (verdict.kind) {
+    case Kind::Data:
         return true;
-    if (reply.status == 400 || reply.status == 404) {
-        const QString text = ServiceReplies::serviceText(reply.body);
-        if (text.isEmpty())
-            skip(item, QStringLiteral("the service answered with HTTP status %1").arg(reply.status));
+    case Kind::Notice:
+        notice(items.value(0), verdict.text);
+        return false;
+    case Kind::ItemError: {
+        const QString why = verdict.text.isEmpty()
+                                ? QStringLiteral("the service answered with HTTP status %1").arg(verdict.status)
+                                : verdict.text;
+        if (items.size() == 1)
+            skip(items.first(), why);
         else
-            serviceError(item, text);
+            skip(items, why);
         return false;
     }
-    failStatus(reply);
+    case Kind::Refused:
+        // A refusal in the reply's own words at a success; the status says it at an error status.
+        if (verdict.status >= 200 && verdict.status < 300)
+            throw JobFailure(QStringLiteral("the service refused the request%1").arg(words));
+        throw JobFailure(QStringLiteral("the service answered with HTTP status %1%2").arg(verdict.status).arg(words));
+    case Kind::Failed:
+        // The client follows a redirect only to the address it asked; any other is refused and ends here.
+        if (verdict.redirected)
+            throw JobFailure(QStringLiteral("the service redirected the request to another address, which was "
+                                            "refused (HTTP status %1)")
+                                 .arg(verdict.status));
+        if (verdict.status >= 200 && verdict.status < 300)
+            throw JobFailure(QStringLiteral("the service failed the request%1").arg(words));
+        throw JobFailure(QStringLiteral("the service answered with HTTP status %1%2").arg(verdict.status).arg(words));
+    }
+    return false;
 }
 
 void JobRun::notice(const QString &item, const QString &text)
@@ -209,13 +206,6 @@ void JobRun::notice(const QString &item, const QString &text)
                              .arg(m_lastNoticeItem));
     m_lastNotice = text;
     m_lastNoticeItem = item;
-    skip(item, text);
-}
-
-void JobRun::serviceError(const QString &item, const QString &text)
-{
-    if (ServiceReplies::refusesAccess(text))
-        throw JobFailure(QStringLiteral("the service refused the request (%1)").arg(shown(text)));
     skip(item, text);
 }
 

@@ -4,6 +4,7 @@
 #include "marketdata/HttpClient.h"
 #include "marketdata/MarketDataJobs.h"
 #include "marketdata/MarketDataReport.h"
+#include "marketdata/ServiceReplies.h"
 
 #include <QMutex>
 #include <QSet>
@@ -81,21 +82,16 @@ public:
     void checkStop() const;
 
     HttpReply request(const QString &url);
-    // A reply about the key or the rate (401, 403, 429) ends the run with the service's text, whatever the body.
-    void refuseKeyOrRate(const HttpReply &reply) const;
-    // Ends the run for a reply whose status is not a success, saying what the status means.
-    [[noreturn]] void failStatus(const HttpReply &reply) const;
-    // Sorts a reply by its status: true for a success. A reply about the item alone (400, 404) skips it
-    // with the service's text and gives false; one about the key or the rate ends the run (refuseKeyOrRate);
-    // any other status ends it (failStatus).
-    bool acceptStatus(const HttpReply &reply, const QString &item);
+    // Acts on a reply's verdict (ServiceReplies): true for data to read. A notice (notice()) or an error about the
+    // items skips them and gives false; a refusal or a failure ends the run with the service's words.
+    bool judge(const ServiceReplies::Verdict &verdict, const QStringList &items);
+    bool judge(const ServiceReplies::Verdict &verdict, const QString &item)
+    {
+        return judge(verdict, QStringList{item});
+    }
     // A service's notice instead of the item's data: the item is skipped with the notice's text. The same
     // notice for the item before ends the run: the service will give nothing more today.
     void notice(const QString &item, const QString &text);
-    // The service's error message about an item, at any status. One that refuses the access key, the plan or
-    // the allowance of requests (ServiceReplies::refusesAccess) ends the run with the service's words; any
-    // other is about the item alone and skips it, however many come in a row.
-    void serviceError(const QString &item, const QString &text);
     // Runs one request's pass for its items under the rule for stalled replies: one reply that stalls skips its
     // items with the reason, a second in a row says the service is gone and ends the run.
     void stallRule(const QStringList &items, const std::function<void()> &pass);

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <optional>
 
 namespace ServiceReplies
 {
@@ -86,24 +87,6 @@ QString noticeText(const QJsonDocument &document)
 }
 
 } // namespace
-
-bool refusesAccess(const QString &serviceText)
-{
-    // The words the services use when they refuse the caller rather than the symbol: Alpha Vantage's "apikey",
-    // Tiingo's "token" and hourly "allocation", and the plans and limits all three speak of.
-    static const char *const words[] = {"apikey",     "api key",       "api_key",    "access key",
-                                        "access_key", "token",         "allocation", "usage limit",
-                                        "rate limit", "request limit", "premium",    "subscription"};
-    for (const char *word : words)
-        if (serviceText.contains(QLatin1String(word), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
-bool isSymbolErrorCode(const QString &code)
-{
-    return code.contains(QLatin1String("symbol"), Qt::CaseInsensitive);
-}
 
 bool isAmount(const QString &text)
 {
@@ -368,6 +351,130 @@ QString bannerText(const QString &text, int maxLength)
             c = QLatin1Char(' ');
     }
     return shown;
+}
+
+namespace
+{
+
+bool isSuccess(int status)
+{
+    return status >= 200 && status < 300;
+}
+
+bool isRedirect(int status)
+{
+    return status >= 300 && status < 400;
+}
+
+// What every service's status says by itself: a refusal (401, 403, 429), the item's error (400, 404 and, for
+// MarketStack, 422), a failure (a redirect, any other error status), or nothing yet (a success).
+std::optional<Verdict> byStatus(int status, const QString &text, std::initializer_list<int> itemStatuses)
+{
+    using Kind = Verdict::Kind;
+    if (isSuccess(status))
+        return std::nullopt;
+    if (isRedirect(status))
+        return Verdict{Kind::Failed, status, text, true};
+    if (status == 401 || status == 403 || status == 429)
+        return Verdict{Kind::Refused, status, text};
+    for (int item : itemStatuses)
+        if (status == item)
+            return Verdict{Kind::ItemError, status, text};
+    return Verdict{Kind::Failed, status, text};
+}
+
+// Whether the service's text is one of its documented refusal sentences: the text, or its first sentence, equals
+// one of them (letter case and a closing full stop aside); a sentence that merely holds a word of them is not.
+bool isDocumentedRefusal(const QString &text, std::initializer_list<const char *> sentences)
+{
+    const auto plain = [](QString t) {
+        t = t.simplified();
+        while (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+        return t;
+    };
+    const QString whole = plain(text);
+    const qsizetype stop = text.indexOf(QStringLiteral(". "));
+    const QString first = stop < 0 ? whole : plain(text.left(stop));
+    for (const char *sentence : sentences) {
+        const QString s = plain(QString::fromLatin1(sentence));
+        if (whole.compare(s, Qt::CaseInsensitive) == 0 || first.compare(s, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Verdict alphavantageVerdict(int status, const QByteArray &body)
+{
+    using Kind = Verdict::Kind;
+    const QString text = serviceText(body);
+    if (const std::optional<Verdict> v = byStatus(status, text, {400, 404}))
+        return *v;
+    const QJsonDocument document = parse(body);
+    if (!document.isObject())
+        return {Kind::Data, status, {}};
+    const QString error = textOf(document.object(), QLatin1String("Error Message"));
+    if (!error.isEmpty())
+        return {isDocumentedRefusal(error, {"the parameter apikey is invalid or missing"}) ? Kind::Refused
+                                                                                           : Kind::ItemError,
+                status, error};
+    const QString notice = noticeText(document);
+    if (!notice.isEmpty())
+        return {Kind::Notice, status, notice};
+    return {Kind::Data, status, {}};
+}
+
+Verdict tiingoVerdict(int status, const QByteArray &body)
+{
+    using Kind = Verdict::Kind;
+    const QJsonDocument document = parse(body);
+    const QString detail = document.isObject() ? textOf(document.object(), QLatin1String("detail")) : QString();
+    // The token and the allocation are refused in "detail", at HTTP 200 too.
+    if (!detail.isEmpty() &&
+        isDocumentedRefusal(detail,
+                            {"Invalid token", "Please supply a token", "Authentication credentials were not provided",
+                             "Error: You have run over your hourly request allocation",
+                             "Error: You have run over your daily request allocation",
+                             "Error: You have run over your monthly request allocation",
+                             "Error: You have run over your monthly bandwidth allocation"}))
+        return {Kind::Refused, status, detail};
+    const QString text = detail.isEmpty() ? serviceText(body) : detail;
+    if (const std::optional<Verdict> v = byStatus(status, text, {400, 404}))
+        return *v;
+    if (!detail.isEmpty())
+        return {Kind::ItemError, status, detail};
+    return {Kind::Data, status, {}};
+}
+
+Verdict marketStackVerdict(int status, const QByteArray &body)
+{
+    using Kind = Verdict::Kind;
+    const QJsonDocument document = parse(body);
+    const QString code = marketStackErrorCode(document);
+    const QString text = serviceText(body);
+    if (!code.isEmpty() && !isRedirect(status)) {
+        const auto is = [&code](std::initializer_list<const char *> codes) {
+            for (const char *c : codes)
+                if (code.compare(QLatin1String(c), Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        };
+        if (is({"invalid_access_key", "missing_access_key", "inactive_user", "https_access_restricted",
+                "function_access_restricted", "invalid_api_function", "usage_limit_reached", "rate_limit_reached"}))
+            return {Kind::Refused, status, text};
+        if (is({"no_valid_symbols_provided", "validation_error"}))
+            return {Kind::ItemError, status, text};
+        if (is({"404_not_found", "internal_error"}) || isSuccess(status))
+            return {Kind::Failed, status, text};
+    }
+    if (const std::optional<Verdict> v = byStatus(status, text, {400, 404, 422}))
+        return *v;
+    // An "error" object without a code it documents, at a success: the service failed.
+    if (document.isObject() && !valueOf(document.object(), QLatin1String("error")).isUndefined())
+        return {Kind::Failed, status, text};
+    return {Kind::Data, status, {}};
 }
 
 } // namespace ServiceReplies

@@ -94,11 +94,33 @@ MarketStackDividends readMarketStackDividends(const QByteArray &body);
 // reply's plain text (a page of markup without its tags, cut short); empty for an empty reply.
 QString serviceText(const QByteArray &body);
 
-// True when a service's error text refuses the access key or token, the plan or the allowance of requests:
-// nothing more will come of this run, whatever symbol it asks for. Every other error is about its symbol.
-bool refusesAccess(const QString &serviceText);
-// True when a MarketStack error code is about the symbols asked for (not the key, the plan or the limits).
-bool isSymbolErrorCode(const QString &code);
+// What a reply means for a run, one verdict per reply, judged by the service's own documented statuses, fields
+// and codes; a text is matched only against a service's documented refusal sentence as a whole, never searched
+// for a word.
+struct Verdict {
+    enum class Kind {
+        Data,      // a reply to read for its values
+        Notice,    // Alpha Vantage's "Information" or "Note": the service's notice (its records, if any, still count)
+        ItemError, // about the symbol or the batch asked for: it is skipped with the text, the run goes on
+        Refused,   // the key, the token, the plan or the allowance refused: nothing more will come, the run ends
+        Failed,    // the service failed otherwise (a status it gives for no item, a redirect): the run ends
+    };
+    Kind kind = Kind::Data;
+    int status = 200;
+    QString text;            // the service's words, empty when it gave none
+    bool redirected = false; // Failed: a redirect, which the client follows only to the address it asked
+};
+// Alpha Vantage: 401, 403 and 429 refuse; 400 and 404 are about the symbol; a redirect or any other error status
+// fails. At a success, "Error Message" is the documented key refusal ("the parameter apikey is invalid or
+// missing") or about the symbol ("Invalid API call"); "Information" or "Note" is a notice.
+Verdict alphavantageVerdict(int status, const QByteArray &body);
+// Tiingo: as Alpha Vantage for the statuses; a "detail" at any status is one of the documented refusals of the
+// token or the request allocation, or else about the ticker ("Error: Ticker 'X' not found").
+Verdict tiingoVerdict(int status, const QByteArray &body);
+// MarketStack: an "error" object by its documented "code" at any status (a key, access or limit code refuses;
+// "no_valid_symbols_provided" and "validation_error" are about the symbols asked for; "404_not_found",
+// "internal_error" and a code it does not document fail by their status); without one, by the status alone.
+Verdict marketStackVerdict(int status, const QByteArray &body);
 
 // True for a finite number making up the whole trimmed text.
 bool isAmount(const QString &text);

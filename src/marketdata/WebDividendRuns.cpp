@@ -66,13 +66,13 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
             const HttpReply reply = run.request(base + QStringLiteral("/query?function=DIVIDENDS&symbol=") +
                                                 enc(symbol) + QStringLiteral("&apikey=") + enc(run.accessKey()));
             run.pauseBetweenDownloads();
-            if (!run.acceptStatus(reply, symbol))
+            // A notice comes with the records it holds: they are stored first.
+            const Verdict verdict = alphavantageVerdict(reply.status, reply.body);
+            if (verdict.kind != Verdict::Kind::Notice && !run.judge(verdict, symbol))
                 return;
             const AlphavantageDividends dividends = readAlphavantageDividends(reply.body);
             if (dividends.unexpected)
                 run.skip(symbol, kUnexpected);
-            else if (!dividends.errorText.isEmpty())
-                run.serviceError(symbol, dividends.errorText);
             // Stored under the requested symbol: the delete and the insert name the same one.
             run.store([&]() -> QStringList {
                 for (const AlphavantageDividend &d : dividends.records) {
@@ -96,9 +96,9 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
                 deriveFrequency(run, symbol);
                 return {symbol};
             });
-            if (dividends.hasNotice)
-                run.notice(symbol, dividends.notice);
-            else if (dividends.records.isEmpty() && !dividends.unexpected && dividends.errorText.isEmpty())
+            if (verdict.kind == Verdict::Kind::Notice)
+                run.judge(verdict, symbol);
+            else if (dividends.records.isEmpty() && !dividends.unexpected)
                 run.skip(symbol, kNoDividend);
         });
         endDividendJob(run, jobSymbols);
@@ -113,17 +113,9 @@ void marketStackDividends(JobRun &run, JobList &symbols, const QStringList &jobS
             const HttpReply reply = run.request(base + QStringLiteral("/v1/dividends?access_key=") +
                                                 enc(run.accessKey()) + QStringLiteral("&symbols=") + enc(symbol));
             run.pauseBetweenDownloads();
-            run.refuseKeyOrRate(reply);
-            const MarketStackDividends dividends = readMarketStackDividends(reply.body);
-            // An error about the symbol skips it; any other (a usage limit, a refused request) ends the run with
-            // the service's words, whatever the status, as in the price run.
-            if (dividends.error && !isSymbolErrorCode(dividends.errorCode))
-                throw JobFailure(
-                    QStringLiteral("the service refused the request (%1)").arg(run.shown(dividends.errorText)));
-            if (dividends.error)
-                return run.skip(symbol, dividends.errorText);
-            if (!run.acceptStatus(reply, symbol))
+            if (!run.judge(marketStackVerdict(reply.status, reply.body), symbol))
                 return;
+            const MarketStackDividends dividends = readMarketStackDividends(reply.body);
             if (dividends.unexpected)
                 return run.skip(symbol, kUnexpected);
             if (dividends.records.isEmpty())

@@ -60,13 +60,9 @@ void alphavantagePrices(JobRun &run, JobList &symbols)
             const HttpReply reply = run.request(base + QStringLiteral("/query?function=GLOBAL_QUOTE&symbol=") +
                                                 enc(symbol) + QStringLiteral("&apikey=") + enc(run.accessKey()));
             run.pauseBetweenDownloads();
-            if (!run.acceptStatus(reply, symbol))
+            if (!run.judge(alphavantageVerdict(reply.status, reply.body), symbol))
                 return;
             const AlphavantageQuote quote = readAlphavantageQuote(reply.body);
-            if (quote.hasNotice)
-                return run.notice(symbol, quote.notice);
-            if (!quote.errorText.isEmpty())
-                return run.serviceError(symbol, quote.errorText);
             if (quote.symbol.isEmpty() && quote.price.isEmpty())
                 return run.skip(symbol, kNoPrice);
             // The row is the one the reply names.
@@ -95,14 +91,11 @@ void tiingoPrices(JobRun &run, JobList &symbols)
             const HttpReply reply = run.request(base + QStringLiteral("/tiingo/daily/") + enc(symbol) +
                                                 QStringLiteral("/prices?token=") + enc(run.accessKey()));
             run.pauseBetweenDownloads();
-            if (!run.acceptStatus(reply, symbol))
+            if (!run.judge(tiingoVerdict(reply.status, reply.body), symbol))
                 return;
             const TiingoPrice price = readTiingoPrice(reply.body);
             if (price.unexpected)
                 return run.skip(symbol, kUnexpected);
-            // Tiingo refuses a token or its hourly allocation at HTTP 200 too, in the same "detail".
-            if (!price.serviceText.isEmpty())
-                return run.serviceError(symbol, price.serviceText);
             if (price.close.isEmpty())
                 return run.skip(symbol, kNoPrice);
             const QString problem = priceProblem(symbol, price.close, price.date);
@@ -170,8 +163,8 @@ void marketStackPrices(JobRun &run, JobList &symbols)
         const QString base = JobRun::base(run.settings().marketstackUrl);
         const QString stamp = TextConv::nowSql();
 
-        // Sends one batch. An error about the symbols skips the batch with the service's text; any other ends
-        // the run with it.
+        // Sends one batch. An error about the symbols skips the batch with the service's text; a refusal or a
+        // failure ends the run with it.
         const auto send = [&](const QStringList &batch, bool full) {
             run.setCurrentBatch(batch);
             run.progress(QStringLiteral("Downloading %1 prices%2").arg(batch.size()).arg(full ? ".." : "..."));
@@ -183,15 +176,9 @@ void marketStackPrices(JobRun &run, JobList &symbols)
                 run.request(base + QStringLiteral("/v1/eod/latest?access_key=") + enc(run.accessKey()) +
                             QStringLiteral("&symbols=") + encoded.join(QLatin1Char(',')));
             run.pauseBetweenDownloads();
-            run.refuseKeyOrRate(reply);
+            if (!run.judge(marketStackVerdict(reply.status, reply.body), batch))
+                return;
             const MarketStackPrices prices = readMarketStackPrices(reply.body);
-            if (prices.error && isSymbolErrorCode(prices.errorCode))
-                return run.skip(batch, serviceText(reply.body));
-            if (prices.error)
-                throw JobFailure(
-                    QStringLiteral("the service refused the request (%1)").arg(run.shown(serviceText(reply.body))));
-            if (!reply.ok())
-                run.failStatus(reply);
             if (prices.unexpected)
                 return run.skip(batch, kUnexpected);
             run.store([&] {

@@ -24,6 +24,28 @@ std::atomic<bool> released{false};
 const std::string kUsageLimit = R"({"error":{"code":"usage_limit_reached","message":"Your monthly usage limit has )"
                                 R"(been reached. Please upgrade your Subscription Plan."}})";
 
+// The words a service's error about one symbol may hold without refusing anything: each names a symbol W0, W1, ...
+const char *const kRefusalWords[] = {"apikey",     "api key",       "api_key",    "access key",
+                                     "access_key", "token",         "allocation", "usage limit",
+                                     "rate limit", "request limit", "premium",    "subscription"};
+// Tiingo's documented refusals in "detail", T0, T1, ...; MarketStack's documented refusal codes, C0, C1, ...
+const char *const kTiingoRefusals[] = {"Invalid token.", "Please supply a token",
+                                       "Authentication credentials were not provided.",
+                                       "Error: You have run over your hourly request allocation. Please upgrade at "
+                                       "https://api.tiingo.com/pricing to have your limits increased.",
+                                       "Error: You have run over your daily request allocation."};
+const char *const kMarketStackRefusals[] = {
+    "invalid_access_key",         "missing_access_key",   "inactive_user",       "https_access_restricted",
+    "function_access_restricted", "invalid_api_function", "usage_limit_reached", "rate_limit_reached"};
+
+// The number after the letter of a symbol such as "W3", or -1.
+int numbered(const std::string &symbol, char letter)
+{
+    if (symbol.size() < 2 || symbol[0] != letter || symbol.find_first_not_of("0123456789", 1) != std::string::npos)
+        return -1;
+    return std::stoi(symbol.substr(1));
+}
+
 // The three services in one: OK1 and OK2 are known, BAD is not, the other symbols give the reply their name says.
 LocalService::Reply services(const httplib::Request &req)
 {
@@ -40,6 +62,22 @@ LocalService::Reply services(const httplib::Request &req)
     if (symbol.find("STALL") != std::string::npos)
         return LocalService::Reply::hanging();
     const bool known = symbol == "OK1" || symbol == "OK2" || symbol == "HOLD";
+    // An error about the symbol holding a refusal word, in each service's own form.
+    if (const int w = numbered(symbol, 'W'); w >= 0) {
+        const std::string word = kRefusalWords[w];
+        if (req.path == "/query")
+            return {200, R"({"Error Message": "Invalid API call. The symbol )" + symbol + " is no " + word +
+                             R"( symbol. Please retry or visit the documentation."})"};
+        if (req.path.rfind("/tiingo/daily/", 0) == 0)
+            return {404, R"({"detail": "Error: Ticker ')" + symbol + "' not found for this " + word + R"("})"};
+        return {422, R"({"error": {"code": "no_valid_symbols_provided", "message": "The symbol )" + symbol +
+                         " has no " + word + R"(."}})"};
+    }
+    if (const int t = numbered(symbol, 'T'); t >= 0)
+        return {200, std::string(R"({"detail": ")") + kTiingoRefusals[t] + R"("})"};
+    if (const int c = numbered(symbol, 'C'); c >= 0)
+        return {200,
+                std::string(R"({"error": {"code": ")") + kMarketStackRefusals[c] + R"(", "message": "Refused."}})"};
     if (symbol == "RATE")
         return {429, R"({"Information": "Please slow down."})"};
     if (symbol == "HTML")
@@ -94,7 +132,7 @@ LocalService::Reply services(const httplib::Request &req)
         if (symbol == "SYMERR")
             return {422, R"({"error": {"code": "no_valid_symbols_provided", "message": "At least one valid )"
                          R"(symbol must be provided."}})"};
-        if (symbol == "REFUSED")
+        if (symbol == "INVALID")
             return {422, R"({"error": {"code": "validation_error", "message": "Request failed with validation )"
                          R"(error"}})"};
         if (!known)
@@ -147,7 +185,7 @@ QStringList numbered(const QString &prefix, int count)
 TEST_F(ClosingCounts, StoredSkippedAndNotDownloadedAddUpToTheSymbolsAskedFor)
 {
     LocalService service(services);
-    addSymbols({"OK1", "OK2", "BAD", "RATE", "HTML", "NOKEY", "LIMIT", "REFUSED", "LATE", "HOLD", "TOKEN", "NOTOKEN",
+    addSymbols({"OK1", "OK2", "BAD", "RATE", "HTML", "NOKEY", "LIMIT", "INVALID", "LATE", "HOLD", "TOKEN", "NOTOKEN",
                 "HOURLY", "UNK1", "UNK2", "SYMERR"});
     // A MetaStock file of 6 lines: two stored, two bad lines of one symbol, two of another layout.
     QTemporaryDir dir;
@@ -272,12 +310,12 @@ TEST_F(ClosingCounts, StoredSkippedAndNotDownloadedAddUpToTheSymbolsAskedFor)
          "The download from MarketStack stopped at \"LIMIT\": the service refused the request (Your monthly usage "
          "limit has been reached. Please upgrade your Subscription Plan.). 1 dividend stored for 1 symbol, none "
          "skipped; 2 not downloaded."},
-        {"MarketStack dividends, a refusal at 422",
+        {"MarketStack dividends, a validation error about the symbol at 422",
          MarketDataJob::MarketStackDividends,
-         {"REFUSED", "OK1"},
-         {0, 0, 2},
-         "The download from MarketStack stopped at \"REFUSED\": the service refused the request (Request failed "
-         "with validation error)."},
+         {"INVALID", "OK1"},
+         {1, 1, 0},
+         "The download from MarketStack ended: 1 dividend stored for 1 symbol, 1 skipped: \"INVALID\": Request failed "
+         "with validation error."},
         {"MarketStack dividends, an error about the symbol at 422",
          MarketDataJob::MarketStackDividends,
          {"SYMERR", "OK1"},
@@ -360,6 +398,68 @@ TEST_F(ClosingCounts, StoredSkippedAndNotDownloadedAddUpToTheSymbolsAskedFor)
             EXPECT_EQ(service.requestCount() - before,
                       int(c.symbols.size()) - counts.notDownloaded + (c.clear ? 0 : 1));
         }
+    }
+}
+
+// One verdict per reply, from each service's own fields: an error about one symbol skips it whatever words its text
+// holds, and the symbols after it are stored; each documented refusal ends the run, counting what it did not get to.
+TEST_F(ClosingCounts, ASymbolsErrorSkipsItWhateverItsWordsAndEachDocumentedRefusalEndsTheRun)
+{
+    LocalService service(services);
+    const struct {
+        const char *service;
+        MarketDataJob job;
+    } perSymbol[] = {{"Alpha Vantage", MarketDataJob::AlphavantagePrices},
+                     {"Tiingo", MarketDataJob::TiingoPrices},
+                     {"Alpha Vantage", MarketDataJob::AlphavantageDividends},
+                     {"MarketStack", MarketDataJob::MarketStackDividends}};
+    QStringList words;
+    for (int w = 0; w < int(std::size(kRefusalWords)); ++w)
+        words << QStringLiteral("W%1").arg(w);
+    addSymbols(QStringList{"OK1", "OK2"} + words);
+    for (const auto &r : perSymbol)
+        for (const QString &symbol : words) {
+            SCOPED_TRACE(std::string(r.service) + " " + std::to_string(int(r.job)) + ", " + symbol.toStdString());
+            updates.clear();
+            useService(service);
+            run(r.job, {symbol, "OK1"});
+            const QString line = lastBanner();
+            EXPECT_TRUE(line.startsWith(QStringLiteral("The download from %1 ended: ").arg(QLatin1String(r.service))))
+                << line.toStdString();
+            EXPECT_TRUE(line.contains(QStringLiteral("1 skipped: \"%1\": ").arg(symbol))) << line.toStdString();
+            const Counts counts = countsOf(line);
+            EXPECT_EQ(counts.stored, 1) << line.toStdString();
+            EXPECT_EQ(counts.skipped + counts.notDownloaded, 1) << line.toStdString();
+        }
+
+    struct Refusal {
+        QString service;
+        MarketDataJob job;
+        QString symbol;
+    };
+    QList<Refusal> refusals;
+    for (int t = 0; t < int(std::size(kTiingoRefusals)); ++t)
+        refusals.append({QStringLiteral("Tiingo"), MarketDataJob::TiingoPrices, QStringLiteral("T%1").arg(t)});
+    for (int c = 0; c < int(std::size(kMarketStackRefusals)); ++c)
+        for (const MarketDataJob job : {MarketDataJob::MarketStackPrices, MarketDataJob::MarketStackDividends})
+            refusals.append({QStringLiteral("MarketStack"), job, QStringLiteral("C%1").arg(c)});
+    refusals.append({QStringLiteral("Alpha Vantage"), MarketDataJob::AlphavantagePrices, QStringLiteral("NOKEY")});
+    refusals.append({QStringLiteral("Alpha Vantage"), MarketDataJob::AlphavantageDividends, QStringLiteral("RATE")});
+    for (const Refusal &r : refusals) {
+        SCOPED_TRACE(r.service.toStdString() + " " + std::to_string(int(r.job)) + ", " + r.symbol.toStdString());
+        updates.clear();
+        useService(service);
+        const int before = service.requestCount();
+        // MarketStack's prices come in one batch: the refusal is that of the batch.
+        const bool batch = r.job == MarketDataJob::MarketStackPrices;
+        run(r.job, batch ? QStringList{r.symbol} : QStringList{"OK1", r.symbol, "OK2"});
+        const QString line = lastBanner();
+        EXPECT_TRUE(line.startsWith(
+            QStringLiteral("The download from %1 stopped at \"%2\": the service ").arg(r.service, r.symbol)))
+            << line.toStdString();
+        const Counts counts = countsOf(line);
+        EXPECT_EQ(counts.notDownloaded, batch ? 1 : 2) << line.toStdString();
+        EXPECT_EQ(service.requestCount() - before, batch ? 1 : 2) << "nothing asked after the refusal";
     }
 }
 

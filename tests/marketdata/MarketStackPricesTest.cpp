@@ -231,8 +231,9 @@ TEST_F(MarketStackPrices, OtherFailuresNameTheBatch)
                                                    R"(Function does not exist."}})"));
     useService(refusing);
     run(MarketDataJob::MarketStackPrices, {"AAA"});
-    EXPECT_EQ(lastBanner(), "The download from MarketStack stopped at \"AAA\": the service refused the request "
-                            "(This API Function does not exist.). No prices stored, none skipped; 1 not downloaded.");
+    EXPECT_EQ(lastBanner(), "The download from MarketStack stopped at \"AAA\": the service answered with HTTP status "
+                            "422 (This API Function does not exist.). No prices stored, none skipped; 1 not "
+                            "downloaded.");
 
     LocalService empty(LocalService::Reply(200, ""));
     useService(empty);
