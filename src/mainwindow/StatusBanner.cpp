@@ -14,17 +14,19 @@
 namespace
 {
 
-constexpr int kBannerHeight = 100; // the banner's height when its text fits
-constexpr int kBannerMargin = 8;   // above and below a text that needs the room
-constexpr int kBannerMinFontSize = 12;
+// The banner fills the band above the menu row, which no page uses for a control: it never hides one, whatever it
+// says and however large the window is.
+constexpr int kBannerHeight = 70;
+constexpr int kBannerMargin = 8; // above and below a text that needs the room
+constexpr int kBannerMinFontSize = 9;
 constexpr int kBannerTextLeft = 35;
 constexpr int kBannerTextMargins = 80; // the text's width is the banner's less this
 
 // The looks: a progress text is large (the banner places a large text low); a problem is small enough to fit
 // its text, near the top.
-constexpr int kProgressFontSize = 65;
-constexpr int kProblemFontSize = 22;
-constexpr int kProblemTextY = 45;
+constexpr int kProgressFontSize = 40;
+constexpr int kProblemFontSize = 18;
+constexpr int kProblemTextY = 24;
 
 QFont bannerFont(int size)
 {
@@ -62,7 +64,7 @@ int textHeight(const QString &text, int size, int width)
 
 } // namespace
 
-StatusBanner::StatusBanner(QWidget *canvas, QWidget *window) : m_canvas(canvas), m_window(window) {}
+StatusBanner::StatusBanner(QWidget *canvas) : m_canvas(canvas) {}
 
 void StatusBanner::show(const QString &text, Look look)
 {
@@ -100,14 +102,18 @@ void StatusBanner::refresh()
         p_Banner_Canvas_textY = int(h * 0.3);
         p_Banner_Canvas_Fontsize = 21;
     }
+    // A look's first line never starts above the banner.
+    p_Banner_Canvas_textY =
+        qMax(p_Banner_Canvas_textY,
+             QFontMetrics(bannerFont(qMax(1, p_Banner_Canvas_Fontsize))).ascent() + kBannerMargin / 2);
     if (!p_Banner_Canvas_Message.trimmed().isEmpty())
         fitText();
     m_canvas->setVisible(!p_Banner_Canvas_Message.trimmed().isEmpty());
     m_canvas->repaint();
 }
 
-// The whole text shows: at the look's size and place when it fits, else smaller from the banner's top, and
-// at the smallest size the banner grows down as far as the window lets it.
+// The text shows at the look's size and place when it fits, else smaller from the banner's top; a text that does
+// not fit even at the smallest size ends its last line with "…" (the banner never grows over the page).
 void StatusBanner::fitText()
 {
     const QString &text = p_Banner_Canvas_Message;
@@ -122,18 +128,17 @@ void StatusBanner::fitText()
         --fitted;
     p_Banner_Canvas_Fontsize = fitted;
     p_Banner_Canvas_textY = kBannerMargin + QFontMetrics(bannerFont(fitted)).ascent();
-    const int needed = 2 * kBannerMargin + textHeight(text, fitted, width);
-    const int room = m_window->height() - m_canvas->y() - kBannerMargin;
-    if (needed > kBannerHeight)
-        m_canvas->resize(m_canvas->width(), qMax(kBannerHeight, qMin(needed, room)));
 }
 
 QRect StatusBanner::textRect() const
 {
     const int width = m_canvas->width() - kBannerTextMargins;
     const QFont font = bannerFont(p_Banner_Canvas_Fontsize);
-    return QRect(kBannerTextLeft, p_Banner_Canvas_textY - QFontMetrics(font).ascent(), width,
-                 textHeight(p_Banner_Canvas_Message, p_Banner_Canvas_Fontsize, width));
+    const int top = p_Banner_Canvas_textY - QFontMetrics(font).ascent();
+    // What is drawn: the lines that fit in the banner.
+    const int height = qMin(textHeight(p_Banner_Canvas_Message, p_Banner_Canvas_Fontsize, width),
+                            m_canvas->height() - kBannerMargin / 2 - top);
+    return QRect(kBannerTextLeft, top, width, height);
 }
 
 void StatusBanner::paint(QPainter &g) const
@@ -149,7 +154,24 @@ void StatusBanner::paint(QPainter &g) const
     g.setPen(AppLook::p_colorWhiteOnBrown);
     // Wrapped to w - 80 with the first line's baseline at textY; drawn as plain text.
     const QRect box = textRect();
+    const QFont font = bannerFont(p_Banner_Canvas_Fontsize);
     QTextLayout layout;
-    layOut(layout, p_Banner_Canvas_Message, bannerFont(p_Banner_Canvas_Fontsize), box.width());
-    layout.draw(&g, box.topLeft());
+    layOut(layout, p_Banner_Canvas_Message, font, box.width());
+    // Each line that fits; the last of them ends with "…" when more would follow.
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const bool more = i + 1 < layout.lineCount();
+        const bool nextFits = more && layout.lineAt(i + 1).rect().bottom() <= box.height();
+        if (line.rect().bottom() > box.height() && i > 0)
+            break;
+        if (more && !nextFits) {
+            QString rest = layout.text().mid(line.textStart());
+            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+            g.setFont(font);
+            const QString elided = QFontMetrics(font).elidedText(rest, Qt::ElideRight, box.width());
+            g.drawText(QPointF(box.left(), box.top() + line.y() + line.ascent()), elided);
+            break;
+        }
+        line.draw(&g, box.topLeft());
+    }
 }

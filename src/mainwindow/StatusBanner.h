@@ -8,15 +8,15 @@ class QWidget;
 
 // The status banner over the pages: what a market data job does now, an item it skipped, a run's closing line.
 // It owns its text, its look (the text's size and place), the fitting of a text too long for it (smaller, then
-// the banner grows down) and its painting, on the canvas the main window's form made for it. The canvas lets
+// its last line cut with "…") and its painting, on the canvas the main window's form made for it. The canvas lets
 // every press through to the control under it, and the main window clears the banner at the user's first press
 // or key anywhere in it: a closing line is gone then, and so is a running job's progress until the job says
 // something else. A closing line also goes when the user moves to another page.
 class StatusBanner
 {
 public:
-    // canvas: the banner's own widget; window: the widget whose height bounds its growth.
-    StatusBanner(QWidget *canvas, QWidget *window);
+    // canvas: the banner's own widget.
+    explicit StatusBanner(QWidget *canvas);
 
     enum class Look {
         Progress, // large, low: what the job does now
@@ -45,6 +45,5 @@ private:
     void fitText();
 
     QWidget *m_canvas;
-    QWidget *m_window;
     bool m_closing = false;
 };

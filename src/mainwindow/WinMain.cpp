@@ -117,7 +117,9 @@ QList<FormControl> WinMain::frameControls()
     return {
         {.name = "MenuButtons_Rectangle_Separator", .kind = K::Rectangle, .in = "window", .box = {20, 108, 1182, 1},
          .anchors = "LTR", .fillColor = "#808080", .borderColor = "#000000"},
-        {.name = "Banner_Canvas", .kind = K::Canvas, .in = "window", .box = {102, 435, 1010, 100}, .anchors = "LTR",
+        // The band above the menu row, beside and over the title: no page has a control there at any window size,
+        // so whatever the banner says it hides none.
+        {.name = "Banner_Canvas", .kind = K::Canvas, .in = "window", .box = {10, 2, 1202, 70}, .anchors = "LTR",
          .extra = {{"plain", true}, {"transparent", true}}},
         // In the window's bottom right corner, right of the zoom sliders and below the grids, which every page
         // leaves free at any window size.
@@ -141,9 +143,9 @@ void WinMain::CreateControls()
     m_form.create(menuRowControls());
     m_form.create(frameControls());
     findControls(m_form, this);
-    banner = std::make_unique<StatusBanner>(Banner_Canvas, this);
-    // The banner lies over the pages' controls: every press goes through it to the control under the pointer,
-    // and a press or key anywhere in the window takes it away (eventFilter).
+    banner = std::make_unique<StatusBanner>(Banner_Canvas);
+    // The banner lies over the title, above every control: a press there goes through it all the same, and a
+    // press or key anywhere in the window takes it away (eventFilter).
     Banner_Canvas->setAttribute(Qt::WA_TransparentForMouseEvents);
     qApp->installEventFilter(this);
     LabelVersion->setAttribute(Qt::WA_TransparentForMouseEvents);

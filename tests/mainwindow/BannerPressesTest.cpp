@@ -2,6 +2,7 @@
 // the window's design size and a larger one, a press at a control's place on the screen reaches that control and
 // what is typed next lands in it. Every press and key goes through the window, as the user's do.
 #include "app/Db.h"
+#include "dialogs/WinCalendar.h"
 #include "mainwindow/StatusBanner.h"
 #include "mainwindow/WinMain.h"
 #include "marketdata/MarketDataJobs.h"
@@ -287,4 +288,114 @@ TEST_F(BannerPresses, ATradeEnteredOnDetailsDuringARunIsStoredWhenItEnds)
         f.db().scalarText("SELECT tl_trade_symbol || ' ' || tl_trade_shares || ' ' || tl_trade_buyToOpenPrice FROM " +
                           DbNames::tradeLog(key)),
         "IBM 3.0 140.0");
+}
+
+// In no state, on no page and at neither size does the banner's drawn rectangle meet a control the user can press
+// now, nor an open date window: it stands where no page has a control.
+TEST_F(BannerPresses, TheBannerMeetsNoControlNorAnOpenDateWindowInAnyState)
+{
+    WinMain &w = open();
+    MarketDataJobs &jobs = w.marketDataJobs();
+    QString longLine = QStringLiteral("The download from Alpha Vantage ended: no prices stored, 40 skipped: ");
+    for (int i = 0; i < 40; ++i)
+        longLine += QStringLiteral("\"SYMBOL%1\": the reply held no price for this symbol; ").arg(i);
+    const struct {
+        const char *name;
+        MarketDataReport report;
+        bool followed; // posted on another page, then this page shown
+    } states[] = {
+        {"a run's progress", MarketDataReport::progress(QStringLiteral("Loading price for IBM")), false},
+        {"a closing line",
+         MarketDataReport::closing(QStringLiteral("The download from Alpha Vantage ended: 1 price "
+                                                  "stored, none skipped."),
+                                   MarketDataReport::Reload::None),
+         false},
+        {"a closing line left on another page",
+         MarketDataReport::closing(QStringLiteral("The download ended."), MarketDataReport::Reload::None), true},
+        {"a service's notice",
+         MarketDataReport::problem(QStringLiteral("\"IBM\": Thank you for using Alpha Vantage! "
+                                                  "Please slow down.")),
+         false},
+        {"a closing line too long for the banner", MarketDataReport::closing(longLine, MarketDataReport::Reload::None),
+         false},
+    };
+    const int pages[] = {StocksPage::PageIndex, DetailsPage::PageIndex, MarketDataPage::PageIndex,
+                         MyTradesPage::PageIndex, MyStatsPage::PageIndex};
+    for (const QSize size : {QSize(WinMain::DesignWidth, WinMain::DesignHeight), QSize(1422, 900)}) {
+        w.resize(size);
+        QTest::qWait(30);
+        for (const int page : pages) {
+            for (const auto &state : states) {
+                SCOPED_TRACE(testing::Message()
+                             << size.width() << "x" << size.height() << ", page " << page << ", " << state.name);
+                const auto establish = [&] {
+                    if (state.followed)
+                        goTo(w, page == MarketDataPage::PageIndex ? StocksPage::PageIndex : MarketDataPage::PageIndex);
+                    else if (w.winMain_PagePanel->currentIndex() != page)
+                        goTo(w, page);
+                    emit jobs.reported(MarketDataJob::AlphavantagePrices, state.report);
+                    if (state.followed)
+                        goTo(w, page);
+                    QCoreApplication::processEvents();
+                };
+                establish();
+                if (page == DetailsPage::PageIndex) {
+                    // Shares opens the rest of the trade entry, and the Buy Date field its calendar.
+                    pressAt(w, w.detailsPage->tradeForm->TAB_Details_Ledger_Shares_TextField);
+                    typeInto(w, QStringLiteral("7"));
+                    pressAt(w, w.detailsPage->tradeForm->TAB_Details_Ledger_BuyDate_TextField);
+                    ASSERT_TRUE(QTest::qWaitFor(
+                        [] { return WinCalendar::existing() && WinCalendar::existing()->isVisible(); }, 3000));
+                    establish();
+                }
+                // A closing line went with the change of page: nothing is drawn.
+                ASSERT_EQ(w.Banner_Canvas->isVisible(), !state.followed);
+                const QRect banner(w.Banner_Canvas->mapTo(&w, QPoint(0, 0)), w.Banner_Canvas->size());
+                const QList<QWidget *> controls = pressable(w);
+                ASSERT_FALSE(controls.isEmpty());
+                for (QWidget *control : controls) {
+                    const QRect box(control->mapTo(&w, QPoint(0, 0)), control->size());
+                    EXPECT_FALSE(banner.intersects(box)) << control->objectName().toStdString();
+                }
+                // The text drawn stays inside the banner.
+                EXPECT_TRUE(QRect(QPoint(0, 0), w.Banner_Canvas->size()).contains(w.banner->textRect()));
+                if (WinCalendar *calendar = WinCalendar::existing(); calendar && calendar->isVisible()) {
+                    const QRect onScreen(w.Banner_Canvas->mapToGlobal(QPoint(0, 0)), w.Banner_Canvas->size());
+                    EXPECT_FALSE(onScreen.intersects(calendar->frameGeometry())) << "the calendar";
+                    calendar->close();
+                }
+            }
+        }
+    }
+}
+
+// During a run on Details, what the user types into Buy Price stays on screen through the next progress lines: the
+// field's pixels are the same before and after each.
+TEST_F(BannerPresses, WhatIsTypedIntoBuyPriceStaysVisibleThroughTheNextProgressLines)
+{
+    WinMain &w = open();
+    goTo(w, MarketDataPage::PageIndex);
+    ASSERT_TRUE(w.marketDataJobs().start(MarketDataJob::AlphavantagePrices, {"HOLD", "IBM"}, QStringLiteral("KEY")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quotes.holding.load(); }, 10000));
+    goTo(w, DetailsPage::PageIndex);
+    DetailsTradeForm *form = w.detailsPage->tradeForm;
+    pressAt(w, form->TAB_Details_Ledger_Shares_TextField);
+    typeInto(w, QStringLiteral("3"));
+    pressAt(w, form->TAB_Details_Ledger_BuyPrice_TextField);
+    typeInto(w, QStringLiteral("140"));
+    QLineEdit *field = form->TAB_Details_Ledger_BuyPrice_TextField;
+    const QRect place(field->mapTo(&w, QPoint(0, 0)), field->size());
+    QCoreApplication::processEvents();
+    const QImage before = w.grab(place).toImage();
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        emit w.marketDataJobs().reported(
+            MarketDataJob::AlphavantagePrices,
+            MarketDataReport::progress(QStringLiteral("Loading price for HOLD %1").arg(i)));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w.Banner_Canvas->isVisible());
+        EXPECT_EQ(w.grab(place).toImage(), before);
+        EXPECT_EQ(field->text(), QStringLiteral("140"));
+    }
+    quotes.released = true;
 }

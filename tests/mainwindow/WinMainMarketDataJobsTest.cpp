@@ -93,7 +93,7 @@ TEST_F(WinMainJobs, APriceDownloadEndsWithItsClosingLineReloadsAndRecalculates)
     EXPECT_TRUE(shown.contains(QStringLiteral("Loading price for IBM")));
     EXPECT_EQ(w.banner->p_Banner_Canvas_Message,
               "The download from Alpha Vantage ended: 1 price stored, none skipped.");
-    EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, 22);
+    EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, 18);
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
     EXPECT_EQ(f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'IBM'"), "160.86");
     // The calculations ran on the new price, and the Stocks grid reloads from it.
@@ -149,7 +149,7 @@ TEST_F(WinMainJobs, ADividendDownloadEndsWithItsClosingLine)
 
     EXPECT_EQ(w.banner->p_Banner_Canvas_Message,
               "The download from Alpha Vantage ended: 1 dividend stored for 1 symbol, none skipped.");
-    EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, 22);
+    EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, 18);
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
     EXPECT_TRUE(marketLoader->isRunning());
     EXPECT_EQ(marketLoader->period(), 1000);
@@ -169,8 +169,7 @@ TEST_F(WinMainJobs, AFailedDownloadSaysSoOnTheBannerAndTheNextOneStarts)
     EXPECT_EQ(w.banner->p_Banner_Canvas_Message,
               "The download from Alpha Vantage stopped at \"FAIL\": the service answered "
               "with HTTP status 500 (Internal Server Error). No prices stored, none skipped; 2 not downloaded.");
-    EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, 22);
-    EXPECT_EQ(w.banner->p_Banner_Canvas_textY, 45);
+    EXPECT_LE(w.banner->p_Banner_Canvas_Fontsize, 18) << "a closing line is no larger than a problem's";
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
     EXPECT_TRUE(f.notices.isEmpty());
 
@@ -195,7 +194,7 @@ TEST_F(WinMainJobs, AFailureOutsideTheRunEndsTheJobAndShowsOnTheBanner)
     ASSERT_TRUE(QTest::qWaitFor([&] { return spy->size() > before; }, 30000));
     EXPECT_FALSE(jobs.isRunning(MarketDataJob::AlphavantagePrices));
     EXPECT_EQ(w.banner->p_Banner_Canvas_Message, "The job stopped: no memory left for ****.");
-    EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, 22);
+    EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, 18);
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
     EXPECT_EQ(f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'IBM'"), "150.00");
 
@@ -225,18 +224,18 @@ TEST_F(WinMainJobs, EachKindOfReportHasItsLookOnTheBanner)
         bool marketDataReloads;
         bool stocksReloads;
     } cases[] = {
-        {"progress", R::closing("", R::Reload::None), R::progress("Updating price for A"), "Updating price for A", 65,
-         70, true, false, false},
-        {"progress after a problem", R::problem("x"), R::progress("Loading A"), "Loading A", 65, 70, true, false,
+        {"progress", R::closing("", R::Reload::None), R::progress("Updating price for A"), "Updating price for A", 40,
+         49, true, false, false},
+        {"progress after a problem", R::problem("x"), R::progress("Loading A"), "Loading A", 40, 49, true, false,
          false},
-        {"problem", R::progress("Loading A"), R::problem("{\"error\":1}"), "{\"error\":1}", 22, 45, true, false, false},
-        {"a web job's end", R::progress("Loading price for A"), R::closing("ended", R::Reload::Grids), "ended", 22, 45,
+        {"problem", R::progress("Loading A"), R::problem("{\"error\":1}"), "{\"error\":1}", 18, 24, true, false, false},
+        {"a web job's end", R::progress("Loading price for A"), R::closing("ended", R::Reload::Grids), "ended", 18, 24,
          true, true, true},
-        {"the import's end", R::progress("Loading A"), R::closing("ended", R::Reload::MarketData), "ended", 22, 45,
+        {"the import's end", R::progress("Loading A"), R::closing("ended", R::Reload::MarketData), "ended", 18, 24,
          true, true, false},
-        {"an import starts", R::problem("Loading dividends for X"), R::reshow(), "Loading dividends for X", 22, 45,
+        {"an import starts", R::problem("Loading dividends for X"), R::reshow(), "Loading dividends for X", 18, 24,
          true, false, false},
-        {"a failure's reload", R::problem("kept"), R::reloading(R::Reload::Grids), "kept", 22, 45, true, true, true},
+        {"a failure's reload", R::problem("kept"), R::reloading(R::Reload::Grids), "kept", 18, 24, true, true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,8 +336,8 @@ TEST_F(WinMainJobs, TheBannerShowsItsWholeText)
         R report;
         int size; // the look's size when the text fits, else 0
     } cases[] = {
-        {"a short problem", R::problem("\"A\": no price"), 22},
-        {"a progress text", R::progress("Loading price for AAPL"), 65},
+        {"a short problem", R::problem("\"A\": no price"), 18},
+        {"a progress text", R::progress("Loading price for AAPL"), 40},
         {"a three-line notice", R::problem(notice), 0},
         {"a long closing line", R::closing(summary, R::Reload::None), 0},
         {"a notice without blanks", R::problem(QString(400, QLatin1Char('x'))), 0},
@@ -358,7 +357,7 @@ TEST_F(WinMainJobs, TheBannerShowsItsWholeText)
     }
     // A short text afterwards has the banner's own height again.
     emit w.marketDataJobs().reported(MarketDataJob::AlphavantagePrices, R::progress("Loading price for A"));
-    EXPECT_EQ(w.Banner_Canvas->height(), 100);
+    EXPECT_EQ(w.Banner_Canvas->height(), 70);
 }
 
 // Between two stores of a run, the page on screen already shows the first, and a trade added there stores the

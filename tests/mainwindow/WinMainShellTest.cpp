@@ -438,10 +438,10 @@ TEST(WinMainBanner, ShowsTextHidesWhenEmptyAndAPressDismissesIt)
     EXPECT_FALSE(banner->isVisible());
 
     w.banner->p_Banner_Canvas_Message = QStringLiteral("Downloading AAPL 1 of 3");
-    w.banner->p_Banner_Canvas_Fontsize = 65;
+    w.banner->p_Banner_Canvas_Fontsize = 40;
     w.banner->refresh();
     EXPECT_TRUE(banner->isVisible());
-    EXPECT_EQ(w.banner->p_Banner_Canvas_textY, 70);
+    EXPECT_EQ(w.banner->p_Banner_Canvas_textY, 49);
     const QImage shot = banner->grab().toImage();
     EXPECT_EQ(shot.pixelColor(3, 50), AppLook::p_colorCanvasBackgroundOnBrown);
 
@@ -453,10 +453,10 @@ TEST(WinMainBanner, ShowsTextHidesWhenEmptyAndAPressDismissesIt)
     w.banner->p_Banner_Canvas_Message = QStringLiteral("thank you for waiting");
     w.banner->refresh();
     EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, 21);
-    EXPECT_EQ(w.banner->p_Banner_Canvas_textY, 30);
+    EXPECT_EQ(w.banner->p_Banner_Canvas_textY, 27);
     w.banner->p_Banner_Canvas_Message = QStringLiteral("Service says <b>no</b>");
     w.banner->refresh();
-    EXPECT_EQ(w.banner->p_Banner_Canvas_textY, 30);
+    EXPECT_EQ(w.banner->p_Banner_Canvas_textY, 27);
     EXPECT_TRUE(banner->isVisible());
 
     QTest::mouseClick(banner, Qt::LeftButton, {}, QPoint(500, 50));

@@ -341,7 +341,8 @@ TEST(WinMain, MenuRowAndFrameControls)
 
     const QRect admin = windowBox(w.MenuButton_Canvas_Admin);
     resizeTo(w, QSize(1322, 900));
-    EXPECT_EQ(windowBox(w.Banner_Canvas), QRect(102, 435, 1110, 100));
+    // The banner stands in the band above the menu row, as wide as the window less its margins.
+    EXPECT_EQ(windowBox(w.Banner_Canvas), QRect(10, 2, 1302, 70));
     EXPECT_EQ(windowBox(w.LabelVersion), QRect(1303, 880, 18, 18));
     // The row, its title and its separator stay centred: 50 pixels further right, the separator as wide.
     EXPECT_EQ(windowBox(w.MenuButtons_Rectangle_Separator), QRect(119 + 50, 108, 971, 1));
