@@ -7,7 +7,9 @@
 // recalculation when nothing moved (unchanged rows are not written); a trade's add, update and delete as the
 // Details page stores them, which recalculate only the trade's symbol (goal: under 50 ms); a refresh of 500
 // symbols (Stocks Add of a list) and the store of every followed stock's price (a MetaStock import), each no
-// longer than the full recalculation; and one store of a market data job (goal: under 0.5 s).
+// longer than the full recalculation; and one store of a market data job (goal: under 0.5 s). On a book of 2,000
+// followed stocks at 10,000 and 100,000 trades: the refresh of 1, 31, 32, 100, 500 and 2,000 symbols, each step
+// no larger than the ratio of its symbols and none past the full recalculation.
 
 #include "BenchData.h"
 
@@ -39,11 +41,12 @@ struct Book {
     QString key;
 };
 
-// One database per size, built on first use and kept for every benchmark of that size.
-Book &book(int openTrades)
+// One database per size, built on first use and kept for every benchmark of that size. `manyStocks` gives a
+// smaller book the 2,000 followed stocks of the largest.
+Book &book(int openTrades, bool manyStocks = false)
 {
-    static std::map<int, std::unique_ptr<Book>> books;
-    std::unique_ptr<Book> &b = books[openTrades];
+    static std::map<std::pair<int, bool>, std::unique_ptr<Book>> books;
+    std::unique_ptr<Book> &b = books[{openTrades, manyStocks || openTrades >= 100000}];
     if (!b) {
         b = std::make_unique<Book>();
         b->db.open(b->dir.filePath(QStringLiteral("bench.db")), QStringLiteral("bench-key-0123456"));
@@ -52,7 +55,7 @@ Book &book(int openTrades)
         scale.closedTrades = openTrades / 5;
         // A large adviser's book follows many stocks with years of history: 2,000 stocks, ten years of
         // quarterly dividends each.
-        if (openTrades >= 100000) {
+        if (openTrades >= 100000 || manyStocks) {
             scale.followedStocks = 2000;
             scale.dividendsPerStock = 40;
         }
@@ -138,17 +141,45 @@ void BM_ImportStoreOfEveryStock(benchmark::State &state)
     });
 }
 
-void BM_RefreshManySymbols(benchmark::State &state)
+// A refresh of N symbols (a store of a job, Stocks Add of a list, an import) after new prices, on a book of 2,000
+// followed stocks: its cost grows with N, from one symbol to all of them, and never passes the full recalculation
+// of the same book (BM_FullRecalculation, and the refresh of all 2,000 here).
+void BM_RefreshSymbols(benchmark::State &state)
 {
-    static QStringList symbols;
+    const int trades = int(state.range(0));
+    const int count = int(state.range(1));
+    static std::map<std::pair<int, int>, QStringList> lists;
+    QStringList &symbols = lists[{trades, count}];
     if (symbols.isEmpty()) {
-        Stmt q = book(int(state.range(0)))
+        Stmt q = book(trades, true)
                      .db.prepare(QStringLiteral(
-                         "SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData ORDER BY 1 LIMIT 500"));
+                         "SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData ORDER BY 1 LIMIT ?"));
+        q.bind(1, QString::number(count));
         while (q.step())
             symbols << q.text(0);
     }
-    afterNewPrices(state, [](Book &b) { Calc(b.db, b.key).refreshSymbols(symbols); });
+    Book &b = book(trades, true);
+    int iteration = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        movePrices(b.db, ++iteration);
+        state.ResumeTiming();
+        Calc(b.db, b.key).refreshSymbols(symbols);
+    }
+    state.counters["symbols"] = double(symbols.size());
+}
+
+// The full recalculation of the 2,000-stock book of the refreshes above.
+void BM_FullRecalculationOfManyStocks(benchmark::State &state)
+{
+    Book &b = book(int(state.range(0)), true);
+    int iteration = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        movePrices(b.db, ++iteration);
+        state.ResumeTiming();
+        Calc(b.db, b.key).recalculateAll();
+    }
 }
 
 // The same two drivers called one after the other: each writes the trades.
@@ -351,7 +382,17 @@ void BM_StockLevelDriver(benchmark::State &state)
 }
 
 BENCHMARK(BM_FullRecalculation)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RefreshManySymbols)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullRecalculationOfManyStocks)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
+BENCHMARK(BM_RefreshSymbols)
+    ->ArgsProduct({{10000, 100000}, {1, 31, 32, 100, 500, 2000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 BENCHMARK(BM_JobStore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportStoreOfEveryStock)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullRecalculationUnchanged)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -397,13 +438,40 @@ public:
         if (large > 0 && floor > 0)
             std::printf("  10,000 trades against the floor: %.2f times (goal at most 2: %s)\n", large / floor,
                         large / floor <= 2.0 ? "met" : "NOT met");
+
+        // A refresh grows with its symbols: from one count to the next no more than their ratio (a quarter more,
+        // for the noise of one run), and never past the full recalculation of the same book.
+        for (const int trades : {10000, 100000}) {
+            const double full = secondsOf("BM_FullRecalculationOfManyStocks/" + std::to_string(trades) + "/");
+            if (full <= 0)
+                continue;
+            std::printf("\nRefresh of N symbols, %d trades, 2,000 followed stocks (full recalculation %.1f ms):\n",
+                        trades, full * 1e3);
+            int before = 0;
+            double beforeSeconds = 0;
+            for (const int count : {1, 31, 32, 100, 500, 2000}) {
+                const double t =
+                    secondsOf("BM_RefreshSymbols/" + std::to_string(trades) + "/" + std::to_string(count) + "/");
+                if (t <= 0)
+                    continue;
+                const bool step = before == 0 || t / beforeSeconds <= 1.25 * double(count) / double(before);
+                std::printf("  %5d symbols: %9.2f ms   step from the count before %s   within the full recalculation "
+                            "%s\n",
+                            count, t * 1e3, step ? "met" : "NOT met", t <= full * 1.05 ? "met" : "NOT met");
+                before = count;
+                beforeSeconds = t;
+            }
+        }
     }
 
 private:
     // Mean seconds of "<name>/<trades>/...", 0 when it did not run.
     double seconds(const char *name, int trades) const
     {
-        const std::string prefix = std::string(name) + "/" + std::to_string(trades) + "/";
+        return secondsOf(std::string(name) + "/" + std::to_string(trades) + "/");
+    }
+    double secondsOf(const std::string &prefix) const
+    {
         for (const auto &[runName, value] : m_seconds)
             if (runName.rfind(prefix, 0) == 0)
                 return value;

@@ -627,18 +627,23 @@ void Calc::recalculateAll()
 
 void Calc::refreshSymbols(const QStringList &symbols)
 {
-    // Past a few dozen symbols (an import, Stocks Add of a list) one pass over every row costs less than a
-    // lookup per symbol, and leaves the same figures: the full recalculation.
-    constexpr qsizetype kOnePassFrom = 32;
     QStringList distinct = symbols;
     distinct.removeDuplicates();
-    if (distinct.size() >= kOnePassFrom) {
+    // Each symbol costs a lookup of its rows, so a refresh grows with its symbols. Once they are most of the
+    // followed stocks, one pass over every row costs less and leaves the same figures: the full recalculation, which
+    // the refresh of every symbol would otherwise pass.
+    Stmt &followed = stmt(CalcSql::FollowedStockCount);
+    const qint64 followedCount = [&] {
+        Reset r(followed);
+        return followed.step() ? followed.integer(0) : 0;
+    }();
+    if (followedCount > 0 && distinct.size() * 5 >= followedCount * 4) {
         recalculateAll();
         return;
     }
     Scope scope(*this);
-    // The history's dates once for all the symbols; a symbol nobody follows has no stock-level figures.
-    repairDividendDates();
+    // The history's dates of these symbols once; a symbol nobody follows has no stock-level figures.
+    DividendDateRepair::run(m_db, distinct);
     bool wholeClient = false;
     for (const QString &symbol : distinct) {
         if (copyPrices(&symbol))

@@ -193,6 +193,7 @@ constexpr Named kStatements[] = {
                          "WHERE tl_trade_referenceNumber = ?3"},
 
     // ------------------------------------------------ per symbol
+    {CalcSql::FollowedStockCount, "SELECT count(*) FROM common_StockData_plus_ClientData"},
     {CalcSql::FollowedStocks, FOLLOWED_STOCKS},
     {CalcSql::FollowedStock, FOLLOWED_STOCKS "WHERE s.sd_symbol_symbol = ?1"},
     {CalcSql::Positions, "SELECT sd_symbol_symbol, " TOTALS " FROM {sd}"},

@@ -63,6 +63,7 @@ enum Id {
     T12Update,
 
     // per symbol
+    FollowedStockCount,
     FollowedStocks,
     FollowedStock,
     Positions,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class Db;
 
 // Some downloads store dividend dates as eight digits (YYYYMMDD). The repair rewrites them, in every row of
@@ -13,5 +15,8 @@ namespace DividendDateRepair
 // each, in one transaction, or as a savepoint of the caller's (the calculation run repairs before it reads). Returns
 // the number of values rewritten. Throws DbError (nothing is changed).
 int run(const Db &db);
+// The same for the rows of these symbols alone (through the history's symbol index): what a refresh of a few
+// symbols reads, at a cost of their rows, not of the whole history.
+int run(const Db &db, const QStringList &symbols);
 
 } // namespace DividendDateRepair

@@ -416,3 +416,40 @@ TEST_F(RecalculationComparisonTest, ATradeChangeStoresWhatAFullRecalculationStor
                   0);
     });
 }
+
+// New prices and dividends for some of the symbols, a few up to all of them: their refresh stores what the full
+// recalculation stores, whichever way it goes (a lookup per symbol, or one pass once they are most of the stocks).
+TEST_F(RecalculationComparisonTest, ARefreshOfAnyNumberOfSymbolsStoresWhatAFullRecalculationStores)
+{
+    compare(150, [&](const auto &check) {
+        Calc calc(m_new->db, kKey);
+        Calc full(m_old->db, kKey);
+        calc.recalculateAll();
+        full.recalculateAll();
+        check("the recalculated book");
+        QStringList symbols;
+        {
+            Stmt q = m_new->db.prepare(QStringLiteral("SELECT symbol FROM all_MarketData ORDER BY symbol"));
+            while (q.step())
+                symbols << q.text(0);
+        }
+        ASSERT_GE(symbols.size(), 10);
+        int round = 0;
+        for (const qsizetype count : {qsizetype(1), qsizetype(3), symbols.size() / 2, symbols.size() * 4 / 5 - 1,
+                                      symbols.size() * 4 / 5, symbols.size()}) {
+            ++round;
+            const QStringList some = symbols.mid(0, count);
+            for (Db *db : {&m_new->db, &m_old->db})
+                for (const QString &symbol : some) {
+                    db->exec(QStringLiteral("UPDATE all_MarketData SET priceClose = priceClose + ? WHERE symbol = ?"),
+                             {QString::number(round), symbol});
+                    db->exec(QStringLiteral("INSERT INTO common_DividendHistory (divi_symbol, divi_amount, "
+                                            "divi_exDividendDate) VALUES (?, ?, ?)"),
+                             {symbol, QString::number(0.1 * round), Book::day(-5 * round)});
+                }
+            calc.refreshSymbols(some);
+            full.recalculateAll();
+            check(("a refresh of " + std::to_string(count) + " symbols").c_str());
+        }
+    });
+}
