@@ -35,10 +35,14 @@
 WinMain::WinMain(QWidget *parent) : QWidget(parent), m_marketDataJobs(new MarketDataJobs(this))
 {
     setObjectName(QStringLiteral("winMain"));
-    // A job's stored prices and dividends reach their followed stocks' figures in the same transaction, so the
-    // Stocks grid, the Details page and a trade added meanwhile read them; the client's rows follow at its end.
-    m_marketDataJobs->setAfterStore(
-        [](const Db &db, const QStringList &symbols) { Calc(db, QString()).refreshSymbols(symbols); });
+    // A job's stored prices and dividends reach their followed stocks' figures and the current client's rows of
+    // them in the same transaction, so every page reads figures that agree at every moment of a run. The client is
+    // the one the database marks selected: a switch marks it before it recalculates, in its own transaction.
+    m_marketDataJobs->setAfterStore([](const Db &db, const QStringList &symbols) {
+        const QString client =
+            db.scalarText(QStringLiteral("SELECT key FROM user_Clients WHERE selected = 'True' LIMIT 1"));
+        Calc(db, client).refreshSymbols(symbols);
+    });
     Layout();
     CreateControls();
 }
@@ -340,6 +344,8 @@ void WinMain::figuresChanged(Changed what)
 {
     // A job's store announced a moment ago is shown by this refresh too (the job's end is one).
     m_storedFigures->stop();
+    m_storedSymbols.clear();
+    m_stocksStale = false;
     stocksPage->TAB_Stocks_Timer_LoadStocks_Common->restart();
     const int index = winMain_PagePanel->currentIndex();
     if (index < 0 || index >= pages().size() || index == Pages::Stocks)
@@ -348,6 +354,21 @@ void WinMain::figuresChanged(Changed what)
         loadPage(index);
     else
         guarded([this, index] { pages().at(index)->refreshFigures(); });
+}
+
+// A job's stores of a moment, shown at most about once a second during a run at a cost of what they changed: the
+// page on screen shows the rows and figures of these symbols again in place; a hidden Stocks grid loads when shown.
+void WinMain::symbolsStored()
+{
+    const QStringList symbols(m_storedSymbols.cbegin(), m_storedSymbols.cend());
+    m_storedSymbols.clear();
+    if (symbols.isEmpty() || !m_opened)
+        return;
+    const int index = winMain_PagePanel->currentIndex();
+    if (index != Pages::Stocks)
+        m_stocksStale = true;
+    if (index >= 0 && index < pages().size())
+        guarded([this, index, &symbols] { pages().at(index)->refreshSymbols(symbols); });
 }
 
 // ---------------------------------------------------------------- pages
@@ -365,6 +386,11 @@ void WinMain::winMain_PagePanel_PanelChanged(int index)
 {
     // The user moved on: a run's closing line does not wait over the next page's controls.
     banner->pageChanged();
+    // The Stocks grid missed a run's stores while hidden.
+    if (index == Pages::Stocks && m_stocksStale) {
+        m_stocksStale = false;
+        stocksPage->restartLoader(10);
+    }
     loadPage(index);
 }
 
@@ -638,8 +664,8 @@ void WinMain::connectJobs()
 {
     m_storedFigures = new QTimer(this);
     m_storedFigures->setSingleShot(true);
-    m_storedFigures->setInterval(100);
-    connect(m_storedFigures, &QTimer::timeout, this, [this] { guarded([this] { figuresChanged(Changed::Figures); }); });
+    m_storedFigures->setInterval(1000);
+    connect(m_storedFigures, &QTimer::timeout, this, [this] { guarded([this] { symbolsStored(); }); });
     connect(m_marketDataJobs, &MarketDataJobs::reported, this,
             [this](MarketDataJob, const MarketDataReport &report) { marketDataJobReported(report); });
 }
@@ -700,9 +726,14 @@ void WinMain::marketDataJobReported(const MarketDataReport &report)
     // The notice never covers the banner's text, also after the run's closing line has grown the banner.
     if (m_intradayNotice && m_intradayNotice->isVisible())
         keepClearOfTheBanner(m_intradayNotice);
-    // A store committed during the run: its symbols' followed stocks' figures are current in the database.
-    if (!report.stored.isEmpty() && m_opened)
-        m_storedFigures->start();
+    // A store committed during the run: its symbols' figures are current in the database. The page shows them
+    // with the stores of the next second.
+    if (!report.stored.isEmpty() && m_opened) {
+        for (const QString &symbol : report.stored)
+            m_storedSymbols.insert(symbol);
+        if (!m_storedFigures->isActive())
+            m_storedFigures->start();
+    }
     if (report.recalculate)
         runCalculations();
 }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QStackedWidget>
 #include <QWidget>
 
@@ -167,8 +168,11 @@ private:
     // client.
     QString m_bookKey;
     int m_bookReplaced = -1;
-    // A job's stores during a run: the page on screen shows them once for a burst of stores.
+    // A job's stores during a run: the page on screen shows the symbols they stored at most about once a second.
     QTimer *m_storedFigures = nullptr;
+    QSet<QString> m_storedSymbols;
+    bool m_stocksStale = false; // the hidden Stocks grid missed stores, and loads when shown
+    void symbolsStored();
     void showFailure(const std::exception &failure);
     void loadPage(int index);
     QList<Page *> pages() const;

@@ -89,6 +89,14 @@ public:
     // The stored figures changed while the page shows: it shows them again, keeping what the user typed and has
     // not saved. By default a page that holds nothing typed loads again.
     virtual void refreshFigures() { loadPage(); }
+    // A job stored market data of these symbols while the page shows (at most about once a second during a run):
+    // the page shows what they changed, keeping what the user typed, the sort, the selection and the scroll. By
+    // default it shows its figures again.
+    virtual void refreshSymbols(const QStringList &symbols)
+    {
+        Q_UNUSED(symbols);
+        refreshFigures();
+    }
     // The window closes: settings still waiting for their timer are stored now.
     virtual void flushPendingSaves() {}
 

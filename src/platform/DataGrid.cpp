@@ -415,6 +415,11 @@ void DataGrid::setCells(const QList<QList<GridCell>> &rows)
     d->model->setCells(rows, logicalOfVisual());
 }
 
+void DataGrid::setRowCells(int row, const QList<GridCell> &cells)
+{
+    d->model->setRowCells(row, cells, logicalOfVisual());
+}
+
 GridRows DataGrid::newRows() const
 {
     return GridRows(columnCount(), logicalOfVisual());
@@ -635,6 +640,13 @@ void DataGrid::sortByColumn(int column, Qt::SortOrder order)
     d->model->sort(l, order);
     if (d->view->currentIndex().isValid())
         d->view->scrollTo(d->view->currentIndex());
+}
+
+void DataGrid::sortAgain()
+{
+    const int l = d->header->sortIndicatorSection();
+    if (l >= 0 && l < columnCount())
+        d->model->sort(l, d->header->sortIndicatorOrder());
 }
 
 bool DataGrid::sortByCaption(const QString &caption, Qt::SortOrder order)

@@ -113,6 +113,9 @@ public:
     // made row by row in them, compact from the start, and handed over by setCells.
     GridRows newRows() const;
     void setCells(GridRows &&rows);
+    // One row's cells replaced in place, in the user's column order: its place, the sort, the selection and the
+    // scroll stay.
+    void setRowCells(int row, const QList<GridCell> &cells);
     void setRowCount(int count); // adds empty rows or drops the last ones
     void removeRow(int row);
     void clearRows();
@@ -158,6 +161,9 @@ public:
     void sortByColumn(int column, Qt::SortOrder order);
     bool sortByCaption(const QString &caption, Qt::SortOrder order); // false when missing
     int sortColumn() const;                                          // -1 while the rows are in their loaded order
+    // The rows put in the order the user chose again after some changed (nothing when none was chosen); the
+    // selection follows its rows and the scroll place stays.
+    void sortAgain();
     Qt::SortOrder sortOrder() const;
 
     // --- Text, zoom, look ----------------------------------------------------------------

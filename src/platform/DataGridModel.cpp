@@ -185,6 +185,24 @@ void DataGridModel::setCells(GridRows &&rows)
     endBatch();
 }
 
+void DataGridModel::setRowCells(int row, const QList<GridCell> &cells, const std::vector<int> &logicalOfVisual)
+{
+    if (row < 0 || row >= m_rows.size())
+        return;
+    const int columns = int(m_captions.size());
+    const qsizetype count = std::min(cells.size(), qsizetype(columns));
+    for (qsizetype v = 0; v < count; ++v) {
+        const int c = v < qsizetype(logicalOfVisual.size()) ? logicalOfVisual[size_t(v)] : int(v);
+        if (c < 0 || c >= columns)
+            continue;
+        const GridCell &cell = cells[v];
+        m_rows.setText(row, c, cell.text);
+        m_rows.setFormat(row, c, {cell.color, cell.background, cell.bold});
+    }
+    if (!m_batch && columns > 0)
+        emit dataChanged(index(row, 0), index(row, columns - 1));
+}
+
 void DataGridModel::setRowCount(int count)
 {
     count = std::max(0, count);

@@ -52,6 +52,8 @@ public:
     void setCells(const QList<QList<GridCell>> &rows, const std::vector<int> &logicalOfVisual);
     // Rows made for this model's columns (GridRows of columnCount() columns) take the place of every row.
     void setCells(GridRows &&rows);
+    // One row's cells replaced, given in the grid's visual order (placed by the map), its data kept.
+    void setRowCells(int row, const QList<GridCell> &cells, const std::vector<int> &logicalOfVisual);
     void setRowCount(int count);
     void removeRow(int row);
     void clear();

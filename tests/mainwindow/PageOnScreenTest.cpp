@@ -4,6 +4,7 @@
 // with each of the five pages; a page's own steps on their page.
 #include "StoredFiguresFixture.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -294,4 +295,102 @@ TEST_F(PageOnScreen, AStepOfThePageItselfEnds)
              press(d.info->TAB_Details_Info_CanBtn_Delete);
          }},
     });
+}
+
+// Mid-run, after the store of one symbol and before the next: every stored row of the book is what a full
+// recalculation would leave (the client's trades and positions of the stored symbol follow its price in the same
+// transaction), and the page on screen shows them, as it does when opened afresh.
+TEST_F(PageOnScreen, AStoreMidRunShowsOnEveryPageAndEveryStoredRowAgrees)
+{
+    for (int page : kEveryPage) {
+        SCOPED_TRACE(pageName(page));
+        ++round;
+        const QString before =
+            f.db().scalarText(QStringLiteral("SELECT priceClose FROM all_MarketData WHERE symbol = 'KO'"));
+        download(QStringLiteral("Alphavantage"), true, {"KO", "ZED"}, [&] {
+            heldZed = true;
+            showPage(page);
+            held = false;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return f.db().scalarText(QStringLiteral("SELECT priceClose FROM all_MarketData WHERE symbol = "
+                                                            "'KO'")) != before;
+                },
+                10000));
+            // The page shows the stores of a second at once.
+            QTest::qWait(1300);
+            ASSERT_TRUE(w->marketDataJobs().webJobRunning()) << "ZED's reply is still held";
+
+            const QStringList stored = snapshot();
+            {
+                Transaction recalculation(f.db(), true);
+                Calc(f.db(), f.app.p_clientKey).recalculateAll();
+                const QStringList recalculated = snapshot();
+                EXPECT_TRUE(recalculated == stored) << "a full recalculation changed stored figures mid-run";
+                for (qsizetype i = 0; i < std::min(stored.size(), recalculated.size()); ++i)
+                    if (stored[i] != recalculated[i]) {
+                        ADD_FAILURE() << "stored " << text(stored[i]) << "\nrecalculated " << text(recalculated[i]);
+                        break;
+                    }
+                // Rolled back: only the run writes.
+            }
+            const QStringList onScreen = shown(page);
+            if (page == DetailsPage::PageIndex) {
+                EXPECT_EQ(shares()->text(), QStringLiteral("7")) << "what the user typed stays";
+            }
+            press(menuButton(page == StocksPage::PageIndex ? MarketDataPage::PageIndex : StocksPage::PageIndex),
+                  QPoint(10, 10));
+            press(menuButton(page), QPoint(10, 10));
+            EXPECT_EQ(onScreen, shown(page));
+            heldZed = false;
+        });
+    }
+}
+
+// The user's sort of the Stocks grid (a header press) and the row chosen stay through a run's stores and its end.
+TEST_F(PageOnScreen, TheStocksGridKeepsTheUsersSortAndChoiceThroughARun)
+{
+    press(w->MenuButton_Canvas_Stocks, QPoint(10, 10));
+    settle(*w);
+    DataGrid *grid = w->stocksPage->TAB_Stocks_DataView;
+    const int column = grid->columnIndexByCaption(QStringLiteral("Symbol"));
+    ASSERT_GE(column, 0);
+    QHeaderView *header = grid->view()->horizontalHeader();
+    const int logical = header->logicalIndex(column);
+    const QPoint at(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    if (grid->sortOrder() != Qt::DescendingOrder)
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(grid->sortColumn(), column);
+    ASSERT_EQ(grid->sortOrder(), Qt::DescendingOrder);
+    const auto order = [&] {
+        QStringList symbols;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            symbols << grid->cell(r, column);
+        return symbols;
+    };
+    const QStringList sorted = order();
+    ASSERT_EQ(sorted, QStringList({"ZED", "KO", "AAPL"}));
+    // ZED's row chosen.
+    QTableView *v = grid->view();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(0, 1)).center());
+    settle(*w);
+    const auto chosen = [&] { return grid->selectedRow() >= 0 ? grid->cell(grid->selectedRow(), column) : QString(); };
+    ASSERT_EQ(chosen(), QStringLiteral("ZED"));
+
+    ++round;
+    download(QStringLiteral("Alphavantage"), true, {"KO", "ZED"}, [&] {
+        heldZed = true;
+        press(w->MenuButton_Canvas_Stocks, QPoint(10, 10));
+        held = false;
+        QTest::qWait(1300);
+        EXPECT_EQ(grid->sortColumn(), column) << "after a store";
+        EXPECT_EQ(order(), sorted);
+        EXPECT_EQ(chosen(), QStringLiteral("ZED"));
+        heldZed = false;
+    });
+    EXPECT_EQ(grid->sortColumn(), column) << "after the run's end";
+    EXPECT_EQ(grid->sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(order(), sorted);
+    EXPECT_EQ(chosen(), QStringLiteral("ZED"));
 }

@@ -100,6 +100,7 @@ protected:
     void TearDown() override
     {
         held = false;
+        heldZed = false;
         if (f.window)
             f.window->marketDataJobs().stopAll();
     }
@@ -108,11 +109,11 @@ protected:
     // from what the run before stored (`round`). While `held`, a request waits before its reply.
     LocalService::Reply reply(const httplib::Request &req)
     {
-        while (held)
+        const std::string symbol = req.get_param_value("symbol");
+        while (held || (heldZed && symbol == "ZED"))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const int r = round;
         const auto number = [](double value) { return QString::number(value, 'f', 2).toStdString(); };
-        const std::string symbol = req.get_param_value("symbol");
         const std::string today = text(day(0));
         if (req.path == "/query" && req.get_param_value("function") == "GLOBAL_QUOTE")
             return {200, "{\"Global Quote\": {\"01. symbol\": \"" + symbol + "\", \"05. price\": \"" +
@@ -448,6 +449,7 @@ protected:
 
     std::atomic<int> round{0};
     std::atomic<bool> held{false};
+    std::atomic<bool> heldZed{false}; // ZED's request waits, the others go
     LocalService service{[this](const httplib::Request &req) { return reply(req); }};
     WinMainFixture f;
     WinMain *w = nullptr;

@@ -168,6 +168,12 @@ void DetailsPage::refreshFigures()
     tradesGrid->reloadSoon();
 }
 
+void DetailsPage::refreshSymbols(const QStringList &symbols)
+{
+    if (symbols.contains(app().p_currentSelectionSymbol, Qt::CaseInsensitive))
+        refreshFigures();
+}
+
 void DetailsPage::flushPendingSaves()
 {
     tradesGrid->flushPendingSaves();

@@ -43,6 +43,8 @@ public:
     // The info (its fields too unless the user is editing them), the dividend panel, the report card and the
     // trades grid; the trade entry keeps what it holds.
     void refreshFigures() override;
+    // The page shows one symbol: it shows its figures again when they are among these.
+    void refreshSymbols(const QStringList &symbols) override;
     void flushPendingSaves() override;
 
     // A press on a Stocks or My Trades row chose another symbol: whether it may be unfollowed is decided

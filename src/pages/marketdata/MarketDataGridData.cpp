@@ -140,6 +140,14 @@ QList<MarketDataGridData::Record> MarketDataGridData::load(const Db &db, const Q
     return select(db, conditions, orderClause(query.sort), words);
 }
 
+QList<MarketDataGridData::Record> MarketDataGridData::recordsOf(const Db &db, const QStringList &symbols)
+{
+    QList<Record> records;
+    for (const QString &symbol : symbols)
+        records << select(db, {QStringLiteral("symbol = ?")}, QString(), {symbol});
+    return records;
+}
+
 QList<MarketDataGridData::Record> MarketDataGridData::refill(const Db &db, const QString &symbolSet)
 {
     const SymbolSet set = MarketDataGridData::symbolSet(symbolSet);

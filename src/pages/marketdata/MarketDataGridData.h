@@ -64,6 +64,9 @@ public:
     // stocks whose copied share total is above 0. A symbol set of None lists nothing.
     static QList<Record> load(const Db &db, const Query &query);
 
+    // The market data rows of these symbols, as a load reads them.
+    static QList<Record> recordsOf(const Db &db, const QStringList &symbols);
+
     // The refill after a manual delete: the whole symbol set by symbol, no search, and the two source and
     // two refresh columns left empty until the loader runs again.
     static QList<Record> refill(const Db &db, const QString &symbolSet);

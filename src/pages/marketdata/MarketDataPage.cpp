@@ -1,4 +1,5 @@
 #include "pages/marketdata/MarketDataPage.h"
+#include <QHash>
 
 #include "app/App.h"
 #include "app/GridColumnDefaults.h"
@@ -214,6 +215,38 @@ void MarketDataPage::loadPage()
     }
     if (!now || now != m_loadedStamp)
         reload(10);
+}
+
+void MarketDataPage::refreshSymbols(const QStringList &symbols)
+{
+    if (!m_host.isOpen())
+        return;
+    DataGrid *grid = TAB_MarketData_DataView_Market;
+    const QStringList shown = captions();
+    const int symbolColumn = grid->columnIndexByCaption(QStringLiteral("Symbol"));
+    if (symbolColumn < 0) {
+        reload(10);
+        return;
+    }
+    QHash<QString, MarketDataGridData::Record> stored;
+    guarded([&] {
+        for (const MarketDataGridData::Record &record : MarketDataGridData::recordsOf(app().p_db, symbols))
+            stored.insert(record[MarketDataGridData::Symbol], record);
+    });
+    if (stored.isEmpty())
+        return;
+    // Each row keeps its number and its place; the next showing of the page sees that the rows changed.
+    const int rowColumn = grid->columnIndexByCaption(QStringLiteral("Row"));
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const auto it = stored.constFind(grid->cell(row, symbolColumn));
+        if (it == stored.constEnd())
+            continue;
+        const int number = rowColumn >= 0 ? grid->cell(row, rowColumn).toInt() - 1 : row;
+        QList<GridCell> cells;
+        for (const QString &caption : shown)
+            cells.append({MarketDataGridData::cellText(caption, *it, number), {}, {}, false});
+        grid->setRowCells(row, cells);
+    }
 }
 
 void MarketDataPage::flushPendingSaves()

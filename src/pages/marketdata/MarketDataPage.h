@@ -43,6 +43,8 @@ public:
     // The page load: the service buttons' states; the grid loads again when the database changed since its
     // last load (a stock followed elsewhere, prices stored while the page was hidden).
     void loadPage() override;
+    // The rows of these symbols shown again from what is stored, in place.
+    void refreshSymbols(const QStringList &symbols) override;
     void flushPendingSaves() override;
 
     // Centres the data service panel in the window's width (the opening and every resize).

@@ -134,11 +134,12 @@ MyTradesData::Statement MyTradesData::statement(const Query &query)
     return st;
 }
 
-int MyTradesData::load(const Db &db, const Query &query, const std::function<void(const MyTradesTrade &)> &each)
+namespace
 {
-    const Statement st = statement(query);
-    Stmt s = db.prepare(st.sql);
-    s.bindAll(st.params);
+
+// Hands each row of the statement to `each` as a trade; gives how many there were.
+int readTrades(Stmt &s, const std::function<void(const MyTradesTrade &)> &each)
+{
     int n = 0;
     MyTradesTrade t;
     while (s.step()) {
@@ -153,6 +154,29 @@ int MyTradesData::load(const Db &db, const Query &query, const std::function<voi
         ++n;
     }
     return n;
+}
+
+} // namespace
+
+int MyTradesData::load(const Db &db, const Query &query, const std::function<void(const MyTradesTrade &)> &each)
+{
+    const Statement st = statement(query);
+    Stmt s = db.prepare(st.sql);
+    s.bindAll(st.params);
+    return readTrades(s, each);
+}
+
+void MyTradesData::tradesOf(const Db &db, const QString &clientKey, const QStringList &symbols,
+                            const std::function<void(const MyTradesTrade &)> &each)
+{
+    Stmt s = db.prepare(QStringLiteral("SELECT ") + Schema::tradeLogColumns().join(QStringLiteral(", ")) +
+                        QStringLiteral(" FROM ") + DbNames::tradeLog(clientKey) +
+                        QStringLiteral(" WHERE tl_trade_symbol = ?"));
+    for (const QString &symbol : symbols) {
+        s.bind(1, symbol);
+        readTrades(s, each);
+        s.reset();
+    }
 }
 
 QList<MyTradesTrade> MyTradesData::load(const Db &db, const Query &query)

@@ -115,6 +115,9 @@ public:
     static int load(const Db &db, const Query &query, const std::function<void(const MyTradesTrade &)> &each);
     // The same trades as a list.
     static QList<MyTradesTrade> load(const Db &db, const Query &query);
+    // Every trade of the client's in these symbols, each as a load reads it (through the trade log's symbol index).
+    static void tradesOf(const Db &db, const QString &clientKey, const QStringList &symbols,
+                         const std::function<void(const MyTradesTrade &)> &each);
 
     // After a load that found nothing while the search field (as typed, trimmed) is empty, the page
     // selects All (unless it shows All already).

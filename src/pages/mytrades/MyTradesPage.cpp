@@ -1,4 +1,5 @@
 #include "pages/mytrades/MyTradesPage.h"
+#include <QHash>
 
 #include "app/App.h"
 #include "app/GridColumnDefaults.h"
@@ -187,8 +188,11 @@ void MyTradesPage::loadMyTrades()
     GridRows rows = grid->newRows();
     int found = 0;
     if (!guardedLoad(QStringLiteral("The trades could not be read."), [&] {
-            found = MyTradesData::load(a.p_db, query,
-                                       [&](const MyTradesTrade &trade) { rows.append(cells.row(trade, rows.size())); });
+            found = MyTradesData::load(a.p_db, query, [&](const MyTradesTrade &trade) {
+                rows.append(cells.row(trade, rows.size()));
+                // Each row knows its trade, so a refresh of a few symbols finds their rows.
+                rows.setData(rows.size() - 1, trade.text(MyTradesTrade::ReferenceNumber));
+            });
         })) {
         grid->setCells(grid->newRows());
         return;
@@ -199,6 +203,32 @@ void MyTradesPage::loadMyTrades()
     // the choice and reloads).
     if (MyTradesData::wantsAll(found, filter, TAB_MyTrades_TextField_Symbols->text()))
         TAB_MyTrades_RadioGroupOpenClosedAll->setSelectedIndex(int(MyTradesData::Filter::All));
+}
+
+void MyTradesPage::refreshSymbols(const QStringList &symbols)
+{
+    if (!m_host.isOpen() || !isShowing())
+        return;
+    App &a = app();
+    QHash<QString, MyTradesTrade> stored;
+    if (!guardedLoad(QStringLiteral("The trades could not be read."), [&] {
+            MyTradesData::tradesOf(a.p_db, a.p_clientKey, symbols, [&](const MyTradesTrade &trade) {
+                stored.insert(trade.text(MyTradesTrade::ReferenceNumber), trade);
+            });
+        }))
+        return;
+    if (stored.isEmpty())
+        return;
+    // Each row keeps its number and its place; the user's sort is applied again.
+    DataGrid *grid = TAB_MyTrades_DataView;
+    const MyTradesCells cells(grid->captions(), MyTradesCells::Palette());
+    const int rowColumn = grid->columnIndexByCaption(QStringLiteral("Row"));
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const auto it = stored.constFind(grid->rowData(row).toString());
+        if (it != stored.constEnd())
+            grid->setRowCells(row, cells.row(*it, rowColumn >= 0 ? grid->cell(row, rowColumn).toInt() - 1 : row));
+    }
+    grid->sortAgain();
 }
 
 void MyTradesPage::TAB_MyTrades_Timer_LoadMyTrades_Action()

@@ -58,6 +58,8 @@ public:
 
     // Restarts the grid's loader; with a period, for that run only (the loader goes back to 1000 ms).
     void restartLoader(int periodMs = -1);
+    // The rows of these symbols' trades shown again from what is stored, in place.
+    void refreshSymbols(const QStringList &symbols) override;
     // The loader: the current client's trades by the radio group, the search words and the symbols-only box.
     // Only while the page is showing; its page load lists them when it is shown.
     void loadMyTrades();

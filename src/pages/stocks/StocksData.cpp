@@ -83,6 +83,23 @@ StocksData::Load StocksData::load(const Db &db, const Query &query)
     return result;
 }
 
+QList<StocksRecord> StocksData::records(const Db &db, const QStringList &symbols)
+{
+    QList<StocksRecord> found;
+    Stmt s = db.prepare(QStringLiteral("SELECT ") + StocksRecord::columnNames().join(QStringLiteral(", ")) +
+                        QStringLiteral(" FROM ") + kTable + QStringLiteral(" WHERE sd_symbol_symbol = ?"));
+    for (const QString &symbol : symbols) {
+        s.bind(1, symbol);
+        while (s.step()) {
+            StocksRecord &rec = found.emplaceBack();
+            for (int c = 0; c < StocksRecord::ColumnCount; ++c)
+                readColumn(s, c, rec);
+        }
+        s.reset();
+    }
+    return found;
+}
+
 bool StocksData::wantsShowAll(const Load &load, const QString &searchFieldText)
 {
     return load.loaded && load.records.isEmpty() && searchFieldText.trimmed().isEmpty();

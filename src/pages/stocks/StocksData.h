@@ -35,6 +35,9 @@ public:
     // Profit potential = max(regular yield, TTM yield) - discount percentage, SQLite's arithmetic.
     static Load load(const Db &db, const Query &query);
 
+    // The followed stocks of these symbols, each as a load reads it (those not followed are left out).
+    static QList<StocksRecord> records(const Db &db, const QStringList &symbols);
+
     // After a load that found nothing while the search field (as typed, trimmed) is empty, the page
     // ticks its show-all-stocks box so that every followed stock is listed.
     static bool wantsShowAll(const Load &load, const QString &searchFieldText);

@@ -1,4 +1,7 @@
 #include "pages/stocks/StocksPage.h"
+#include <QHash>
+#include <QScrollBar>
+#include <QTableView>
 
 #include "app/App.h"
 #include "app/GridColumnDefaults.h"
@@ -253,19 +256,60 @@ void StocksPage::loadStocks()
         return;
     // Later restarts without a period of their own reload one second after the last one.
     TAB_Stocks_Timer_LoadStocks_Common->setPeriod(1000);
-    fillGrid(TAB_Stocks_DataView, load.records, StocksCells::Palette());
+    // A sort the user chose by a header press stays, and so does the scroll place.
+    DataGrid *grid = TAB_Stocks_DataView;
+    const int sorted = grid->sortColumn();
+    const Qt::SortOrder order = grid->sortOrder();
+    const int scrolled = grid->view()->verticalScrollBar()->value();
+    fillGrid(grid, load.records, StocksCells::Palette());
+    if (sorted >= 0)
+        grid->sortByColumn(sorted, order);
+    grid->view()->verticalScrollBar()->setValue(scrolled);
 
     // Nothing held and nothing searched: show every followed stock instead (the box's handling reloads).
     if (StocksData::wantsShowAll(load, TAB_Stocks_TextField_Symbols->text()))
         TAB_Stocks_CheckBox_ShowAllStocks->setChecked(true);
 
     // The current symbol's row is selected again shortly; a symbol the grid does not show selects nothing.
-    const int row = StocksData::rowOfSymbol(load.records, a.p_currentSelectionSymbol);
+    int row = StocksData::rowOfSymbol(load.records, a.p_currentSelectionSymbol);
+    if (row >= 0 && sorted >= 0) {
+        const int symbolColumn = grid->columnIndexByCaption(QStringLiteral("Symbol"));
+        row = -1;
+        for (int r = 0; symbolColumn >= 0 && r < grid->rowCount(); ++r)
+            if (grid->cell(r, symbolColumn).compare(a.p_currentSelectionSymbol, Qt::CaseInsensitive) == 0)
+                row = r;
+    }
     if (row >= 0) {
         p_TAB_Stocks_DataView_HighliteThisRow = row;
         TAB_Stocks_DataView_Timer_HighliteARow->setPeriod(10);
         TAB_Stocks_DataView_Timer_HighliteARow->restart();
     }
+}
+
+void StocksPage::refreshSymbols(const QStringList &symbols)
+{
+    if (!m_host.isOpen())
+        return;
+    DataGrid *grid = TAB_Stocks_DataView;
+    const int symbolColumn = grid->columnIndexByCaption(QStringLiteral("Symbol"));
+    if (symbolColumn < 0) {
+        restartLoader();
+        return;
+    }
+    QHash<QString, StocksRecord> stored;
+    for (const StocksRecord &record : StocksData::records(app().p_db, symbols))
+        stored.insert(record.text(StocksRecord::Symbol), record);
+    if (stored.isEmpty())
+        return;
+    // Each row keeps its number and its place; the user's sort is applied again.
+    const StocksCells cells(grid->captions(), StocksCells::Palette());
+    const int rowColumn = grid->columnIndexByCaption(QStringLiteral("Row"));
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const auto it = stored.constFind(grid->cell(row, symbolColumn));
+        if (it != stored.constEnd())
+            grid->setRowCells(row, cells.row(*it, rowColumn >= 0 ? grid->cell(row, rowColumn).toInt() - 1 : row));
+    }
+    grid->sortAgain();
 }
 
 void StocksPage::highlightRow()

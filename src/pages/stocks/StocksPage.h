@@ -76,6 +76,8 @@ public:
 
     // Restarts the grid's loader; with a period, from then on with that period.
     void restartLoader(int periodMs = -1);
+    // The rows of these symbols shown again from what is stored, in place.
+    void refreshSymbols(const QStringList &symbols) override;
     // The client selector's switch: the search field empties before it, the show-all-stocks box unticks
     // after it and the grid reloads at once.
     void clientSwitching();
