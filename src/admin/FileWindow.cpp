@@ -35,15 +35,20 @@ void FileWindow::setUpFileWindow(const Zoom &zoom, FileListGrid *list, const QLi
     m_zoom = zoom;
     m_fileList = list;
     m_jobs = jobs;
-    for (ClientJobThread *job : jobs)
-        connect(job, &ClientJobThread::reported, this, [this, job](const ClientJobReport &r) {
-            if (r.kind == ClientJobReport::Kind::Done || r.kind == ClientJobReport::Kind::Error)
-                m_endHeard.insert(job);
-        });
     m_zoom.slider->setSingleStep(1);
     m_zoom.slider->setPageStep(20);
     m_zoom.slider->setTracking(true);
     m_ready = true;
+}
+
+void FileWindow::watchJob(ClientJobThread *thread, const std::function<void(const ClientJobReport &)> &handle)
+{
+    connect(thread, &ClientJobThread::reported, this, [this, thread, handle](const ClientJobReport &r) {
+        // Known before the handling runs: an end's handling may close the window.
+        if (r.kind == ClientJobReport::Kind::Done || r.kind == ClientJobReport::Kind::Error)
+            m_endHeard.insert(thread);
+        guarded([&] { handle(r); });
+    });
 }
 
 void FileWindow::startJob(

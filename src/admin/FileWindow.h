@@ -55,6 +55,9 @@ protected:
         QString notDoneWord; // "not written"
         QStringList items;
     };
+    // The window's handling of a job thread's reports; the window also learns from them whether it has shown the
+    // run's end.
+    void watchJob(ClientJobThread *thread, const std::function<void(const ClientJobReport &)> &handle);
     // Starts a client job on `thread` with its own connection to the program's database.
     void startJob(ClientJobThread *thread, const JobItems &items,
                   const std::function<void(const Db &, const ClientJobs::Report &, const ClientJobs::Stop &)> &job);

@@ -82,9 +82,8 @@ WinBackupSingleClient::WinBackupSingleClient(PageHost &host)
 {
     createControls(m_form, controls());
     Thread_m_0_EncryptAndWriteToFile = new ClientJobThread(QStringLiteral("Thread_m_0_EncryptAndWriteToFile"), this);
-    connect(Thread_m_0_EncryptAndWriteToFile, &ClientJobThread::reported, this, [this](const ClientJobReport &r) {
-        guarded([&] { Thread_m_0_EncryptAndWriteToFile_UserInterfaceUpdate(r); });
-    });
+    watchJob(Thread_m_0_EncryptAndWriteToFile,
+             [this](const ClientJobReport &r) { Thread_m_0_EncryptAndWriteToFile_UserInterfaceUpdate(r); });
     DataView_Clients->setSelectionMode(DataGrid::SelectionMode::Single);
     DataView_Clients->setColumnsMovable(false);
     DataView_Clients->setRowHeight(22);

@@ -122,13 +122,10 @@ WinClientFiles::WinClientFiles(PageHost &host)
     Thread_m_0_BuildASCIIEncryptAndWriteToFile =
         new ClientJobThread(QStringLiteral("Thread_m_0_BuildASCIIEncryptAndWriteToFile"), this);
     Thread_ImportSelectedClients = new ClientJobThread(QStringLiteral("Thread_ImportSelectedClients"), this);
-    connect(Thread_m_0_BuildASCIIEncryptAndWriteToFile, &ClientJobThread::reported, this,
-            [this](const ClientJobReport &r) {
-                guarded([&] { Thread_m_0_BuildASCIIEncryptAndWriteToFile_UserInterfaceUpdate(r); });
-            });
-    connect(Thread_ImportSelectedClients, &ClientJobThread::reported, this, [this](const ClientJobReport &r) {
-        guarded([&] { Thread_ImportSelectedClients_UserInterfaceUpdate(r); });
-    });
+    watchJob(Thread_m_0_BuildASCIIEncryptAndWriteToFile,
+             [this](const ClientJobReport &r) { Thread_m_0_BuildASCIIEncryptAndWriteToFile_UserInterfaceUpdate(r); });
+    watchJob(Thread_ImportSelectedClients,
+             [this](const ClientJobReport &r) { Thread_ImportSelectedClients_UserInterfaceUpdate(r); });
     m_list = new FileListGrid(DataView_FileNames, app().p_db, QStringLiteral("user_dvColumns_winClients"), this);
     setUpFileWindow({win_ClientFiles_FontSize_Slider, DataView_FileNames, Timer_ClientFiles_UpdateFontSize,
                      Param::win_ClientFiles_DataView_FontSize},

@@ -65,6 +65,10 @@ TEST_F(WinBackupSingleClientTest, ALargeClientIsExportedWholeByItsJob)
     press(w->canBtn_ExportSingleClient);
     EXPECT_TRUE(w->Thread_m_0_EncryptAndWriteToFile->isRunning());
     waitForBox(QStringLiteral("Complete"));
+    // The window closes itself at the end it has shown: nothing more is said.
+    QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Complete")});
     const QStringList written = docFiles(QStringLiteral("client"));
     ASSERT_EQ(written.size(), 1);
     EXPECT_EQ(QDir(docs()).entryList(QDir::Files | QDir::Hidden), written);
