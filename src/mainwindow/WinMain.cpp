@@ -723,7 +723,7 @@ void WinMain::marketDataJobReported(const MarketDataReport &report)
         notice->show();
         m_intradayNotice = notice;
     }
-    // The notice never covers the banner's text, also after the run's closing line has grown the banner.
+    // The notice never covers the banner's text.
     if (m_intradayNotice && m_intradayNotice->isVisible())
         keepClearOfTheBanner(m_intradayNotice);
     // A store committed during the run: its symbols' figures are current in the database. The page shows them
