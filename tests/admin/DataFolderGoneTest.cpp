@@ -9,6 +9,8 @@
 
 #include <QSignalSpy>
 
+#include <atomic>
+
 class DataFolderGone : public AdminFixture
 {
 protected:
@@ -90,4 +92,37 @@ TEST_F(DataFolderGone, EachStepStopsNamingTheFolderAndNothingIsMadeInItsPlace)
     mine.open(QDir(moved).filePath(QStringLiteral("mervolin.db")), app.p_dbKey, Db::Create::Never);
     EXPECT_EQ(mine.scalarText(QStringLiteral("SELECT priceClose FROM all_MarketData WHERE symbol = 'KO'")),
               QStringLiteral("150.25"));
+}
+
+// The data folder moved away during a run, between two stores: the run stops at the next store naming the folder
+// (not a refusal of the database's), counts what it did not get to, and nothing is made where the folder was.
+TEST_F(DataFolderGone, AFolderMovedDuringARunStopsItAtTheNextStoreNamingTheFolder)
+{
+    dataFolder = QFileInfo(app.p_db_file).absolutePath();
+    moved = dataFolder + QStringLiteral(".moved");
+    const QString from = dataFolder;
+    const QString to = moved;
+    std::atomic<int> requests{0};
+    LocalService service([&](const httplib::Request &req) -> LocalService::Reply {
+        // The folder goes as the second symbol is asked for, after the first was stored.
+        if (++requests == 2)
+            QDir().rename(from, to);
+        const std::string symbol = req.get_param_value("symbol");
+        return {200, "{\"Global Quote\": {\"01. symbol\": \"" + symbol +
+                         "\", \"05. price\": \"160.25\", \"07. latest trading day\": \"2026-12-15\"}}"};
+    });
+    pointServicesAt(service.baseUrl());
+    for (const char *symbol : {"KO", "ZED", "IBM"})
+        market(QString::fromLatin1(symbol), QStringLiteral("Co"), QStringLiteral("150.25"));
+    settle(*window);
+
+    const QString line = runJob(MarketDataJob::AlphavantagePrices, {"KO", "ZED", "IBM"});
+    EXPECT_TRUE(line.startsWith(QStringLiteral("The download from Alpha Vantage stopped at \"ZED\": The folder %1 "
+                                               "cannot be used: it is gone")
+                                    .arg(dataFolder)))
+        << line.toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral("readonly"))) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(QStringLiteral("1 price stored, none skipped; 2 not downloaded."))) << line.toStdString();
+    EXPECT_EQ(requests.load(), 2);
+    EXPECT_FALSE(QFileInfo::exists(dataFolder));
 }
