@@ -9,6 +9,7 @@
 #include "clients/ChangeGate.h"
 #include "clients/ClientFileName.h"
 #include "clients/ClientFileReader.h"
+#include "clients/ClientJobThread.h"
 #include "clients/ClientJobs.h"
 #include "platform/WorkerThread.h"
 
@@ -101,6 +102,25 @@ protected:
             QThread::msleep(300);
         });
     }
+    // The job holds a moment within its item `item` (from 1; 0: its only one), a quarter into the item's characters,
+    // so that the window closes mid-run whatever the machine's speed.
+    void holdMidRun(ClientJobThread *thread, int item)
+    {
+        auto current = std::make_shared<std::atomic<qint64>>(0);
+        QObject::connect(
+            thread, &ClientJobThread::reported, thread,
+            [this, current, item](const ClientJobReport &r) {
+                if (r.kind != ClientJobReport::Kind::Progress)
+                    return;
+                if (r.bar == ClientJobReport::Bar::Items) {
+                    *current = r.position;
+                } else if ((item == 0 || *current == item) && r.position * 4 > r.length && !midway) {
+                    midway = true;
+                    QThread::msleep(300);
+                }
+            },
+            Qt::DirectConnection);
+    }
     // The close comes as the user's: from the main thread, while the job runs on its own.
     void closeWhen(FileWindow *w, const std::function<bool()> &moment)
     {
@@ -118,6 +138,7 @@ protected:
     const QStringList emails = {QStringLiteral("ann@example.com"), QStringLiteral("bob@example.com"),
                                 QStringLiteral("cy@example.com")};
     std::atomic<bool> changing{false};
+    std::atomic<bool> midway{false};
     int ends = 0;
 };
 
@@ -132,24 +153,25 @@ TEST_P(ClosedFileJobTest, TheChangesMadeAreWholeAndNamedWithWhatWasNotDone)
     case Job::ExportOne: {
         const bool all = c.job == Job::ExportAll;
         FileWindow *w = nullptr;
-        QProgressBar *bar = nullptr;
         QList<QString> asked = all ? emails : QStringList{emails.first()};
         if (all) {
             WinClientFiles *files = openClientFiles();
             w = files;
-            bar = files->ProgressBar_EncryptionCharCount;
             if (c.moment == Moment::AsItChanges)
                 closeAtChange(2);
+            if (c.moment == Moment::MidRun)
+                holdMidRun(files->Thread_m_0_BuildASCIIEncryptAndWriteToFile, 2);
             press(files->canBtn_ExportAllClients);
         } else {
             press(openClientFiles()->canBtn_ExportSingleClient);
             WinBackupSingleClient *one = WinBackupSingleClient::existing();
             w = one;
-            bar = one->ProgressBar1;
             clickRow(one->DataView_Clients, 0);
             ASSERT_TRUE(QTest::qWaitFor([one] { return one->canBtn_ExportSingleClient->isEnabled(); }));
             if (c.moment == Moment::AsItChanges)
                 closeAtChange(1);
+            if (c.moment == Moment::MidRun)
+                holdMidRun(one->Thread_m_0_EncryptAndWriteToFile, 0);
             press(one->canBtn_ExportSingleClient);
         }
         switch (c.moment) {
@@ -158,10 +180,7 @@ TEST_P(ClosedFileJobTest, TheChangesMadeAreWholeAndNamedWithWhatWasNotDone)
             break;
         case Moment::MidRun:
             // Within the second client's file (the only one's, for one client).
-            closeWhen(w, [&] {
-                return docFiles(QStringLiteral("client")).size() == (all ? 1 : 0) && bar->isVisible() &&
-                       bar->value() > 0 && bar->value() < bar->maximum() / 2;
-            });
+            closeWhen(w, [&] { return midway.load(); });
             break;
         case Moment::AsItChanges:
             closeWhen(w, [&] { return changing.load(); });
@@ -208,6 +227,8 @@ TEST_P(ClosedFileJobTest, TheChangesMadeAreWholeAndNamedWithWhatWasNotDone)
         ASSERT_EQ(chosen.size(), 3);
         if (c.moment == Moment::AsItChanges)
             closeAtChange(2);
+        if (c.moment == Moment::MidRun)
+            holdMidRun(w->Thread_ImportSelectedClients, 2);
         {
             DialogAnswerer answer(kDeleteThenImport);
             press(w->canBtn_ImportSelected);
@@ -217,10 +238,7 @@ TEST_P(ClosedFileJobTest, TheChangesMadeAreWholeAndNamedWithWhatWasNotDone)
             closeWhen(w, [] { return true; });
             break;
         case Moment::MidRun:
-            closeWhen(w, [&] {
-                return w->LabelStatusData->text().startsWith(QStringLiteral("Imported")) &&
-                       w->LabelFiles->text() == QStringLiteral("File 2 of 3");
-            });
+            closeWhen(w, [&] { return midway.load(); });
             break;
         case Moment::AsItChanges:
             closeWhen(w, [&] { return changing.load(); });
@@ -306,7 +324,8 @@ TEST_P(ClosedFileJobTest, TheChangesMadeAreWholeAndNamedWithWhatWasNotDone)
             else
                 StagedFile::setPublishHook([w] { queueClose(w); });
             press(w->canBtn_ExportFollowedStocks);
-            QTRY_VERIFY(!w->isVisible());
+            QTRY_VERIFY(!WinFollowedStockSetBackups::existing() ||
+                        !WinFollowedStockSetBackups::existing()->isVisible());
             EXPECT_EQ(docFiles(QStringLiteral("followedStocks")).size(), 2);
             EXPECT_EQ(boxes, QStringList{QStringLiteral("Exported 1 entries.")});
             break;
@@ -325,7 +344,7 @@ TEST_P(ClosedFileJobTest, TheChangesMadeAreWholeAndNamedWithWhatWasNotDone)
         poll.start(5);
         press(w->canBtn_ImportSelected);
         poll.stop();
-        QTRY_VERIFY(!w->isVisible());
+        QTRY_VERIFY(!WinFollowedStockSetBackups::existing() || !WinFollowedStockSetBackups::existing()->isVisible());
         EXPECT_EQ(stock(QStringLiteral("ABC"), QStringLiteral("sd_symbol_targetPrice")), QStringLiteral("12.25"));
         EXPECT_EQ(boxes, QStringList{QStringLiteral("Updated 1 followed stock.")});
         break;
