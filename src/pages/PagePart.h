@@ -1,14 +1,15 @@
 #pragma once
 
+#include "platform/DataGrid.h"
 #include "platform/FormOwner.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <exception>
 #include <functional>
 
 class ColumnMemory;
-class DataGrid;
 class PageHost;
 class QSlider;
 class QWidget;
@@ -62,6 +63,12 @@ protected:
     // A grid's zoom slider set from its setting (the slider's own handling zooms the grid when the value
     // changes); the grid takes the zoom of the value also when the slider already held it.
     static void restoreZoomSlider(const QString &parameter, QSlider *slider, DataGrid *grid);
+    // A refresh of a few records: each grid row whose key is among `stored` takes the cells `cellsOf` makes for
+    // its record, with the row's number as shown in its "Row" column (counted from 0) so that it keeps it; the
+    // grid keeps the user's sort, selection and scroll.
+    template <typename Record>
+    static void replaceRows(DataGrid *grid, const QHash<QString, Record> &stored,
+                            const std::function<QList<GridCell>(const Record &, int number)> &cellsOf);
     // Widths still waiting for their save are stored now; a failure is logged, the window closes anyway.
     static void savePendingWidths(ColumnMemory *memory);
     // The notice in the message window, modal on the main window.
@@ -103,3 +110,18 @@ public:
 private:
     int m_index;
 };
+
+template <typename Record>
+void PagePart::replaceRows(DataGrid *grid, const QHash<QString, Record> &stored,
+                           const std::function<QList<GridCell>(const Record &, int number)> &cellsOf)
+{
+    if (stored.isEmpty())
+        return;
+    const int rowColumn = grid->columnIndexByCaption(QStringLiteral("Row"));
+    grid->replaceRows([&](const QString &key, int row) -> std::optional<QList<GridCell>> {
+        const auto it = stored.constFind(key);
+        if (it == stored.constEnd())
+            return std::nullopt;
+        return cellsOf(*it, rowColumn >= 0 ? grid->cell(row, rowColumn).toInt() - 1 : row);
+    });
+}

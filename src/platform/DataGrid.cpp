@@ -10,6 +10,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEvent>
+#include <QHash>
+#include <QHeaderView>
+#include <QItemSelection>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSet>
@@ -71,6 +74,21 @@ struct DataGrid::Impl {
     int rowHeight = DefaultRowHeight;
     double zoom = 1.0;
     MenuExecutor menuExecutor;
+
+    // The user's place, by row key (keyed grids only): taken while rows show, put back on the rows that follow.
+    enum class Key { None, Column, RowData };
+    Key key = Key::None;
+    QString keyCaption;
+    struct Place {
+        bool held = false;
+        bool fresh = false; // the next rows start at the top, unselected
+        QStringList selected;
+        QString current;
+        QString top;
+        int vertical = 0;
+        int horizontal = 0;
+    };
+    Place place;
 };
 
 namespace
@@ -397,27 +415,156 @@ int DataGrid::addRow(const QStringList &cells)
 
 void DataGrid::setRows(const QList<QStringList> &rows)
 {
-    d->header->setSortIndicator(-1, Qt::AscendingOrder);
+    rowsChanging(true);
     if (!d->header->sectionsMoved()) {
         d->model->setRows(rows);
-        return;
+    } else {
+        QList<QStringList> mapped;
+        mapped.reserve(rows.size());
+        for (const QStringList &cells : rows)
+            mapped.append(toLogical(d->header, cells, columnCount()));
+        d->model->setRows(mapped);
     }
-    QList<QStringList> mapped;
-    mapped.reserve(rows.size());
-    for (const QStringList &cells : rows)
-        mapped.append(toLogical(d->header, cells, columnCount()));
-    d->model->setRows(mapped);
+    rowsChanged(true);
 }
 
 void DataGrid::setCells(const QList<QList<GridCell>> &rows)
 {
-    d->header->setSortIndicator(-1, Qt::AscendingOrder);
+    rowsChanging(true);
     d->model->setCells(rows, logicalOfVisual());
+    rowsChanged(true);
 }
 
 void DataGrid::setRowCells(int row, const QList<GridCell> &cells)
 {
+    rowsChanging(false);
     d->model->setRowCells(row, cells, logicalOfVisual());
+    rowsChanged(false);
+}
+
+void DataGrid::replaceRows(const RowUpdate &cellsOf)
+{
+    rowsChanging(false);
+    const std::vector<int> map = logicalOfVisual();
+    for (int row = 0; row < rowCount(); ++row)
+        if (const std::optional<QList<GridCell>> cells = cellsOf(rowKey(row), row))
+            d->model->setRowCells(row, *cells, map);
+    rowsChanged(false);
+}
+
+// --- The user's place ------------------------------------------------------------------------
+
+void DataGrid::setKeyCaption(const QString &caption)
+{
+    d->key = Impl::Key::Column;
+    d->keyCaption = caption;
+}
+
+void DataGrid::setKeyIsRowData()
+{
+    d->key = Impl::Key::RowData;
+}
+
+QString DataGrid::rowKey(int row) const
+{
+    switch (d->key) {
+    case Impl::Key::RowData:
+        return rowData(row).toString();
+    case Impl::Key::Column:
+        return cellByCaption(row, d->keyCaption);
+    case Impl::Key::None:
+        break;
+    }
+    return {};
+}
+
+void DataGrid::forgetPlace()
+{
+    d->place = {};
+    d->place.fresh = true;
+}
+
+void DataGrid::rowsChanging(bool reload)
+{
+    if (d->key == Impl::Key::None) {
+        // New rows come in their loaded order: no sort column is claimed any more.
+        if (reload)
+            d->header->setSortIndicator(-1, Qt::AscendingOrder);
+        return;
+    }
+    // An empty grid (between a clear and its fill) keeps the place taken while rows showed.
+    if (rowCount() == 0 || d->place.fresh)
+        return;
+    Impl::Place &p = d->place;
+    p = {};
+    p.held = true;
+    for (int row : selectedRows())
+        p.selected << rowKey(row);
+    const QModelIndex current = d->view->currentIndex();
+    if (current.isValid())
+        p.current = rowKey(current.row());
+    const int top = d->view->rowAt(0);
+    if (top >= 0)
+        p.top = rowKey(top);
+    p.vertical = d->view->verticalScrollBar()->value();
+    p.horizontal = d->view->horizontalScrollBar()->value();
+}
+
+void DataGrid::rowsChanged(bool reloaded)
+{
+    if (d->key == Impl::Key::None) {
+        // Without keys a row update leaves the rows where they stand.
+        return;
+    }
+    const int sorted = d->header->sortIndicatorSection();
+    if (sorted >= 0 && sorted < columnCount())
+        d->model->sort(sorted, d->header->sortIndicatorOrder());
+    Impl::Place &p = d->place;
+    if (p.fresh && reloaded) {
+        p.fresh = false;
+        d->view->clearSelection();
+        d->view->scrollToTop();
+        d->view->horizontalScrollBar()->setValue(0);
+        return;
+    }
+    if (!p.held || rowCount() == 0 || columnCount() == 0)
+        return;
+    QHash<QString, int> rowOf;
+    rowOf.reserve(rowCount());
+    for (int row = rowCount() - 1; row >= 0; --row)
+        rowOf.insert(rowKey(row), row); // the first row of a key wins
+    const auto find = [&rowOf](const QString &key) { return key.isEmpty() ? -1 : rowOf.value(key, -1); };
+
+    // A reload drops the selection; a row update leaves it on its rows, which the sort moved with them.
+    if (reloaded) {
+        QItemSelectionModel *sm = d->view->selectionModel();
+        const int lastColumn = columnCount() - 1;
+        QItemSelection selection;
+        for (const QString &key : p.selected) {
+            const int row = find(key);
+            if (row >= 0)
+                selection.select(d->model->index(row, 0), d->model->index(row, lastColumn));
+            if (row >= 0 && selectionMode() == SelectionMode::Single)
+                break;
+        }
+        const int current = find(p.current);
+        if (current >= 0)
+            sm->setCurrentIndex(d->model->index(current, std::max(0, d->view->columnAt(0))),
+                                QItemSelectionModel::NoUpdate);
+        if (!selection.isEmpty())
+            sm->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    // The scroll bars know the new rows' extent only once the view has laid them out.
+    d->view->doItemsLayout();
+    QHeaderView *rows = d->view->verticalHeader();
+    const int top = find(p.top);
+    int vertical = p.vertical;
+    if (top >= 0)
+        vertical = d->view->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? rows->visualIndex(top)
+                                                                                     : rows->sectionPosition(top);
+    d->view->verticalScrollBar()->setValue(vertical);
+    d->view->horizontalScrollBar()->setValue(p.horizontal);
 }
 
 GridRows DataGrid::newRows() const
@@ -427,8 +574,9 @@ GridRows DataGrid::newRows() const
 
 void DataGrid::setCells(GridRows &&rows)
 {
-    d->header->setSortIndicator(-1, Qt::AscendingOrder);
+    rowsChanging(true);
     d->model->setCells(std::move(rows));
+    rowsChanged(true);
 }
 
 std::vector<int> DataGrid::logicalOfVisual() const
@@ -451,8 +599,7 @@ void DataGrid::removeRow(int row)
 
 void DataGrid::clearRows()
 {
-    // A reload shows the rows in their loaded order: no sort column is claimed any more.
-    d->header->setSortIndicator(-1, Qt::AscendingOrder);
+    rowsChanging(true);
     d->model->clear();
 }
 
@@ -645,8 +792,14 @@ void DataGrid::sortByColumn(int column, Qt::SortOrder order)
 void DataGrid::sortAgain()
 {
     const int l = d->header->sortIndicatorSection();
-    if (l >= 0 && l < columnCount())
+    if (l < 0 || l >= columnCount())
+        return;
+    if (d->key != Impl::Key::None) {
+        rowsChanging(false);
+        rowsChanged(false);
+    } else {
         d->model->sort(l, d->header->sortIndicatorOrder());
+    }
 }
 
 bool DataGrid::sortByCaption(const QString &caption, Qt::SortOrder order)

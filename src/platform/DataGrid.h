@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -113,9 +114,28 @@ public:
     // made row by row in them, compact from the start, and handed over by setCells.
     GridRows newRows() const;
     void setCells(GridRows &&rows);
-    // One row's cells replaced in place, in the user's column order: its place, the sort, the selection and the
-    // scroll stay.
+    // One row's cells replaced, in the user's column order; the user's sort is applied again, and the selection
+    // and the scroll stay.
     void setRowCells(int row, const QList<GridCell> &cells);
+    // The rows for which cellsOf gives cells (asked with each row's key and its place) replaced in one pass; the
+    // user's sort is applied again once, and the selection and the scroll stay.
+    using RowUpdate = std::function<std::optional<QList<GridCell>>(const QString &key, int row)>;
+    void replaceRows(const RowUpdate &cellsOf);
+
+    // --- The user's place ----------------------------------------------------------------
+    // A grid with a row key keeps the user's place by key through every change of its rows, whoever makes it
+    // (setCells, setRows, clearRows then a fill, setRowCells, replaceRows): the sort chosen (a header press or
+    // sortByColumn), the selected rows, the current row and the row at the top of the view. A key missing from
+    // the new rows is not selected; a top row missing keeps the scroll bar's value. Without a key every new set
+    // of rows starts in its loaded order, unselected, as before.
+    // The key is the text of the column with this caption, wherever the user moved it.
+    void setKeyCaption(const QString &caption);
+    // The key is the row's data (setRowData, GridRows::setData) as text.
+    void setKeyIsRowData();
+    QString rowKey(int row) const;
+    // Rows of another kind follow (another client's book): the next rows start at the top, unselected; the sort
+    // chosen for the columns stays.
+    void forgetPlace();
     void setRowCount(int count); // adds empty rows or drops the last ones
     void removeRow(int row);
     void clearRows();
@@ -234,6 +254,8 @@ private:
     void applyFonts();
     void applyLookToView();
     void applyVisibility(int logicalColumn);
+    void rowsChanging(bool reload);
+    void rowsChanged(bool reloaded);
 
     struct Impl;
     std::unique_ptr<Impl> d;

@@ -4,7 +4,6 @@
 // with each of the five pages; a page's own steps on their page.
 #include "StoredFiguresFixture.h"
 
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -345,52 +344,4 @@ TEST_F(PageOnScreen, AStoreMidRunShowsOnEveryPageAndEveryStoredRowAgrees)
             heldZed = false;
         });
     }
-}
-
-// The user's sort of the Stocks grid (a header press) and the row chosen stay through a run's stores and its end.
-TEST_F(PageOnScreen, TheStocksGridKeepsTheUsersSortAndChoiceThroughARun)
-{
-    press(w->MenuButton_Canvas_Stocks, QPoint(10, 10));
-    settle(*w);
-    DataGrid *grid = w->stocksPage->TAB_Stocks_DataView;
-    const int column = grid->columnIndexByCaption(QStringLiteral("Symbol"));
-    ASSERT_GE(column, 0);
-    QHeaderView *header = grid->view()->horizontalHeader();
-    const int logical = header->logicalIndex(column);
-    const QPoint at(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2, header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-    if (grid->sortOrder() != Qt::DescendingOrder)
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-    ASSERT_EQ(grid->sortColumn(), column);
-    ASSERT_EQ(grid->sortOrder(), Qt::DescendingOrder);
-    const auto order = [&] {
-        QStringList symbols;
-        for (int r = 0; r < grid->rowCount(); ++r)
-            symbols << grid->cell(r, column);
-        return symbols;
-    };
-    const QStringList sorted = order();
-    ASSERT_EQ(sorted, QStringList({"ZED", "KO", "AAPL"}));
-    // ZED's row chosen.
-    QTableView *v = grid->view();
-    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(0, 1)).center());
-    settle(*w);
-    const auto chosen = [&] { return grid->selectedRow() >= 0 ? grid->cell(grid->selectedRow(), column) : QString(); };
-    ASSERT_EQ(chosen(), QStringLiteral("ZED"));
-
-    ++round;
-    download(QStringLiteral("Alphavantage"), true, {"KO", "ZED"}, [&] {
-        heldZed = true;
-        press(w->MenuButton_Canvas_Stocks, QPoint(10, 10));
-        held = false;
-        QTest::qWait(1300);
-        EXPECT_EQ(grid->sortColumn(), column) << "after a store";
-        EXPECT_EQ(order(), sorted);
-        EXPECT_EQ(chosen(), QStringLiteral("ZED"));
-        heldZed = false;
-    });
-    EXPECT_EQ(grid->sortColumn(), column) << "after the run's end";
-    EXPECT_EQ(grid->sortOrder(), Qt::DescendingOrder);
-    EXPECT_EQ(order(), sorted);
-    EXPECT_EQ(chosen(), QStringLiteral("ZED"));
 }

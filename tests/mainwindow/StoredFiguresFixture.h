@@ -94,9 +94,13 @@ protected:
                          "tl_trade_sellToClosePrice", "170"});
         const QString other = f.addClient("b@example.com");
         f.openTrade(other, "KO_B", "KO", "3", "140");
+        moreOfTheBook();
         w = &f.open();
         settle(*w);
     }
+    // What a test adds to the book before the window opens.
+    virtual void moreOfTheBook() {}
+
     void TearDown() override
     {
         held = false;

@@ -196,6 +196,7 @@ void MarketDataPage::opening()
         TAB_MarketData_CheckBox_SymbolsOnly->setChecked(*ticked);
     applyListColours(TAB_MarketData_DataView_Market);
     m_TAB_MarketData_DataView_SetupColumns();
+    TAB_MarketData_DataView_Market->setKeyCaption(QStringLiteral("Symbol"));
     restoreZoomSlider(Param::TAB_MarketData_DataView_FontSize, TAB_MarketData_FontSize_Slider,
                       TAB_MarketData_DataView_Market);
     TAB_MarketData_Timer_LoadStocks->restart();
@@ -233,20 +234,14 @@ void MarketDataPage::refreshSymbols(const QStringList &symbols)
         for (const MarketDataGridData::Record &record : MarketDataGridData::recordsOf(app().p_db, symbols))
             stored.insert(record[MarketDataGridData::Symbol], record);
     });
-    if (stored.isEmpty())
-        return;
-    // Each row keeps its number and its place; the next showing of the page sees that the rows changed.
-    const int rowColumn = grid->columnIndexByCaption(QStringLiteral("Row"));
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        const auto it = stored.constFind(grid->cell(row, symbolColumn));
-        if (it == stored.constEnd())
-            continue;
-        const int number = rowColumn >= 0 ? grid->cell(row, rowColumn).toInt() - 1 : row;
-        QList<GridCell> cells;
-        for (const QString &caption : shown)
-            cells.append({MarketDataGridData::cellText(caption, *it, number), {}, {}, false});
-        grid->setRowCells(row, cells);
-    }
+    // The next showing of the page sees that the rows changed.
+    replaceRows<MarketDataGridData::Record>(
+        grid, stored, [&shown](const MarketDataGridData::Record &record, int number) {
+            QList<GridCell> cells;
+            for (const QString &caption : shown)
+                cells.append({MarketDataGridData::cellText(caption, record, number), {}, {}, false});
+            return cells;
+        });
 }
 
 void MarketDataPage::flushPendingSaves()
@@ -411,6 +406,7 @@ bool MarketDataPage::TAB_MarketData_Rectangle_SymbolsOnly_MouseDown(int, int)
 bool MarketDataPage::TAB_MarketData_Canvas_Clear_MouseDown(int, int)
 {
     TAB_MarketData_TextField_Symbols->setText(QString());
+    TAB_MarketData_DataView_Market->clearSelection(); // and the reload selects none again
     p_TAB_MarketData_DataView_SymbolsSelectedAsString.clear();
     p_TAB_MarketData_DataView_SymbolsSelectedAsArray.clear();
     downloads->clearRunningSelection(); // a running download takes no further symbol

@@ -114,6 +114,8 @@ void MyTradesPage::opening()
             TAB_MyTrades_RadioGroupOpenClosedAll->setSelectedIndex(i);
     }
     m_TAB_MyTrades_DataView_SetupColumns();
+    // Each row knows its trade by its reference number.
+    TAB_MyTrades_DataView->setKeyIsRowData();
     restoreZoomSlider(Param::TAB_MyTrades_DataView_FontSize, TAB_MyTrades_FontSize_Slider, TAB_MyTrades_DataView);
     if (const std::optional<bool> ticked = parameters.flag(Param::TAB_MyTrades_CheckBox_SymbolsOnly))
         TAB_MyTrades_CheckBox_SymbolsOnly->setChecked(*ticked);
@@ -184,13 +186,18 @@ void MyTradesPage::loadMyTrades()
     // Every row is made before the grid changes. A failing statement empties the grid: what it showed may be
     // another client's or another search's trades.
     DataGrid *grid = TAB_MyTrades_DataView;
+    // Another client's trades start at the top, unselected; the grid keeps the user's place through a reload of
+    // the same book.
+    if (a.p_clientKey != m_loadedClient)
+        grid->forgetPlace();
+    m_loadedClient = a.p_clientKey;
     const MyTradesCells cells(grid->captions(), MyTradesCells::Palette());
     GridRows rows = grid->newRows();
     int found = 0;
     if (!guardedLoad(QStringLiteral("The trades could not be read."), [&] {
             found = MyTradesData::load(a.p_db, query, [&](const MyTradesTrade &trade) {
                 rows.append(cells.row(trade, rows.size()));
-                // Each row knows its trade, so a refresh of a few symbols finds their rows.
+                // Each row knows its trade: its key in the grid, and how a refresh of a few symbols finds it.
                 rows.setData(rows.size() - 1, trade.text(MyTradesTrade::ReferenceNumber));
             });
         })) {
@@ -217,18 +224,10 @@ void MyTradesPage::refreshSymbols(const QStringList &symbols)
             });
         }))
         return;
-    if (stored.isEmpty())
-        return;
-    // Each row keeps its number and its place; the user's sort is applied again.
     DataGrid *grid = TAB_MyTrades_DataView;
     const MyTradesCells cells(grid->captions(), MyTradesCells::Palette());
-    const int rowColumn = grid->columnIndexByCaption(QStringLiteral("Row"));
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        const auto it = stored.constFind(grid->rowData(row).toString());
-        if (it != stored.constEnd())
-            grid->setRowCells(row, cells.row(*it, rowColumn >= 0 ? grid->cell(row, rowColumn).toInt() - 1 : row));
-    }
-    grid->sortAgain();
+    replaceRows<MyTradesTrade>(grid, stored,
+                               [&cells](const MyTradesTrade &trade, int number) { return cells.row(trade, number); });
 }
 
 void MyTradesPage::TAB_MyTrades_Timer_LoadMyTrades_Action()

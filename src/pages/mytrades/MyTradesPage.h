@@ -88,4 +88,5 @@ signals:
 
 private:
     ColumnMemory *m_columns = nullptr;
+    QString m_loadedClient; // whose trades the grid shows
 };

@@ -176,6 +176,7 @@ void StocksPage::opening()
     restoreZoomSlider(Param::TAB_Stocks_DataView_FontSize, TAB_Stocks_FontSize_Slider, TAB_Stocks_DataView);
     m_TAB_Stocks_DataView_SetupColumns();
     TAB_Stocks_DataView->setSortable(true);
+    TAB_Stocks_DataView->setKeyCaption(QStringLiteral("Symbol"));
     applyListColours(TAB_Stocks_DataView);
 }
 
@@ -186,6 +187,8 @@ void StocksPage::clientSwitching()
 
 void StocksPage::clientSwitched()
 {
+    // Another client's book: its rows start at the top, unselected.
+    TAB_Stocks_DataView->forgetPlace();
     TAB_Stocks_CheckBox_ShowAllStocks->setChecked(false);
     restartLoader(10);
 }
@@ -256,34 +259,30 @@ void StocksPage::loadStocks()
         return;
     // Later restarts without a period of their own reload one second after the last one.
     TAB_Stocks_Timer_LoadStocks_Common->setPeriod(1000);
-    // A sort the user chose by a header press stays, and so does the scroll place.
+    // The grid keeps the user's sort, selection and scroll through the new rows.
     DataGrid *grid = TAB_Stocks_DataView;
-    const int sorted = grid->sortColumn();
-    const Qt::SortOrder order = grid->sortOrder();
-    const int scrolled = grid->view()->verticalScrollBar()->value();
     fillGrid(grid, load.records, StocksCells::Palette());
-    if (sorted >= 0)
-        grid->sortByColumn(sorted, order);
-    grid->view()->verticalScrollBar()->setValue(scrolled);
 
     // Nothing held and nothing searched: show every followed stock instead (the box's handling reloads).
     if (StocksData::wantsShowAll(load, TAB_Stocks_TextField_Symbols->text()))
         TAB_Stocks_CheckBox_ShowAllStocks->setChecked(true);
 
-    // The current symbol's row is selected again shortly; a symbol the grid does not show selects nothing.
-    int row = StocksData::rowOfSymbol(load.records, a.p_currentSelectionSymbol);
-    if (row >= 0 && sorted >= 0) {
-        const int symbolColumn = grid->columnIndexByCaption(QStringLiteral("Symbol"));
-        row = -1;
-        for (int r = 0; symbolColumn >= 0 && r < grid->rowCount(); ++r)
-            if (grid->cell(r, symbolColumn).compare(a.p_currentSelectionSymbol, Qt::CaseInsensitive) == 0)
-                row = r;
-    }
-    if (row >= 0) {
-        p_TAB_Stocks_DataView_HighliteThisRow = row;
-        TAB_Stocks_DataView_Timer_HighliteARow->setPeriod(10);
-        TAB_Stocks_DataView_Timer_HighliteARow->restart();
-    }
+    // A symbol chosen on another page is selected shortly; a symbol the grid does not show selects nothing, and
+    // a row the user selected here stays as it is.
+    const int symbolColumn = grid->columnIndexByCaption(QStringLiteral("Symbol"));
+    if (symbolColumn < 0 || StocksData::rowOfSymbol(load.records, a.p_currentSelectionSymbol) < 0)
+        return;
+    const int selected = grid->selectedRow();
+    if (selected >= 0 &&
+        grid->cell(selected, symbolColumn).compare(a.p_currentSelectionSymbol, Qt::CaseInsensitive) == 0)
+        return;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->cell(r, symbolColumn).compare(a.p_currentSelectionSymbol, Qt::CaseInsensitive) == 0) {
+            p_TAB_Stocks_DataView_HighliteThisRow = r;
+            TAB_Stocks_DataView_Timer_HighliteARow->setPeriod(10);
+            TAB_Stocks_DataView_Timer_HighliteARow->restart();
+            return;
+        }
 }
 
 void StocksPage::refreshSymbols(const QStringList &symbols)
@@ -291,25 +290,16 @@ void StocksPage::refreshSymbols(const QStringList &symbols)
     if (!m_host.isOpen())
         return;
     DataGrid *grid = TAB_Stocks_DataView;
-    const int symbolColumn = grid->columnIndexByCaption(QStringLiteral("Symbol"));
-    if (symbolColumn < 0) {
+    if (grid->columnIndexByCaption(QStringLiteral("Symbol")) < 0) {
         restartLoader();
         return;
     }
     QHash<QString, StocksRecord> stored;
     for (const StocksRecord &record : StocksData::records(app().p_db, symbols))
         stored.insert(record.text(StocksRecord::Symbol), record);
-    if (stored.isEmpty())
-        return;
-    // Each row keeps its number and its place; the user's sort is applied again.
     const StocksCells cells(grid->captions(), StocksCells::Palette());
-    const int rowColumn = grid->columnIndexByCaption(QStringLiteral("Row"));
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        const auto it = stored.constFind(grid->cell(row, symbolColumn));
-        if (it != stored.constEnd())
-            grid->setRowCells(row, cells.row(*it, rowColumn >= 0 ? grid->cell(row, rowColumn).toInt() - 1 : row));
-    }
-    grid->sortAgain();
+    replaceRows<StocksRecord>(grid, stored,
+                              [&cells](const StocksRecord &record, int number) { return cells.row(record, number); });
 }
 
 void StocksPage::highlightRow()

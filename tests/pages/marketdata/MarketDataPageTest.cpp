@@ -506,7 +506,7 @@ TEST_F(MarketDataPageTest, AReloadDropsTheChosenRowsSoTheButtonsTakeWhatTheGridL
                                               "/query?function=GLOBAL_QUOTE&symbol=KO&apikey=demo-key"}));
 }
 
-// A reload of the grid due while the download question is up (as a manual entry's Delete leaves one) drops the
+// A reload of the grid due while the download question is up (as a manual entry's Delete leaves one) keeps the
 // chosen rows under the question; the run asks for the symbols the user confirmed.
 TEST_F(MarketDataPageTest, ARunAsksForTheConfirmedSymbolsWhenTheGridReloadsUnderTheQuestion)
 {
@@ -527,13 +527,14 @@ TEST_F(MarketDataPageTest, ARunAsksForTheConfirmedSymbolsWhenTheGridReloadsUnder
         ASSERT_EQ(download.texts.size(), 1);
         EXPECT_TRUE(download.texts.first().endsWith("\n\nKO")) << download.texts.first().toStdString();
     }
-    EXPECT_EQ(grid()->selectedRowCount(), 0) << "the grid reloaded under the question";
+    EXPECT_EQ(grid()->selectedRows(), QList<int>{3}) << "the grid reloaded under the question";
+    EXPECT_EQ(page->p_TAB_MarketData_DataView_SymbolsSelectedAsString, QStringLiteral("KO"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
     EXPECT_EQ(service.targets(), QStringList{"/query?function=GLOBAL_QUOTE&symbol=KO&apikey=demo-key"});
 }
 
-// Stocks followed or unfollowed on other pages show in the list the next time the page shows; with nothing
-// changed the list and its chosen rows stay as they were.
+// Stocks followed or unfollowed on other pages show in the list the next time the page shows; the chosen rows
+// stay as they were, also when the list changed.
 TEST_F(MarketDataPageTest, ShownAgainTheGridListsTheStocksFollowedMeanwhile)
 {
     WinMain &w = openPage();
@@ -571,6 +572,11 @@ TEST_F(MarketDataPageTest, ShownAgainTheGridListsTheStocksFollowedMeanwhile)
     ASSERT_EQ(f.stock("XOM", "sd_symbol_symbol"), QStringLiteral("XOM"));
     showPage(w.MenuButton_Canvas_MarketData);
     EXPECT_EQ(listed(), (QStringList{"AA", "AAPL", "IBM", "KO", "XOM"}));
+    EXPECT_EQ(grid()->selectedRows(), QList<int>{2});
+    EXPECT_EQ(page->p_TAB_MarketData_DataView_SymbolsSelectedAsString, QStringLiteral("IBM"));
+    // Clear chooses none: the download takes every listed symbol.
+    press(page->TAB_MarketData_Canvas_Clear);
+    waitLoaded();
     EXPECT_EQ(grid()->selectedRowCount(), 0);
     chooseService("Tiingo");
     {
