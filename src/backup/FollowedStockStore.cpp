@@ -2,6 +2,8 @@
 
 #include "app/Db.h"
 #include "app/StagedFile.h"
+#include "app/StockFigures.h"
+#include "app/TextConv.h"
 
 #include <QSet>
 
@@ -12,13 +14,6 @@ namespace
 {
 
 constexpr int kNameAttempts = 1000;
-
-Stmt updateOf(const Db &db, const char *column)
-{
-    // Column names are fixed here, never taken from the file.
-    return db.prepare(QStringLiteral("UPDATE common_StockData_plus_ClientData SET ") + QLatin1String(column) +
-                      QStringLiteral(" = ? WHERE sd_symbol_symbol = ?"));
-}
 
 } // namespace
 
@@ -53,6 +48,112 @@ Exported exportTo(const Db &db, const QString &folder, const QDateTime &when)
     return out;
 }
 
+FieldWriter::FieldWriter(const Db &db) : m_db(db)
+{
+    Stmt clients = db.prepare(QStringLiteral("SELECT key FROM user_Clients ORDER BY key"));
+    QStringList keys;
+    while (clients.step())
+        keys << clients.text(0);
+    for (const QString &key : keys)
+        if (DbNames::isValidClientKey(key) && db.tableExists(key + QStringLiteral("_tl")))
+            m_tradeLogs << DbNames::tradeLog(key);
+}
+
+FieldWriter::~FieldWriter() = default;
+
+bool FieldWriter::write(const QString &symbol, const Fields &fields)
+{
+    const std::optional<QString> *given[] = {&fields.resource, &fields.analyst, &fields.targetPrice, &fields.note};
+    unsigned pattern = 0;
+    for (int i = 0; i < 4; ++i)
+        if (given[i]->has_value())
+            pattern |= 1u << i;
+    if (pattern == 0)
+        return m_db.scalarNumber(QStringLiteral("SELECT count(*) FROM common_StockData_plus_ClientData "
+                                                "WHERE sd_symbol_symbol = ?"),
+                                 {symbol}) > 0;
+    const bool target = fields.targetPrice.has_value();
+
+    auto cached = m_cache.find(pattern);
+    if (cached == m_cache.end()) {
+        // Column names are fixed here, never taken from the caller.
+        static const char *const stockColumns[] = {"sd_symbol_resource", "sd_symbol_analyst", "sd_symbol_targetPrice",
+                                                   "sd_symbol_note"};
+        static const char *const tradeColumns[] = {"tl_trade_resource", "tl_trade_analyst", "tl_trade_targetPrice",
+                                                   nullptr};
+        QStringList stockSets, tradeSets;
+        for (int i = 0; i < 4; ++i) {
+            if (!(pattern & (1u << i)))
+                continue;
+            stockSets << QLatin1String(stockColumns[i]) + QStringLiteral(" = ?");
+            if (tradeColumns[i])
+                tradeSets << QLatin1String(tradeColumns[i]) + QStringLiteral(" = ?");
+        }
+        if (target) {
+            stockSets << QStringLiteral("sd_symbol_discountPremium_asWord = ?")
+                      << QStringLiteral("sd_symbol_discountPremium_asPercentOverTargetPrice = ?");
+            tradeSets << QStringLiteral("tl_trade_discountPremium_asWord = ?")
+                      << QStringLiteral("tl_trade_discountPremium_asPercentOverTargetPrice = ?");
+        }
+        std::vector<Stmt> statements;
+        statements.push_back(m_db.prepare(QStringLiteral("UPDATE common_StockData_plus_ClientData SET %1 "
+                                                         "WHERE sd_symbol_symbol = ?")
+                                              .arg(stockSets.join(QStringLiteral(", ")))));
+        if (!tradeSets.isEmpty())
+            for (const QString &log : m_tradeLogs)
+                statements.push_back(m_db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE tl_trade_symbol = ? "
+                                                                 "AND tl_trade_sellToCloseDate = ''")
+                                                      .arg(log, tradeSets.join(QStringLiteral(", ")))));
+        cached = m_cache.emplace(pattern, std::move(statements)).first;
+    }
+
+    QStringList stockValues, tradeValues;
+    for (int i = 0; i < 4; ++i) {
+        if (!given[i]->has_value())
+            continue;
+        stockValues << **given[i];
+        if (i != 3)
+            tradeValues << **given[i];
+    }
+    if (target) {
+        // The premium over the new target, from the last price the stock holds: the one the stock's own figure
+        // and the trades' copy show.
+        const double last =
+            m_db.scalarNumber(QStringLiteral("SELECT IFNULL(sd_symbol_lastPrice, 0) FROM "
+                                             "common_StockData_plus_ClientData WHERE sd_symbol_symbol = ?"),
+                              {symbol});
+        const StockFigures::DiscountPremium d =
+            StockFigures::discountPremium(last, TextConv::toDouble(*fields.targetPrice));
+        stockValues << d.word << d.percent;
+        tradeValues << d.word << d.percent;
+    }
+
+    m_db.execScript(QStringLiteral("SAVEPOINT followed_stock_fields"));
+    try {
+        std::vector<Stmt> &statements = cached->second;
+        statements[0].bindAll(stockValues + QStringList{symbol});
+        const bool followed = statements[0].exec() > 0;
+        for (size_t i = 1; i < statements.size(); ++i) {
+            statements[i].bindAll(tradeValues + QStringList{symbol});
+            statements[i].exec();
+        }
+        m_db.execScript(QStringLiteral("RELEASE followed_stock_fields"));
+        return followed;
+    } catch (...) {
+        try {
+            m_db.execScript(QStringLiteral("ROLLBACK TO followed_stock_fields; RELEASE followed_stock_fields"));
+        } catch (const DbError &) {
+            // SQLite may have ended the transaction after the error already.
+        }
+        throw;
+    }
+}
+
+bool writeFields(const Db &db, const QString &symbol, const Fields &fields)
+{
+    return FieldWriter(db).write(symbol, fields);
+}
+
 QStringList write(const Db &db, const QList<FollowedStockSet::Record> &records, const Choices &choices)
 {
     const bool append = choices.notes.compare(AppendNotes, Qt::CaseInsensitive) == 0;
@@ -60,35 +161,31 @@ QStringList write(const Db &db, const QList<FollowedStockSet::Record> &records, 
     const bool overwrite = choices.notes.compare(OverwriteNotes, Qt::CaseInsensitive) == 0;
     const QString divider = QLatin1Char('\n') + Divider + QLatin1Char('\n');
 
-    Stmt resource = updateOf(db, "sd_symbol_resource");
-    Stmt analyst = updateOf(db, "sd_symbol_analyst");
-    Stmt targetPrice = updateOf(db, "sd_symbol_targetPrice");
-    Stmt note = updateOf(db, "sd_symbol_note");
+    FieldWriter writer(db);
     Stmt storedNote = db.prepare(
         QStringLiteral("SELECT sd_symbol_note FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol = ?"));
     QSet<QString> changed;
-    auto run = [&changed](Stmt &u, const QString &value, const QString &symbol) {
-        u.bind(1, value).bind(2, symbol);
-        if (u.exec() > 0)
-            changed.insert(symbol);
-    };
     for (const FollowedStockSet::Record &r : records) {
+        Fields fields;
         if (choices.replaceResource)
-            run(resource, r.resource, r.symbol);
+            fields.resource = r.resource;
         if (choices.replaceAnalyst)
-            run(analyst, r.analyst, r.symbol);
+            fields.analyst = r.analyst;
         if (choices.replaceTargetPrice)
-            run(targetPrice, r.targetPrice, r.symbol);
+            fields.targetPrice = r.targetPrice;
         if (overwrite) {
-            run(note, r.note, r.symbol);
+            fields.note = r.note;
         } else if (append || prepend) {
             storedNote.bind(1, r.symbol);
             const bool followed = storedNote.step();
             const QString stored = followed ? storedNote.text(0) : QString();
             storedNote.reset();
             if (followed)
-                run(note, append ? stored + divider + r.note : r.note + divider + stored, r.symbol);
+                fields.note = append ? stored + divider + r.note : r.note + divider + stored;
         }
+        const bool any = fields.resource || fields.analyst || fields.targetPrice || fields.note;
+        if (any && writer.write(r.symbol, fields))
+            changed.insert(r.symbol);
     }
     QStringList symbols(changed.begin(), changed.end());
     symbols.sort();

@@ -1,15 +1,49 @@
 #pragma once
 
+#include "app/Db.h"
 #include "backup/FollowedStockSet.h"
 
 #include <QDateTime>
 #include <QString>
 
-class Db;
+#include <map>
+#include <optional>
+#include <vector>
 
-// The followed stocks' user data in the database: read for an export, changed by an import.
+// The followed stocks' user data in the database: read for an export, changed by an import, and written by
+// every window that edits it.
 namespace FollowedStockStore
 {
+
+// A followed stock's own fields, each written when given.
+struct Fields {
+    std::optional<QString> resource;
+    std::optional<QString> analyst;
+    std::optional<QString> targetPrice;
+    std::optional<QString> note;
+};
+
+// The one writer of a followed stock's resource, analyst, target price and note, and of every row that copies
+// them: the open trades (empty sell date) of every client take the resource, analyst and target price given, and
+// with a target price the stock and those trades take the discount or premium it gives over the stock's last
+// price, so no row shows a target beside a premium of another. Closed trades and the trades' copy of the note
+// stay. Each write is one savepoint, inside the caller's transaction or on its own. Throws DbError.
+class FieldWriter
+{
+public:
+    explicit FieldWriter(const Db &db);
+    ~FieldWriter();
+    FieldWriter(const FieldWriter &) = delete;
+    FieldWriter &operator=(const FieldWriter &) = delete;
+    // Returns whether the symbol is followed (its row was written); the trades are written either way.
+    bool write(const QString &symbol, const Fields &fields);
+
+private:
+    const Db &m_db;
+    QStringList m_tradeLogs;                       // every client's trade log that exists
+    std::map<unsigned, std::vector<Stmt>> m_cache; // per set of fields given: the stock's update, then the trades'
+};
+bool writeFields(const Db &db, const QString &symbol, const Fields &fields);
 
 // Every followed stock's record, in ascending order of its symbol.
 QList<FollowedStockSet::Record> records(const Db &db);
@@ -39,7 +73,8 @@ inline const QString OverwriteNotes = QStringLiteral("Overwrite my notes");
 inline const QString Divider = QString(62, QLatin1Char('-'));
 
 // Applies the records to the followed stocks of exactly the same symbol (letter case counts), in file
-// order, in the caller's transaction; never adds or removes a stock. Returns the followed stocks changed, sorted.
+// order, in the caller's transaction, through FieldWriter; never adds or removes a stock. Returns the followed
+// stocks changed, sorted.
 QStringList write(const Db &db, const QList<FollowedStockSet::Record> &records, const Choices &choices);
 
 } // namespace FollowedStockStore

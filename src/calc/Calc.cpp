@@ -1,6 +1,7 @@
 #include "calc/Calc.h"
 
 #include "app/SqlValue.h"
+#include "app/StockFigures.h"
 #include "app/TextConv.h"
 #include "calc/CalcStatements.h"
 #include "calc/CalcSteps.h"
@@ -488,11 +489,8 @@ void Calc::discountPremium(const QString *symbol)
     }
     Stmt &u = stmt(CalcSql::K01Update);
     for (const Row &row : rows) {
-        const QString word = row.last < row.target   ? QStringLiteral("Discounted")
-                             : row.last > row.target ? QStringLiteral("Overpriced")
-                                                     : QStringLiteral("No Discount");
-        const double percent = row.last == 0 ? 0.0 : (row.last - row.target) / row.last * 100;
-        u.bind(1, word).bind(2, TextConv::format(percent, QStringLiteral("-0.0000"))).bind(3, row.symbol);
+        const StockFigures::DiscountPremium d = StockFigures::discountPremium(row.last, row.target);
+        u.bind(1, d.word).bind(2, d.percent).bind(3, row.symbol);
         u.exec();
     }
     scope.commit();

@@ -59,13 +59,7 @@ TEST_F(SavedWithoutAnEdit, TheManualEntryWindowFromEveryPlaceKeepsWhatARunStored
         {"a double click on the KO row of the Market Data grid", true,
          [&] {
              saveAfterTheStore([](WinMarketDataManualEntry *) {}, "priceClose");
-             MarketDataPage &p = marketData();
-             QTableView *v = p.TAB_MarketData_DataView_Market->view();
-             const int row = int(p.listedSymbols().indexOf(QStringLiteral("KO")));
-             ASSERT_GE(row, 0);
-             const QPoint at = v->visualRect(v->model()->index(row, 1)).center();
-             QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
-             QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+             doubleClickMarketRow(QStringLiteral("KO"));
          }},
         {"Details' dividend Set on KO", false,
          [&] {

@@ -305,6 +305,18 @@ protected:
         QTest::keyClicks(field, value);
     }
 
+    // A double click on the symbol's Market Data row, as the user opens the manual entry window on it.
+    void doubleClickMarketRow(const QString &symbol)
+    {
+        MarketDataPage &p = marketData();
+        QTableView *v = p.TAB_MarketData_DataView_Market->view();
+        const int row = int(p.listedSymbols().indexOf(symbol));
+        ASSERT_GE(row, 0) << text(symbol);
+        const QPoint at = v->visualRect(v->model()->index(row, 1)).center();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+    }
+
     // The manual entry window, opened by the Market Data page's button with no row chosen.
     void manualEntry(const std::function<void(WinMarketDataManualEntry *)> &act)
     {

@@ -282,6 +282,7 @@ void DetailsInfoSection::m_TAB_Details_01_LoadDetails_Info()
         TAB_Details_Info_Note_TextArea->setPlainText(QString());
         setFieldState(TAB_Details_Info_Note_TextArea, false, off);
         TAB_Details_Label_PriceDateData->setText(QStringLiteral("Price Date"));
+        m_loadedSymbol.clear();
         return;
     }
 
@@ -299,17 +300,40 @@ void DetailsInfoSection::m_TAB_Details_01_LoadDetails_Info()
         return;
     }
 
-    // Kept before any field is filled: the marks compare against them.
-    p_TAB_Details_Info_Original_1_Resource = info.resource;
-    p_TAB_Details_Info_Original_2_Analyst = info.analyst;
-    p_TAB_Details_Info_Original_3_TargetPrice = info.targetPrice;
-    p_TAB_Details_Info_Original_4_Note = info.note;
+    // What the user typed and has not saved stays through a load of the same symbol, over the value it was typed
+    // over; every other field shows what is stored. The kept values are set before any field is filled: the marks
+    // compare against them.
+    const bool sameSymbol = m_loadedSymbol == a.p_currentSelectionSymbol;
+    m_loadedSymbol = a.p_currentSelectionSymbol;
+    const auto typed = [sameSymbol](Field field, const QString &text, const QString &kept) {
+        return sameSymbol && SymbolInfoData::isEdited(field, text, kept);
+    };
+    const bool typedResource =
+        typed(Field::Resource, TAB_Details_Info_TextField_Resource->text(), p_TAB_Details_Info_Original_1_Resource);
+    const bool typedAnalyst =
+        typed(Field::Analyst, TAB_Details_Info_TextField_Analyst->text(), p_TAB_Details_Info_Original_2_Analyst);
+    const bool typedTarget = typed(Field::TargetPrice, TAB_Details_Info_TextField_TargetPrice->text(),
+                                   p_TAB_Details_Info_Original_3_TargetPrice);
+    const bool typedNote =
+        typed(Field::Note, TAB_Details_Info_Note_TextArea->toPlainText(), p_TAB_Details_Info_Original_4_Note);
+    if (!typedResource)
+        p_TAB_Details_Info_Original_1_Resource = info.resource;
+    if (!typedAnalyst)
+        p_TAB_Details_Info_Original_2_Analyst = info.analyst;
+    if (!typedTarget)
+        p_TAB_Details_Info_Original_3_TargetPrice = info.targetPrice;
+    if (!typedNote)
+        p_TAB_Details_Info_Original_4_Note = info.note;
 
-    TAB_Details_Info_TextField_Resource->setText(info.resource);
-    TAB_Details_Info_TextField_Analyst->setText(info.analyst);
+    if (!typedResource)
+        TAB_Details_Info_TextField_Resource->setText(info.resource);
+    if (!typedAnalyst)
+        TAB_Details_Info_TextField_Analyst->setText(info.analyst);
     TAB_Details_Info_Label_LastPriceData->setText(info.lastPriceText());
-    TAB_Details_Info_TextField_TargetPrice->setText(info.targetPriceText());
-    TAB_Details_Info_Note_TextArea->setPlainText(info.note);
+    if (!typedTarget)
+        TAB_Details_Info_TextField_TargetPrice->setText(info.targetPriceText());
+    if (!typedNote)
+        TAB_Details_Info_Note_TextArea->setPlainText(info.note);
     TAB_Details_Label_PriceDateData->setText(info.priceDateText());
     // A field given the text it already held raises no change: every mark runs here.
     markAll();
@@ -419,15 +443,24 @@ void DetailsInfoSection::m_TAB_Details_Info_Save()
     const SymbolInfoData::Values values{
         TAB_Details_Info_TextField_Resource->text(), TAB_Details_Info_TextField_Analyst->text(),
         TAB_Details_Info_TextField_TargetPrice->text(), TAB_Details_Info_Note_TextArea->toPlainText()};
+    QString replaced;
     try {
         // Only what the user changed: a value stored since the load (a set import's target price) stays.
-        SymbolInfoData::save(
-            a.p_db, a.p_clientKey, a.p_currentSelectionSymbol, values,
+        replaced = SymbolInfoData::save(
+            a.p_db, a.p_currentSelectionSymbol, values,
             SymbolInfoData::Values{p_TAB_Details_Info_Original_1_Resource, p_TAB_Details_Info_Original_2_Analyst,
                                    p_TAB_Details_Info_Original_3_TargetPrice, p_TAB_Details_Info_Original_4_Note});
     } catch (const DbError &e) {
         showMessage(failureMessage(e));
+        return; // the typed values stay for the next Save
     }
+    // Saved: the load that follows shows what is stored, no longer the typed values over the old ones.
+    p_TAB_Details_Info_Original_1_Resource = values.resource;
+    p_TAB_Details_Info_Original_2_Analyst = values.analyst;
+    p_TAB_Details_Info_Original_3_TargetPrice = values.targetPrice;
+    p_TAB_Details_Info_Original_4_Note = values.note;
+    if (!replaced.isEmpty())
+        m_host.showMessageBox(replaced);
 }
 
 bool DetailsInfoSection::TAB_Details_Info_CanBtn_Save_MouseDown(int, int)

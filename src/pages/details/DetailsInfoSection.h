@@ -55,13 +55,16 @@ public:
     QString p_TAB_Details_Info_Note_CanBtn_MaxMin_Caption = QStringLiteral("Max");
 
     // Loads the section for the current symbol: copies its market data into the followed stock, keeps the
-    // stored values, fills the fields and labels; with no symbol chosen empties and disables them.
+    // stored values, fills the fields and labels; with no symbol chosen empties and disables them. Loaded again for
+    // the same symbol (an import, a run's store, the page shown again), a field the user edited and has not saved
+    // keeps the typed text and the kept value it was typed over, so its Save still learns of a newer stored value.
     void m_TAB_Details_01_LoadDetails_Info();
     // The last price and its date as stored, the fields left as the user holds them.
     void refreshPriceFigures();
     // Save and Cancel (and p_TAB_Details_Info_CanBtn_Save_EnabledTF) follow the captions' change marks.
     void m_TAB_Details_Info_Buttons_CheckToEnableDisable();
-    // Stores the four fields of the current symbol (followed stock and the client's open trades).
+    // Stores what the user changed of the four fields of the current symbol (the followed stock and every client's
+    // open trades of it); a newer stored value replaced is said in a message box.
     void m_TAB_Details_Info_Save();
     // While the section holds unsaved edits the trade form stays closed: the page takes away whatever is typed
     // into Shares and whatever trade is selected.
@@ -103,4 +106,6 @@ private:
     void markAll();
     void restoreKeptValues();
     void showDetailsPageAgain();
+
+    QString m_loadedSymbol; // the symbol whose values the fields were filled from; empty with none chosen
 };

@@ -2,7 +2,8 @@
 
 #include "app/Db.h"
 #include "app/TextConv.h"
-#include "calc/Calc.h"
+#include "app/WriteBack.h"
+#include "backup/FollowedStockStore.h"
 
 namespace
 {
@@ -93,51 +94,67 @@ SymbolInfoData::Info SymbolInfoData::load(const Db &db, const QString &symbol)
     return info;
 }
 
-void SymbolInfoData::save(const Db &db, const QString &clientKey, const QString &symbol, const Values &values,
-                          const std::optional<Values> &kept)
+SymbolInfoData::Values SymbolInfoData::stored(const Db &db, const QString &symbol)
+{
+    Stmt row =
+        db.prepare(QStringLiteral("SELECT sd_symbol_resource, sd_symbol_analyst, sd_symbol_targetPrice, "
+                                  "sd_symbol_note FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol = ?"));
+    row.bind(1, symbol);
+    if (!row.step())
+        return {};
+    return {row.text(0), row.text(1), row.text(2), row.text(3)};
+}
+
+QString SymbolInfoData::save(const Db &db, const QString &symbol, const Values &values,
+                             const std::optional<Values> &kept)
 {
     struct Column {
         Field field;
-        QString stock;  // the followed stock's column
-        QString trades; // the open trades' column, when they copy it
-        QString value;
-        QString kept;
+        const char *name; // as a notice names it
+        QString Values::*value;
+        std::optional<QString> FollowedStockStore::Fields::*written;
     };
-    const QList<Column> columns = {
-        {Field::Resource, QStringLiteral("sd_symbol_resource"), QStringLiteral("tl_trade_resource"),
-         values.resource.trimmed(), kept ? kept->resource : QString()},
-        {Field::Analyst, QStringLiteral("sd_symbol_analyst"), QStringLiteral("tl_trade_analyst"),
-         values.analyst.trimmed(), kept ? kept->analyst : QString()},
-        {Field::TargetPrice, QStringLiteral("sd_symbol_targetPrice"), QStringLiteral("tl_trade_targetPrice"),
-         values.targetPrice.trimmed(), kept ? kept->targetPrice : QString()},
-        {Field::Note, QStringLiteral("sd_symbol_note"), QString(), values.note.trimmed(),
-         kept ? kept->note : QString()},
+    static const Column columns[] = {
+        {Field::Resource, "resource", &Values::resource, &FollowedStockStore::Fields::resource},
+        {Field::Analyst, "analyst", &Values::analyst, &FollowedStockStore::Fields::analyst},
+        {Field::TargetPrice, "target price", &Values::targetPrice, &FollowedStockStore::Fields::targetPrice},
+        {Field::Note, "note", &Values::note, &FollowedStockStore::Fields::note},
     };
-    QStringList stockSets, stockValues, tradeSets, tradeValues;
-    for (const Column &c : columns) {
-        if (kept && !isChanged(c.field, c.value, c.kept))
-            continue;
-        stockSets << c.stock + QStringLiteral(" = ?");
-        stockValues << c.value;
-        if (!c.trades.isEmpty()) {
-            tradeSets << c.trades + QStringLiteral(" = ?");
-            tradeValues << c.value;
-        }
-    }
 
     Transaction tx(db);
-    if (!stockSets.isEmpty())
-        db.exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET %1 WHERE sd_symbol_symbol = ?")
-                    .arg(stockSets.join(QStringLiteral(", "))),
-                stockValues + QStringList{symbol});
-    if (!tradeSets.isEmpty())
-        db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE tl_trade_symbol = ? AND tl_trade_sellToCloseDate = ''")
-                    .arg(DbNames::tradeLog(clientKey), tradeSets.join(QStringLiteral(", "))),
-                tradeValues + QStringList{symbol});
-    // The stored discount or premium follows the new target price in the same transaction, so the Stocks grid
-    // and a trade added next show what the page shows.
-    Calc(db, QString()).discountPremiumOf(symbol);
+    const Values now = stored(db, symbol);
+    FollowedStockStore::Fields fields;
+    QList<WriteBack::Record> replaced;
+    for (const Column &c : columns) {
+        const QString value = (values.*c.value).trimmed();
+        if (kept) {
+            const bool note = c.field == Field::Note;
+            const WriteBack::Field f{QLatin1String(c.name),
+                                     note ? comparableNote((*kept).*c.value) : (*kept).*c.value,
+                                     note ? comparableNote(value) : value,
+                                     (*kept).*c.value,
+                                     now.*c.value,
+                                     c.field == Field::TargetPrice ? WriteBack::Compare::Price
+                                                                   : WriteBack::Compare::Exact};
+            const WriteBack::Verdict verdict = WriteBack::verdict({f});
+            if (verdict == WriteBack::Verdict::Keep)
+                continue;
+            if (verdict == WriteBack::Verdict::Replace)
+                replaced << WriteBack::Record{f};
+        }
+        fields.*c.written = value;
+    }
+    FollowedStockStore::writeFields(db, symbol, fields);
     tx.commit();
+    return WriteBack::replacedNotice(symbol, replaced);
+}
+
+bool SymbolInfoData::isEdited(Field field, const QString &fieldText, const QString &kept)
+{
+    const bool note = field == Field::Note;
+    return WriteBack::isEdited({QString(), note ? comparableNote(kept) : kept,
+                                note ? comparableNote(fieldText) : fieldText, QString(), QString(),
+                                field == Field::TargetPrice ? WriteBack::Compare::Price : WriteBack::Compare::Exact});
 }
 
 bool SymbolInfoData::isChanged(Field field, const QString &fieldText, const QString &kept)
@@ -149,11 +166,9 @@ bool SymbolInfoData::isChanged(Field field, const QString &fieldText, const QStr
         return fieldText.trimmed().compare(kept.trimmed(), Qt::CaseInsensitive) != 0;
     case Field::Note:
         return comparableNote(fieldText).compare(comparableNote(kept), Qt::CaseInsensitive) != 0;
-    case Field::TargetPrice: {
-        // The load shows the kept price rounded to four places: that text is the kept price too.
-        const QString text = fieldText.trimmed();
-        return TextConv::toDouble(text) != TextConv::toDouble(kept) && text != fourPlaces(kept);
-    }
+    case Field::TargetPrice:
+        // As numbers; the load shows the kept price rounded to four places, and that text is the kept price too.
+        return isEdited(field, fieldText, kept);
     }
     return false;
 }

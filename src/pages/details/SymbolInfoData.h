@@ -39,6 +39,8 @@ public:
     // (empty values when the symbol is not followed). With no symbol chosen the database is not touched.
     static Info load(const Db &db, const QString &symbol);
 
+    enum class Field { Resource, Analyst, TargetPrice, Note };
+
     struct Values {
         QString resource;
         QString analyst;
@@ -46,19 +48,24 @@ public:
         QString note;
     };
 
-    // Stores the trimmed values in the symbol's followed-stock row, and resource, analyst and target price
-    // in the given client's open trades of the symbol (empty sell date), and recomputes the followed stock's
-    // discount or premium from the new target price. Closed trades, other clients, the trades' copy of the
-    // note and the discount they copied when they were added are left alone. With `kept` (the values the load
-    // showed), a field the user did not change (isChanged) is not written: a value stored meanwhile (an import's
-    // target price) stays. One transaction. Throws DbError.
-    static void save(const Db &db, const QString &clientKey, const QString &symbol, const Values &values,
-                     const std::optional<Values> &kept = std::nullopt);
+    // Stores the trimmed values through FollowedStockStore's writer: the symbol's followed-stock row, and
+    // resource, analyst and target price in every client's open trades of the symbol with the discount or premium
+    // of that target. With `kept` (the values the load showed and read), each field is a record of WriteBack: one
+    // the user did not change (compared exactly, letter case counting) is not written, so a value stored meanwhile
+    // (an import's target price) stays; a changed one stored anew since the load is written and named in the
+    // returned notice (empty when none). One transaction. Throws DbError.
+    static QString save(const Db &db, const QString &symbol, const Values &values,
+                        const std::optional<Values> &kept = std::nullopt);
 
-    enum class Field { Resource, Analyst, TargetPrice, Note };
+    // The stored values of the symbol's followed-stock row (empty ones when it is not followed).
+    static Values stored(const Db &db, const QString &symbol);
+
+    // Whether the user changed a field from what the load showed, exactly: letter case counts (what a save writes).
+    static bool isEdited(Field field, const QString &fieldText, const QString &kept);
 
     // The change mark's test of one field against its kept value, both sides alike so that what the load
-    // shows never counts as changed: resource, analyst and note trimmed, letter case ignored (the note's line
+    // shows never counts as changed: resource, analyst and note trimmed, letter case ignored (only the captions'
+    // look; a save compares with isEdited) (the note's line
     // breaks as the note area keeps them); the target price as numbers ("12" equals a kept "12.0000", empty
     // equals 0), or as the load shows it (a kept "12.345678" shown as "12.3457").
     static bool isChanged(Field field, const QString &fieldText, const QString &kept);

@@ -2,6 +2,7 @@
 
 #include "app/Db.h"
 #include "app/TextConv.h"
+#include "app/WriteBack.h"
 #include "calc/Calc.h"
 #include "marketdata/MarketDataCheck.h"
 
@@ -88,41 +89,71 @@ QString ManualEntryData::problem(const Entry &entry)
 }
 
 bool ManualEntryData::save(const Db &db, const Entry &entry, const QString &clientKey,
-                           const std::optional<Entry> &shown)
+                           const std::optional<Shown> &shown, QString *notice)
 {
     const QString symbol = entry.symbol.trimmed();
     const QString price = entry.priceClose.trimmed();
     if (symbol.isEmpty() || price.isEmpty() || !problem(entry).isEmpty())
         return false;
-    const QStringList columns = {QStringLiteral("companyName"), QStringLiteral("priceClose"),
-                                 QStringLiteral("priceDate"),   QStringLiteral("divi_Frequency"),
-                                 QStringLiteral("divi_Amount"), QStringLiteral("divi_exDividendDate")};
-    const auto valuesOf = [](const Entry &e) {
-        return QStringList{e.companyName.trimmed(),    e.priceClose.trimmed(),  e.priceDate.trimmed(), e.frequency,
-                           e.dividendAmount.trimmed(), e.dividendDate.trimmed()};
+    struct Column {
+        const char *name;
+        const char *caption; // as a notice names it
+        QString Entry::*field;
     };
-    const QStringList values = valuesOf(entry);
-    // The fields the user changed; all of them for a symbol the window did not show.
-    const bool sameSymbol = shown && shown->symbol.trimmed() == symbol;
-    const QStringList before = sameSymbol ? valuesOf(*shown) : QStringList();
-    QStringList sets;
-    QStringList written;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        if (!sameSymbol || values.at(i) != before.at(i)) {
-            sets << columns.at(i) + QStringLiteral(" = ?");
-            written << values.at(i);
-        }
+    static const Column columns[] = {
+        {"companyName", "company name", &Entry::companyName},
+        {"priceClose", "price", &Entry::priceClose},
+        {"priceDate", "price date", &Entry::priceDate},
+        {"divi_Frequency", "dividend frequency", &Entry::frequency},
+        {"divi_Amount", "dividend amount", &Entry::dividendAmount},
+        {"divi_exDividendDate", "ex-dividend date", &Entry::dividendDate},
+    };
+    // The records, by their columns' places: a price is stored with its date, a dividend amount with its ex-date.
+    static const std::vector<std::vector<int>> records = {{0}, {1, 2}, {3}, {4, 5}};
+    const auto value = [](const Entry &e, int c) {
+        // The frequency is written as chosen, the texts trimmed.
+        const QString &v = e.*columns[c].field;
+        return c == 3 ? v : v.trimmed();
+    };
 
-    // SQLite 3.15 has no upsert: insert when missing, then write the changed columns, as one change.
     Transaction tx(db);
-    db.exec(QStringLiteral("INSERT OR IGNORE INTO all_MarketData (symbol, companyName, priceClose, priceDate, "
-                           "divi_Frequency, divi_Amount, divi_exDividendDate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            QStringList{symbol} + values);
-    if (!sets.isEmpty())
+    const std::optional<Entry> storedNow = read(db, symbol);
+    QStringList sets, written;
+    QList<WriteBack::Record> replaced;
+    // A symbol the window did not show is written whole.
+    const bool sameSymbol = shown && shown->fields.symbol.trimmed() == symbol;
+    for (const std::vector<int> &columnsOfRecord : records) {
+        WriteBack::Record record;
+        for (const int c : columnsOfRecord) {
+            const auto stored = [&](const std::optional<Entry> &row) { return row ? value(*row, c) : QString(); };
+            record << WriteBack::Field{QLatin1String(columns[c].caption),
+                                       sameSymbol ? value(shown->fields, c) : QString(), value(entry, c),
+                                       sameSymbol ? stored(shown->stored) : QString(), stored(storedNow)};
+        }
+        const WriteBack::Verdict verdict = sameSymbol ? WriteBack::verdict(record) : WriteBack::Verdict::Write;
+        if (verdict == WriteBack::Verdict::Keep)
+            continue;
+        if (verdict == WriteBack::Verdict::Replace)
+            replaced << record;
+        for (const int c : columnsOfRecord) {
+            sets << QLatin1String(columns[c].name) + QStringLiteral(" = ?");
+            written << value(entry, c);
+        }
+    }
+
+    // SQLite 3.15 has no upsert: insert when missing, then write the records the user changed, as one change.
+    if (!storedNow)
+        db.exec(QStringLiteral("INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate, "
+                               "divi_Frequency, divi_Amount, divi_exDividendDate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {symbol, value(entry, 0), value(entry, 1), value(entry, 2), value(entry, 3), value(entry, 4),
+                 value(entry, 5)});
+    else if (!sets.isEmpty())
         db.exec(QStringLiteral("UPDATE all_MarketData SET %1 WHERE symbol = ?").arg(sets.join(QStringLiteral(", "))),
                 written + QStringList{symbol});
     Calc(db, clientKey).refreshSymbols({symbol});
     tx.commit();
+    if (notice)
+        *notice = WriteBack::replacedNotice(symbol, replaced);
     return true;
 }
 

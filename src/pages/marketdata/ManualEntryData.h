@@ -42,15 +42,24 @@ public:
     // shares: symbol, price, and the dates and dividend when given), or empty. Blank fields give none here.
     static QString problem(const Entry &entry);
 
+    // What the window put in its fields for one symbol, and that symbol's stored row as it was read then (none:
+    // the symbol had no row).
+    struct Shown {
+        Entry fields;
+        std::optional<Entry> stored;
+    };
+
     // Save: every text trimmed (the frequency as chosen); nothing is written and false comes back while
     // the symbol or the price is blank, or the entry has a problem(). A new symbol gets a row with empty source and
     // refresh columns; an existing one has its six other named columns rewritten, empty texts included, and keeps its
-    // price and dividend sources and refresh stamps. With `shown` (what the window put in its fields for the same
-    // symbol), a field the user left as shown is not written: a value stored meanwhile (a run's price) stays. One
-    // transaction, in which the symbol's followed stock and the rows of the client with the key (none: no client)
-    // follow the new values (Calc::refreshSymbols).
+    // price and dividend sources and refresh stamps. With `shown` for the same symbol, what is written follows
+    // WriteBack: the price with its date, the dividend amount with its ex-date, the company name and the frequency
+    // are records written whole when the user edited them and not at all otherwise, so a value stored meanwhile
+    // stays; an edited record stored anew meanwhile is written as the user saw and edited it, and `notice` (when
+    // given) names what it replaced. One transaction, in which the symbol's followed stock and the rows of the
+    // client with the key (none: no client) follow the new values (Calc::refreshSymbols).
     static bool save(const Db &db, const Entry &entry, const QString &clientKey = QString(),
-                     const std::optional<Entry> &shown = std::nullopt);
+                     const std::optional<Shown> &shown = std::nullopt, QString *notice = nullptr);
 
     // Delete: the symbol's row of all_MarketData and every dividend of it, in one transaction with the same
     // refresh as save(); the followed stock and the trades stay. The symbol is trimmed, an empty one deletes

@@ -188,7 +188,8 @@ void WinMarketDataManualEntry::setValues(const ManualEntryData::Entry &e)
     setFrequency(e.frequency);
     ManualEntry_TextField_DividendAmount->setText(e.dividendAmount);
     ManualEntry_TextField_DividendDate->setText(e.dividendDate);
-    m_shown = entry();
+    m_shown =
+        ManualEntryData::Shown{entry(), ManualEntryData::read(m_db, ManualEntry_TextField_Symbol->text().trimmed())};
 }
 
 ManualEntryData::Entry WinMarketDataManualEntry::entry() const
@@ -268,8 +269,15 @@ bool WinMarketDataManualEntry::ManualEntry_CanBtn_Save_MouseDown()
         box.exec();
         return false;
     }
-    if (!ManualEntryData::save(m_db, e, currentClientKey(), m_shown))
+    QString replaced;
+    if (!ManualEntryData::save(m_db, e, currentClientKey(), m_shown, &replaced))
         return false; // a blank symbol or price: nothing is written, the window stays
+    if (!replaced.isEmpty()) {
+        // Values stored while the window was open gave way to the user's: the user learns which.
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Saved"), replaced, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+    }
     done(Saved);
     emit changes()->saved(e.symbol.trimmed());
     return false;

@@ -102,7 +102,7 @@ private:
     bool m_settingEntry = false;     // a caller sets the fields: no fill from a stored row
     QString m_filledFrom;            // the symbol whose stored row fills the fields, or empty
     ManualEntryData::Entry m_before; // the fields before that fill
-    // What the window last put in its fields, for the symbol then in the symbol field: Save writes only what the
-    // user changed since, so a value stored meanwhile is not written over.
-    std::optional<ManualEntryData::Entry> m_shown;
+    // What the window last put in its fields, for the symbol then in the symbol field, with its stored row as read
+    // then: Save writes only the records the user changed since, and says which newer stored values it replaced.
+    std::optional<ManualEntryData::Shown> m_shown;
 };

@@ -242,7 +242,7 @@ TEST_F(DetailsInfo, StoredValuesTheFieldsShowOtherwiseLoadUnmarkedAndLeaveTheTra
     }
 }
 
-TEST_F(DetailsInfo, SaveStoresTheTrimmedValuesInTheStockAndTheClientsOpenTradesOnly)
+TEST_F(DetailsInfo, SaveStoresTheTrimmedValuesInTheStockAndEveryClientsOpenTrades)
 {
     const QStringList base = {"tl_trade_symbol",      "ABC",     "tl_trade_resource",    "old",
                               "tl_trade_analyst",     "old",     "tl_trade_targetPrice", "1",
@@ -264,14 +264,14 @@ TEST_F(DetailsInfo, SaveStoresTheTrimmedValuesInTheStockAndTheClientsOpenTradesO
     EXPECT_EQ(stock("ABC", "sd_symbol_analyst"), "O'Neil");
     EXPECT_EQ(stock("ABC", "sd_symbol_targetPrice"), "15.25");
     EXPECT_EQ(stock("ABC", "sd_symbol_note"), "it's '; DROP TABLE x; --\ninner");
-    EXPECT_EQ(tradeValue(kClientA, "open-a", "tl_trade_resource"), "Joe's \"letter\"");
-    EXPECT_EQ(tradeValue(kClientA, "open-a", "tl_trade_analyst"), "O'Neil");
-    EXPECT_EQ(tradeValue(kClientA, "open-a", "tl_trade_targetPrice"), "15.25");
-    EXPECT_EQ(tradeValue(kClientA, "open-a", "tl_trade_symbol_note"), "old note"); // the note stays the trade's
-    for (const auto &[key, ref] : {std::pair{kClientA, "closed-a"}, std::pair{kClientB, "open-b"}}) {
-        EXPECT_EQ(tradeValue(key, ref, "tl_trade_resource"), "old") << ref;
-        EXPECT_EQ(tradeValue(key, ref, "tl_trade_targetPrice"), "1.0") << ref;
+    for (const auto &[key, ref] : {std::pair{kClientA, "open-a"}, std::pair{kClientB, "open-b"}}) {
+        EXPECT_EQ(tradeValue(key, ref, "tl_trade_resource"), "Joe's \"letter\"") << ref;
+        EXPECT_EQ(tradeValue(key, ref, "tl_trade_analyst"), "O'Neil") << ref;
+        EXPECT_EQ(tradeValue(key, ref, "tl_trade_targetPrice"), "15.25") << ref;
+        EXPECT_EQ(tradeValue(key, ref, "tl_trade_symbol_note"), "old note") << ref; // the note stays the trade's
     }
+    EXPECT_EQ(tradeValue(kClientA, "closed-a", "tl_trade_resource"), "old");
+    EXPECT_EQ(tradeValue(kClientA, "closed-a", "tl_trade_targetPrice"), "1.0");
 
     // The section shows what is stored, unmarked; the Stocks search holds the symbol.
     EXPECT_EQ(d().info->TAB_Details_Info_TextField_TargetPrice->text(), "15.2500");
@@ -282,9 +282,8 @@ TEST_F(DetailsInfo, SaveStoresTheTrimmedValuesInTheStockAndTheClientsOpenTradesO
     EXPECT_EQ(window().winMain_PagePanel->currentIndex(), DetailsPage::PageIndex);
 }
 
-// A saved target price is the stored discount at once, in the followed stock's row the Stocks grid lists and in
-// the trade added next, without a Clear in between. The trades already open keep the discount they were added
-// with, as a recalculation leaves them.
+// A saved target price is the stored discount at once, in the followed stock's row the Stocks grid lists, in the
+// trades already open beside the target they copy, and in the trade added next, without a Clear in between.
 TEST_F(DetailsInfo, ASavedTargetPriceIsTheStoredDiscountAtOnceAndTheNextTradeCopiesIt)
 {
     marketData("DIS", "Disc Co", "160", "2024-05-03");
@@ -306,7 +305,9 @@ TEST_F(DetailsInfo, ASavedTargetPriceIsTheStoredDiscountAtOnceAndTheNextTradeCop
     EXPECT_EQ(stock("DIS", "sd_symbol_discountPremium_asWord"), "Discounted");
     EXPECT_EQ(TextConv::toDouble(stock("DIS", "sd_symbol_discountPremium_asPercentOverTargetPrice")), -100);
     EXPECT_EQ(d().dividends->TAB_Details_Label_DiscountedOverpricedWord->text(), "Discounted");
-    EXPECT_EQ(tradeValue(kClientA, "open-dis", "tl_trade_discountPremium_asWord"), "Overpriced");
+    EXPECT_EQ(tradeValue(kClientA, "open-dis", "tl_trade_discountPremium_asWord"), "Discounted");
+    EXPECT_EQ(TextConv::toDouble(tradeValue(kClientA, "open-dis", "tl_trade_discountPremium_asPercentOverTargetPrice")),
+              -100);
 
     // The Stocks grid, searched for the symbol by the save, lists the stored word.
     StocksPage *stocks = window().stocksPage;

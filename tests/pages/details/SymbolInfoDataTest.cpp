@@ -1,4 +1,5 @@
 #include "pages/details/SymbolInfoData.h"
+#include "app/TextConv.h"
 #include "support/PagesFixture.h"
 
 #include <gtest/gtest.h>
@@ -158,9 +159,11 @@ protected:
     PagesFixture f;
 };
 
-TEST_F(SymbolInfoSave, StoresTrimmedValuesInTheStockAndTheClientsOpenTradesOnly)
+TEST_F(SymbolInfoSave, StoresTrimmedValuesInTheStockAndEveryClientsOpenTradesWithTheirPremium)
 {
-    SymbolInfoData::save(f.db(), kA, QStringLiteral("ABC"),
+    f.db().exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_lastPrice = '15' "
+                               "WHERE sd_symbol_symbol = 'ABC'"));
+    SymbolInfoData::save(f.db(), QStringLiteral("ABC"),
                          {QStringLiteral("  O'Neil's list "), QStringLiteral(" Ann \t"), QStringLiteral(" 12.5 "),
                           QStringLiteral("\n first line\nsecond 'quoted' line  \n")});
 
@@ -171,38 +174,50 @@ TEST_F(SymbolInfoSave, StoresTrimmedValuesInTheStockAndTheClientsOpenTradesOnly)
               QStringLiteral("first line\nsecond 'quoted' line"));
     EXPECT_EQ(f.stock(QStringLiteral("XYZ"), QStringLiteral("sd_symbol_resource")), QString());
 
-    EXPECT_EQ(f.tradeValue(kA, QStringLiteral("open"), QStringLiteral("tl_trade_resource")),
-              QStringLiteral("O'Neil's list"));
-    EXPECT_EQ(f.tradeValue(kA, QStringLiteral("open"), QStringLiteral("tl_trade_analyst")), QStringLiteral("Ann"));
-    EXPECT_EQ(f.tradeValue(kA, QStringLiteral("open"), QStringLiteral("tl_trade_targetPrice")), QStringLiteral("12.5"));
-    // The note is not copied into trades.
-    EXPECT_EQ(f.tradeValue(kA, QStringLiteral("open"), QStringLiteral("tl_trade_symbol_note")),
-              QStringLiteral("old note"));
+    EXPECT_EQ(f.stock(QStringLiteral("ABC"), QStringLiteral("sd_symbol_discountPremium_asWord")),
+              QStringLiteral("Overpriced"));
+    const QString premium =
+        f.stock(QStringLiteral("ABC"), QStringLiteral("sd_symbol_discountPremium_asPercentOverTargetPrice"));
+    EXPECT_NEAR(TextConv::toDouble(premium), (15 - 12.5) / 15 * 100, 1e-4);
+
+    // Every client's open trade of the symbol copies the fields and the premium beside the target it comes from.
     for (const auto &[key, ref] :
-         {std::pair{kA, QStringLiteral("closed")}, std::pair{kA, QStringLiteral("other symbol")},
-          std::pair{kB, QStringLiteral("other client")}}) {
-        EXPECT_EQ(f.tradeValue(key, ref, QStringLiteral("tl_trade_resource")), QStringLiteral("old"))
-            << qPrintable(ref);
-        EXPECT_EQ(f.tradeValue(key, ref, QStringLiteral("tl_trade_targetPrice")), QStringLiteral("1.0"))
+         {std::pair{kA, QStringLiteral("open")}, std::pair{kB, QStringLiteral("other client")}}) {
+        SCOPED_TRACE(qPrintable(ref));
+        EXPECT_EQ(f.tradeValue(key, ref, QStringLiteral("tl_trade_resource")), QStringLiteral("O'Neil's list"));
+        EXPECT_EQ(f.tradeValue(key, ref, QStringLiteral("tl_trade_analyst")), QStringLiteral("Ann"));
+        EXPECT_EQ(f.tradeValue(key, ref, QStringLiteral("tl_trade_targetPrice")), QStringLiteral("12.5"));
+        EXPECT_EQ(f.tradeValue(key, ref, QStringLiteral("tl_trade_discountPremium_asWord")),
+                  QStringLiteral("Overpriced"));
+        EXPECT_EQ(f.tradeValue(key, ref, QStringLiteral("tl_trade_discountPremium_asPercentOverTargetPrice")), premium);
+        // The note is not copied into trades.
+        EXPECT_EQ(f.tradeValue(key, ref, QStringLiteral("tl_trade_symbol_note")), QStringLiteral("old note"));
+    }
+    for (const QString &ref : {QStringLiteral("closed"), QStringLiteral("other symbol")}) {
+        EXPECT_EQ(f.tradeValue(kA, ref, QStringLiteral("tl_trade_resource")), QStringLiteral("old")) << qPrintable(ref);
+        EXPECT_EQ(f.tradeValue(kA, ref, QStringLiteral("tl_trade_targetPrice")), QStringLiteral("1.0"))
             << qPrintable(ref);
     }
 }
 
 TEST_F(SymbolInfoSave, EmptiedTargetPriceIsStoredEmptyAndReloadsUnchanged)
 {
-    SymbolInfoData::save(f.db(), kA, QStringLiteral("ABC"), {QString(), QString(), QStringLiteral("   "), QString()});
+    SymbolInfoData::save(f.db(), QStringLiteral("ABC"), {QString(), QString(), QStringLiteral("   "), QString()});
     EXPECT_EQ(f.stock(QStringLiteral("ABC"), QStringLiteral("sd_symbol_targetPrice")), QString());
     const auto info = SymbolInfoData::load(f.db(), QStringLiteral("ABC"));
     EXPECT_FALSE(SymbolInfoData::isChanged(Field::TargetPrice, info.targetPriceText(), info.targetPrice));
 }
 
-TEST_F(SymbolInfoSave, AFailingTradeUpdateLeavesTheStockUnchanged)
+TEST_F(SymbolInfoSave, AFailingTradeUpdateOfAnyClientLeavesEveryRowUnchanged)
 {
-    f.db().execScript(QStringLiteral("DROP TABLE \"%1_tl\"").arg(kA));
-    EXPECT_THROW(SymbolInfoData::save(f.db(), kA, QStringLiteral("ABC"),
-                                      {QStringLiteral("new"), QString(), QString(), QString()}),
-                 DbError);
+    f.db().execScript(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"%1_tl\" BEGIN "
+                                     "SELECT RAISE(ABORT, 'refused'); END")
+                          .arg(kB));
+    EXPECT_THROW(
+        SymbolInfoData::save(f.db(), QStringLiteral("ABC"), {QStringLiteral("new"), QString(), QString(), QString()}),
+        DbError);
     EXPECT_EQ(f.stock(QStringLiteral("ABC"), QStringLiteral("sd_symbol_resource")), QString());
+    EXPECT_EQ(f.tradeValue(kA, QStringLiteral("open"), QStringLiteral("tl_trade_resource")), QStringLiteral("old"));
 }
 
 TEST(SymbolInfoUnfollow, ButtonStateFollowsTheOpenShareSum)
