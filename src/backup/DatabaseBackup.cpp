@@ -1,6 +1,7 @@
 #include "backup/DatabaseBackup.h"
 
 #include "app/App.h"
+#include "app/DatabaseDamage.h"
 #include "app/Db.h"
 #include "app/PrivateFolder.h"
 #include "app/StagedFile.h"
@@ -32,11 +33,6 @@ QString beforeRestoreName(const QDateTime &when, bool damaged)
     // After the fraction and without "." or "_": the list's Name cell keeps the words and leads back to the file.
     return QStringLiteral("mervolin.db_%1-before-restore%2.backup")
         .arg(TextConv::fileStamp(when), damaged ? QStringLiteral("-damaged") : QString());
-}
-
-QString wayOutOfDamage()
-{
-    return QStringLiteral("Restore a good backup with Restore My Data (Admin, then Backups).");
 }
 
 namespace
@@ -116,7 +112,7 @@ Result write(const Db &db, const QString &databaseFile, const QString &key, cons
     // only. The copy is the database byte for byte: what the check finds is in the database itself.
     const QString problem = DatabaseRestore::check(staged.temporaryPath(), key, DatabaseRestore::Subject::Database);
     if (!problem.isEmpty())
-        return failed(QStringLiteral("%1\nSo no backup was kept. %2").arg(problem, wayOutOfDamage()));
+        return failed(QStringLiteral("%1\nSo no backup was kept. %2").arg(problem, DatabaseDamage::wayOut()));
     return published(
         staged, [](const QDateTime &at) { return fileName(at); }, when);
 }

@@ -27,9 +27,6 @@ struct Result {
     bool ok() const { return error.isEmpty(); }
 };
 
-// What to do where the live database is damaged or holds what the program never makes.
-QString wayOutOfDamage();
-
 // Copies the database file while `db` (the program's main connection to it) holds BEGIN IMMEDIATE, so no
 // writer can change it meanwhile, into a temporary file of `folder`, synced, then, when the copy passes the
 // restore's check with `key` (a whole database of the program), named after `when`. An existing backup is never

@@ -1,6 +1,7 @@
 #include "backup/DatabaseRestore.h"
 
 #include "app/ClientListCheck.h"
+#include "app/DatabaseDamage.h"
 #include "app/Db.h"
 #include "app/PrivateFolder.h"
 #include "app/SchemaCheck.h"
@@ -20,7 +21,6 @@ namespace
 {
 
 constexpr qint64 kChunk = 1 << 20;
-constexpr qsizetype kProblemsNamed = 3;
 
 // Tables every database of the program has; a file without them is not one of its backups.
 const char *const kOwnTables[] = {"user_Parameters", "user_Clients", "common_StockData_plus_ClientData",
@@ -58,22 +58,10 @@ QString checkOpen(const Db &db, Subject subject)
 {
     const bool backup = subject == Subject::Backup;
     try {
-        // The full check: an index out of step with its table passes the quick one, and then a query that reads
-        // the index (the client keys) sees other values than one that reads the table.
-        Stmt q = db.prepare(QStringLiteral("PRAGMA integrity_check"));
-        QStringList problems;
-        while (q.step())
-            problems << q.text(0);
-        if (problems != QStringList{QStringLiteral("ok")}) {
-            // A damaged page can make SQLite list a hundred problems: the first few say enough.
-            QString text =
-                backup ? QStringLiteral("The backup file is damaged:") : QStringLiteral("The database is damaged:");
-            for (const QString &problem : problems.mid(0, kProblemsNamed))
-                text += QStringLiteral("\n") + problem;
-            if (problems.size() > kProblemsNamed)
-                text += QStringLiteral("\n… and %1 more problems").arg(problems.size() - kProblemsNamed);
-            return text;
-        }
+        if (const QString problems = DatabaseDamage::integrityProblems(db); !problems.isEmpty())
+            return (backup ? QStringLiteral("The backup file is damaged:\n")
+                           : QStringLiteral("The database is damaged:\n")) +
+                   problems;
         for (const char *table : kOwnTables)
             if (!db.tableExists(QString::fromLatin1(table)))
                 return (backup ? QStringLiteral("The file is not a Mervolin backup: it has no table %1.")

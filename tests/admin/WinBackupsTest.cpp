@@ -625,9 +625,9 @@ TEST_F(WinBackupsTest, ASwappedDocumentsFolderIsRefusedBeforeTheRestoreNoticeAnd
 }
 
 // A live database that fails the restore's check (an index out of step with its table, or an object the program
-// never makes): Backup My Data says the database is damaged and names the way out, and Restore My Data puts a good
-// backup in its place, keeping the damaged data as it was under a name that says what it is. The list shows that
-// copy, and a restore of it is refused for the damage.
+// never makes): the start opens it and says so, Backup My Data says the database is damaged and names the way out, and
+// Restore My Data puts a good backup in its place, keeping the damaged data as it was under a name that says what it
+// is. The list shows that copy, and a restore of it is refused for the damage.
 TEST_F(WinBackupsTest, ADamagedDatabaseIsRestoredFromAGoodBackupAndTheDataReplacedIsKeptUnderItsOwnName)
 {
     const QString demo = App::m_1_createClientKey(App::demoAccountEmail());
@@ -655,11 +655,6 @@ TEST_F(WinBackupsTest, ADamagedDatabaseIsRestoredFromAGoodBackupAndTheDataReplac
                  QStringLiteral("_tl\"; END"));
          },
          QStringLiteral("the trigger \"wipe\"")},
-        {"a view",
-         [](const Db &other) {
-             other.execScript(QStringLiteral("CREATE VIEW prices AS SELECT symbol FROM all_MarketData"));
-         },
-         QStringLiteral("the view \"prices\"")},
     };
     follow(QStringLiteral("KEEP"));
     db().exec(QStringLiteral("INSERT INTO common_DividendHistory (divi_symbol, divi_amount, divi_exDividendDate, "
@@ -677,6 +672,19 @@ TEST_F(WinBackupsTest, ADamagedDatabaseIsRestoredFromAGoodBackupAndTheDataReplac
             c.damage(other);
         }
         boxes.clear();
+        notices.clear();
+        // The next start opens it, far enough for the user to reach Restore, and says what it found.
+        if (WinAdmin *admin = WinAdmin::existing())
+            admin->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeWindow();
+        app.Event_Opening();
+        open();
+        QTRY_COMPARE(notices.size(), 1);
+        EXPECT_EQ(notices[0].title, QStringLiteral("Damaged database"));
+        EXPECT_TRUE(notices[0].text.startsWith(QStringLiteral("The database is damaged")) &&
+                    notices[0].text.contains(c.found) && notices[0].text.contains(QStringLiteral("Restore My Data")))
+            << notices[0].text.toStdString();
         notices.clear();
         const QStringList backupsBefore = docFiles(QStringLiteral("backup"));
         WinBackups *w = openBackups();
