@@ -63,6 +63,13 @@ MERVOLIN_FUZZ_TARGET(file_names)
     FUZZ_CHECK(ClientFileName::shownName(name) == name.chopped(31) + QLatin1Char('_') + shownTime + ".client");
 
     FUZZ_CHECK(BackupFileList::shownName(DatabaseBackup::fileName(when)) == "mervolin.db_" + shownTime + ".backup");
+    // The copies a restore keeps show their words, and their Name cell leads back to them.
+    for (const bool damaged : {false, true}) {
+        const QString kept = DatabaseBackup::beforeRestoreName(when, damaged);
+        FUZZ_CHECK(safeForAName(kept));
+        FUZZ_CHECK(BackupFileList::shownName(kept) == "mervolin.db_" + shownTime + kept.mid(35));
+        FUZZ_CHECK(QString(BackupFileList::shownName(kept)).replace(QLatin1Char(':'), QLatin1Char('.')) == kept);
+    }
     const QString set = FollowedStockSet::fileName(when);
     FUZZ_CHECK(FollowedStockSet::isListedName(set));
     FUZZ_CHECK(FollowedStockSet::shownName(set) == "FollowedStocks_" + shownTime + ".followedStocks");

@@ -3,7 +3,6 @@
 #include "admin/AdminButtons.h"
 #include "admin/FileListGrid.h"
 #include "app/App.h"
-#include "app/PrivateFolder.h"
 #include "app/UserParameters.h"
 #include "backup/BackupFileList.h"
 #include "backup/DatabaseBackup.h"
@@ -189,27 +188,30 @@ bool WinBackups::canBtn_RestoreMyData_MouseDown(int, int)
     const QStringList names = m_list->selectedFileNames();
     if (names.size() != 1 || refusedWhileJobsRun(QStringLiteral("A restore")))
         return false;
-    // A folder that is no longer the one the start checked refuses the restore before its notice says what will
-    // happen.
     App &a = app();
-    for (const QString &folder : {a.p_documentsFolder, QFileInfo(a.p_db_file).absolutePath()})
-        if (const QString problem = PrivateFolder::unusable(folder); !problem.isEmpty()) {
-            m_host.showMessageBox(problem + QStringLiteral("\nNothing was restored."));
-            guarded([this] { m_dataView_refresh(); });
-            return false;
-        }
-    m_host.showMessageWindow(QStringLiteral("Restore"), kRestoreNotice, QStringLiteral("Information"));
-    // The notice may have been up a while: a job started meanwhile still stops the restore.
-    if (refusedWhileJobsRun(QStringLiteral("A restore")))
+    // Everything that can refuse the restore comes before its notice, which says that the program will close: the
+    // folders, the chosen backup's check, and the copy of the current data (kept also when the database is
+    // damaged: the restore is the way out of that).
+    DatabaseRestore::Ready ready = DatabaseRestore::prepare(a.p_dbKey, a.p_db_file, a.p_documentsFolder, names.first());
+    if (!ready.saveCurrent(a.p_db)) {
+        m_host.showMessageBox(ready.error());
+        // A folder found changed lists nothing.
+        guarded([this] { m_dataView_refresh(); });
         return false;
-    const DatabaseRestore::Result r =
-        DatabaseRestore::restore(a.p_db, a.p_dbKey, a.p_db_file, a.p_documentsFolder, names.first());
-    if (r.ok()) {
+    }
+    m_host.showMessageWindow(QStringLiteral("Restore"), kRestoreNotice, QStringLiteral("Information"));
+    // The notice is modal, so no job can be started from a window meanwhile; should one run all the same, the
+    // database is not replaced under it.
+    if (refusedWhileJobsRun(QStringLiteral("A restore"))) {
+        guarded([this] { m_dataView_refresh(); });
+        return false;
+    }
+    if (ready.putInPlace(a.p_db)) {
         endProgram()();
         return false;
     }
-    m_host.showMessageBox(r.error);
-    // A silent backup taken before a failed replacement is listed.
+    m_host.showMessageBox(ready.error());
+    // The copy of the data taken before the failed replacement is listed.
     guarded([this] { m_dataView_refresh(); });
     return false;
 }

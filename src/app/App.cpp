@@ -2,6 +2,7 @@
 
 #include "app/AppConfig.h"
 #include "app/ClientListCheck.h"
+#include "app/DatabaseDamage.h"
 #include "app/PrivateFolder.h"
 #include "app/Schema.h"
 #include "app/SchemaCheck.h"
@@ -227,6 +228,8 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
                 .arg(QFileInfo(p_db_file).fileName(), QFileInfo(AppConfig::filePath()).fileName(), e.message()));
     }
 
+    // A damaged database still opens, so that the user can reach Restore My Data; the main window says so.
+    p_databaseDamage = DatabaseDamage::found(p_db);
     completeDatabase();
 
     // An encrypted file is left as it is: rewriting it at every start would only risk it.

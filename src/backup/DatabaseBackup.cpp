@@ -1,6 +1,7 @@
 #include "backup/DatabaseBackup.h"
 
 #include "app/App.h"
+#include "app/DatabaseDamage.h"
 #include "app/Db.h"
 #include "app/PrivateFolder.h"
 #include "app/StagedFile.h"
@@ -27,16 +28,24 @@ QString fileName(const QDateTime &when)
     return QStringLiteral("mervolin.db_%1.backup").arg(TextConv::fileStamp(when));
 }
 
-Result write(const Db &db, const QString &databaseFile, const QString &key, const QString &folder,
-             const QDateTime &when, const std::function<void()> &whileLocked)
+QString beforeRestoreName(const QDateTime &when, bool damaged)
 {
-    Result out;
+    // After the fraction and without "." or "_": the list's Name cell keeps the words and leads back to the file.
+    return QStringLiteral("mervolin.db_%1-before-restore%2.backup")
+        .arg(TextConv::fileStamp(when), damaged ? QStringLiteral("-damaged") : QString());
+}
+
+namespace
+{
+
+// Copies the database file into `staged` (a temporary file of `folder`) while `db` holds BEGIN IMMEDIATE; empty
+// on success, otherwise why not.
+QString copyLocked(const Db &db, const QString &databaseFile, const QString &folder, StagedFile &staged,
+                   const std::function<void()> &whileLocked)
+{
     const QString data = PrivateFolder::unusable(QFileInfo(databaseFile).absolutePath());
-    if (!data.isEmpty()) {
-        out.error = data;
-        return out;
-    }
-    StagedFile staged;
+    if (!data.isEmpty())
+        return data;
     try {
         // A copy of the file holds every committed row only when none waits in a write-ahead log: a database
         // found in WAL mode has its log folded into the file first.
@@ -49,55 +58,75 @@ Result write(const Db &db, const QString &databaseFile, const QString &key, cons
         if (whileLocked)
             whileLocked();
         // What another connection wrote between the fold and the lock would be missing from the copy.
-        if (wal && QFileInfo(databaseFile + QStringLiteral("-wal")).size() > 0) {
-            out.error = QStringLiteral("The database is in WAL mode and its log could not be folded into it; try "
-                                       "again when no other program uses it.");
-            return out;
-        }
+        if (wal && QFileInfo(databaseFile + QStringLiteral("-wal")).size() > 0)
+            return QStringLiteral("The database is in WAL mode and its log could not be folded into it; try "
+                                  "again when no other program uses it.");
 
         QFile source(databaseFile);
-        if (!source.open(QIODevice::ReadOnly)) {
-            out.error = QStringLiteral("The database file cannot be read: %1").arg(source.errorString());
-            return out;
-        }
-        if (!staged.open(folder)) {
-            out.error = staged.errorString();
-            return out;
-        }
+        if (!source.open(QIODevice::ReadOnly))
+            return QStringLiteral("The database file cannot be read: %1").arg(source.errorString());
+        if (!staged.open(folder))
+            return staged.errorString();
         QByteArray chunk;
-        while (!(chunk = source.read(kChunk)).isEmpty()) {
-            if (!staged.write(chunk)) {
-                out.error = QStringLiteral("The backup cannot be written: %1").arg(staged.errorString());
-                return out;
-            }
-        }
-        if (source.error() != QFileDevice::NoError) {
-            out.error = QStringLiteral("The database file cannot be read: %1").arg(source.errorString());
-            return out;
-        }
-        if (!staged.sync()) {
-            out.error = QStringLiteral("The backup cannot be written: %1").arg(staged.errorString());
-            return out;
-        }
+        while (!(chunk = source.read(kChunk)).isEmpty())
+            if (!staged.write(chunk))
+                return QStringLiteral("The backup cannot be written: %1").arg(staged.errorString());
+        if (source.error() != QFileDevice::NoError)
+            return QStringLiteral("The database file cannot be read: %1").arg(source.errorString());
+        if (!staged.sync())
+            return QStringLiteral("The backup cannot be written: %1").arg(staged.errorString());
     } catch (const DbError &e) {
-        out.error = QStringLiteral("The database cannot be locked for the backup: %1").arg(e.message());
-        return out;
+        return QStringLiteral("The database cannot be locked for the backup: %1").arg(e.message());
     }
+    return QString();
+}
+
+Result failed(const QString &why)
+{
+    Result out;
+    out.error = why;
+    return out;
+}
+
+Result published(StagedFile &staged, const std::function<QString(const QDateTime &)> &nameAt, const QDateTime &when)
+{
+    Result out;
+    // An existing backup is never replaced: the next free millisecond names the file.
+    if (staged.publishFirstFree([&](int attempt) { return nameAt(when.addMSecs(attempt)); }, kNameAttempts))
+        out.path = staged.path();
+    else
+        out.error = QStringLiteral("The backup cannot be written: %1").arg(staged.errorString());
+    return out;
+}
+
+} // namespace
+
+Result write(const Db &db, const QString &databaseFile, const QString &key, const QString &folder,
+             const QDateTime &when, const std::function<void()> &whileLocked)
+{
+    StagedFile staged;
+    if (const QString failure = copyLocked(db, databaseFile, folder, staged, whileLocked); !failure.isEmpty())
+        return failed(failure);
     // Only a copy that a restore would take is kept: never an empty file or one without the program's tables
     // (a database file put in the place of the program's). Checked after the lock, so writers wait for the copy
-    // only.
-    const QString problem = DatabaseRestore::check(staged.temporaryPath(), key);
-    if (!problem.isEmpty()) {
-        out.error = QStringLiteral("The copy of the database %1 is not a whole database of the program, so no "
-                                   "backup was kept: %2")
-                        .arg(databaseFile, problem);
-        return out;
-    }
-    if (staged.publishFirstFree([&](int attempt) { return fileName(when.addMSecs(attempt)); }, kNameAttempts)) {
-        out.path = staged.path();
-        return out;
-    }
-    out.error = QStringLiteral("The backup cannot be written: %1").arg(staged.errorString());
+    // only. The copy is the database byte for byte: what the check finds is in the database itself.
+    const QString problem = DatabaseRestore::check(staged.temporaryPath(), key, DatabaseRestore::Subject::Database);
+    if (!problem.isEmpty())
+        return failed(QStringLiteral("%1\nSo no backup was kept. %2").arg(problem, DatabaseDamage::wayOut()));
+    return published(
+        staged, [](const QDateTime &at) { return fileName(at); }, when);
+}
+
+Result writeBeforeRestore(const Db &db, const QString &databaseFile, const QString &key, const QString &folder,
+                          const QDateTime &when)
+{
+    StagedFile staged;
+    if (const QString failure = copyLocked(db, databaseFile, folder, staged, {}); !failure.isEmpty())
+        return failed(failure);
+    const QString damage = DatabaseRestore::check(staged.temporaryPath(), key, DatabaseRestore::Subject::Database);
+    Result out = published(
+        staged, [&](const QDateTime &at) { return beforeRestoreName(at, !damage.isEmpty()); }, when);
+    out.damage = damage;
     return out;
 }
 

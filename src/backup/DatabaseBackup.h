@@ -15,10 +15,15 @@ namespace DatabaseBackup
 
 // "mervolin.db_2024-01-05_13.45.10.123.backup": milliseconds always three digits.
 QString fileName(const QDateTime &when);
+// The copy of the data a restore replaced: "mervolin.db_2024-01-05_13.45.10.123-before-restore.backup", and
+// "…-before-restore-damaged.backup" when a restore would refuse it. The backup list shows the words, and its
+// Name cell still leads back to the file.
+QString beforeRestoreName(const QDateTime &when, bool damaged);
 
 struct Result {
-    QString path;  // the backup written
-    QString error; // empty on success; nothing is left in the folder on failure
+    QString path;   // the backup written
+    QString error;  // empty on success; nothing is left in the folder on failure
+    QString damage; // a copy taken before a restore: why a restore would refuse it, when it would
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -31,6 +36,11 @@ struct Result {
 // once the lock is held and before the copy.
 Result write(const Db &db, const QString &databaseFile, const QString &key, const QString &folder,
              const QDateTime &when = QDateTime::currentDateTime(), const std::function<void()> &whileLocked = {});
+// The copy a restore takes of the data it is about to replace: like write(), but kept whatever the check finds
+// (a damaged database is the very one a restore is for), under beforeRestoreName(). Only a copy that cannot be
+// made or written fails.
+Result writeBeforeRestore(const Db &db, const QString &databaseFile, const QString &key, const QString &folder,
+                          const QDateTime &when = QDateTime::currentDateTime());
 
 // The silent backup taken before an import or a restore: the program's database, now, into its
 // documents folder, without any dialog. The caller reports a failure and does not go on.

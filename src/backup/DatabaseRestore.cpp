@@ -1,6 +1,7 @@
 #include "backup/DatabaseRestore.h"
 
 #include "app/ClientListCheck.h"
+#include "app/DatabaseDamage.h"
 #include "app/Db.h"
 #include "app/PrivateFolder.h"
 #include "app/SchemaCheck.h"
@@ -20,7 +21,6 @@ namespace
 {
 
 constexpr qint64 kChunk = 1 << 20;
-constexpr qsizetype kProblemsNamed = 3;
 
 // Tables every database of the program has; a file without them is not one of its backups.
 const char *const kOwnTables[] = {"user_Parameters", "user_Clients", "common_StockData_plus_ClientData",
@@ -37,42 +37,35 @@ bool copyInto(QFile &source, StagedFile &staged)
 
 } // namespace
 
-QString check(const QString &path, const QString &key)
+QString check(const QString &path, const QString &key, Subject subject)
 {
-    // Opening creates a missing file, so a missing one is refused first.
     if (!QFileInfo(path).isFile())
-        return QStringLiteral("The backup file cannot be found.");
+        return subject == Subject::Backup ? QStringLiteral("The backup file cannot be found.")
+                                          : QStringLiteral("The database file cannot be found.");
     try {
         Db db;
         db.open(path, key, Db::Create::Never);
-        return checkOpen(db);
+        return checkOpen(db, subject);
     } catch (const DbError &e) {
-        return QStringLiteral("The file is not a Mervolin backup that opens with this program's key: %1")
-            .arg(e.message());
+        return subject == Subject::Backup
+                   ? QStringLiteral("The file is not a Mervolin backup that opens with this program's key: %1")
+                         .arg(e.message())
+                   : QStringLiteral("The database is damaged: %1").arg(e.message());
     }
 }
 
-QString checkOpen(const Db &db)
+QString checkOpen(const Db &db, Subject subject)
 {
+    const bool backup = subject == Subject::Backup;
     try {
-        // The full check: an index out of step with its table passes the quick one, and then a query that reads
-        // the index (the client keys) sees other values than one that reads the table.
-        Stmt q = db.prepare(QStringLiteral("PRAGMA integrity_check"));
-        QStringList problems;
-        while (q.step())
-            problems << q.text(0);
-        if (problems != QStringList{QStringLiteral("ok")}) {
-            // A damaged page can make SQLite list a hundred problems: the first few say enough.
-            QString text = QStringLiteral("The backup file is damaged:");
-            for (const QString &problem : problems.mid(0, kProblemsNamed))
-                text += QStringLiteral("\n") + problem;
-            if (problems.size() > kProblemsNamed)
-                text += QStringLiteral("\n… and %1 more problems").arg(problems.size() - kProblemsNamed);
-            return text;
-        }
+        if (const QString problems = DatabaseDamage::integrityProblems(db); !problems.isEmpty())
+            return (backup ? QStringLiteral("The backup file is damaged:\n")
+                           : QStringLiteral("The database is damaged:\n")) +
+                   problems;
         for (const char *table : kOwnTables)
             if (!db.tableExists(QString::fromLatin1(table)))
-                return QStringLiteral("The file is not a Mervolin backup: it has no table %1.")
+                return (backup ? QStringLiteral("The file is not a Mervolin backup: it has no table %1.")
+                               : QStringLiteral("The database is damaged: it has no table %1."))
                     .arg(QString::fromLatin1(table));
         // The rules of the start: a backup the start would refuse is refused here, before it replaces anything.
         // Objects the program never makes are refused too: a trigger would go on changing data after the restore.
@@ -85,48 +78,57 @@ QString checkOpen(const Db &db)
         for (const auto &step : checks) {
             const QString problem = step();
             if (!problem.isEmpty())
-                return QStringLiteral("The backup cannot be restored: %1").arg(problem);
+                return (backup ? QStringLiteral("The backup cannot be restored: %1")
+                               : QStringLiteral("The database is damaged: %1"))
+                    .arg(problem);
         }
     } catch (const DbError &e) {
-        return QStringLiteral("The file is not a Mervolin backup that opens with this program's key: %1")
+        return (backup ? QStringLiteral("The file is not a Mervolin backup that opens with this program's key: %1")
+                       : QStringLiteral("The database is damaged: %1"))
             .arg(e.message());
     }
     return QString();
 }
 
-Result restore(Db &db, const QString &key, const QString &databaseFile, const QString &documentsFolder,
-               const QString &backupName, const QDateTime &now)
+Ready prepare(const QString &key, const QString &databaseFile, const QString &documentsFolder,
+              const QString &backupName)
 {
-    Result out;
+    Ready ready;
+    ready.m_key = key;
+    ready.m_databaseFile = databaseFile;
+    ready.m_documentsFolder = documentsFolder;
+    QString &error = ready.m_out.error;
     for (const QString &folder : {documentsFolder, QFileInfo(databaseFile).absolutePath()}) {
-        out.error = PrivateFolder::unusable(folder);
-        if (!out.ok())
-            return out;
+        error = PrivateFolder::unusable(folder);
+        if (!error.isEmpty()) {
+            error += QStringLiteral("\nNothing was restored.");
+            return ready;
+        }
     }
     const QString backup = DirectoryListing::regularFilePath(documentsFolder, backupName);
     if (backup.isEmpty()) {
-        out.error = QStringLiteral("%1 is not a backup file of the folder %2.").arg(backupName, documentsFolder);
-        return out;
+        error = QStringLiteral("%1 is not a backup file of the folder %2.").arg(backupName, documentsFolder);
+        return ready;
     }
     QFile source(backup);
     if (!source.open(QIODevice::ReadOnly)) {
-        out.error = QStringLiteral("The backup file cannot be read: %1").arg(source.errorString());
-        return out;
+        error = QStringLiteral("The backup file cannot be read: %1").arg(source.errorString());
+        return ready;
     }
     // The copy that will become the database is the one checked.
-    StagedFile staged;
-    const QFileInfo target(databaseFile);
-    if (!staged.open(target.absolutePath())) {
-        out.error = staged.errorString();
-        return out;
+    ready.m_staged = std::make_shared<StagedFile>();
+    StagedFile &staged = *ready.m_staged;
+    if (!staged.open(QFileInfo(databaseFile).absolutePath())) {
+        error = staged.errorString();
+        return ready;
     }
     if (!copyInto(source, staged) || !staged.sync()) {
-        out.error = QStringLiteral("The backup cannot be copied: %1").arg(staged.errorString());
-        return out;
+        error = QStringLiteral("The backup cannot be copied: %1").arg(staged.errorString());
+        return ready;
     }
-    out.error = check(staged.temporaryPath(), key);
-    if (!out.ok())
-        return out;
+    error = check(staged.temporaryPath(), key);
+    if (!error.isEmpty())
+        return ready;
     // The copy takes the program's journal mode before it is put in place: a backup made in WAL mode would
     // otherwise keep later changes in a log that the next backup's copy of the file leaves out.
     try {
@@ -136,32 +138,54 @@ Result restore(Db &db, const QString &key, const QString &databaseFile, const QS
         if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
             throw DbError(QStringLiteral("its journal mode \"%1\" could not be set to DELETE").arg(mode));
     } catch (const DbError &e) {
-        out.error = QStringLiteral("The backup cannot be restored: %1").arg(e.message());
-        return out;
+        error = QStringLiteral("The backup cannot be restored: %1").arg(e.message());
+        return ready;
     }
-    if (!staged.sync()) {
-        out.error = QStringLiteral("The backup cannot be copied: %1").arg(staged.errorString());
-        return out;
-    }
+    if (!staged.sync())
+        error = QStringLiteral("The backup cannot be copied: %1").arg(staged.errorString());
+    return ready;
+}
 
-    const DatabaseBackup::Result saved = DatabaseBackup::write(db, databaseFile, key, documentsFolder, now);
+bool Ready::saveCurrent(const Db &db, const QDateTime &now)
+{
+    if (!ok())
+        return false;
+    // The data replaced is kept as it is, damaged or not: a restore is the way out of a damaged database.
+    const DatabaseBackup::Result saved =
+        DatabaseBackup::writeBeforeRestore(db, m_databaseFile, m_key, m_documentsFolder, now);
     if (!saved.ok()) {
-        out.error =
+        m_out.error =
             QStringLiteral("The current data could not be saved first, so nothing was restored: %1").arg(saved.error);
-        return out;
+        return false;
     }
-    out.silentBackup = saved.path;
+    m_out.silentBackup = saved.path;
+    m_out.damage = saved.damage;
+    return true;
+}
 
+bool Ready::putInPlace(Db &db)
+{
+    if (!ok() || m_out.silentBackup.isEmpty())
+        return false;
     db.close();
-    if (!staged.replace(target.fileName())) {
-        out.error = QStringLiteral("The backup could not be put in place: %1").arg(staged.errorString());
-        try {
-            db.open(databaseFile, key, Db::Create::Never);
-        } catch (const DbError &e) {
-            out.error += QStringLiteral("\nThe database could not be opened again: %1").arg(e.message());
-        }
+    if (m_staged->replace(QFileInfo(m_databaseFile).fileName()))
+        return true;
+    m_out.error = QStringLiteral("The backup could not be put in place: %1").arg(m_staged->errorString());
+    try {
+        db.open(m_databaseFile, m_key, Db::Create::Never);
+    } catch (const DbError &e) {
+        m_out.error += QStringLiteral("\nThe database could not be opened again: %1").arg(e.message());
     }
-    return out;
+    return false;
+}
+
+Result restore(Db &db, const QString &key, const QString &databaseFile, const QString &documentsFolder,
+               const QString &backupName, const QDateTime &now)
+{
+    Ready ready = prepare(key, databaseFile, documentsFolder, backupName);
+    if (ready.saveCurrent(db, now))
+        ready.putInPlace(db);
+    return ready.result();
 }
 
 } // namespace DatabaseRestore

@@ -29,6 +29,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <cmath>
 
@@ -217,6 +218,12 @@ void WinMain::Event_Opening()
 
     // An empty banner stays out of the way until a job has something to say.
     banner->refresh();
+    // The start opened a damaged database so that a backup can be restored: the user learns of it once the window
+    // shows.
+    if (const QString damage = app().p_databaseDamage; !damage.isEmpty())
+        QTimer::singleShot(0, this, [this, damage] {
+            showMessageWindow(QStringLiteral("Damaged database"), damage, QStringLiteral("Caution"));
+        });
 }
 
 // ---------------------------------------------------------------- frame

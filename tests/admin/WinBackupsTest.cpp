@@ -250,7 +250,7 @@ TEST_F(WinBackupsTest, RestoreNoticesSavesTheDataReplacesTheDatabaseAndEndsThePr
     EXPECT_EQ(symbolsFollowed(), QStringList{QStringLiteral("KEEP")});
 }
 
-TEST_F(WinBackupsTest, ABadBackupIsRefusedAndTheDataStaysAsItWas)
+TEST_F(WinBackupsTest, ABadBackupIsRefusedBeforeAnyNoticeAndTheDataStaysAsItWas)
 {
     follow(QStringLiteral("KEEP"));
     const QString good = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
@@ -266,6 +266,7 @@ TEST_F(WinBackupsTest, ABadBackupIsRefusedAndTheDataStaysAsItWas)
         press(w->canBtn_RestoreMyData);
         ASSERT_EQ(boxes.size(), 1) << bad;
         EXPECT_FALSE(boxes[0].isEmpty());
+        EXPECT_TRUE(notices.isEmpty()) << "the notice that the program will close comes only for a restore that will";
         EXPECT_EQ(ends, 0);
         ASSERT_TRUE(db().isOpen());
         EXPECT_EQ(symbolsFollowed(), QStringList({"KEEP", "LATER"}));
@@ -621,4 +622,120 @@ TEST_F(WinBackupsTest, ASwappedDocumentsFolderIsRefusedBeforeTheRestoreNoticeAnd
     EXPECT_EQ(w->DataView_FileNames->rowCount(), 0);
     w->close();
     EXPECT_EQ(openClientFiles()->DataView_FileNames->rowCount(), 0);
+}
+
+// A live database that fails the restore's check (an index out of step with its table, or an object the program
+// never makes): the start opens it and says so, Backup My Data says the database is damaged and names the way out, and
+// Restore My Data puts a good backup in its place, keeping the damaged data as it was under a name that says what it
+// is. The list shows that copy, and a restore of it is refused for the damage.
+TEST_F(WinBackupsTest, ADamagedDatabaseIsRestoredFromAGoodBackupAndTheDataReplacedIsKeptUnderItsOwnName)
+{
+    const QString demo = App::m_1_createClientKey(App::demoAccountEmail());
+    const struct {
+        const char *what;
+        std::function<void(const Db &)> damage; // on a second connection to the live database
+        QString found;
+    } cases[] = {
+        {"an index out of step with its table",
+         [](const Db &other) {
+             // The symbol index made to read another column, without its entries being rebuilt.
+             other.execScript(QStringLiteral("PRAGMA writable_schema = ON"));
+             other.exec(QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE INDEX common_DividendHistory_symbol ON "
+                                       "common_DividendHistory (divi_source)' WHERE name = "
+                                       "'common_DividendHistory_symbol'"));
+             const qint64 version = qint64(other.scalarNumber(QStringLiteral("PRAGMA schema_version")));
+             other.execScript(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+             other.execScript(QStringLiteral("PRAGMA writable_schema = OFF"));
+         },
+         QStringLiteral("missing from index common_DividendHistory_symbol")},
+        {"a trigger",
+         [&demo](const Db &other) {
+             other.execScript(
+                 QStringLiteral("CREATE TRIGGER wipe AFTER UPDATE ON all_MarketData BEGIN DELETE FROM \"") + demo +
+                 QStringLiteral("_tl\"; END"));
+         },
+         QStringLiteral("the trigger \"wipe\"")},
+    };
+    follow(QStringLiteral("KEEP"));
+    db().exec(QStringLiteral("INSERT INTO common_DividendHistory (divi_symbol, divi_amount, divi_exDividendDate, "
+                             "divi_source) VALUES ('KEEP', 0.5, '2024-01-02', 'typed')"));
+    const QString good = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    const QByteArray goodBytes = TestFiles::read(QDir(docs()).filePath(good));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!app.p_db.isOpen())
+            app.p_db.open(app.p_db_file, app.p_dbKey);
+        follow(QStringLiteral("LATER"));
+        {
+            Db other;
+            other.open(app.p_db_file, app.p_dbKey);
+            c.damage(other);
+        }
+        boxes.clear();
+        notices.clear();
+        // The next start opens it, far enough for the user to reach Restore, and says what it found.
+        if (WinAdmin *admin = WinAdmin::existing())
+            admin->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeWindow();
+        app.Event_Opening();
+        open();
+        QTRY_COMPARE(notices.size(), 1);
+        EXPECT_EQ(notices[0].title, QStringLiteral("Damaged database"));
+        EXPECT_TRUE(notices[0].text.startsWith(QStringLiteral("The database is damaged")) &&
+                    notices[0].text.contains(c.found) && notices[0].text.contains(QStringLiteral("Restore My Data")))
+            << notices[0].text.toStdString();
+        notices.clear();
+        const QStringList backupsBefore = docFiles(QStringLiteral("backup"));
+        WinBackups *w = openBackups();
+        press(w->canBtn_BackupMyData);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("The database is damaged")) && boxes[0].contains(c.found) &&
+                    boxes[0].contains(QStringLiteral("Restore My Data")) &&
+                    !boxes[0].contains(QStringLiteral("backup file")))
+            << boxes[0].toStdString();
+        EXPECT_EQ(docFiles(QStringLiteral("backup")), backupsBefore) << "no damaged backup is kept";
+
+        ASSERT_TRUE(WriteLock::waitForIdleTimers(window.get()));
+        ASSERT_TRUE(WriteLock::waitForIdleTimers(w));
+        const QByteArray damagedBytes = TestFiles::read(app.p_db_file);
+        selectOnly(w, good);
+        press(w->canBtn_RestoreMyData);
+        ASSERT_EQ(ends, 1) << boxes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(notices.size(), 1);
+        EXPECT_EQ(boxes.size(), 1);
+        EXPECT_EQ(TestFiles::read(app.p_db_file), goodBytes);
+        // The data replaced, byte for byte, named as taken before a restore and damaged.
+        QStringList kept = docFiles(QStringLiteral("backup"));
+        for (const QString &name : backupsBefore)
+            kept.removeOne(name);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(kept[0].endsWith(QStringLiteral("-before-restore-damaged.backup"))) << kept[0].toStdString();
+        EXPECT_EQ(TestFiles::read(QDir(docs()).filePath(kept[0])), damagedBytes);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ends = 0;
+
+        // The next start opens the good data; the kept copy is listed by its words and can be chosen again, and is
+        // refused for what it holds.
+        app.p_db.open(app.p_db_file, app.p_dbKey);
+        EXPECT_EQ(symbolsFollowed(), QStringList{QStringLiteral("KEEP")});
+        EXPECT_EQ(app.p_db.scalarText(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        w = openBackups();
+        const int row = rowOf(w, kept[0]);
+        ASSERT_GE(row, 0);
+        EXPECT_TRUE(w->DataView_FileNames->cellByCaption(row, QStringLiteral("Name"))
+                        .endsWith(QStringLiteral("-before-restore-damaged.backup")));
+        boxes.clear();
+        notices.clear();
+        selectOnly(w, kept[0]);
+        press(w->canBtn_RestoreMyData);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(c.found)) << boxes[0].toStdString();
+        EXPECT_TRUE(notices.isEmpty()) << "no notice of a restore that is refused";
+        EXPECT_EQ(ends, 0);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFile::remove(QDir(docs()).filePath(kept[0]));
+    }
 }

@@ -18,6 +18,11 @@ TEST(BackupFileList, ShownNamesWriteTheTimeOfDayWithColons)
         {"mervolin.db_2024-01-05_13.45.10.0.backup", "mervolin.db_2024-01-05_13:45:10.0.backup"},
         {"mervolin.db_2024-01-05_13.45.10.025 copy.backup", "mervolin.db_2024-01-05_13:45:10.025 copy.backup"},
         {"mervolin.db_2024-01-05_13.45.10.123.BACKUP", "mervolin.db_2024-01-05_13:45:10.123.backup"},
+        // The copies a restore keeps of the data it replaced.
+        {"mervolin.db_2024-01-05_13.45.10.123-before-restore.backup",
+         "mervolin.db_2024-01-05_13:45:10.123-before-restore.backup"},
+        {"mervolin.db_2024-01-05_13.45.10.123-before-restore-damaged.backup",
+         "mervolin.db_2024-01-05_13:45:10.123-before-restore-damaged.backup"},
         {"notes.backup", "notes.backup__::..backup"},
     };
     for (const auto &[name, shown] : cases)

@@ -53,8 +53,10 @@ TEST_F(DatabaseRestoreTest, AGoodBackupTakesThePlaceOfTheDatabaseAfterTheCurrent
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_FALSE(db.isOpen());
     EXPECT_EQ(TestFiles::read(dbFile), backupBytes);
-    // The data replaced is one more backup, and no temporary file is left beside the database.
-    EXPECT_EQ(r.silentBackup, QDir(docs).filePath(QStringLiteral("mervolin.db_2024-02-01_10.00.00.005.backup")));
+    // The data replaced is one more backup, named for what it is, and no temporary file is left beside the database.
+    EXPECT_EQ(r.silentBackup,
+              QDir(docs).filePath(QStringLiteral("mervolin.db_2024-02-01_10.00.00.005-before-restore.backup")));
+    EXPECT_TRUE(r.damage.isEmpty());
     EXPECT_EQ(TestFiles::read(r.silentBackup), currentBytes);
     EXPECT_EQ(appFiles(), QStringList{QStringLiteral("mervolin.db")});
 

@@ -1,0 +1,53 @@
+#include "app/DatabaseDamage.h"
+
+#include "app/Db.h"
+#include "app/SchemaCheck.h"
+
+#include <QStringList>
+
+namespace DatabaseDamage
+{
+
+namespace
+{
+
+constexpr qsizetype kProblemsNamed = 3;
+
+} // namespace
+
+QString integrityProblems(const Db &db)
+{
+    Stmt q = db.prepare(QStringLiteral("PRAGMA integrity_check"));
+    QStringList problems;
+    while (q.step())
+        problems << q.text(0);
+    if (problems == QStringList{QStringLiteral("ok")})
+        return QString();
+    // A damaged page can make SQLite list a hundred problems: the first few say enough.
+    QString text = problems.mid(0, kProblemsNamed).join(QLatin1Char('\n'));
+    if (problems.size() > kProblemsNamed)
+        text += QStringLiteral("\n… and %1 more problems").arg(problems.size() - kProblemsNamed);
+    return text;
+}
+
+QString found(const Db &db)
+{
+    QString problem;
+    try {
+        problem = integrityProblems(db);
+        if (!problem.isEmpty())
+            problem = QStringLiteral("The database is damaged:\n") + problem;
+        else if (const QString foreign = SchemaCheck::foreignObjects(db); !foreign.isEmpty())
+            problem = QStringLiteral("The database is damaged: ") + foreign;
+    } catch (const DbError &e) {
+        problem = QStringLiteral("The database is damaged: ") + e.message();
+    }
+    return problem.isEmpty() ? QString() : problem + QLatin1Char('\n') + wayOut();
+}
+
+QString wayOut()
+{
+    return QStringLiteral("Restore a good backup with Restore My Data (Admin, then Backups).");
+}
+
+} // namespace DatabaseDamage

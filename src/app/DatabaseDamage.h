@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class Db;
+
+// What the program finds wrong with a database as a whole: SQLite's own integrity check, and objects the program
+// never makes. The start tells the user of it (the database still opens, so that a backup can be restored); a
+// backup or a restore refuses a file for it.
+namespace DatabaseDamage
+{
+
+// PRAGMA integrity_check's findings, the first few one to a line; empty when it finds the file sound. The full
+// check: an index out of step with its table passes the quick one. Throws DbError.
+QString integrityProblems(const Db &db);
+
+// The start's check of the live database, in words for the user ("The database is damaged: …" and the way out);
+// empty when it is sound.
+QString found(const Db &db);
+
+// What to do where the live database is damaged or holds what the program never makes.
+QString wayOut();
+
+} // namespace DatabaseDamage
