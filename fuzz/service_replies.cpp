@@ -38,6 +38,14 @@ MERVOLIN_FUZZ_TARGET(service_replies)
     for (const MarketStackRecord &r : prices.records)
         if (r.complete())
             FUZZ_CHECK(isAmount(r.close) && !r.date.contains(QLatin1Char('T')));
+    // Whatever the records name, each symbol asked gets at most one, spelled as asked, and no other symbol any.
+    for (const QList<PriceRecord> &records : {prices.records, tiingo.days}) {
+        const QStringList asked{QStringLiteral("AAPL"), QStringLiteral("msft")};
+        const MatchedPrices matched = matchPrices(records, asked, false);
+        FUZZ_CHECK(matched.records.size() + matched.refused.size() <= asked.size());
+        for (const PriceRecord &r : matched.records)
+            FUZZ_CHECK(asked.contains(r.symbol));
+    }
     // Every record is kept for the job's check; a dividend date is a date without its time.
     (void)readAlphavantageDividends(body);
     for (const MarketStackDividend &r : readMarketStackDividends(body).records)

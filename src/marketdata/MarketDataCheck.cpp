@@ -93,6 +93,21 @@ QString date(const QString &text, const QString &asWritten)
     return QString();
 }
 
+bool isEightDigits(const QString &text)
+{
+    bool digits = text.size() == 8;
+    for (const QChar c : text)
+        digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return digits;
+}
+
+QString eightDigitDate(const QString &text)
+{
+    if (!text.trimmed().isEmpty() && !isEightDigits(text))
+        return QStringLiteral("the date %1 is not written YYYYMMDD").arg(quoted(text));
+    return date(text);
+}
+
 QString symbol(const QString &text)
 {
     if (text.trimmed().isEmpty())

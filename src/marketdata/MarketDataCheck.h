@@ -21,6 +21,11 @@ QString dividend(const QString &text);
 // A real calendar date written YYYY-MM-DD, or YYYYMMDD as the 7-field MetaStock lines hold it. The reason names
 // `asWritten` when given: the text as its source wrote it, before it was rewritten.
 QString date(const QString &text, const QString &asWritten = QString());
+// A real calendar date written YYYYMMDD and in no other form, as the 8-field MetaStock lines hold it; a text in
+// another form is refused naming the form.
+QString eightDigitDate(const QString &text);
+// Exactly eight ASCII digits, the form YYYYMMDD.
+bool isEightDigits(const QString &text);
 // The characters symbols use (letters, digits, "." and "-"), at least one letter or digit, at most
 // kMaxSymbolLength of them.
 QString symbol(const QString &text);

@@ -120,7 +120,9 @@ void metaStockImport(JobRun &run, JobList &files)
             for (const Line &line : file.lines) {
                 QString problem = MarketDataCheck::symbol(line.symbol);
                 for (const QString &p :
-                     {MarketDataCheck::price(line.close), MarketDataCheck::date(line.date, line.fileDate)})
+                     {MarketDataCheck::price(line.close), line.form == Line::Form::EightFields
+                                                              ? MarketDataCheck::eightDigitDate(line.fileDate)
+                                                              : MarketDataCheck::date(line.date, line.fileDate)})
                     if (problem.isEmpty())
                         problem = p;
                 if (problem.isEmpty())

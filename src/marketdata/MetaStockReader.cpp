@@ -1,5 +1,7 @@
 #include "marketdata/MetaStockReader.h"
 
+#include "marketdata/MarketDataCheck.h"
+
 namespace MetaStockReader
 {
 
@@ -59,10 +61,7 @@ Line readLine(const QByteArray &line)
         // Stored as every other path stores a date: eight digits become YYYY-MM-DD; another form stays as read
         // and the date check names it.
         const QString trimmed = out.fileDate.trimmed();
-        bool digits = trimmed.size() == 8;
-        for (const QChar c : trimmed)
-            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        out.date = digits ? rewriteDate(trimmed) : out.fileDate;
+        out.date = MarketDataCheck::isEightDigits(trimmed) ? rewriteDate(trimmed) : out.fileDate;
         out.close = f.at(5);
     }
     return out;

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cmath>
 #include <optional>
@@ -95,7 +96,7 @@ bool isAmount(const QString &text)
 
 bool AlphavantageQuote::complete() const
 {
-    return !hasNotice && !symbol.isEmpty() && isAmount(price) && !date.isEmpty();
+    return !hasNotice && twice.isEmpty() && !symbol.isEmpty() && isAmount(price) && !date.isEmpty();
 }
 
 AlphavantageQuote readAlphavantageQuote(const QByteArray &body)
@@ -115,16 +116,23 @@ AlphavantageQuote readAlphavantageQuote(const QByteArray &body)
     // its blanks for the check to refuse, a number as its shortest text.
     const QJsonValue global = valueOf(object, QLatin1String("Global Quote"));
     const QJsonObject fields = global.isObject() ? global.toObject() : object;
+    // One field under two spellings with two values ("01. symbol" and "01.Symbol") leaves it unknown which holds.
+    bool met[3] = {false, false, false};
+    QString *const targets[3] = {&quote.symbol, &quote.price, &quote.date};
+    static const QLatin1String names[3] = {QLatin1String("01.symbol"), QLatin1String("05.price"),
+                                           QLatin1String("07.latesttradingday")};
     for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
         QString key = it.key();
         key.remove(QLatin1Char(' '));
         const QString value = it->isString() ? it->toString() : textOf(*it);
-        if (same(key, QLatin1String("01.symbol")))
-            quote.symbol = value;
-        else if (same(key, QLatin1String("05.price")))
-            quote.price = value;
-        else if (same(key, QLatin1String("07.latesttradingday")))
-            quote.date = value;
+        for (int i = 0; i < 3; ++i) {
+            if (!same(key, names[i]))
+                continue;
+            if (met[i] && *targets[i] != value && quote.twice.isEmpty())
+                quote.twice = it.key();
+            met[i] = true;
+            *targets[i] = value;
+        }
     }
     return quote;
 }
@@ -155,24 +163,29 @@ TiingoPrice readTiingoPrice(const QByteArray &body)
     const QJsonArray days = document.array();
     if (days.isEmpty())
         return price;
-    // Without a date range the service sends the latest day; with several, the last is the latest.
-    if (!days.last().isObject()) {
-        price.unexpected = true;
-        return price;
+    for (const QJsonValue &value : days) {
+        if (!value.isObject()) {
+            price.unexpected = true;
+            price.days.clear();
+            return price;
+        }
+        const QJsonObject day = value.toObject();
+        price.days << PriceRecord{textOf(day, QLatin1String("ticker")), textOf(day, QLatin1String("close")),
+                                  beforeT(textOf(day, QLatin1String("date"))), textOf(day, QLatin1String("divCash"))};
     }
-    const QJsonObject day = days.last().toObject();
-    price.close = textOf(day, QLatin1String("close"));
-    price.date = beforeT(textOf(day, QLatin1String("date")));
-    price.divCash = textOf(day, QLatin1String("divCash"));
+    // Without a date range the service sends the latest day; with several, the last is the latest.
+    price.close = price.days.last().close;
+    price.date = price.days.last().date;
+    price.divCash = price.days.last().dividend;
     return price;
 }
 
-bool MarketStackRecord::complete() const
+bool PriceRecord::complete() const
 {
     return !symbol.isEmpty() && isAmount(close) && !date.isEmpty();
 }
 
-bool MarketStackRecord::hasDividend() const
+bool PriceRecord::hasDividend() const
 {
     return aboveZero(dividend);
 }
@@ -300,11 +313,109 @@ MarketStackDividends readMarketStackDividends(const QByteArray &body)
     for (const QJsonValue &value : data) {
         const QJsonObject r = value.toObject();
         MarketStackDividend record;
+        record.symbol = textOf(r, QLatin1String("symbol"));
         record.date = beforeT(textOf(r, QLatin1String("date")));
         record.amount = textOf(r, QLatin1String("dividend"));
         reply.records << record;
     }
     return reply;
+}
+
+bool isSymbolAsked(const QString &named, const QString &asked)
+{
+    return named.compare(asked, Qt::CaseInsensitive) == 0;
+}
+
+QString namedOther(const QStringList &named)
+{
+    QStringList names;
+    for (const QString &n : named)
+        if (!n.isEmpty() && !names.contains(n))
+            names << QLatin1Char('"') + n + QLatin1Char('"');
+    if (names.isEmpty())
+        return QStringLiteral("the reply named no symbol");
+    const QString last = names.takeLast();
+    return QStringLiteral("the reply named ") +
+           (names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last);
+}
+
+namespace
+{
+
+// Two values of one figure agree when they are the same number, or the same text when either is none.
+bool sameValue(const QString &a, const QString &b)
+{
+    if (isAmount(a) && isAmount(b))
+        return TextConv::toDouble(a) == TextConv::toDouble(b);
+    return a == b;
+}
+
+} // namespace
+
+MatchedPrices matchPrices(const QList<PriceRecord> &records, const QStringList &asked, bool unnamedIsAsked)
+{
+    MatchedPrices out;
+    for (const QString &symbol : asked) {
+        const PriceRecord *newest = nullptr;
+        bool disagree = false;
+        for (const PriceRecord &r : records) {
+            const bool answers =
+                isSymbolAsked(r.symbol, symbol) || (r.symbol.isEmpty() && unnamedIsAsked && asked.size() == 1);
+            if (!answers)
+                continue;
+            if (!newest || r.date > newest->date) {
+                newest = &r;
+                disagree = false;
+            } else if (r.date == newest->date &&
+                       !(sameValue(r.close, newest->close) && sameValue(r.dividend, newest->dividend))) {
+                disagree = true;
+            }
+        }
+        if (disagree) {
+            out.refused.append({symbol, QStringLiteral("the reply held different prices for %1")
+                                            .arg(newest->date.isEmpty() ? QStringLiteral("one day") : newest->date)});
+        } else if (newest) {
+            PriceRecord r = *newest;
+            r.symbol = symbol;
+            out.records << r;
+        }
+    }
+    for (const PriceRecord &r : records) {
+        bool answers = r.symbol.isEmpty() && unnamedIsAsked && asked.size() == 1;
+        for (const QString &symbol : asked)
+            answers = answers || isSymbolAsked(r.symbol, symbol);
+        if (!answers && !out.unasked.contains(r.symbol))
+            out.unasked << r.symbol;
+    }
+    if (asked.size() == 1 && out.records.isEmpty() && out.refused.isEmpty() && !out.unasked.isEmpty())
+        out.refused.append({asked.first(), namedOther(out.unasked)});
+    return out;
+}
+
+QList<int> onePerExDate(const QList<QPair<QString, QString>> &records, QStringList *refused)
+{
+    QList<int> kept;
+    QSet<QString> doubtful;
+    for (int i = 0; i < records.size(); ++i) {
+        const QString &date = records[i].first;
+        bool seen = false;
+        for (int k : kept)
+            if (records[k].first == date) {
+                seen = true;
+                if (!sameValue(records[k].second, records[i].second))
+                    doubtful.insert(date);
+            }
+        if (!seen)
+            kept << i;
+    }
+    QList<int> out;
+    for (int i : kept) {
+        if (!doubtful.contains(records[i].first))
+            out << i;
+        else if (refused)
+            *refused << QStringLiteral("the reply held different dividends for %1").arg(records[i].first);
+    }
+    return out;
 }
 
 QString serviceText(const QByteArray &body)

@@ -20,25 +20,14 @@ struct AlphavantageQuote {
     QString symbol;
     QString price;
     QString date;
+    QString twice; // a field the reply gives twice with different values (its name as written): nothing to store
     // A symbol, a numeric price and a date: something to store.
     bool complete() const;
 };
 AlphavantageQuote readAlphavantageQuote(const QByteArray &body);
 
-// Tiingo daily prices: an array of days, the last one read; an object is the service's word ("detail").
-struct TiingoPrice {
-    bool unexpected = false; // not JSON, or neither an array of objects nor an object with a "detail"
-    QString serviceText;     // the "detail" of an object reply
-    QString close;
-    QString date;
-    QString divCash;
-    bool complete() const;    // a numeric close and a date
-    bool hasDividend() const; // divCash above 0
-};
-TiingoPrice readTiingoPrice(const QByteArray &body);
-
-// MarketStack end-of-day prices: an error reply, or one record per symbol.
-struct MarketStackRecord {
+// One day's price of a symbol, as a service gives it; `symbol` is the symbol the record names, empty for none.
+struct PriceRecord {
     QString symbol;
     QString close;
     QString date;
@@ -46,6 +35,22 @@ struct MarketStackRecord {
     bool complete() const;    // a symbol, a numeric close and a date
     bool hasDividend() const; // dividend above 0
 };
+using MarketStackRecord = PriceRecord;
+
+// Tiingo daily prices: an array of days, the last one read; an object is the service's word ("detail").
+struct TiingoPrice {
+    bool unexpected = false; // not JSON, or neither an array of objects nor an object with a "detail"
+    QString serviceText;     // the "detail" of an object reply
+    QString close;           // the last day's
+    QString date;
+    QString divCash;
+    QList<PriceRecord> days;  // every day, its "ticker" as its symbol (the price days name none)
+    bool complete() const;    // a numeric close and a date
+    bool hasDividend() const; // divCash above 0
+};
+TiingoPrice readTiingoPrice(const QByteArray &body);
+
+// MarketStack end-of-day prices: an error reply, or one record per symbol.
 struct MarketStackPrices {
     bool unexpected = false; // not JSON, or an object with neither "error" nor a "data" array
     bool error = false;      // an object with "error"
@@ -77,6 +82,7 @@ AlphavantageDividends readAlphavantageDividends(const QByteArray &body);
 // MarketStack dividends: every record, its date cut before its "T"; values as they arrived (empty when
 // missing or null), for the job's check.
 struct MarketStackDividend {
+    QString symbol; // the symbol the record names, empty for none
     QString date;
     QString amount;
 };
@@ -88,6 +94,29 @@ struct MarketStackDividends {
     QList<MarketStackDividend> records;
 };
 MarketStackDividends readMarketStackDividends(const QByteArray &body);
+
+// Matching a reply to what was asked. The services spell a symbol in capitals whatever case it was asked in, so a
+// symbol a reply names is the one asked when the two are equal regardless of letter case. A record naming any other
+// symbol is never stored, not under the symbol it names nor under the one asked.
+bool isSymbolAsked(const QString &named, const QString &asked);
+// The reason a reply for `asked` that names other symbols (empty texts: none) is not stored:
+// "the reply named "KO"", "the reply named no symbol".
+QString namedOther(const QStringList &named);
+// The price records of one reply matched to the symbols asked: for each symbol asked, its records, the newest by
+// date stored; records of that date that disagree on the close or the dividend leave the symbol without a price,
+// for it is not known which is right.
+struct MatchedPrices {
+    QList<PriceRecord> records;             // one per symbol answered, its symbol spelled as asked
+    QList<QPair<QString, QString>> refused; // a symbol asked and why none of its records is stored
+    QStringList unasked;                    // what the records for no symbol asked named ("" for none)
+};
+// `unnamedIsAsked`: a record naming no symbol answers the one symbol asked (a reply to a request for one symbol
+// whose records do not repeat it). A single symbol asked whose reply names only others is refused with namedOther.
+MatchedPrices matchPrices(const QList<PriceRecord> &records, const QStringList &asked, bool unnamedIsAsked);
+// Of a reply's dividend records (ex-date, amount), in order: the indexes to store, one per ex-date. A date listed
+// twice with the same amount is one dividend; listed with different amounts it is stored by none of its records,
+// and the reason goes to `refused` (one per date).
+QList<int> onePerExDate(const QList<QPair<QString, QString>> &records, QStringList *refused);
 
 // The service's own words in a reply that is not data (an error status, an unknown ticker): the text of a
 // JSON "Error Message", "detail", "message", "Information", "Note" or "error" (its "message"), else the

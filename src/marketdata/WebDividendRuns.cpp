@@ -73,14 +73,30 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
             const AlphavantageDividends dividends = readAlphavantageDividends(reply.body);
             if (dividends.unexpected)
                 run.skip(symbol, kUnexpected);
+            // A history of another symbol, or of none named, is stored under neither.
+            if ((!dividends.symbol.isEmpty() || !dividends.records.isEmpty()) &&
+                !isSymbolAsked(dividends.symbol, symbol)) {
+                run.skip(symbol, namedOther({dividends.symbol}));
+                if (verdict.kind == Verdict::Kind::Notice)
+                    run.judge(verdict, symbol);
+                return;
+            }
             // Stored under the requested symbol: the delete and the insert name the same one.
             run.store([&]() -> QStringList {
+                QList<QPair<QString, QString>> valid;
+                QList<const AlphavantageDividend *> records;
                 for (const AlphavantageDividend &d : dividends.records) {
                     const QString problem = d.whole ? dividendProblem(d.amount, d.exDividendDate) : kNotWhole;
                     if (!problem.isEmpty()) {
                         run.skip(symbol, problem);
                         continue;
                     }
+                    valid.append({d.exDividendDate, d.amount});
+                    records << &d;
+                }
+                QStringList doubtful;
+                for (int i : onePerExDate(valid, &doubtful)) {
+                    const AlphavantageDividend &d = *records[i];
                     Store::replaceDividend(run.db(), {.symbol = symbol,
                                                       .amount = d.amount,
                                                       .exDividendDate = d.exDividendDate,
@@ -92,6 +108,8 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
                                                       .withDates = true});
                     run.countStored(symbol);
                 }
+                for (const QString &why : doubtful)
+                    run.skip(symbol, why);
                 Store::copyNewestDividend(run.db(), symbol, Store::kAlphavantage, TextConv::nowSql());
                 deriveFrequency(run, symbol);
                 return {symbol};
@@ -121,18 +139,32 @@ void marketStackDividends(JobRun &run, JobList &symbols, const QStringList &jobS
             if (dividends.records.isEmpty())
                 return run.skip(symbol, kNoDividend);
             const QDateTime refresh = QDateTime::currentDateTime();
-            // Stored under the requested symbol, whatever symbol a record names.
             run.store([&]() -> QStringList {
+                // A record naming another symbol is stored under neither; one naming none answers the one asked.
+                QStringList others;
+                QList<QPair<QString, QString>> valid;
                 for (const MarketStackDividend &d : dividends.records) {
+                    if (!d.symbol.isEmpty() && !isSymbolAsked(d.symbol, symbol)) {
+                        others << d.symbol;
+                        continue;
+                    }
                     const QString problem = dividendProblem(d.amount, d.date);
                     if (!problem.isEmpty()) {
                         run.skip(symbol, problem);
                         continue;
                     }
-                    Store::replaceDividend(run.db(), symbol, d.amount, d.date, Store::kMarketstack,
+                    valid.append({d.date, d.amount});
+                }
+                if (!others.isEmpty())
+                    run.skip(symbol, namedOther(others));
+                QStringList doubtful;
+                for (int i : onePerExDate(valid, &doubtful)) {
+                    Store::replaceDividend(run.db(), symbol, valid[i].second, valid[i].first, Store::kMarketstack,
                                            TextConv::sqlDate(refresh.date()));
                     run.countStored(symbol);
                 }
+                for (const QString &why : doubtful)
+                    run.skip(symbol, why);
                 Store::copyNewestDividend(run.db(), symbol, Store::kMarketstack, TextConv::sqlDateTime(refresh));
                 deriveFrequency(run, symbol);
                 return {symbol};

@@ -65,18 +65,22 @@ void alphavantagePrices(JobRun &run, JobList &symbols)
             const AlphavantageQuote quote = readAlphavantageQuote(reply.body);
             if (quote.symbol.isEmpty() && quote.price.isEmpty())
                 return run.skip(symbol, kNoPrice);
-            // The row is the one the reply names.
-            const QString problem = priceProblem(quote.symbol, quote.price, quote.date);
+            if (!quote.twice.isEmpty())
+                return run.skip(symbol, QStringLiteral("the reply gave \"%1\" twice").arg(quote.twice));
+            // A quote of another symbol is stored under neither.
+            if (!isSymbolAsked(quote.symbol, symbol))
+                return run.skip(symbol, namedOther({quote.symbol}));
+            const QString problem = priceProblem(symbol, quote.price, quote.date);
             if (!problem.isEmpty())
                 return run.skip(symbol, problem);
             run.store([&]() -> QStringList {
-                if (!Store::setPrice(run.db(), quote.symbol, quote.price, quote.date, Store::kAlphavantage,
+                if (!Store::setPrice(run.db(), symbol, quote.price, quote.date, Store::kAlphavantage,
                                      TextConv::nowSql())) {
                     run.skip(symbol, kNoRow);
                     return {};
                 }
                 run.countStored(symbol);
-                return {quote.symbol};
+                return {symbol};
             });
         });
         endPriceJob(run);
@@ -93,23 +97,28 @@ void tiingoPrices(JobRun &run, JobList &symbols)
             run.pauseBetweenDownloads();
             if (!run.judge(tiingoVerdict(reply.status, reply.body), symbol))
                 return;
-            const TiingoPrice price = readTiingoPrice(reply.body);
-            if (price.unexpected)
+            const TiingoPrice tiingo = readTiingoPrice(reply.body);
+            if (tiingo.unexpected)
                 return run.skip(symbol, kUnexpected);
-            if (price.close.isEmpty())
+            // Its days name no ticker, the address does; a day naming another ticker is not the symbol's.
+            const MatchedPrices matched = matchPrices(tiingo.days, {symbol}, true);
+            if (!matched.refused.isEmpty())
+                return run.skip(symbol, matched.refused.first().second);
+            if (matched.records.isEmpty() || matched.records.first().close.isEmpty())
                 return run.skip(symbol, kNoPrice);
+            const PriceRecord &price = matched.records.first();
             const QString problem = priceProblem(symbol, price.close, price.date);
             if (!problem.isEmpty())
                 return run.skip(symbol, problem);
             // A dividend that fails the check is skipped on its own; the price stands.
-            const QString dividend = dividendProblem(price.divCash);
+            const QString dividend = dividendProblem(price.dividend);
             bool stored = false;
             run.store([&]() -> QStringList {
                 if (!Store::setPrice(run.db(), symbol, price.close, price.date, Store::kTiingoPrice,
                                      TextConv::nowSql()))
                     return {};
                 if (dividend.isEmpty() && price.hasDividend()) {
-                    const QString amount = Store::amountText(price.divCash);
+                    const QString amount = Store::amountText(price.dividend);
                     Store::setDividend(run.db(), symbol, amount, price.date);
                     Store::replaceDividend(run.db(), symbol, amount, price.date, Store::kTiingoDividend, price.date);
                 }
@@ -181,24 +190,36 @@ void marketStackPrices(JobRun &run, JobList &symbols)
             const MarketStackPrices prices = readMarketStackPrices(reply.body);
             if (prices.unexpected)
                 return run.skip(batch, kUnexpected);
+            // Each record goes to the symbol of the batch it names, one per symbol; one naming a symbol not asked
+            // for is told and stored nowhere.
+            const MatchedPrices matched = matchPrices(prices.records, batch, false);
+            for (const QString &other : matched.unasked)
+                run.report(MarketDataReport::problem(run.shown(
+                    other.isEmpty() ? QStringLiteral("The reply held a price naming no symbol; it was not stored.")
+                                    : QStringLiteral("The reply held a price for \"%1\", which was not asked for; it "
+                                                     "was not stored.")
+                                          .arg(other))));
             run.store([&] {
                 const QStringList stored = writeMarketStackPrices(
-                    run.db(), prices.records, stamp,
+                    run.db(), matched.records, stamp,
                     [&](const QString &symbol, const QString &problem) { run.skip(symbol, problem); });
                 for (const QString &s : stored)
                     run.countStored(s);
                 return stored;
             });
-            // A symbol the reply does not answer (the service answers in capitals) is named too.
             QSet<QString> answered;
-            for (const MarketStackRecord &r : prices.records)
-                answered.insert(r.symbol.toUpper());
+            for (const PriceRecord &r : matched.records)
+                answered.insert(r.symbol);
+            for (const auto &[symbol, why] : matched.refused) {
+                answered.insert(symbol);
+                run.skip(symbol, why);
+            }
             QStringList unanswered;
             for (const QString &s : batch)
-                if (!answered.contains(s.toUpper()))
+                if (!answered.contains(s))
                     unanswered << s;
             run.skip(unanswered, kNoPrice);
-            for (const MarketStackRecord &r : prices.records) {
+            for (const PriceRecord &r : matched.records) {
                 run.progress(QStringLiteral("Updating price for ") + r.symbol);
                 run.progressPause();
                 // Only the final request's records announce their dividends.

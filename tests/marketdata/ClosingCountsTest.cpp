@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace
@@ -46,6 +47,72 @@ int numbered(const std::string &symbol, char letter)
     return std::stoi(symbol.substr(1));
 }
 
+// What a service sends for ASKS (a reply naming OK1, another symbol asked), NOTASKED (naming ZZZ, which has a row but
+// is not asked for) and DUP (two records for one symbol), in each service's form; nothing for other symbols.
+std::optional<LocalService::Reply> misnamed(const httplib::Request &req, const std::string &symbol)
+{
+    const bool tiingo = req.path.rfind("/tiingo/daily/", 0) == 0;
+    const std::string other = symbol == "ASKS" ? "OK1" : "ZZZ";
+    if (symbol != "ASKS" && symbol != "NOTASKED" && symbol != "DUP")
+        return std::nullopt;
+    if (req.path == "/query" && req.get_param_value("function") == "GLOBAL_QUOTE") {
+        if (symbol == "DUP")
+            return LocalService::Reply{200, R"({"Global Quote": {"01. symbol": "DUP", "05. price": "12.50", )"
+                                            R"("05.price": "13.00", "07. latest trading day": "2026-12-15"}})"};
+        return LocalService::Reply{200, R"({"Global Quote": {"01. symbol": ")" + other +
+                                            R"(", "05. price": "55.00", "07. latest trading day": "2026-12-15"}})"};
+    }
+    if (req.path == "/query") {
+        const std::string record = R"({"ex_dividend_date": "%1", "declaration_date": "None", "record_date": "None", )"
+                                   R"("payment_date": "None", "amount": "%2"})";
+        const auto rec = [&](const char *date, const char *amount) {
+            return QString::fromStdString(record).arg(date, amount).toStdString();
+        };
+        if (symbol == "DUP") // one date twice with two amounts, beside a date of its own
+            return LocalService::Reply{200, R"({"symbol": "DUP", "data": [)" + rec("2026-11-02", "0.25") + "," +
+                                                rec("2026-11-02", "0.30") + "," + rec("2026-08-03", "0.25") + "]}"};
+        return LocalService::Reply{200,
+                                   R"({"symbol": ")" + other + R"(", "data": [)" + rec("2026-05-04", "9.99") + "]}"};
+    }
+    if (tiingo) {
+        if (symbol == "DUP") // two days, the newest first
+            return LocalService::Reply{200, R"([{"date": "2026-12-15T00:00:00.000Z", "close": 12.5}, )"
+                                            R"({"date": "2026-12-14T00:00:00.000Z", "close": 11}])"};
+        return LocalService::Reply{200, R"([{"ticker": ")" + other +
+                                            R"(", "date": "2026-12-15T00:00:00.000Z", "close": 55}])"};
+    }
+    if (req.path == "/v1/dividends") {
+        if (symbol == "DUP") // one dividend listed twice, and a date listed with two amounts
+            return LocalService::Reply{200, R"({"data": [{"date": "2026-11-02", "dividend": 0.25, "symbol": "DUP"}, )"
+                                            R"({"date": "2026-11-02", "dividend": 0.25, "symbol": "DUP"}, )"
+                                            R"({"date": "2026-05-04", "dividend": 0.2, "symbol": "DUP"}, )"
+                                            R"({"date": "2026-05-04", "dividend": 0.3, "symbol": "DUP"}]})"};
+        return LocalService::Reply{200, R"({"data": [{"date": "2026-05-04", "dividend": 9.99, "symbol": ")" + other +
+                                            R"("}]})"};
+    }
+    return std::nullopt;
+}
+
+// A MarketStack batch's records for ASKS, NOTASKED and DUP, as above.
+std::string misnamedRecords(const std::string &batch)
+{
+    const auto record = [](const char *symbol, const char *close, const char *date) {
+        return std::string(R"({"close": )") + close + R"(, "dividend": 0.0, "symbol": ")" + symbol + R"(", "date": ")" +
+               date + R"(T00:00:00+0000"})";
+    };
+    std::string data;
+    const auto add = [&](const std::string &r) { data += (data.empty() ? "" : ",") + r; };
+    if (batch.find("ASKS") != std::string::npos)
+        add(record("OK1", "55", "2026-12-15"));
+    if (batch.find("NOTASKED") != std::string::npos)
+        add(record("ZZZ", "55", "2026-12-15"));
+    if (batch.find("DUP") != std::string::npos) {
+        add(record("DUP", "11", "2026-12-14"));
+        add(record("DUP", "12.5", "2026-12-15"));
+    }
+    return data;
+}
+
 // The three services in one: OK1 and OK2 are known, BAD is not, the other symbols give the reply their name says.
 LocalService::Reply services(const httplib::Request &req)
 {
@@ -61,6 +128,8 @@ LocalService::Reply services(const httplib::Request &req)
     }
     if (symbol.find("STALL") != std::string::npos)
         return LocalService::Reply::hanging();
+    if (const std::optional<LocalService::Reply> reply = misnamed(req, symbol))
+        return *reply;
     const bool known = symbol == "OK1" || symbol == "OK2" || symbol == "HOLD";
     // An error about the symbol holding a refusal word, in each service's own form.
     if (const int w = numbered(symbol, 'W'); w >= 0) {
@@ -124,6 +193,9 @@ LocalService::Reply services(const httplib::Request &req)
             if (symbol.find(s) != std::string::npos)
                 data += std::string(data.empty() ? "" : ",") + R"({"close": 12.5, "dividend": 0.0, "symbol": ")" + s +
                         R"(", "date": "2026-12-15T00:00:00+0000"})";
+        const std::string more = misnamedRecords(symbol);
+        if (!more.empty())
+            data += (data.empty() ? "" : ",") + more;
         return {200, R"({"data": [)" + data + "]}"};
     }
     if (req.path == "/v1/dividends") {
@@ -491,5 +563,92 @@ TEST_F(ClosingCounts, AStoreRolledBackIsNotCountedAsStored)
         const QString price =
             tdb.db.scalarText(QStringLiteral("SELECT priceClose FROM all_MarketData WHERE symbol = 'OK2'"));
         EXPECT_NE(price, QStringLiteral("12.50")) << "OK2's store was rolled back";
+    }
+}
+
+// A reply or a record is matched to the symbol asked: one naming another symbol asked (ASKS's reply names OK1) or a
+// symbol not asked (NOTASKED's names ZZZ, which has a row) stores nothing under either and skips the symbol asked
+// naming what the reply named; two records for one symbol store one value, the newest, or none when they disagree.
+// The counts add up to the symbols asked, for every service and both kinds of run.
+TEST_F(ClosingCounts, ARecordOfAnotherSymbolIsStoredUnderNeitherAndTheCountsAddUp)
+{
+    LocalService service(services);
+    const QStringList asked{"OK1", "ASKS", "NOTASKED", "DUP", "OK2"};
+    const struct {
+        const char *name;
+        MarketDataJob job;
+        Counts expected;
+        QStringList named; // in the closing line
+        QString dupPrice;  // DUP's stored price, empty when none
+        QStringList dupHistory;
+    } cases[] = {
+        {"Alpha Vantage prices",
+         MarketDataJob::AlphavantagePrices,
+         {2, 3, 0},
+         {"\"ASKS\": the reply named \"OK1\"", "\"NOTASKED\": the reply named \"ZZZ\"",
+          "\"DUP\": the reply gave \"05.price\" twice"},
+         {},
+         {}},
+        {"Tiingo prices",
+         MarketDataJob::TiingoPrices,
+         {3, 2, 0},
+         {"\"ASKS\": the reply named \"OK1\"", "\"NOTASKED\": the reply named \"ZZZ\""},
+         "12.50",
+         {}},
+        {"MarketStack prices",
+         MarketDataJob::MarketStackPrices,
+         {2, 3, 0},
+         {"\"OK1\": the reply held different prices for 2026-12-15", "\"ASKS\", \"NOTASKED\": the reply held no price"},
+         "12.50",
+         {}},
+        {"Alpha Vantage dividends",
+         MarketDataJob::AlphavantageDividends,
+         {3, 2, 0},
+         {"\"ASKS\": the reply named \"OK1\"", "\"NOTASKED\": the reply named \"ZZZ\"",
+          "\"DUP\": the reply held different dividends for 2026-11-02"},
+         {},
+         {"2026-08-03 0.25"}},
+        {"MarketStack dividends",
+         MarketDataJob::MarketStackDividends,
+         {3, 2, 0},
+         {"3 dividends stored for 3 symbols", "\"ASKS\": the reply named \"OK1\"",
+          "\"NOTASKED\": the reply named \"ZZZ\"", "\"DUP\": the reply held different dividends for 2026-05-04"},
+         {},
+         {"2026-11-02 0.25"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        tdb.db.exec(QStringLiteral("DELETE FROM all_MarketData"));
+        tdb.db.exec(QStringLiteral("DELETE FROM common_DividendHistory"));
+        addSymbols(asked + QStringList{"ZZZ"});
+        updates.clear();
+        useService(service);
+
+        run(c.job, asked);
+
+        const QString line = lastBanner();
+        const Counts counts = countsOf(line);
+        EXPECT_EQ(counts.stored, c.expected.stored) << line.toStdString();
+        EXPECT_EQ(counts.skipped, c.expected.skipped) << line.toStdString();
+        EXPECT_EQ(counts.stored + counts.skipped + counts.notDownloaded, int(asked.size())) << line.toStdString();
+        for (const QString &n : c.named)
+            EXPECT_TRUE(line.contains(n)) << n.toStdString() << " in " << line.toStdString();
+        // Nothing under a symbol not asked for that reply.
+        EXPECT_TRUE(priceUntouched("ZZZ"));
+        EXPECT_TRUE(priceUntouched("ASKS"));
+        EXPECT_TRUE(priceUntouched("NOTASKED"));
+        EXPECT_TRUE(history("ZZZ").isEmpty());
+        EXPECT_TRUE(history("ASKS").isEmpty());
+        EXPECT_NE(market("OK1", "priceClose"), "55.00");
+        for (const QString &row : history("OK1"))
+            EXPECT_TRUE(row.startsWith(QLatin1String("2026-11-02 0.25 "))) << row.toStdString();
+        if (c.dupPrice.isEmpty())
+            EXPECT_TRUE(priceUntouched("DUP"));
+        else
+            EXPECT_EQ(market("DUP", "priceClose"), c.dupPrice);
+        QStringList dup;
+        for (const QString &row : history("DUP"))
+            dup << row.section(QLatin1Char(' '), 0, 1);
+        EXPECT_EQ(dup, c.dupHistory);
     }
 }

@@ -186,10 +186,11 @@ TEST_F(MarketStackDividends, StoresUnderTheRequestedSymbolAndCopiesTheNewest)
     LocalService service([](const httplib::Request &req) -> LocalService::Reply {
         if (req.get_param_value("symbols") == "AAPL")
             return {200, fixture(QStringLiteral("marketstack_dividends_aapl.json")).toStdString()};
-        if (req.get_param_value("symbols") == "odd") // names another symbol; two records of one date
+        // A record of another symbol; one dividend listed twice, named in the service's capitals and not named.
+        if (req.get_param_value("symbols") == "odd")
             return {200, R"({"data":[{"date":"2024-02-09","dividend":0.1,"symbol":"OTHER"},)"
-                         R"({"date":"2024-02-09","dividend":0.2,"symbol":"OTHER"},{"date":"","dividend":0.3},)"
-                         R"({"date":"2024-03-01","dividend":null}]})"};
+                         R"({"date":"2024-03-08","dividend":0.2,"symbol":"ODD"},{"date":"2024-03-08","dividend":0.2},)"
+                         R"({"date":"","dividend":0.3,"symbol":"ODD"},{"date":"2024-03-01","dividend":null}]})"};
         return {200, R"({"pagination":{},"data":[]})"};
     });
     useService(service);
@@ -209,7 +210,7 @@ TEST_F(MarketStackDividends, StoresUnderTheRequestedSymbolAndCopiesTheNewest)
     EXPECT_EQ(market("AAPL", "divi_source"), "Marketstack");
     EXPECT_TRUE(market("AAPL", "divi_source_myRefreshDate").startsWith(today + QLatin1Char(' ')));
 
-    EXPECT_EQ(history("odd"), QStringList{"2024-02-09 0.2 Marketstack " + today});
+    EXPECT_EQ(history("odd"), QStringList{"2024-03-08 0.2 Marketstack " + today});
     EXPECT_EQ(
         TestRows::count(tdb.db, QStringLiteral("common_DividendHistory"), QStringLiteral("divi_symbol = 'OTHER'")), 0);
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("common_DividendHistory"),
@@ -221,13 +222,14 @@ TEST_F(MarketStackDividends, StoresUnderTheRequestedSymbolAndCopiesTheNewest)
     EXPECT_EQ(service.targets(),
               (QStringList{"/v1/dividends?access_key=K&symbols=AAPL", "/v1/dividends?access_key=K&symbols=odd",
                            "/v1/dividends?access_key=K&symbols=NONE"}));
-    // The records without a date or an amount are counted and named.
+    // The records without a date or an amount, or of another symbol, are counted and named.
     EXPECT_EQ(banners(),
               (QStringList{"Loading dividends for AAPL", "Loading dividends for odd", "\"odd\": no date",
-                           "\"odd\": no dividend", "Loading dividends for NONE", "\"NONE\": the reply held no dividend",
-                           "The download from MarketStack ended: 5 dividends stored for 2 symbols, 1 skipped: "
+                           "\"odd\": no dividend", "\"odd\": the reply named \"OTHER\"", "Loading dividends for NONE",
+                           "\"NONE\": the reply held no dividend",
+                           "The download from MarketStack ended: 4 dividends stored for 2 symbols, 1 skipped: "
                            "\"NONE\": the reply held no dividend; stored without: \"odd\": no date; \"odd\": no "
-                           "dividend."}));
+                           "dividend; \"odd\": the reply named \"OTHER\"."}));
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
 
     run(MarketDataJob::MarketStackDividends, {"AAPL"});

@@ -146,11 +146,12 @@ TEST_F(MarketStackPrices, RecordsNameTheirRow)
     useService(service);
     addSymbols({"lower", "LOWER", "GONE"});
 
-    // "lower" is answered as LOWER; GONE is not in the reply; DNEW has no row.
+    // "lower" is answered as LOWER, the service's spelling of it: its price is lower's, and the row LOWER, not asked
+    // for, keeps its own; GONE is not in the reply; DNEW has no row.
     run(MarketDataJob::MarketStackPrices, {"lower", "GONE", "DNEW"});
 
-    EXPECT_TRUE(priceUntouched("lower"));
-    EXPECT_EQ(market("LOWER", "priceClose"), "10.50");
+    EXPECT_EQ(market("lower", "priceClose"), "10.50");
+    EXPECT_TRUE(priceUntouched("LOWER"));
     EXPECT_TRUE(priceUntouched("GONE"));
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 3) << "no row is added";
     EXPECT_EQ(history("DNEW").size(), 1) << "a dividend of a symbol without a row still reaches the history";

@@ -249,5 +249,11 @@ TEST_F(MetaStockImport, EveryLineIsCountedOnceAndItsValuesNamedAsWritten)
                             "price \"-0\" is not a plain number.");
     run(MarketDataJob::MetaStockImport, {write("comma.txt", "COMMA,20240105,1,2,0.5,1,50,100\n")});
     EXPECT_EQ(lastBanner(), "The MetaStock import ended: no prices stored, 1 line skipped: \"comma.txt, line 1\": the "
-                            "date \"1\" is not a real date.");
+                            "date \"1\" is not written YYYYMMDD.");
+    // An eight-value line's date is YYYYMMDD only, and the reason says so; a seven-value line may be dashed.
+    run(MarketDataJob::MetaStockImport, {write("dashed.txt", "Pepsico Inc,PEP,2026-12-08,1,2,0.5,170.1,100\n"
+                                                             "KO,2026-12-08,1,2,0.5,55,100\n")});
+    EXPECT_EQ(lastBanner(), "The MetaStock import ended: 1 price stored, 1 line skipped: \"dashed.txt, line 1\": the "
+                            "date \"2026-12-08\" is not written YYYYMMDD.");
+    EXPECT_EQ(market("KO", "priceDate"), "2026-12-08");
 }
