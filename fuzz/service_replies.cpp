@@ -64,7 +64,7 @@ MERVOLIN_FUZZ_TARGET(service_replies)
             if (v.kind == Verdict::Kind::Data)
                 FUZZ_CHECK(v.text.isEmpty() && status >= 200 && status < 300);
 
-    // What the banner shows of a reply: short, and nothing that moves the text about.
+    // What the banner shows of a reply: bounded, and nothing that moves the text about.
     const QString banner = bannerText(QString::fromUtf8(body));
-    FUZZ_CHECK(banner.size() <= 300 && showable(banner));
+    FUZZ_CHECK(banner.size() <= kBannerTextMax && showable(banner));
 }

@@ -4,6 +4,7 @@
 #include "platform/AppLook.h"
 #include "platform/FontMap.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QTextLayout>
@@ -18,7 +19,6 @@ namespace
 // says and however large the window is.
 constexpr int kBannerHeight = 70;
 constexpr int kBannerMargin = 8; // above and below a text that needs the room
-constexpr int kBannerMinFontSize = 9;
 constexpr int kBannerTextLeft = 35;
 constexpr int kBannerTextMargins = 80; // the text's width is the banner's less this
 
@@ -31,38 +31,60 @@ constexpr int kProblemTextY = 24;
 QFont bannerFont(int size)
 {
     const App *a = App::instance();
-    return FontMap::font(a ? a->p_FontName : QStringLiteral("Helvetica"), size);
+    return FontMap::font(a ? a->p_FontName : QStringLiteral("Helvetica"), qMax(1, size));
 }
 
-// Lays the text out in lines of the width, broken between words, or inside a word longer than a line (a
-// service's notice may have no blanks); gives the height of the lines.
-int layOut(QTextLayout &layout, const QString &text, const QFont &font, int width)
+struct Laid {
+    QList<QString> texts;
+    QList<qreal> tops;
+    QList<qreal> heights;
+    bool whole = true;
+    qsizetype lastStart = 0; // where the last line shown starts
+};
+
+// Lays the text out in lines of the width, broken between words, or inside a word longer than a line (a service's
+// notice may have no blanks), as far as they fit in maxHeight.
+Laid layOut(const QString &text, const QFont &font, int width, qreal maxHeight)
 {
     QString lines = text;
     lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    layout.setText(lines);
-    layout.setFont(font);
+    QTextLayout layout(lines, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    Laid laid;
     qreal height = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
+        if (height + line.height() > maxHeight && !laid.texts.isEmpty()) {
+            laid.whole = false;
+            break;
+        }
         line.setPosition(QPointF(0, height));
+        laid.lastStart = line.textStart();
+        laid.texts << lines.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator);
+        laid.tops << height;
+        laid.heights << line.height();
         height += line.height();
     }
     layout.endLayout();
-    return int(std::ceil(height));
-}
-
-int textHeight(const QString &text, int size, int width)
-{
-    QTextLayout layout;
-    return layOut(layout, text, bannerFont(size), width);
+    if (!laid.whole) {
+        // The last line shown gives way to what follows it, cut, and the sign that there is more.
+        const QFontMetrics metrics(font);
+        QString rest = lines.mid(laid.lastStart, 2000).replace(QChar::LineSeparator, QLatin1Char(' '));
+        QString cut =
+            metrics.elidedText(rest, Qt::ElideRight, width - metrics.horizontalAdvance(StatusBanner::kMoreSign));
+        if (cut.endsWith(QChar(0x2026)))
+            cut.chop(1);
+        laid.texts.last() = cut.trimmed() + StatusBanner::kMoreSign;
+    }
+    return laid;
 }
 
 } // namespace
+
+const QString StatusBanner::kMoreSign = QStringLiteral("\u2026 (press for all)");
 
 StatusBanner::StatusBanner(QWidget *canvas) : m_canvas(canvas) {}
 
@@ -86,12 +108,6 @@ void StatusBanner::clear()
     refresh();
 }
 
-void StatusBanner::pageChanged()
-{
-    if (m_closing)
-        clear();
-}
-
 void StatusBanner::refresh()
 {
     m_canvas->resize(m_canvas->width(), kBannerHeight);
@@ -104,41 +120,60 @@ void StatusBanner::refresh()
     }
     // A look's first line never starts above the banner.
     p_Banner_Canvas_textY =
-        qMax(p_Banner_Canvas_textY,
-             QFontMetrics(bannerFont(qMax(1, p_Banner_Canvas_Fontsize))).ascent() + kBannerMargin / 2);
+        qMax(p_Banner_Canvas_textY, QFontMetrics(bannerFont(p_Banner_Canvas_Fontsize)).ascent() + kBannerMargin / 2);
+    m_lines.clear();
+    m_whole = true;
     if (!p_Banner_Canvas_Message.trimmed().isEmpty())
         fitText();
     m_canvas->setVisible(!p_Banner_Canvas_Message.trimmed().isEmpty());
     m_canvas->repaint();
 }
 
-// The text shows at the look's size and place when it fits, else smaller from the banner's top; a text that does
-// not fit even at the smallest size ends its last line with "…" (the banner never grows over the page).
+int StatusBanner::smallestFontSize() const
+{
+    return QFontInfo(m_canvas->font()).pixelSize();
+}
+
+// The text shows at the look's size and place when it fits, else smaller from the banner's top, never smaller
+// than the pages' text; what does not fit even then ends the last line that does with kMoreSign (the banner never
+// grows over the page).
 void StatusBanner::fitText()
 {
     const QString &text = p_Banner_Canvas_Message;
     const int width = m_canvas->width() - kBannerTextMargins;
     const int size = qMax(1, p_Banner_Canvas_Fontsize);
-    if (p_Banner_Canvas_textY - QFontMetrics(bannerFont(size)).ascent() + textHeight(text, size, width) <=
-        kBannerHeight - kBannerMargin / 2)
-        return;
-    int fitted = size;
-    while (fitted > kBannerMinFontSize &&
-           kBannerMargin + textHeight(text, fitted, width) > kBannerHeight - kBannerMargin)
-        --fitted;
-    p_Banner_Canvas_Fontsize = fitted;
-    p_Banner_Canvas_textY = kBannerMargin + QFontMetrics(bannerFont(fitted)).ascent();
+    const int top = p_Banner_Canvas_textY - QFontMetrics(bannerFont(size)).ascent();
+    Laid laid = layOut(text, bannerFont(size), width, kBannerHeight - kBannerMargin / 2 - top);
+    if (!laid.whole) {
+        const int lowest = qMin(size, smallestFontSize());
+        int fitted = qMax(size - 1, lowest);
+        for (;; --fitted) {
+            laid = layOut(text, bannerFont(fitted), width, kBannerHeight - 2 * kBannerMargin);
+            if (laid.whole || fitted <= lowest)
+                break;
+        }
+        p_Banner_Canvas_Fontsize = fitted;
+        p_Banner_Canvas_textY = kBannerMargin + QFontMetrics(bannerFont(fitted)).ascent();
+    }
+    m_whole = laid.whole;
+    for (qsizetype i = 0; i < laid.texts.size(); ++i)
+        m_lines << Line{laid.texts.at(i), laid.tops.at(i), laid.heights.at(i)};
 }
 
 QRect StatusBanner::textRect() const
 {
     const int width = m_canvas->width() - kBannerTextMargins;
-    const QFont font = bannerFont(p_Banner_Canvas_Fontsize);
-    const int top = p_Banner_Canvas_textY - QFontMetrics(font).ascent();
-    // What is drawn: the lines that fit in the banner.
-    const int height = qMin(textHeight(p_Banner_Canvas_Message, p_Banner_Canvas_Fontsize, width),
-                            m_canvas->height() - kBannerMargin / 2 - top);
+    const int top = p_Banner_Canvas_textY - QFontMetrics(bannerFont(p_Banner_Canvas_Fontsize)).ascent();
+    const int height = m_lines.isEmpty() ? 0 : int(std::ceil(m_lines.last().top + m_lines.last().height));
     return QRect(kBannerTextLeft, top, width, height);
+}
+
+QStringList StatusBanner::shownLines() const
+{
+    QStringList lines;
+    for (const Line &line : m_lines)
+        lines << line.text;
+    return lines;
 }
 
 void StatusBanner::paint(QPainter &g) const
@@ -153,25 +188,10 @@ void StatusBanner::paint(QPainter &g) const
     g.drawRoundedRect(QRectF(0, 0, w, h), 7.5, 7.5);
     g.setPen(AppLook::p_colorWhiteOnBrown);
     // Wrapped to w - 80 with the first line's baseline at textY; drawn as plain text.
-    const QRect box = textRect();
     const QFont font = bannerFont(p_Banner_Canvas_Fontsize);
-    QTextLayout layout;
-    layOut(layout, p_Banner_Canvas_Message, font, box.width());
-    // Each line that fits; the last of them ends with "…" when more would follow.
-    for (int i = 0; i < layout.lineCount(); ++i) {
-        const QTextLine line = layout.lineAt(i);
-        const bool more = i + 1 < layout.lineCount();
-        const bool nextFits = more && layout.lineAt(i + 1).rect().bottom() <= box.height();
-        if (line.rect().bottom() > box.height() && i > 0)
-            break;
-        if (more && !nextFits) {
-            QString rest = layout.text().mid(line.textStart());
-            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-            g.setFont(font);
-            const QString elided = QFontMetrics(font).elidedText(rest, Qt::ElideRight, box.width());
-            g.drawText(QPointF(box.left(), box.top() + line.y() + line.ascent()), elided);
-            break;
-        }
-        line.draw(&g, box.topLeft());
-    }
+    g.setFont(font);
+    const qreal ascent = QFontMetricsF(font).ascent();
+    const QRect box = textRect();
+    for (const Line &line : m_lines)
+        g.drawText(QPointF(box.left(), box.top() + line.top + ascent), line.text);
 }

@@ -1,49 +1,62 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 class QWidget;
 
 // The status banner over the pages: what a market data job does now, an item it skipped, a run's closing line.
-// It owns its text, its look (the text's size and place), the fitting of a text too long for it (smaller, then
-// its last line cut with "…") and its painting, on the canvas the main window's form made for it. The canvas lets
-// every press through to the control under it, and the main window clears the banner at the user's first press
-// or key anywhere in it: a closing line is gone then, and so is a running job's progress until the job says
-// something else. A closing line also goes when the user moves to another page.
+// It owns its text, its look (the text's size and place), the fitting of a text too long for it and its painting,
+// on the canvas the main window's form made for it. A text too long for the band is set smaller, never below the
+// pages' own text size, and shows the lines that fit, the last ending with kMoreSign: a press on the banner then
+// shows it whole elsewhere (the main window does that). The message stays until a press on the banner, the next
+// message or a download button's start empties it.
 class StatusBanner
 {
 public:
-    // canvas: the banner's own widget.
+    // canvas: the banner's own widget; its font is the pages' text, the smallest the banner sets.
     explicit StatusBanner(QWidget *canvas);
 
     enum class Look {
         Progress, // large, low: what the job does now
         Problem,  // small, near the top: an item skipped and why
-        Closing,  // as a problem: the run's last word, gone when the user moves on
+        Closing,  // as a problem: the run's last word
     };
     void show(const QString &text, Look look);
-    // The banner empties and hides (the user's press or key, a cleared page).
+    // The banner empties and hides (a press on it, a download button's start).
     void clear();
-    // The user went to another page: a closing line goes.
-    void pageChanged();
     bool holdsClosingLine() const { return m_closing; }
 
-    // After a change of p_Banner_Canvas_Message (and its size or position): places the text, shows or hides the
-    // banner and redraws it at once.
+    // After a change of p_Banner_Canvas_Message (and its size or position), or of the banner's width: places the
+    // text, shows or hides the banner and redraws it at once.
     void refresh();
     // Where the text lies in the banner, as it is drawn.
     QRect textRect() const;
+    // The lines drawn, as drawn: the last ends with kMoreSign when the band could not show the whole text.
+    QStringList shownLines() const;
+    bool showsWhole() const { return m_whole; }
     void paint(QPainter &g) const;
+
+    static const QString kMoreSign;
 
     QString p_Banner_Canvas_Message;
     int p_Banner_Canvas_Fontsize = 0;
     int p_Banner_Canvas_textY = 10;
 
 private:
+    struct Line {
+        QString text;
+        qreal top; // from the text's top
+        qreal height;
+    };
     void fitText();
+    int smallestFontSize() const;
 
     QWidget *m_canvas;
     bool m_closing = false;
+    bool m_whole = true;
+    QList<Line> m_lines;
 };

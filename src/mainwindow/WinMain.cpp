@@ -7,6 +7,7 @@
 #include "app/WinMessage.h"
 #include "calc/Calc.h"
 #include "mainwindow/ClientSwitch.h"
+#include "mainwindow/WinBannerText.h"
 #include "pages/ButtonLooks.h"
 #include "pages/PageMessage.h"
 #include "pages/PagePart.h"
@@ -27,6 +28,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -149,10 +151,10 @@ void WinMain::CreateControls()
     m_form.create(frameControls());
     findControls(m_form, this);
     banner = std::make_unique<StatusBanner>(Banner_Canvas);
-    // The banner lies over the title, above every control: a press there goes through it all the same, and a
-    // press or key anywhere in the window takes it away (eventFilter).
-    Banner_Canvas->setAttribute(Qt::WA_TransparentForMouseEvents);
-    qApp->installEventFilter(this);
+    // The banner lies over the title, where no control is: a press there is the banner's own. A press or key
+    // anywhere else leaves it, so its line waits until the user has read it. Its text is fitted again to a new
+    // width (eventFilter).
+    Banner_Canvas->installEventFilter(this);
     LabelVersion->setAttribute(Qt::WA_TransparentForMouseEvents);
     setMenuFaces();
     connectPages();
@@ -169,6 +171,7 @@ void WinMain::CreateControls()
     FORM_ON(m_form, WinMain, MenuComboBox_Clients, KeyDown);
     FORM_ON(m_form, WinMain, MenuButton_Canvas_Admin, MouseDown);
     FORM_ON(m_form, WinMain, Banner_Canvas, Paint);
+    FORM_ON(m_form, WinMain, Banner_Canvas, MouseDown);
 
     // Handlers connect only now: the design values set above ran none of them.
     m_form.finish();
@@ -391,8 +394,6 @@ void WinMain::setPage(int index)
 
 void WinMain::winMain_PagePanel_PanelChanged(int index)
 {
-    // The user moved on: a run's closing line does not wait over the next page's controls.
-    banner->pageChanged();
     // The Stocks grid missed a run's stores while hidden.
     if (index == Pages::Stocks && m_stocksStale) {
         m_stocksStale = false;
@@ -635,14 +636,24 @@ void WinMain::Banner_Canvas_Paint(QPainter &g)
     banner->paint(g);
 }
 
-// A press or a key anywhere in the window dismisses the banner's message, as a press on the banner did; the event
-// goes on to the control it was meant for. A running job's next progress shows again.
+// A press on the banner dismisses its message; a message the band could not show whole opens in a window of its
+// own at the same press, where the user reads, selects and copies all of it. A running job's next word shows on
+// the banner again.
+bool WinMain::Banner_Canvas_MouseDown(int, int)
+{
+    const QString text = banner->p_Banner_Canvas_Message;
+    const bool whole = banner->showsWhole();
+    banner->clear();
+    if (!whole)
+        WinBannerText::showText(this, text);
+    return true;
+}
+
 bool WinMain::eventFilter(QObject *watched, QEvent *event)
 {
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress) && banner && Banner_Canvas->isVisible() &&
-        watched->isWidgetType() && static_cast<QWidget *>(watched)->window() == this)
-        banner->clear();
+    if (watched == Banner_Canvas && event->type() == QEvent::Resize && banner &&
+        static_cast<QResizeEvent *>(event)->size().width() != static_cast<QResizeEvent *>(event)->oldSize().width())
+        banner->refresh();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -730,9 +741,11 @@ void WinMain::marketDataJobReported(const MarketDataReport &report)
         notice->show();
         m_intradayNotice = notice;
     }
-    // The notice never covers the banner's text.
-    if (m_intradayNotice && m_intradayNotice->isVisible())
-        keepClearOfTheBanner(m_intradayNotice);
+    // The notices never cover the banner's text.
+    for (QWidget *notice :
+         {static_cast<QWidget *>(m_intradayNotice), static_cast<QWidget *>(WinBannerText::existing())})
+        if (notice && notice->isVisible())
+            keepClearOfTheBanner(notice);
     // A store committed during the run: its symbols' figures are current in the database. The page shows them
     // with the stores of the next second.
     if (!report.stored.isEmpty() && m_opened) {

@@ -130,6 +130,7 @@ public:
 
     // Status banner.
     void Banner_Canvas_Paint(QPainter &g);
+    bool Banner_Canvas_MouseDown(int x, int y);
 
 signals:
     // After each run of the client switch, for the client now current.

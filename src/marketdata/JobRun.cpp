@@ -67,9 +67,6 @@ JobRun::JobRun(MarketDataJobThread &thread, const MarketDataSettings &settings,
 namespace
 {
 
-constexpr int kShownReasons = 3;
-constexpr int kShownItems = 3;
-
 // A message ends with one full stop, also when a service's own sentence already ends it.
 QString sentence(QString text)
 {
@@ -83,16 +80,13 @@ QString quoted(const QString &item)
     return QLatin1Char('"') + item + QLatin1Char('"');
 }
 
-// "A", "B", "C" and 4 more
-QString namedItems(const QStringList &items, int count)
+// "A", "B", "C": every one, so that the user can tell each item that was not done.
+QString namedItems(const QStringList &items)
 {
     QStringList names;
-    for (const QString &item : items.mid(0, kShownItems))
+    for (const QString &item : items)
         names << quoted(item);
-    QString text = names.join(QStringLiteral(", "));
-    if (count > names.size())
-        text += QStringLiteral(" and %1 more").arg(count - names.size());
-    return text;
+    return names.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -257,7 +251,7 @@ void JobRun::skip(const QStringList &items, const QString &reason)
     if (items.isEmpty())
         return;
     addSkips(m_skipGroups, items, reason);
-    report(MarketDataReport::problem(namedItems(items, int(items.size())) + QStringLiteral(": ") + shown(reason)));
+    report(MarketDataReport::problem(namedItems(items) + QStringLiteral(": ") + shown(reason)));
 }
 
 void JobRun::skipFile(const QString &file, const QString &reason)
@@ -289,10 +283,9 @@ QString JobRun::countsText(bool stopped) const
         stored += QStringLiteral(" for ") +
                   counted(int(m_storedItems.size()), QStringLiteral("symbol"), QStringLiteral("symbols"));
 
-    // Each reason with the items it skipped, and with the items that stored something else; an item skipped
-    // for several reasons counts once.
+    // Each reason with the items it skipped, and with the items that stored something else, every one of them
+    // named; an item skipped for several reasons counts once.
     QStringList skipped, without;
-    int skippedReasons = 0, withoutReasons = 0;
     QSet<QString> skippedItems;
     for (const SkipGroup &g : m_skipGroups) {
         QStringList lost, kept;
@@ -300,19 +293,11 @@ QString JobRun::countsText(bool stopped) const
             (m_storedItems.contains(item) ? kept : lost) << item;
         for (const QString &item : lost)
             skippedItems.insert(item);
-        if (!lost.isEmpty() && skippedReasons++ < kShownReasons)
-            skipped << namedItems(lost, int(lost.size())) + QStringLiteral(": ") + g.reason;
-        if (!kept.isEmpty() && withoutReasons++ < kShownReasons)
-            without << namedItems(kept, int(kept.size())) + QStringLiteral(": ") + g.reason;
+        if (!lost.isEmpty())
+            skipped << namedItems(lost) + QStringLiteral(": ") + g.reason;
+        if (!kept.isEmpty())
+            without << namedItems(kept) + QStringLiteral(": ") + g.reason;
     }
-    const auto more = [](int reasons) {
-        return reasons == kShownReasons + 1 ? QStringLiteral("and 1 more reason")
-                                            : QStringLiteral("and %1 more reasons").arg(reasons - kShownReasons);
-    };
-    if (skippedReasons > kShownReasons)
-        skipped << more(skippedReasons);
-    if (withoutReasons > kShownReasons)
-        without << more(withoutReasons);
     const int skippedCount = int(skippedItems.size());
 
     QString text = stored + QStringLiteral(", ");
@@ -331,7 +316,7 @@ QString JobRun::countsText(bool stopped) const
     QStringList fileReasons;
     for (const SkipGroup &g : m_fileSkips) {
         files += int(g.items.size());
-        fileReasons << namedItems(g.items, int(g.items.size())) + QStringLiteral(": ") + g.reason;
+        fileReasons << namedItems(g.items) + QStringLiteral(": ") + g.reason;
     }
     if (files > 0)
         text += QStringLiteral("; ") + counted(files, QStringLiteral("file"), QStringLiteral("files")) +

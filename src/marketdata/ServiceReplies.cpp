@@ -433,7 +433,8 @@ QString serviceText(const QByteArray &body)
         if (!error.isEmpty())
             return error;
     }
-    // A page of markup (a proxy's or server's error page) says its words without its tags, briefly.
+    // A page of markup (a proxy's or server's error page) is named once, by its title or first heading (a server's
+    // page repeats its title as its heading and signs it below), else by its words without its tags, briefly.
     QString text = decode(body);
     static const QRegularExpression tag(QStringLiteral("<[^<>]*>"));
     if (text.contains(tag)) {
@@ -441,6 +442,16 @@ QString serviceText(const QByteArray &body)
                                                QRegularExpression::CaseInsensitiveOption |
                                                    QRegularExpression::DotMatchesEverythingOption);
         text.remove(hidden);
+        static const QRegularExpression named(QStringLiteral("<(title|h1)\\b[^<>]*>(.*?)</\\1\\s*>"),
+                                              QRegularExpression::CaseInsensitiveOption |
+                                                  QRegularExpression::DotMatchesEverythingOption);
+        for (QRegularExpressionMatchIterator it = named.globalMatch(text); it.hasNext();) {
+            const QString name = it.next().captured(2).replace(tag, QStringLiteral(" ")).simplified();
+            if (!name.isEmpty()) {
+                text = name;
+                break;
+            }
+        }
         text.replace(tag, QStringLiteral(" "));
         text = text.simplified();
         constexpr int kMarkupWords = 120;

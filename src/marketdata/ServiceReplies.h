@@ -155,7 +155,9 @@ Verdict marketStackVerdict(int status, const QByteArray &body);
 bool isAmount(const QString &text);
 
 // A service's text as the banner may show it: control characters other than line ends become blanks,
-// and it is cut to maxLength characters, the last three "..." when it was longer.
-QString bannerText(const QString &text, int maxLength = 300);
+// and it is cut to maxLength characters, the last three "..." when it was longer. No service's sentence comes
+// near the default: only a reply that is no sentence at all is cut.
+constexpr int kBannerTextMax = 2000;
+QString bannerText(const QString &text, int maxLength = kBannerTextMax);
 
 } // namespace ServiceReplies

@@ -283,7 +283,7 @@ TEST_F(BannerPresses, ATradeEnteredOnDetailsDuringARunIsStoredWhenItEnds)
     ASSERT_TRUE(w.banner->holdsClosingLine());
 
     pressAt(w, form->TAB_Details_Ledger_CanBtn_TradeAddOrDup);
-    EXPECT_FALSE(w.Banner_Canvas->isVisible()) << "the press took the banner away too";
+    EXPECT_TRUE(w.Banner_Canvas->isVisible()) << "a press on a control leaves the closing line";
     EXPECT_EQ(
         f.db().scalarText("SELECT tl_trade_symbol || ' ' || tl_trade_shares || ' ' || tl_trade_buyToOpenPrice FROM " +
                           DbNames::tradeLog(key)),
@@ -348,8 +348,8 @@ TEST_F(BannerPresses, TheBannerMeetsNoControlNorAnOpenDateWindowInAnyState)
                         [] { return WinCalendar::existing() && WinCalendar::existing()->isVisible(); }, 3000));
                     establish();
                 }
-                // A closing line went with the change of page: nothing is drawn.
-                ASSERT_EQ(w.Banner_Canvas->isVisible(), !state.followed);
+                // A closing line stays through the change of page.
+                ASSERT_TRUE(w.Banner_Canvas->isVisible());
                 const QRect banner(w.Banner_Canvas->mapTo(&w, QPoint(0, 0)), w.Banner_Canvas->size());
                 const QList<QWidget *> controls = pressable(w);
                 ASSERT_FALSE(controls.isEmpty());

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -101,39 +102,54 @@ TEST_F(WinMainJobs, APriceDownloadEndsWithItsClosingLineReloadsAndRecalculates)
     QTRY_COMPARE(marketLoads.size(), 1);
 }
 
-// The closing line waits for nobody: the user goes to Details after the run and enters a trade where the
-// banner was, without pressing it.
-TEST_F(WinMainJobs, TheClosingLineGoesWhenTheUserMovesToAnotherPage)
+// The closing line waits for the user: they go to Details after the run and enter a trade, with presses and keys
+// through the window, and the line stays until they press the banner.
+TEST_F(WinMainJobs, TheClosingLineStaysThroughPressesAndKeysElsewhereUntilTheBannerIsPressed)
 {
     f.openTrade(App::m_1_createClientKey(App::demoAccountEmail()), QStringLiteral("IBM_1"), QStringLiteral("IBM"),
                 QStringLiteral("1"), QStringLiteral("100"));
     WinMain &w = open();
-    QTest::mouseClick(w.MenuButton_Canvas_MarketData, Qt::LeftButton, {}, QPoint(10, 10));
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto press = [&w](QWidget *control) {
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, control->mapTo(&w, control->rect().center()));
+    };
+    const auto type = [&w](const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClick(w.windowHandle(), c.toLatin1());
+    };
+    press(w.MenuButton_Canvas_MarketData);
     runJob(w, MarketDataJob::AlphavantagePrices, {"IBM"});
+    const QString closing = w.banner->p_Banner_Canvas_Message;
+    ASSERT_TRUE(closing.startsWith(QLatin1String("The download from Alpha Vantage ended")));
     ASSERT_TRUE(w.Banner_Canvas->isVisible());
 
     f.app.p_currentSelectionSymbol = QStringLiteral("IBM");
-    QTest::mouseClick(w.MenuButton_Canvas_Details, Qt::LeftButton, {}, QPoint(10, 10));
+    press(w.MenuButton_Canvas_Details);
     ASSERT_EQ(w.winMain_PagePanel->currentIndex(), DetailsPage::PageIndex);
-    EXPECT_FALSE(w.Banner_Canvas->isVisible());
-    EXPECT_TRUE(w.banner->p_Banner_Canvas_Message.isEmpty());
-
-    // The press meant for Shares lands on Shares.
-    QLineEdit *shares = w.detailsPage->tradeForm->TAB_Details_Ledger_Shares_TextField;
-    const QPoint at = shares->rect().center();
-    EXPECT_EQ(w.childAt(shares->mapTo(&w, at)), shares);
-    QTest::mouseClick(shares, Qt::LeftButton, {}, at);
-    QTest::keyClicks(shares, QStringLiteral("3"));
-    QTest::keyClicks(w.detailsPage->tradeForm->TAB_Details_Ledger_BuyPrice_TextField, QStringLiteral("150"));
-    QTest::mouseClick(w.detailsPage->tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup, Qt::LeftButton, {},
-                      QPoint(5, 5));
+    DetailsTradeForm *form = w.detailsPage->tradeForm;
+    press(form->TAB_Details_Ledger_Shares_TextField);
+    type(QStringLiteral("3"));
+    press(form->TAB_Details_Ledger_BuyPrice_TextField);
+    type(QStringLiteral("150"));
+    QTest::keyClick(w.windowHandle(), Qt::Key_Tab);
+    press(form->TAB_Details_Ledger_CanBtn_TradeAddOrDup);
     EXPECT_EQ(f.db().scalarNumber("SELECT count(*) FROM " +
                                   DbNames::tradeLog(App::m_1_createClientKey(App::demoAccountEmail()))),
               2);
+    EXPECT_TRUE(w.Banner_Canvas->isVisible());
+    EXPECT_EQ(w.banner->p_Banner_Canvas_Message, closing);
 
-    // What a running job says goes at the user's press too, and its next word shows on the page they went to.
+    // A press on the banner takes it away, on whatever page.
+    press(w.Banner_Canvas);
+    EXPECT_FALSE(w.Banner_Canvas->isVisible());
+    EXPECT_TRUE(w.banner->p_Banner_Canvas_Message.isEmpty());
+
+    // A running job's word goes at a press on the banner too, and its next word shows again.
     emit w.marketDataJobs().reported(MarketDataJob::TiingoPrices, MarketDataReport::progress("Loading A"));
-    QTest::mouseClick(w.MenuButton_Canvas_Stocks, Qt::LeftButton, {}, QPoint(10, 10));
+    press(w.MenuButton_Canvas_Stocks);
+    EXPECT_TRUE(w.Banner_Canvas->isVisible());
+    press(w.Banner_Canvas);
     EXPECT_FALSE(w.Banner_Canvas->isVisible());
     emit w.marketDataJobs().reported(MarketDataJob::TiingoPrices, MarketDataReport::progress("Loading B"));
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
@@ -353,7 +369,7 @@ TEST_F(WinMainJobs, TheBannerShowsItsWholeText)
         if (c.size)
             EXPECT_EQ(w.banner->p_Banner_Canvas_Fontsize, c.size);
         else
-            EXPECT_GE(w.banner->p_Banner_Canvas_Fontsize, 12);
+            EXPECT_GE(w.banner->p_Banner_Canvas_Fontsize, QFontInfo(w.font()).pixelSize()) << "the pages' own size";
     }
     // A short text afterwards has the banner's own height again.
     emit w.marketDataJobs().reported(MarketDataJob::AlphavantagePrices, R::progress("Loading price for A"));

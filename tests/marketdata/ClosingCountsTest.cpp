@@ -252,6 +252,12 @@ QStringList numbered(const QString &prefix, int count)
     return symbols;
 }
 
+// "A", "B", "C"
+QString named(const QStringList &items)
+{
+    return QLatin1Char('"') + items.join(QStringLiteral("\", \"")) + QLatin1Char('"');
+}
+
 } // namespace
 
 TEST_F(ClosingCounts, StoredSkippedAndNotDownloadedAddUpToTheSymbolsAskedFor)
@@ -281,8 +287,8 @@ TEST_F(ClosingCounts, StoredSkippedAndNotDownloadedAddUpToTheSymbolsAskedFor)
         MarketDataJob job;
         QStringList symbols;
         Counts expected;
-        const char *closing; // the start of the closing line
-        bool clear = false;  // the user presses Clear while "HOLD" is asked for
+        QString closing;    // the start of the closing line
+        bool clear = false; // the user presses Clear while "HOLD" is asked for
         int timeoutMs = 5000;
         int asked = -1; // what the counts add up to, when not the symbols (the lines of a file)
     } cases[] = {
@@ -354,8 +360,8 @@ TEST_F(ClosingCounts, StoredSkippedAndNotDownloadedAddUpToTheSymbolsAskedFor)
          MarketDataJob::MarketStackPrices,
          stalledBatch,
          {1, 100, 0},
-         "The download from MarketStack ended: 1 price stored, 100 skipped: \"STALL\", \"F000\", \"F001\" and 97 more: "
-         "the service did not answer in time.",
+         "The download from MarketStack ended: 1 price stored, 100 skipped: " +
+             named(QStringList{"STALL"} + numbered(QStringLiteral("F"), 99)) + ": the service did not answer in time.",
          false,
          500},
         {"Alpha Vantage dividends, a dividend of 0 beside one stored",
@@ -411,8 +417,8 @@ TEST_F(ClosingCounts, StoredSkippedAndNotDownloadedAddUpToTheSymbolsAskedFor)
          MarketDataJob::MarketStackPrices,
          heldBatch,
          {1, 99, 2},
-         "The download from MarketStack stopped: the list was cleared. 1 price stored, 99 skipped: \"F000\", \"F001\", "
-         "\"F002\" and 96 more: the reply held no price; 2 not downloaded.",
+         "The download from MarketStack stopped: the list was cleared. 1 price stored, 99 skipped: " +
+             named(numbered(QStringLiteral("F"), 99)) + ": the reply held no price; 2 not downloaded.",
          true},
         {"Alpha Vantage dividends, stopped by Clear",
          MarketDataJob::AlphavantageDividends,
@@ -458,7 +464,7 @@ TEST_F(ClosingCounts, StoredSkippedAndNotDownloadedAddUpToTheSymbolsAskedFor)
         const int asked = c.asked >= 0 ? c.asked : int(c.symbols.size());
         const QString line = lastBanner();
         ASSERT_EQ(bannerReports().last().kind, Kind::Closing) << line.toStdString();
-        EXPECT_TRUE(line.startsWith(QLatin1String(c.closing))) << line.toStdString();
+        EXPECT_TRUE(line.startsWith(c.closing)) << line.toStdString();
         const Counts counts = countsOf(line);
         EXPECT_EQ(counts.stored, c.expected.stored) << line.toStdString();
         EXPECT_EQ(counts.skipped, c.expected.skipped) << line.toStdString();

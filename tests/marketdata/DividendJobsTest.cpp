@@ -162,7 +162,8 @@ TEST_F(AlphavantageDividends, RecordsThatCannotBeStoredAreCountedAndNamed)
     // The symbol stored a dividend: its refused records are named once per reason as what it stored without.
     EXPECT_EQ(lastBanner(), "The download from Alpha Vantage ended: 1 dividend stored for 1 symbol, none skipped; "
                             "stored without: \"IBM\": the dividend \"NaN\" is not a finite number; \"IBM\": the "
-                            "dividend \"None\" is not a number; \"IBM\": no dividend; and 1 more reason.");
+                            "dividend \"None\" is not a number; \"IBM\": no dividend; \"IBM\": a dividend record "
+                            "lacked some of its values.");
 }
 
 TEST_F(AlphavantageDividends, AnHttpErrorWithoutANoticeEndsTheRun)

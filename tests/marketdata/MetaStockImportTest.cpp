@@ -176,7 +176,9 @@ TEST_F(MetaStockImport, ImplausibleLinesAreSkippedCountedAndNamed)
     EXPECT_EQ(lastBanner(),
               "The MetaStock import ended: 6 prices stored, 6 lines skipped: \"prices.txt, line 2\": the price \"NaN\" "
               "is not a finite number; \"prices.txt, line 3\": the price \"-5\" is below 0; \"prices.txt, line 4\": "
-              "the price \"1e308\" is too large; and 3 more reasons.");
+              "the price \"1e308\" is too large; \"prices.txt, line 5\": no price; \"prices.txt, line 6\": the date "
+              "\"20261315\" is not a real date; \"prices.txt, line 7\": the symbol \"Company 4\" is not made of the "
+              "characters symbols use.");
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
 }
 
@@ -210,8 +212,12 @@ TEST_F(MetaStockImport, LinesOfAnotherLayoutAreCountedAndNamed)
     run(MarketDataJob::MetaStockImport, {semicolons});
     EXPECT_EQ(lastBanner(),
               "The MetaStock import ended: no prices stored, 16 lines skipped: \"semicolons.txt, line 1\", "
-              "\"semicolons.txt, line 2\", \"semicolons.txt, line 3\" and 13 more: the line does not "
-              "hold 7 or 8 values separated by commas.");
+              "\"semicolons.txt, line 2\", \"semicolons.txt, line 3\", \"semicolons.txt, line 4\", "
+              "\"semicolons.txt, line 5\", \"semicolons.txt, line 6\", \"semicolons.txt, line 7\", "
+              "\"semicolons.txt, line 8\", \"semicolons.txt, line 9\", \"semicolons.txt, line 10\", "
+              "\"semicolons.txt, line 11\", \"semicolons.txt, line 12\", \"semicolons.txt, line 13\", "
+              "\"semicolons.txt, line 14\", \"semicolons.txt, line 15\", \"semicolons.txt, line 16\": the line does "
+              "not hold 7 or 8 values separated by commas.");
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 1);
 }
 
@@ -240,10 +246,11 @@ TEST_F(MetaStockImport, EveryLineIsCountedOnceAndItsValuesNamedAsWritten)
     // 7 lines with text: 2 stored, 5 skipped.
     EXPECT_EQ(lastBanner(), "The MetaStock import ended: 2 prices stored, 5 lines skipped: \"first.txt, line 4\": the "
                             "line does not hold 7 or 8 values separated by commas; \"first.txt, line 2\": the price "
-                            "\"-1\" is below 0; \"first.txt, line 3\": the price \"NaN\" is not a finite number; and 2 "
-                            "more reasons.");
+                            "\"-1\" is below 0; \"first.txt, line 3\": the price \"NaN\" is not a finite number; "
+                            "\"first.txt, line 6\": the price \"-0\" is not a plain number; \"second.txt, line 1\": "
+                            "the date \"1\" is not a real date.");
     EXPECT_EQ(market("BBB", "priceClose"), "2.50");
-    // The reasons the closing line leaves out, as the file holds the values.
+    // The same reasons, each alone.
     run(MarketDataJob::MetaStockImport, {write("zero.txt", "ZERO,20240105,1,2,0.5,-0,100\n")});
     EXPECT_EQ(lastBanner(), "The MetaStock import ended: no prices stored, 1 line skipped: \"zero.txt, line 1\": the "
                             "price \"-0\" is not a plain number.");

@@ -268,8 +268,9 @@ TEST(BannerText, ServiceTextsArePlainAndCut)
     EXPECT_EQ(bannerText(QStringLiteral("a\tb\x01"
                                         "c\nd\u202e")),
               QStringLiteral("a b c\nd "));
-    EXPECT_EQ(bannerText(QString(1000, QLatin1Char('x'))), QString(297, QLatin1Char('x')) + "...");
-    EXPECT_EQ(bannerText(QString(300, QLatin1Char('x'))), QString(300, QLatin1Char('x')));
+    // A service's sentence, however wordy, stays whole; a reply that is no sentence is cut.
+    EXPECT_EQ(bannerText(QString(600, QLatin1Char('x'))), QString(600, QLatin1Char('x')));
+    EXPECT_EQ(bannerText(QString(5000, QLatin1Char('x'))), QString(1997, QLatin1Char('x')) + "...");
 }
 
 TEST(MarketStackPrices, AnyLayoutIsReadAndOtherShapesAreUnexpected)
@@ -308,10 +309,14 @@ TEST(ServiceText, TheServicesOwnWords)
         {R"({"Error Message":"Invalid API call."})", "Invalid API call."},
         {"  Service\n Unavailable ", "Service Unavailable"},
         {"", ""},
-        // A server's page of markup: its words without tags, styles or scripts, blanks joined.
+        // A server's page of markup is named once: by its title, else its first heading, else its words without
+        // tags, styles or scripts, blanks joined.
         {"<html><head><title>502 Bad Gateway</title><style>body{color:red}</style></head>\n<body>\n<center><h1>502 "
          "Bad Gateway</h1></center>\n<script>x()</script><hr><center>nginx</center>\n</body></html>",
-         "502 Bad Gateway 502 Bad Gateway nginx"},
+         "502 Bad Gateway"},
+        {"<html><head><TITLE>\n  </TITLE></head><body><H1 class=\"x\">Service <b>Unavailable</b></H1><p>Try "
+         "later</p></body></html>",
+         "Service Unavailable"},
         {"<p>a 1 < 2</p>", "a 1 < 2"},
     };
     for (const auto &c : cases)

@@ -21,6 +21,9 @@ LocalService::Reply tiingo(const httplib::Request &req)
         return {429, R"({"detail":"Error: You have run over your hourly request allocation."})"};
     if (req.path == "/tiingo/daily/BADKEY/prices")
         return {401, R"({"detail":"Invalid token."})"};
+    if (req.path == "/tiingo/daily/NGINX/prices")
+        return {401, "<html>\r\n<head><title>401 Authorization Required</title></head>\r\n<body>\r\n<center><h1>401 "
+                     "Authorization Required</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n"};
     if (req.path == "/tiingo/daily/DOT/prices")
         return {404, R"({"detail":"Error: Ticker 'DOT' not found."})"};
     return {404, fixture(QStringLiteral("tiingo_not_found.json")).toStdString()};
@@ -132,6 +135,17 @@ TEST_F(TiingoPrices, AnUnknownTickerIsSkippedAndTheRunGoesOn)
               "The download from Tiingo ended: no prices stored, 1 skipped: \"DOT\": Error: Ticker 'DOT' not found.");
 }
 
+// A proxy in front of the service refuses with its own page of markup: the run ends naming the page once.
+TEST_F(TiingoPrices, AServersErrorPageIsNamedOnce)
+{
+    LocalService service(tiingo);
+    useService(service);
+    addSymbols({"NGINX", "AAPL"});
+    run(MarketDataJob::TiingoPrices, {"NGINX", "AAPL"});
+    EXPECT_EQ(lastBanner(), "The download from Tiingo stopped at \"NGINX\": the service answered with HTTP status 401 "
+                            "(401 Authorization Required). No prices stored, none skipped; 2 not downloaded.");
+}
+
 TEST_F(TiingoPrices, RepliesInAnyJsonLayoutAreRead)
 {
     LocalService service([](const httplib::Request &req) -> LocalService::Reply {
@@ -159,7 +173,7 @@ TEST_F(TiingoPrices, RepliesInAnyJsonLayoutAreRead)
     EXPECT_EQ(lastBanner(),
               "The download from Tiingo ended: 1 price stored, 4 skipped: \"HUGE\": the price \"1000000000000000010979"
               "06...\" is too large; \"MINUS\": the price \"-5\" is below 0; \"BADDATE\": the date "
-              "\"2026-13-15\" is not a real date; and 1 more reason.");
+              "\"2026-13-15\" is not a real date; \"ODD\": the reply was not the expected JSON.");
 
     // A run in which every reply was refused says so.
     updates.clear();

@@ -58,6 +58,8 @@ public:
                 res.set_header("Location", reply.location);
             res.set_content(reply.body, "application/json");
         });
+        // Replies leave at once, not after the peer's delayed acknowledgement.
+        m_server.set_tcp_nodelay(true);
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         // stop() only reaches a server that is running.
