@@ -248,7 +248,7 @@ TEST_F(MetaStockImport, EveryLineIsCountedOnceAndItsValuesNamedAsWritten)
                             "line does not hold 7 or 8 values separated by commas; \"first.txt, line 2\": the price "
                             "\"-1\" is below 0; \"first.txt, line 3\": the price \"NaN\" is not a finite number; "
                             "\"first.txt, line 6\": the price \"-0\" is not a plain number; \"second.txt, line 1\": "
-                            "the date \"1\" is not a real date.");
+                            "the date \"1\" is not written YYYYMMDD.");
     EXPECT_EQ(market("BBB", "priceClose"), "2.50");
     // The same reasons, each alone.
     run(MarketDataJob::MetaStockImport, {write("zero.txt", "ZERO,20240105,1,2,0.5,-0,100\n")});
