@@ -99,6 +99,7 @@ signals:
 
 private:
     void applySymbolLooks();
+    void fitHeader();
     void applyDeleteCaption();
     void markAll();
     void restoreKeptValues();
