@@ -23,7 +23,8 @@ void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &job
 void marketStackDividends(JobRun &run, JobList &symbols, const QStringList &jobSymbols);
 void metaStockImport(JobRun &run, JobList &files);
 
-// Writes the records of one MarketStack price reply, in the caller's transaction: the price of each record that
+// Writes the records of one MarketStack price reply, matched to its batch (ServiceReplies::matchPrices: one per
+// symbol asked, named as asked), in the caller's transaction: the price of each record that
 // passes the plausibility check, and its dividend above zero. Every row gets the run's refresh stamp. A
 // refused price or dividend is told to `skipped` (symbol, reason). Gives the symbols whose price it stored.
 QStringList writeMarketStackPrices(const Db &db, const QList<ServiceReplies::MarketStackRecord> &records,

@@ -326,3 +326,60 @@ TEST(ServiceText, TheServicesOwnWords)
     EXPECT_EQ(page.size(), 120);
     EXPECT_TRUE(page.endsWith(QLatin1String("...")));
 }
+
+// Records are matched to the symbols asked in the services' spelling (capitals, whatever case was asked), one per
+// symbol: the newest by date wherever it stands, none when those of that date disagree.
+TEST(MatchPrices, OneRecordPerSymbolAskedAndNoneForAnother)
+{
+    const auto rec = [](const char *symbol, const char *close, const char *date) {
+        return PriceRecord{QString::fromLatin1(symbol), QString::fromLatin1(close), QString::fromLatin1(date), {}};
+    };
+    const MatchedPrices m =
+        matchPrices({rec("BRK.B", "1", "2026-12-15"), rec("KO", "2", "2026-12-15"), rec("KO", "3", "2026-12-14"),
+                     rec("MSFT", "4", "2026-12-15"), rec("MSFT", "5", "2026-12-15"), rec("PEP", "6", "2026-12-15"),
+                     rec("PEP", "6.0", "2026-12-15"), rec("ZZZ", "7", "2026-12-15"), rec("", "8", "2026-12-15")},
+                    {"brk.b", "KO", "MSFT", "PEP", "AAPL"}, false);
+    QStringList stored;
+    for (const PriceRecord &r : m.records)
+        stored << r.symbol + QLatin1Char(' ') + r.close;
+    EXPECT_EQ(stored, (QStringList{"brk.b 1", "KO 2", "PEP 6"}));
+    ASSERT_EQ(m.refused.size(), 1);
+    EXPECT_EQ(m.refused.first().first, "MSFT");
+    EXPECT_EQ(m.refused.first().second, "the reply held different prices for 2026-12-15");
+    EXPECT_EQ(m.unasked, (QStringList{"ZZZ", ""}));
+
+    // One symbol asked: a record naming none is its own, one naming only another refuses it, naming it.
+    EXPECT_EQ(matchPrices({rec("", "8", "2026-12-15")}, {"KO"}, true).records.size(), 1);
+    const MatchedPrices other =
+        matchPrices({rec("ko", "8", "2026-12-15"), rec("PEP", "9", "2026-12-15")}, {"PEP"}, true);
+    EXPECT_EQ(other.records.first().close, "9");
+    const MatchedPrices only = matchPrices({rec("KO", "8", "2026-12-15")}, {"PEP"}, true);
+    ASSERT_EQ(only.refused.size(), 1);
+    EXPECT_EQ(only.refused.first().second, "the reply named \"KO\"");
+}
+
+TEST(OnePerExDate, ADividendListedTwiceIsOneAndDisagreeingOnesAreNone)
+{
+    QStringList refused;
+    const QList<int> kept = onePerExDate({{"2026-11-02", "0.25"},
+                                          {"2026-11-02", "0.250"},
+                                          {"2026-08-03", "0.2"},
+                                          {"2026-05-04", "0.2"},
+                                          {"2026-08-03", "0.3"}},
+                                         &refused);
+    EXPECT_EQ(kept, (QList<int>{0, 3}));
+    EXPECT_EQ(refused, QStringList{"the reply held different dividends for 2026-08-03"});
+}
+
+TEST(AlphavantageQuote, AFieldGivenTwiceWithTwoValuesIsNothingToStore)
+{
+    const AlphavantageQuote q = readAlphavantageQuote(
+        R"({"Global Quote": {"01. symbol": "PEP", "05. price": "170.10", "01.Symbol": "KO", "07. latest trading day": )"
+        R"("2026-12-15"}})");
+    EXPECT_EQ(q.twice, "01.Symbol");
+    EXPECT_FALSE(q.complete());
+    EXPECT_TRUE(readAlphavantageQuote(R"({"Global Quote": {"01. symbol": "PEP", "01.symbol": "PEP", "05. price": )"
+                                      R"("1", "07. latest trading day": "2026-12-15"}})")
+                    .complete())
+        << "the same value twice is one";
+}

@@ -61,14 +61,22 @@ void setFieldState(QWidget *field, bool enabled, const QColor &background)
     field->update();
 }
 
-void drawHeaderText(QPainter &g, const QWidget *canvas, const QString &text, bool condensed)
+QFont headerFont()
 {
     QFont font = FontMap::font(QStringLiteral("Helvetica"), 36);
     font.setBold(true);
+    return font;
+}
+
+constexpr int kHeaderLeft = 20;
+
+void drawHeaderText(QPainter &g, const QWidget *canvas, const QString &text, bool condensed)
+{
+    const QFont font = headerFont();
     g.setFont(font);
     g.setPen(neutralColor());
     const QFontMetrics fm(font);
-    constexpr int left = 20, baseline = 36;
+    constexpr int left = kHeaderLeft, baseline = 36;
     if (condensed) {
         // Shortened with an ellipsis where it would run past the canvas's right edge.
         g.drawText(QPoint(left, baseline), fm.elidedText(text, Qt::ElideRight, qMax(0, canvas->width() - left)));
@@ -249,6 +257,22 @@ void DetailsInfoSection::applyDeleteCaption()
 
 // ---------------------------------------------------------------- header
 
+void DetailsInfoSection::fitHeader()
+{
+    // The symbol shows whole at the header's size: its canvas grows to the right as far as the symbol needs, and
+    // the company name, which is shortened with an ellipsis anyway, starts after it and keeps its right edge.
+    const App *a = App::instance();
+    const QString symbol = a ? a->p_currentSelectionSymbol : QString();
+    constexpr int kDesignWidth = 146, kGap = 3;
+    QRect box = TAB_Details_Canvas_Symbol->geometry();
+    QRect company = TAB_Details_Canvas_Company->geometry();
+    const int need = kHeaderLeft + QFontMetrics(headerFont()).horizontalAdvance(symbol) + 2;
+    box.setWidth(qMax(kDesignWidth, need));
+    company.setLeft(qMin(box.right() + 1 + kGap, company.right()));
+    TAB_Details_Canvas_Symbol->setGeometry(box);
+    TAB_Details_Canvas_Company->setGeometry(company);
+}
+
 void DetailsInfoSection::TAB_Details_Canvas_Symbol_Paint(QPainter &g)
 {
     if (const App *a = App::instance())
@@ -267,6 +291,7 @@ void DetailsInfoSection::m_TAB_Details_01_LoadDetails_Info()
 {
     applySymbolLooks();
     // The header draws the current symbol and company at its next paint.
+    fitHeader();
     TAB_Details_Canvas_Symbol->update();
     TAB_Details_Canvas_Company->update();
     if (noSymbolChosen()) {

@@ -102,6 +102,7 @@ signals:
 
 private:
     void applySymbolLooks();
+    void fitHeader();
     void applyDeleteCaption();
     void markAll();
     void restoreKeptValues();

@@ -225,9 +225,14 @@ MyStatsData::Changes MyStatsData::openTrades(const Sums &s, const Palette &p)
     if (!(cost > 0))
         return out;
 
-    const bool fractional = TextConv::fromDouble(shares).contains(QLatin1Char('.'));
+    // The share total's mask follows its text as a plain conversion gives it, at most 15 significant digits: a
+    // sum of many fractional trades a hair off its figure (1663945.399999998) shows as that figure (1,663,945.4),
+    // and one a hair off a whole number as the whole number.
+    const QString sharesText = QString::number(TextConv::finiteOrZero(shares), 'g', 15);
+    const double sharesShown = TextConv::toDouble(sharesText);
+    const bool fractional = TextConv::fromDouble(sharesShown).contains(QLatin1Char('.'));
     show(out, row(Cost), format(cost, kPortfolio), p.blueOnBrown);
-    show(out, row(SharesOwned), format(shares, fractional ? kFractionalShares : kWholeShares), p.blueOnBrown);
+    show(out, row(SharesOwned), format(sharesShown, fractional ? kFractionalShares : kWholeShares), p.blueOnBrown);
     show(out, row(AveragePrice), format(cost / shares, kPortfolio), p.blueOnBrown);
     // The market value shows in any case; its colour says whether it is above or below the cost.
     bySign(out, row(MarketValue), market - cost, format(market, kPortfolio), p, true);

@@ -6,9 +6,11 @@
 #include "app/TextConv.h"
 #include "backup/FollowedStockStore.h"
 #include "calc/Calc.h"
+#include "marketdata/MarketDataCheck.h"
 #include "pages/stocks/StocksPage.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
+#include "platform/FontMap.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -621,6 +623,38 @@ TEST_F(DetailsInfo, DeleteCaptionSizeFollowsTheSymbolsLength)
         EXPECT_TRUE(hover.bold);
         EXPECT_EQ(del->face(CanvasButton::State::Disabled).captionAt, c.at);
     }
+}
+
+// Every symbol the program takes shows whole in the header at its size; the company name starts after it.
+TEST_F(DetailsInfo, HeaderShowsEverySymbolWhole)
+{
+    QFont font = FontMap::font(QStringLiteral("Helvetica"), 36);
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    QWidget *symbolCanvas = d().info->TAB_Details_Canvas_Symbol;
+    QWidget *companyCanvas = d().info->TAB_Details_Canvas_Company;
+    showDetails("ABC", "Company");
+    const QRect design = symbolCanvas->geometry();
+    const int companyRight = companyCanvas->geometry().right();
+    for (const QString &symbol : {QStringLiteral("GOOGL"), QStringLiteral("AWORD1"), QStringLiteral("BRK-B.WS"),
+                                  QString(MarketDataCheck::kMaxSymbolLength, QLatin1Char('W')), QStringLiteral("KO")}) {
+        SCOPED_TRACE(symbol.toStdString());
+        showDetails(symbol, QString(60, QLatin1Char('W')));
+        const int needed = 20 + fm.horizontalAdvance(symbol);
+        EXPECT_LE(needed, symbolCanvas->width());
+        EXPECT_GE(symbolCanvas->width(), design.width());
+        EXPECT_EQ(symbolCanvas->geometry().topLeft(), design.topLeft());
+        EXPECT_GT(companyCanvas->geometry().left(), symbolCanvas->geometry().right()) << "no overlap";
+        EXPECT_EQ(companyCanvas->geometry().right(), companyRight);
+        // The symbol's last letter is drawn, on its one line.
+        const QImage drawn = symbolCanvas->grab().toImage();
+        bool lastLetter = false;
+        for (int x = needed - 8; x < needed && !lastLetter; ++x)
+            for (int y = 0; y < 50 && !lastLetter; ++y)
+                lastLetter = drawn.pixelColor(x, y) == kNeutral;
+        EXPECT_TRUE(lastLetter);
+    }
+    EXPECT_EQ(symbolCanvas->geometry(), design) << "a short symbol takes the design width again";
 }
 
 TEST_F(DetailsInfo, HeaderDrawsTheChosenSymbolAndCompany)

@@ -225,6 +225,32 @@ TEST_F(MyStatsDataTest, ZeroesAndTheirGuards)
     }
 }
 
+// Sums of many fractional trades land a hair off their figure; the share total shows the figure, as a plain
+// conversion of the number to text (15 significant digits) gives it, whole when it is whole.
+TEST_F(MyStatsDataTest, AShareTotalShowsItsFigureNotTheSumsLastDigits)
+{
+    const struct {
+        const char *what;
+        int trades;
+        const char *shares;
+        const char *shown;
+    } cases[] = {
+        {"100 trades of 16639.454 shares", 100, "16639.454", "1,663,945.4"},
+        {"10 trades of 10.1 shares", 10, "10.1", "101"},
+        {"one trade of 0.123456789 shares", 1, "0.123456789", "0.123456789"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        t.db.exec("DELETE FROM " + DbNames::tradeLog(Portfolio::kKey));
+        Transaction tx(t.db);
+        for (int i = 0; i < c.trades; ++i)
+            trade(QStringLiteral("o%1").arg(i), "",
+                  {"tl_trade_amountInvested_initialCost", "100", "tl_trade_shares", c.shares});
+        tx.commit();
+        EXPECT_EQ(page().value(name("TotalSharesOwnedData")).text, QLatin1String(c.shown));
+    }
+}
+
 TEST_F(MyStatsDataTest, RunningTheSectionsTwiceChangesNothing)
 {
     Portfolio::write(t.db, kToday);

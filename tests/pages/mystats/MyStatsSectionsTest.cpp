@@ -140,6 +140,33 @@ TEST(MyStatsSections, AFailingQueryIsShownOnceAndLeavesEveryFigureEmpty)
     EXPECT_FALSE(s.TAB_MyStats_Label_OpenTrades->font().bold());
 }
 
+// A share total summed from many fractional trades shows its figure at the page's size, not its sum's last digits
+// squeezed into the box.
+TEST(MyStatsSections, ASumOfManyFractionalTradesShowsItsFigureAtThePagesSize)
+{
+    WinMainFixture f;
+    const QDate today = QDate::currentDate();
+    TestRows::marketData(f.db(), "FRC", "Fraction Co", "1", today.toString(Qt::ISODate));
+    TestRows::follow(f.db(), "FRC", {"sd_symbol_companyName", "Fraction Co", "sd_symbol_lastPrice", "1"});
+    {
+        Transaction tx(f.db());
+        for (int i = 0; i < 100; ++i)
+            TestRows::trade(f.db(), kDemoKey,
+                            {"tl_trade_referenceNumber", QStringLiteral("FRC_%1").arg(i), "tl_trade_symbol", "FRC",
+                             "tl_trade_shares", "16639.454", "tl_trade_buyToOpenDate", today.toString(Qt::ISODate),
+                             "tl_trade_amountInvested_initialCost", "100", "tl_trade_uPL_cashValue", "100"});
+        tx.commit();
+    }
+    WinMain &w = f.open();
+    settle(w);
+    pressMyStats(w);
+    const MyStatsPage &s = *w.myStatsPage;
+    EXPECT_EQ(s.TAB_MyStats_Label_TotalSharesOwnedData->text(), "1,663,945.4");
+    EXPECT_EQ(s.TAB_MyStats_Label_TotalSharesOwnedData->font().pixelSize(),
+              s.TAB_MyStats_Label_TotalSharesOwned->font().pixelSize());
+    EXPECT_TRUE(f.notices.isEmpty());
+}
+
 // Figures in the millions, losses among them, and percentages in the hundred thousands show whole in their boxes
 // (a text too wide for its box at the design size would take a smaller size).
 TEST(MyStatsSections, LargeFiguresShowWholeInTheirBoxes)
