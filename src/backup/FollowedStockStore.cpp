@@ -117,11 +117,11 @@ bool FieldWriter::write(const QString &symbol, const Fields &fields)
     }
     if (target) {
         // The premium over the new target, from the last price the stock holds: the one the stock's own figure
-        // and the trades' copy show.
-        const double last =
-            m_db.scalarNumber(QStringLiteral("SELECT IFNULL(sd_symbol_lastPrice, 0) FROM "
-                                             "common_StockData_plus_ClientData WHERE sd_symbol_symbol = ?"),
-                              {symbol});
+        // and the trades' copy show. Trades of a symbol nobody follows take the price its market data holds.
+        const double last = m_db.scalarNumber(
+            QStringLiteral("SELECT IFNULL((SELECT sd_symbol_lastPrice FROM common_StockData_plus_ClientData "
+                           "WHERE sd_symbol_symbol = ?1), (SELECT priceClose FROM all_MarketData WHERE symbol = ?1))"),
+            {symbol});
         const StockFigures::DiscountPremium d =
             StockFigures::discountPremium(last, TextConv::toDouble(*fields.targetPrice));
         stockValues << d.word << d.percent;
@@ -166,6 +166,13 @@ QStringList write(const Db &db, const QList<FollowedStockSet::Record> &records, 
         QStringLiteral("SELECT sd_symbol_note FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol = ?"));
     QSet<QString> changed;
     for (const FollowedStockSet::Record &r : records) {
+        // Only a followed stock takes a record, and with it the trades that copy it.
+        storedNote.bind(1, r.symbol);
+        const bool followed = storedNote.step();
+        const QString stored = followed ? storedNote.text(0) : QString();
+        storedNote.reset();
+        if (!followed)
+            continue;
         Fields fields;
         if (choices.replaceResource)
             fields.resource = r.resource;
@@ -173,16 +180,10 @@ QStringList write(const Db &db, const QList<FollowedStockSet::Record> &records, 
             fields.analyst = r.analyst;
         if (choices.replaceTargetPrice)
             fields.targetPrice = r.targetPrice;
-        if (overwrite) {
+        if (overwrite)
             fields.note = r.note;
-        } else if (append || prepend) {
-            storedNote.bind(1, r.symbol);
-            const bool followed = storedNote.step();
-            const QString stored = followed ? storedNote.text(0) : QString();
-            storedNote.reset();
-            if (followed)
-                fields.note = append ? stored + divider + r.note : r.note + divider + stored;
-        }
+        else if (append || prepend)
+            fields.note = append ? stored + divider + r.note : r.note + divider + stored;
         const bool any = fields.resource || fields.analyst || fields.targetPrice || fields.note;
         if (any && writer.write(r.symbol, fields))
             changed.insert(r.symbol);

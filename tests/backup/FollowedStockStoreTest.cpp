@@ -1,6 +1,7 @@
 #include "backup/FollowedStockStore.h"
 
 #include "app/Schema.h"
+#include "app/TextConv.h"
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
 
@@ -152,6 +153,46 @@ TEST_F(FollowedStockStoreTest, EmptyValuesReplaceAndNotesMergeAsOftenAsImported)
     EXPECT_EQ(stock("XYZ", "sd_symbol_resource"), "O'Neil");
     const QString imported = "line 'one'\nline \"two\"";
     EXPECT_EQ(stock("XYZ", "sd_symbol_note"), kDivider + imported + kDivider + imported);
+}
+
+// The import writes the trades that copy a followed stock's fields, in every client, beside the premium of the
+// imported target; a record of a symbol nobody follows changes nothing, not even its trades.
+TEST_F(FollowedStockStoreTest, EveryClientsOpenTradesFollowTheImportedFieldsWithTheirPremium)
+{
+    const QString keys[] = {QStringLiteral("v5_aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"),
+                            QStringLiteral("v5_bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb")};
+    for (const QString &key : keys) {
+        t.db.exec("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'False')", {key + "@x", key});
+        Schema::createClientTables(t.db, key);
+        for (const char *symbol : {"ABC", "NOPE"})
+            TestRows::trade(t.db, key,
+                            {"tl_trade_referenceNumber", QString::fromLatin1(symbol) + "_open", "tl_trade_symbol",
+                             symbol, "tl_trade_analyst", "old", "tl_trade_targetPrice", "80"});
+        TestRows::trade(t.db, key,
+                        {"tl_trade_referenceNumber", "ABC_closed", "tl_trade_symbol", "ABC", "tl_trade_analyst", "old",
+                         "tl_trade_targetPrice", "80", "tl_trade_sellToCloseDate", "2024-01-02"});
+    }
+    TestRows::setStock(t.db, "ABC", {"sd_symbol_lastPrice", "92"});
+
+    EXPECT_EQ(apply(t.db, {{"res F", "Ann O'Lyst", "ABC", "70", "n"}, {"res F", "Ann", "NOPE", "1", "n"}},
+                    {true, true, true, FollowedStockStore::IgnoreNotes}),
+              1);
+
+    EXPECT_EQ(stock("ABC", "sd_symbol_discountPremium_asWord"), "Overpriced");
+    const QString premium = stock("ABC", "sd_symbol_discountPremium_asPercentOverTargetPrice");
+    EXPECT_NEAR(TextConv::toDouble(premium), (92.0 - 70) / 92 * 100, 1e-4);
+    for (const QString &key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_EQ(TestRows::tradeValue(t.db, key, "ABC_open", "tl_trade_analyst"), "Ann O'Lyst");
+        EXPECT_EQ(TextConv::toDouble(TestRows::tradeValue(t.db, key, "ABC_open", "tl_trade_targetPrice")), 70);
+        EXPECT_EQ(TestRows::tradeValue(t.db, key, "ABC_open", "tl_trade_discountPremium_asWord"), "Overpriced");
+        EXPECT_EQ(TestRows::tradeValue(t.db, key, "ABC_open", "tl_trade_discountPremium_asPercentOverTargetPrice"),
+                  premium);
+        for (const char *ref : {"ABC_closed", "NOPE_open"}) {
+            EXPECT_EQ(TestRows::tradeValue(t.db, key, ref, "tl_trade_analyst"), "old") << ref;
+            EXPECT_EQ(TextConv::toDouble(TestRows::tradeValue(t.db, key, ref, "tl_trade_targetPrice")), 80) << ref;
+        }
+    }
 }
 
 TEST_F(FollowedStockStoreTest, ExportWritesEveryStockInSymbolOrderAndNeverReplacesAFile)

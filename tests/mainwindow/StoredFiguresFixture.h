@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDate>
 #include <QFile>
 #include <QLabel>
@@ -426,14 +427,17 @@ protected:
     }
 
     // A followed stock set file that gives KO a new target price, imported through the administration window
-    // with the choices dialog confirmed as it opens.
-    void followedStockSetImport(const QString &targetPrice)
+    // with the choices dialog confirmed as it opens; with `tickReplaceBoxes` the user ticks every Replace box first.
+    // `record` is the file's one record (none: resource "res F", analyst "ana F", note "from file").
+    void followedStockSetImport(const QString &targetPrice, bool tickReplaceBoxes = false,
+                                std::optional<FollowedStockSet::Record> record = std::nullopt)
     {
         const QDateTime when(QDate(2024, 1, 5), QTime(13, 45, round % 60, 123));
         const QString name = FollowedStockSet::fileName(when);
         QFile file(QDir(f.app.p_documentsFolder).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(FollowedStockSet::encode({{"res F", "ana F", "KO", targetPrice, "from file"}}));
+        file.write(FollowedStockSet::encode(
+            {record.value_or(FollowedStockSet::Record{"res F", "ana F", "KO", targetPrice, "from file"})}));
         file.close();
         QStringList imported;
         inAdministration([&](WinAdmin *admin) {
@@ -443,11 +447,17 @@ protected:
             pressListRow(window->DataView_FileNames, name);
             QTRY_VERIFY(window->canBtn_ImportSelected->isEnabled());
             QTimer confirm;
-            QObject::connect(&confirm, &QTimer::timeout, [] {
+            QObject::connect(&confirm, &QTimer::timeout, [tickReplaceBoxes] {
                 auto *dialog = qobject_cast<WinImportStocks *>(QApplication::activeModalWidget());
-                if (dialog && dialog->isVisible())
-                    QTest::mouseClick(dialog->Button_Confirm, Qt::LeftButton, {},
-                                      QPoint(5, dialog->Button_Confirm->height() / 2));
+                if (!dialog || !dialog->isVisible())
+                    return;
+                if (tickReplaceBoxes)
+                    for (QCheckBox *box : {dialog->CheckBox_ReplaceResource, dialog->CheckBox_ReplaceAnalyst,
+                                           dialog->CheckBox_ReplaceTargetPrice})
+                        if (!box->isChecked())
+                            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+                QTest::mouseClick(dialog->Button_Confirm, Qt::LeftButton, {},
+                                  QPoint(5, dialog->Button_Confirm->height() / 2));
             });
             confirm.start(5);
             press(window->canBtn_ImportSelected);

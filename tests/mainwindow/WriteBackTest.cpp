@@ -4,6 +4,7 @@
 // stored value the save replaced is said.
 #include "StoredFiguresFixture.h"
 
+#include "app/StockFigures.h"
 #include "backup/FollowedStockStore.h"
 
 #include <QPlainTextEdit>
@@ -263,4 +264,69 @@ TEST_F(WriteBack, InfoSaveAndTheNoteEditorStoreTheFieldsTheUserEditedExactly)
                     EXPECT_EQ(info.TAB_Details_Info_Note_TextArea->toPlainText(), now[3]);
                 }
             }
+}
+
+// A followed stock set import through the administration window, with open trades of the symbol in the current
+// client and another and an unsaved edit on Details: every trade takes the imported target and analyst beside the
+// premium of that target, and the typed edit is still there when the user comes back, saved on with a notice.
+TEST_F(WriteBack, ASetImportReachesEveryClientsTradesAndKeepsWhatTheUserTyped)
+{
+    const QString other = App::m_1_createClientKey(QStringLiteral("b@example.com"));
+    DetailsPage &d = details(QStringLiteral("KO"));
+    DetailsInfoSection &info = *d.info;
+    retype(info.TAB_Details_Info_TextField_Analyst, QStringLiteral("Zed"));
+    retype(info.TAB_Details_Info_TextField_TargetPrice, QStringLiteral("80"));
+    press(info.TAB_Details_Info_CanBtn_Save);
+    ASSERT_EQ(TestRows::tradeValue(f.db(), other, "KO_B", "tl_trade_analyst"), QStringLiteral("Zed"));
+    retype(info.TAB_Details_Info_TextField_Resource, QStringLiteral("Blog")); // typed, not saved
+
+    followedStockSetImport(QStringLiteral("70"), true,
+                           FollowedStockSet::Record{"Web", "Ann O'Lyst", "KO", "70", "from file"});
+
+    const StockFigures::DiscountPremium premium =
+        StockFigures::discountPremium(TextConv::toDouble(f.stock("KO", "sd_symbol_lastPrice")), 70);
+    ASSERT_EQ(premium.word, QStringLiteral("Overpriced"));
+    for (const auto &[key, ref] :
+         {std::pair{kDemoKey, QStringLiteral("KO_1")}, std::pair{other, QStringLiteral("KO_B")}}) {
+        SCOPED_TRACE(text(ref));
+        EXPECT_EQ(TextConv::toDouble(TestRows::tradeValue(f.db(), key, ref, "tl_trade_targetPrice")), 70);
+        EXPECT_EQ(TestRows::tradeValue(f.db(), key, ref, "tl_trade_analyst"), QStringLiteral("Ann O'Lyst"));
+        EXPECT_EQ(TestRows::tradeValue(f.db(), key, ref, "tl_trade_resource"), QStringLiteral("Web"));
+        EXPECT_EQ(TestRows::tradeValue(f.db(), key, ref, "tl_trade_discountPremium_asWord"), premium.word);
+        EXPECT_EQ(TextConv::toDouble(
+                      TestRows::tradeValue(f.db(), key, ref, "tl_trade_discountPremium_asPercentOverTargetPrice")),
+                  TextConv::toDouble(premium.percent));
+    }
+
+    // Back on Details: the typed resource stays, marked, over the imported analyst and target.
+    ASSERT_EQ(w->winMain_PagePanel->currentIndex(), DetailsPage::PageIndex);
+    EXPECT_EQ(info.TAB_Details_Info_TextField_Resource->text(), QStringLiteral("Blog"));
+    EXPECT_EQ(info.TAB_Details_Info_TextField_Analyst->text(), QStringLiteral("Ann O'Lyst"));
+    EXPECT_EQ(info.TAB_Details_Info_TextField_TargetPrice->text(), QStringLiteral("70.0000"));
+    EXPECT_TRUE(info.TAB_Details_Info_CanBtn_Save->isEnabled());
+
+    // My Trades lists the trade's target beside the premium of that target.
+    press(w->MenuButton_Canvas_MyTrades);
+    MyTradesPage &trades = *w->myTradesPage;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !trades.TAB_MyTrades_Timer_LoadMyTrades->isRunning(); }, 3000));
+    DataGrid *grid = trades.TAB_MyTrades_DataView;
+    int row = -1;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (grid->cellByCaption(r, QStringLiteral("Reference Number")) == QStringLiteral("KO_1"))
+            row = r;
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(grid->cellByCaption(row, QStringLiteral("Target Price")), QStringLiteral("70.0000"));
+    EXPECT_EQ(grid->cellByCaption(row, QStringLiteral("Discounted or Overpriced")), premium.word);
+
+    // The page shown again keeps the typed resource; its Save stores it and says what it replaced.
+    press(w->MenuButton_Canvas_Details);
+    EXPECT_EQ(info.TAB_Details_Info_TextField_Resource->text(), QStringLiteral("Blog"));
+    press(info.TAB_Details_Info_CanBtn_Save);
+    EXPECT_EQ(f.stock("KO", "sd_symbol_resource"), QStringLiteral("Blog"));
+    EXPECT_EQ(f.stock("KO", "sd_symbol_analyst"), QStringLiteral("Ann O'Lyst"));
+    EXPECT_EQ(TextConv::toDouble(f.stock("KO", "sd_symbol_targetPrice")), 70);
+    EXPECT_EQ(TestRows::tradeValue(f.db(), other, "KO_B", "tl_trade_resource"), QStringLiteral("Blog"));
+    ASSERT_EQ(f.boxes.size(), 1);
+    EXPECT_TRUE(f.boxes.at(0).contains(QStringLiteral("KO's resource was stored anew"))) << text(f.boxes.at(0));
+    EXPECT_TRUE(f.boxes.at(0).contains(QStringLiteral("Web"))) << text(f.boxes.at(0));
 }

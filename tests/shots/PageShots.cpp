@@ -10,6 +10,7 @@
 #include "admin/WinFollowedStockSetBackups.h"
 #include "app/App.h"
 #include "app/Db.h"
+#include "backup/FollowedStockStore.h"
 #include "mainwindow/WinMain.h"
 #include "pages/details/DetailsInfoSection.h"
 #include "pages/details/DetailsPage.h"
@@ -106,6 +107,9 @@ bool detailsRunShots(const QString &folder)
     addTrade({"KO_" + a.p_clientKey + "_1600000000", "10.5", "2020-09-13", "50", "525", "2021-03-01", "48", "trimmed",
               "8.61", "516.39", "169", "-21", "-4", "-12.39", "-2.36", "504"});
     // clang-format on
+    // The followed stock's own fields as the program writes them: the open trade copies them, beside the premium
+    // of the target.
+    FollowedStockStore::writeFields(a.p_db, "KO", {"Newsletter", "J. Smith", "70", "Dividend king; watch sugar taxes"});
 
     WinMain w;
     w.Event_Opening();

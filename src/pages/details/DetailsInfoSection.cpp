@@ -364,21 +364,6 @@ void DetailsInfoSection::m_TAB_Details_01_LoadDetails_Info()
     markAll();
 }
 
-void DetailsInfoSection::refreshPriceFigures()
-{
-    if (noSymbolChosen())
-        return;
-    SymbolInfoData::Info info;
-    try {
-        info = SymbolInfoData::load(app().p_db, app().p_currentSelectionSymbol);
-    } catch (const DbError &e) {
-        qWarning("The symbol's info was not loaded: %s", e.what());
-        return;
-    }
-    TAB_Details_Info_Label_LastPriceData->setText(info.lastPriceText());
-    TAB_Details_Label_PriceDateData->setText(info.priceDateText());
-}
-
 // ---------------------------------------------------------------- change marks and the enabling rule
 
 void DetailsInfoSection::markAll()

@@ -59,8 +59,6 @@ public:
     // the same symbol (an import, a run's store, the page shown again), a field the user edited and has not saved
     // keeps the typed text and the kept value it was typed over, so its Save still learns of a newer stored value.
     void m_TAB_Details_01_LoadDetails_Info();
-    // The last price and its date as stored, the fields left as the user holds them.
-    void refreshPriceFigures();
     // Save and Cancel (and p_TAB_Details_Info_CanBtn_Save_EnabledTF) follow the captions' change marks.
     void m_TAB_Details_Info_Buttons_CheckToEnableDisable();
     // Stores what the user changed of the four fields of the current symbol (the followed stock and every client's

@@ -157,12 +157,8 @@ void DetailsPage::loadPage()
 
 void DetailsPage::refreshFigures()
 {
-    // The Info fields follow what is stored unless the user is editing them: a Save of old fields would
-    // write them back.
-    if (info->p_TAB_Details_Info_CanBtn_Save_EnabledTF)
-        info->refreshPriceFigures();
-    else
-        info->m_TAB_Details_01_LoadDetails_Info();
+    // The Info fields follow what is stored; a field the user is editing keeps what was typed.
+    info->m_TAB_Details_01_LoadDetails_Info();
     dividends->m_TAB_Details_02_a_LoadDetails_Analyze();
     reportCard->m_TAB_Details_03_LoadDetails_OpenPositionsReportCard();
     tradesGrid->reloadSoon();
