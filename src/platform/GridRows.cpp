@@ -77,6 +77,7 @@ GridRows::Cells GridRows::cellsOf(int row) const
 {
     if (row == m_openRow)
         return m_open;
+    make(row);
     Cells cells;
     cells.texts.resize(m_columns);
     cells.formats.assign(size_t(m_columns), 0);
@@ -150,6 +151,32 @@ GridRows::LookIndex GridRows::formatIndex(const Format &format, int column)
 
 void GridRows::append(const QList<GridCell> &cells)
 {
+    m_rows.push_back({});
+    encodeRow(m_rows.back(), cells);
+}
+
+void GridRows::appendRecord(QByteArray record)
+{
+    Row row;
+    row.record = std::move(record);
+    m_rows.push_back(std::move(row));
+}
+
+void GridRows::make(int row) const
+{
+    const Row &r = m_rows[size_t(row)];
+    if (r.record.isEmpty())
+        return;
+    // Only the cache of made cells changes: what the row shows is the same before and after.
+    auto *self = const_cast<GridRows *>(this);
+    Row &mutableRow = self->m_rows[size_t(row)];
+    const QByteArray record = std::move(mutableRow.record);
+    mutableRow.record = QByteArray();
+    self->encodeRow(mutableRow, m_maker ? m_maker(record) : QList<GridCell>());
+}
+
+void GridRows::encodeRow(Row &row, const QList<GridCell> &cells)
+{
     QList<QStringView> texts(m_columns);
     std::vector<LookIndex> formats(size_t(m_columns), 0);
     const qsizetype count = std::min(cells.size(), qsizetype(m_columns));
@@ -161,7 +188,7 @@ void GridRows::append(const QList<GridCell> &cells)
         texts[c] = cell.text;
         formats[size_t(c)] = formatIndex({cell.color, cell.background, cell.bold}, c);
     }
-    m_rows.push_back({encode(texts, formats.data()), {}});
+    row.block = encode(texts, formats.data());
 }
 
 void GridRows::appendTexts(const QStringList &cellTexts)
@@ -170,7 +197,7 @@ void GridRows::appendTexts(const QStringList &cellTexts)
     for (int c = 0; c < m_columns && c < cellTexts.size(); ++c)
         texts[c] = cellTexts[c];
     const std::vector<LookIndex> formats(size_t(m_columns), 0);
-    m_rows.push_back({encode(texts, formats.data()), {}});
+    m_rows.push_back({encode(texts, formats.data()), {}, {}});
 }
 
 void GridRows::resize(int rows)
@@ -192,6 +219,7 @@ QString GridRows::text(int row, int column) const
         return {};
     if (row == m_openRow)
         return m_open.texts[column];
+    make(row);
     const QByteArray &block = m_rows[size_t(row)].block;
     if (block.isEmpty())
         return {};
@@ -214,6 +242,7 @@ GridRows::Format GridRows::format(int row, int column) const
         return {};
     if (row == m_openRow)
         return m_formats.value(m_open.formats[size_t(column)]);
+    make(row);
     const QByteArray &block = m_rows[size_t(row)].block;
     if (block.isEmpty())
         return {};

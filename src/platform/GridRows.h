@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -42,6 +43,12 @@ public:
     void append(const QList<GridCell> &cells);
     // A row of texts, column by column, without formats.
     void appendTexts(const QStringList &texts);
+    // A row kept as its owner's record (a few bytes the owner packs) and made into cells, in the visual order
+    // of the map, only when one of its cells is first read: a loader of many rows formats the rows shown, not
+    // all of them. Reading the rows stays as with append: every text, format, sort and copy is the maker's.
+    using Maker = std::function<QList<GridCell>(const QByteArray &record)>;
+    void setMaker(Maker make) { m_maker = std::move(make); }
+    void appendRecord(QByteArray record);
     // Adds empty rows or drops the last ones.
     void resize(int rows);
     void removeAt(int row);
@@ -65,6 +72,7 @@ private:
     struct Row {
         QByteArray block; // empty: every cell empty and unformatted
         QVariant data;
+        QByteArray record; // not empty: the cells are still to be made from it
     };
     // A row taken apart, column by column.
     struct Cells {
@@ -73,6 +81,9 @@ private:
     };
 
     Cells cellsOf(int row) const;
+    // A row still kept as its record gets its cells now; reading a row makes it, so this is const.
+    void make(int row) const;
+    void encodeRow(Row &row, const QList<GridCell> &cells);
     // Cells changed one by one are changed in their row taken apart, which goes back into its block when
     // another row is changed or the rows change as a whole: filling a row cell by cell stays linear.
     void open(int row);
@@ -93,4 +104,5 @@ private:
     QByteArray m_scratch;
     int m_openRow = -1;
     Cells m_open;
+    Maker m_maker;
 };

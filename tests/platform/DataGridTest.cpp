@@ -226,6 +226,47 @@ TEST_F(GridFixture, RowsMadeCompactKeepEveryTextAndLook)
     EXPECT_EQ(grid.cellTextColor(0, symbol), blue);
 }
 
+// Rows kept as records are made into cells as they are shown: a grid of 2,000 rows on screen makes about a
+// screenful; a header press sorts them all by their cells, and a copy gives the cells of the rows selected, in the
+// columns as the user moved them.
+TEST_F(GridFixture, RowsKeptAsRecordsAreMadeWhenShownAndSortAndCopyAsCells)
+{
+    grid.header()->moveSection(1, 0); // Shares first
+    int made = 0;
+    GridRows rows = grid.newRows();
+    // Cells in the order the user sees them: Shares, Symbol, Buy Date, Note, Reference Number.
+    rows.setMaker([&made](const QByteArray &record) {
+        ++made;
+        const int n = record.toInt();
+        const auto plain = [](const QString &text) { return GridCell{text, {}, {}, false}; };
+        return QList<GridCell>{{QString::number(n % 7), QColor(0x00, 0x00, 0xFF), {}, n % 2 == 0},
+                               plain(QStringLiteral("S%1").arg(n)),
+                               plain({}),
+                               plain(QStringLiteral("note %1").arg(n)),
+                               plain(QString::number(n))};
+    });
+    for (int n = 0; n < 2000; ++n)
+        rows.appendRecord(QByteArray::number(n));
+    grid.setCells(std::move(rows));
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QCoreApplication::processEvents();
+    EXPECT_GT(made, 0);
+    EXPECT_LT(made, 40) << "rows made before they were shown";
+    EXPECT_EQ(grid.cellByCaption(1, "Symbol"), "S1");
+    EXPECT_EQ(grid.cellByCaption(1, "Shares"), "1");
+    EXPECT_EQ(grid.cellTextColor(1, grid.columnIndexByCaption("Shares")), QColor(0x00, 0x00, 0xFF));
+    EXPECT_TRUE(grid.cellBold(2, grid.columnIndexByCaption("Shares")));
+
+    clickHeader(grid.columnIndexByCaption("Shares"));
+    EXPECT_EQ(made, 2000);
+    EXPECT_EQ(grid.cellByCaption(0, "Shares"), "0");
+    EXPECT_EQ(grid.cellByCaption(grid.rowCount() - 1, "Shares"), "6");
+    EXPECT_EQ(grid.cellByCaption(1, "Symbol"), "S7");
+    grid.selectRow(1);
+    EXPECT_EQ(grid.copySelectedRows(false), "0\tS7\t\tnote 7");
+}
+
 TEST_F(GridFixture, HeaderPressSortsByValueTypeAndFormatsTravelWithTheirRows)
 {
     // Colour and bold on the "9" row, a background on the "2.5" row.

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <cstring>
+
 namespace
 {
 
@@ -301,4 +303,21 @@ QList<MyTradesCells::Cell> MyTradesCells::row(const MyTradesTrade &trade, int ro
         cells.append(std::move(c));
     }
     return cells;
+}
+
+QByteArray MyTradesCells::record(const MyTradesTrade &trade, int rowIndex)
+{
+    QByteArray out(sizeof(qint32), Qt::Uninitialized);
+    const auto index = qint32(rowIndex);
+    std::memcpy(out.data(), &index, sizeof(index));
+    trade.pack(out);
+    return out;
+}
+
+QList<MyTradesCells::Cell> MyTradesCells::rowOfRecord(const QByteArray &record) const
+{
+    qint32 index = 0;
+    if (record.size() >= qsizetype(sizeof(index)))
+        std::memcpy(&index, record.constData(), sizeof(index));
+    return row(MyTradesTrade::unpack(record, sizeof(index)), index);
 }

@@ -3,6 +3,7 @@
 #include "pages/mytrades/MyTradesData.h"
 #include "platform/GridCell.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QString>
@@ -47,6 +48,10 @@ public:
 
     // The cells of one grid row, in the order of the captions. rowIndex counts from 0 in list order.
     QList<Cell> row(const MyTradesTrade &trade, int rowIndex) const;
+    // A row kept as a record until it is shown (GridRows::appendRecord): the trade and its index packed, and
+    // the same cells as row() made from them.
+    static QByteArray record(const MyTradesTrade &trade, int rowIndex);
+    QList<Cell> rowOfRecord(const QByteArray &record) const;
 
 private:
     QList<int> m_rules; // rule per column, -1 for none

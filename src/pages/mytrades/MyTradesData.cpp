@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <cstring>
+
 namespace
 {
 
@@ -102,6 +104,49 @@ void MyTradesTrade::setText(Column c, const QString &value)
 {
     m_texts[c] = value;
     m_numeric[c] = false;
+}
+
+// Packed: the numbers (8 bytes each), the numeric columns' bits, where each text ends (4 bytes each), the texts.
+void MyTradesTrade::pack(QByteArray &out) const
+{
+    const qsizetype start = out.size();
+    const qsizetype head = qsizetype(sizeof(m_numbers)) + qsizetype(sizeof(quint64)) + ColumnCount * 4;
+    out.resize(start + head);
+    char *at = out.data() + start;
+    std::memcpy(at, m_numbers.data(), sizeof(m_numbers));
+    const quint64 bits = m_numeric.to_ullong();
+    std::memcpy(at + sizeof(m_numbers), &bits, sizeof(bits));
+    std::array<quint32, ColumnCount> ends{};
+    const qsizetype textsAt = out.size();
+    for (int c = 0; c < ColumnCount; ++c) {
+        out.append(m_texts[size_t(c)].toUtf8());
+        ends[size_t(c)] = quint32(out.size() - textsAt);
+    }
+    std::memcpy(out.data() + start + sizeof(m_numbers) + sizeof(bits), ends.data(), sizeof(ends));
+}
+
+MyTradesTrade MyTradesTrade::unpack(const QByteArray &bytes, qsizetype from)
+{
+    MyTradesTrade t;
+    const qsizetype head = qsizetype(sizeof(t.m_numbers)) + qsizetype(sizeof(quint64)) + ColumnCount * 4;
+    if (bytes.size() < from + head)
+        return t;
+    const char *at = bytes.constData() + from;
+    std::memcpy(t.m_numbers.data(), at, sizeof(t.m_numbers));
+    quint64 bits = 0;
+    std::memcpy(&bits, at + sizeof(t.m_numbers), sizeof(bits));
+    t.m_numeric = std::bitset<ColumnCount>(bits);
+    std::array<quint32, ColumnCount> ends{};
+    std::memcpy(ends.data(), at + sizeof(t.m_numbers) + sizeof(bits), sizeof(ends));
+    const char *texts = at + head;
+    const qsizetype room = bytes.size() - from - head;
+    quint32 begin = 0;
+    for (int c = 0; c < ColumnCount; ++c) {
+        const quint32 end = std::min<quint32>(std::max(ends[size_t(c)], begin), quint32(room));
+        t.m_texts[size_t(c)] = QString::fromUtf8(texts + begin, qsizetype(end - begin));
+        begin = end;
+    }
+    return t;
 }
 
 QStringList MyTradesData::searchWords(const QString &searchText)

@@ -2,6 +2,7 @@
 
 #include "pages/SymbolText.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,10 @@ struct MyTradesTrade {
     // Filled by the loader: a number (with the database's text of it), or the text of a value stored as text.
     void setNumber(Column c, double value, const QString &storedText = QString());
     void setText(Column c, const QString &value);
+    // The trade in a few bytes (its texts in UTF-8, its numbers exactly), appended to `out`, and read back whole
+    // from `bytes` at `from`.
+    void pack(QByteArray &out) const;
+    static MyTradesTrade unpack(const QByteArray &bytes, qsizetype from = 0);
 
 private:
     std::array<QString, ColumnCount> m_texts;

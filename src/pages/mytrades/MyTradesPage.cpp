@@ -191,12 +191,15 @@ void MyTradesPage::loadMyTrades()
     if (a.p_clientKey != m_loadedClient)
         grid->forgetPlace();
     m_loadedClient = a.p_clientKey;
-    const MyTradesCells cells(grid->captions(), MyTradesCells::Palette());
+    // A row's cells are made when it is first shown (or sorted, or copied): a large book shows at once.
     GridRows rows = grid->newRows();
+    rows.setMaker([cells = MyTradesCells(grid->captions(), MyTradesCells::Palette())](const QByteArray &record) {
+        return cells.rowOfRecord(record);
+    });
     int found = 0;
     if (!guardedLoad(QStringLiteral("The trades could not be read."), [&] {
             found = MyTradesData::load(a.p_db, query, [&](const MyTradesTrade &trade) {
-                rows.append(cells.row(trade, rows.size()));
+                rows.appendRecord(MyTradesCells::record(trade, rows.size()));
                 // Each row knows its trade: its key in the grid, and how a refresh of a few symbols finds it.
                 rows.setData(rows.size() - 1, trade.text(MyTradesTrade::ReferenceNumber));
             });

@@ -355,6 +355,34 @@ TEST_F(MyTradesCellsTest, CellsFollowTheirCaptionsInAnyColumnOrder)
     EXPECT_EQ(row[3].text, "5");
 }
 
+// A row kept packed until it is shown shows exactly the cells made from the trade itself: texts of any script,
+// numbers to their last bit, words in number columns, a closed trade's background, the row's number.
+TEST_F(MyTradesCellsTest, ARowKeptAsARecordShowsTheCellsOfItsTrade)
+{
+    const MyTradesCells cells(MyTradesCells::captions() + QStringList{"Unknown"}, kPalette);
+    const QList<QStringList> trades = {
+        {"tl_trade_symbol", "KO", "tl_trade_shares", "10", "tl_trade_lastPrice", "0.30000000000000004",
+         "tl_trade_amountInvested_initialCost", "1234.5678"},
+        {"tl_trade_symbol", "NESN.SW", "tl_trade_note", "Soci\u00e9t\u00e9 \u20ac \U0001F600\nsecond line",
+         "tl_trade_shares", "abc", "tl_trade_lastPrice", "NaN"},
+        {"tl_trade_symbol", "X", "tl_trade_sellToCloseDate", "2024-01-01", "tl_trade_sellToClosePrice", "9",
+         "tl_trade_shares", "-3"},
+        {},
+    };
+    for (const QStringList &columns : trades) {
+        const T trade = stored(columns);
+        const QList<MyTradesCells::Cell> made = cells.row(trade, 41);
+        const QList<MyTradesCells::Cell> kept = cells.rowOfRecord(MyTradesCells::record(trade, 41));
+        ASSERT_EQ(kept.size(), made.size());
+        for (qsizetype i = 0; i < made.size(); ++i) {
+            EXPECT_EQ(kept[i].text, made[i].text) << i << " " << columns.join(',').toStdString();
+            EXPECT_EQ(kept[i].color, made[i].color) << i;
+            EXPECT_EQ(kept[i].background, made[i].background) << i;
+            EXPECT_EQ(kept[i].bold, made[i].bold) << i;
+        }
+    }
+}
+
 TEST(MyTradesColumns, AlignmentAndValueTypeByCaption)
 {
     using VT = MyTradesCells::ValueType;
