@@ -6,6 +6,7 @@
 #include "admin/WinBackups.h"
 #include "admin/WinFollowedStockSetBackups.h"
 #include "app/AppConfig.h"
+#include "app/StagedFile.h"
 #include "backup/DatabaseBackup.h"
 #include "backup/FollowedStockStore.h"
 #include "clients/ClientJobs.h"
@@ -282,4 +283,34 @@ TEST_F(DataFolderGone, AClientImportIsRefusedWhileADownloadRuns)
     }
     waitForBox(QStringLiteral("Complete"));
     EXPECT_EQ(docFiles(QStringLiteral("backup")).size(), 1);
+}
+
+// A full disk: each writer of a file says that the folder has no space left, naming the folder (never its hidden
+// temporary file), and leaves nothing behind.
+TEST_F(DataFolderGone, AFullDiskIsNamedByItsCauseAndFolder)
+{
+    addClient(QStringLiteral("ann@example.com"));
+    follow(QStringLiteral("KO"));
+    settle(*window);
+    const QStringList docsBefore = QDir(docs()).entryList(QDir::Files | QDir::Hidden);
+    StagedFile::setDeviceForTests(QStringLiteral("/dev/full"));
+    const struct {
+        const char *writer;
+        std::function<QString()> run;
+    } writers[] = {
+        {"Backup My Data", [&] { return said(openBackups()->canBtn_BackupMyData); }},
+        {"Export All Clients", [&] { return said(openClientFiles()->canBtn_ExportAllClients); }},
+        {"the followed stock set export", [&] { return said(openSets()->canBtn_ExportFollowedStocks); }},
+    };
+    for (const auto &w : writers) {
+        SCOPED_TRACE(w.writer);
+        const QString text = w.run();
+        closeFileWindows();
+        EXPECT_TRUE(text.contains(QStringLiteral("the folder %1 has no space left on the device").arg(docs())))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral(".mervolin-staged")) || text.contains(QStringLiteral("Unknown")))
+            << text.toStdString();
+    }
+    StagedFile::setDeviceForTests(QString());
+    EXPECT_EQ(QDir(docs()).entryList(QDir::Files | QDir::Hidden), docsBefore);
 }
