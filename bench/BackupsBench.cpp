@@ -43,7 +43,7 @@ Book &book()
     b->file = b->dir.filePath(QStringLiteral("mervolin.db"));
     b->docs = b->dir.filePath(QStringLiteral("docs"));
     QDir().mkpath(b->docs);
-    b->db.open(b->file, kKey);
+    b->db.open(b->file, kKey, Db::Create::IfMissing);
     BenchData::Scale scale;
     scale.followedStocks = 5000;
     scale.openTrades = 5000;

@@ -49,7 +49,8 @@ Book &book(int openTrades, bool manyStocks = false)
     std::unique_ptr<Book> &b = books[{openTrades, manyStocks || openTrades >= 100000}];
     if (!b) {
         b = std::make_unique<Book>();
-        b->db.open(b->dir.filePath(QStringLiteral("bench.db")), QStringLiteral("bench-key-0123456"));
+        b->db.open(b->dir.filePath(QStringLiteral("bench.db")), QStringLiteral("bench-key-0123456"),
+                   Db::Create::IfMissing);
         BenchData::Scale scale;
         scale.openTrades = openTrades;
         scale.closedTrades = openTrades / 5;
@@ -70,7 +71,8 @@ Book &book(int openTrades, bool manyStocks = false)
         // Opened again as the program opens its file: the page cache follows the file's size. A first run
         // warms it, as the start's recalculation does before anything else reads.
         b->db.close();
-        b->db.open(b->dir.filePath(QStringLiteral("bench.db")), QStringLiteral("bench-key-0123456"));
+        b->db.open(b->dir.filePath(QStringLiteral("bench.db")), QStringLiteral("bench-key-0123456"),
+                   Db::Create::IfMissing);
         Calc(b->db, b->key).recalculateAll();
     }
     return *b;

@@ -45,7 +45,7 @@ bool compare(int openTrades)
     QString client;
     {
         Db db;
-        db.open(nowPath, key);
+        db.open(nowPath, key, Db::Create::IfMissing);
         BenchData::Scale scale;
         scale.openTrades = openTrades;
         scale.closedTrades = openTrades / 5;
@@ -54,8 +54,8 @@ bool compare(int openTrades)
     QFile::copy(nowPath, beforePath);
     Db now;
     Db before;
-    now.open(nowPath, key);
-    before.open(beforePath, key);
+    now.open(nowPath, key, Db::Create::IfMissing);
+    before.open(beforePath, key, Db::Create::IfMissing);
     Calc calc(now, client);
     ReferenceCalc reference(before, client);
 

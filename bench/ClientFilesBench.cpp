@@ -33,7 +33,7 @@ Book &book()
     if (b)
         return *b;
     b = std::make_unique<Book>();
-    b->db.open(b->dir.filePath(QStringLiteral("bench.db")), QStringLiteral("bench-key-0123456"));
+    b->db.open(b->dir.filePath(QStringLiteral("bench.db")), QStringLiteral("bench-key-0123456"), Db::Create::IfMissing);
     b->docs = b->dir.filePath(QStringLiteral("docs"));
     QDir().mkpath(b->docs);
     Schema::createSharedTables(b->db);

@@ -23,7 +23,7 @@ namespace
 struct Fixture {
     explicit Fixture(int dividendsPerStock)
     {
-        db.open(dir.filePath(QStringLiteral("bench.db")), QStringLiteral("bench-key-012345"));
+        db.open(dir.filePath(QStringLiteral("bench.db")), QStringLiteral("bench-key-012345"), Db::Create::IfMissing);
         BenchData::Scale scale;
         scale.dividendsPerStock = dividendsPerStock;
         clientKey = BenchData::generate(db, scale).mainClientKey;

@@ -43,7 +43,7 @@ void BM_MetaStockImport10000Lines(benchmark::State &state)
     const QString dbPath = dir.filePath(QStringLiteral("bench.db"));
     {
         Db db;
-        db.open(dbPath, QLatin1String(kKey));
+        db.open(dbPath, QLatin1String(kKey), Db::Create::IfMissing);
         Schema::createSharedTables(db);
     }
     const QString file = writeMetaStockFile(dir.filePath(QStringLiteral("day.txt")), 10000);
@@ -61,7 +61,7 @@ void BM_MetaStockImport10000Lines(benchmark::State &state)
         loop.exec();
     }
     Db db;
-    db.open(dbPath, QLatin1String(kKey));
+    db.open(dbPath, QLatin1String(kKey), Db::Create::IfMissing);
     state.counters["rows"] = db.scalarNumber(QStringLiteral("SELECT count(*) FROM all_MarketData"));
 }
 BENCHMARK(BM_MetaStockImport10000Lines)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -85,7 +85,7 @@ void BM_MarketStackReply100Records(benchmark::State &state)
 {
     QTemporaryDir dir;
     Db db;
-    db.open(dir.filePath(QStringLiteral("bench.db")), QLatin1String(kKey));
+    db.open(dir.filePath(QStringLiteral("bench.db")), QLatin1String(kKey), Db::Create::IfMissing);
     Schema::createSharedTables(db);
     {
         Transaction tx(db, true);

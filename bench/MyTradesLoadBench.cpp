@@ -17,7 +17,7 @@ namespace
 struct Fixture {
     Fixture()
     {
-        db.open(dir.filePath(QStringLiteral("bench.db")), QStringLiteral("bench-key-012345"));
+        db.open(dir.filePath(QStringLiteral("bench.db")), QStringLiteral("bench-key-012345"), Db::Create::IfMissing);
         BenchData::Scale scale;
         scale.openTrades = 8000;
         scale.closedTrades = 2000;

@@ -38,7 +38,7 @@ Book &book(int openTrades)
         const QString path = b->dir.filePath(QStringLiteral("bench.db"));
         {
             Db db;
-            db.open(path, QStringLiteral("bench-key-0123456"));
+            db.open(path, QStringLiteral("bench-key-0123456"), Db::Create::IfMissing);
             BenchData::Scale scale;
             scale.openTrades = openTrades;
             scale.closedTrades = openTrades / 5;
@@ -47,7 +47,7 @@ Book &book(int openTrades)
         }
         // Opened again as the program opens its file: the page cache follows the file's size. The start's
         // recalculation has read the whole trade log before a page can be shown: so does a first scan here.
-        b->db.open(path, QStringLiteral("bench-key-0123456"));
+        b->db.open(path, QStringLiteral("bench-key-0123456"), Db::Create::IfMissing);
         b->db.scalarNumber(
             QStringLiteral("SELECT count(*), sum(length(tl_trade_note)) FROM %1").arg(DbNames::tradeLog(b->key)));
         b->symbol = b->db.scalarText(

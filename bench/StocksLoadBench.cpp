@@ -20,7 +20,7 @@ constexpr int kStocks = 2000;
 struct Fixture {
     Fixture()
     {
-        db.open(dir.filePath(QStringLiteral("bench.db")), QStringLiteral("bench-key-012345"));
+        db.open(dir.filePath(QStringLiteral("bench.db")), QStringLiteral("bench-key-012345"), Db::Create::IfMissing);
         Schema::createSharedTables(db);
         Schema::createClientTables(db, kKey);
         BenchData::followStocks(db, kStocks);

@@ -1,7 +1,6 @@
 #include "admin/AdminWindow.h"
 
 #include "app/App.h"
-#include "app/PrivateFolder.h"
 #include "app/UserParameters.h"
 #include "pages/PageHost.h"
 #include "platform/ActionTimer.h"
@@ -10,6 +9,7 @@
 #include "platform/DataGrid.h"
 #include "platform/DirectoryListing.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QScreen>
@@ -106,10 +106,22 @@ void AdminWindow::centreRow(const QList<CanvasButton *> &row)
         row[i]->move(lefts[i], row[i]->y());
 }
 
+StepGate::Step AdminWindow::fileStep(const QString &what, bool alone)
+{
+    StepGate::Step step;
+    step.what = what;
+    step.dataFolder = QFileInfo(app().p_db_file).absolutePath();
+    step.folders = {app().p_documentsFolder};
+    step.alone = alone;
+    return step;
+}
+
 void AdminWindow::removeFiles(const QStringList &names, const std::function<void()> &afterEach)
 {
     // Names listed from the folder the start checked are never removed from another put in its place.
-    if (const QString problem = PrivateFolder::unusable(app().p_documentsFolder); !problem.isEmpty()) {
+    StepGate::Step step = fileStep(QStringLiteral("A deletion"));
+    step.dataFolder.clear();
+    if (const QString problem = StepGate::refusal(step); !problem.isEmpty()) {
         m_host.showMessageBox(problem + QStringLiteral("\nNothing was deleted."));
         guarded(afterEach);
         return;

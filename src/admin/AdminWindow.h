@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FormOwner.h"
+#include "platform/StepGate.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -57,6 +58,9 @@ protected:
     // Removes the named regular files of the documents folder in order, calling `afterEach` after each one;
     // the first failure is shown with its own text and ends the removal.
     void removeFiles(const QStringList &names, const std::function<void()> &afterEach);
+    // A step of a file window at the gate: the program's data folder and its documents folder, and, when `alone`,
+    // no other job running meanwhile.
+    static StepGate::Step fileStep(const QString &what, bool alone = false);
 
     PageHost &m_host;
     Form m_form;

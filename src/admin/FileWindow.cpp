@@ -3,7 +3,6 @@
 #include "admin/FileListGrid.h"
 #include "app/App.h"
 #include "app/Db.h"
-#include "app/PrivateFolder.h"
 #include "clients/ClientJobThread.h"
 #include "pages/PageHost.h"
 #include "platform/ActionTimer.h"
@@ -52,25 +51,18 @@ void FileWindow::watchJob(ClientJobThread *thread, const std::function<void(cons
 }
 
 void FileWindow::startJob(
-    ClientJobThread *thread, const JobItems &items,
+    ClientJobThread *thread, const JobItems &items, const StepGate::Step &step,
     const std::function<void(const Db &, const ClientJobs::Report &, const ClientJobs::Stop &)> &job)
 {
     m_jobItems.insert(thread, items);
     m_endHeard.remove(thread);
     m_refusals.clear();
-    const QString dbFile = app().p_db_file;
     const QString openPath = app().databaseOpenPath();
     const QString key = app().p_dbKey;
-    const QString documents = app().p_documentsFolder;
     thread->start([=](const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
         // The folders the start checked, still the same: nothing is read from or written to another place.
-        for (const QString &folder : {QFileInfo(dbFile).absolutePath(), documents}) {
-            const QString problem = PrivateFolder::unusable(folder);
-            if (!problem.isEmpty())
-                throw std::runtime_error(problem.toStdString());
-        }
         Db db;
-        db.open(openPath, key, Db::Create::Never);
+        StepGate::open(db, step, openPath, key);
         job(db, report, stop);
     });
 }

@@ -58,8 +58,9 @@ protected:
     // The window's handling of a job thread's reports; the window also learns from them whether it has shown the
     // run's end.
     void watchJob(ClientJobThread *thread, const std::function<void(const ClientJobReport &)> &handle);
-    // Starts a client job on `thread` with its own connection to the program's database.
-    void startJob(ClientJobThread *thread, const JobItems &items,
+    // Starts a client job on `thread` with its own connection to the program's database, opened at the gate for
+    // `step` (fileStep()).
+    void startJob(ClientJobThread *thread, const JobItems &items, const StepGate::Step &step,
                   const std::function<void(const Db &, const ClientJobs::Report &, const ClientJobs::Stop &)> &job);
     // A job's changes, at its end or at the window's close (an import that replaced the current client's book
     // says so here).

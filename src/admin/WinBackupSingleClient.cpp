@@ -195,6 +195,7 @@ bool WinBackupSingleClient::canBtn_ExportSingleClient_MouseDown(int, int)
               QStringLiteral("Written before it stopped"),
               QStringLiteral("not written"),
               {email}},
+             fileStep(QStringLiteral("An export")),
              [=](const Db &db, const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
                  ClientJobs::exportOne(db, email, folder, stamp, report, stop);
              });

@@ -10,7 +10,7 @@
 #include "pages/PageHost.h"
 #include "platform/ColumnMemory.h"
 #include "platform/MessageDialog.h"
-#include "platform/WorkerThread.h"
+#include "platform/StepGate.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -164,11 +164,14 @@ void WinBackups::Timer_updateButtons_Action()
 
 bool WinBackups::refusedWhileJobsRun(const QString &what)
 {
-    if (!WorkerThread::anyRunning())
+    // The gate's own rule, said first and plainly; the backup and the restore pass the whole gate themselves.
+    StepGate::Step step;
+    step.what = what;
+    step.alone = true;
+    const QString refused = StepGate::refusal(step);
+    if (refused.isEmpty())
         return false;
-    m_host.showMessageBox(QStringLiteral("%1 cannot be done while a download or a file job runs. Try again when "
-                                         "it has ended.")
-                              .arg(what));
+    m_host.showMessageBox(refused);
     return true;
 }
 

@@ -223,8 +223,12 @@ void WinClientFiles::Timer_updateButtons_Action()
 
 bool WinClientFiles::canBtn_ImportSelected_MouseDown(int, int)
 {
-    if (jobRunning())
+    // An import changes the database under its own backup: not while a download or another file job runs, as
+    // neither Backup My Data nor Restore does.
+    if (const QString refused = StepGate::refusal(fileStep(QStringLiteral("An import"), true)); !refused.isEmpty()) {
+        m_host.showMessageBox(refused + QStringLiteral("\nNothing was imported."));
         return false;
+    }
     p_selectedClientsAsArray = m_list->selectedFileNames();
     ProgressBar_ClientPtr->setMaximum(std::max<int>(1, int(p_selectedClientsAsArray.size())));
     ProgressBar_ClientPtr->setValue(0);
@@ -252,6 +256,7 @@ bool WinClientFiles::canBtn_ImportSelected_MouseDown(int, int)
     startJob(Thread_ImportSelectedClients,
              {QStringLiteral("The import stopped as its window closed."), QStringLiteral("Imported before it stopped"),
               QStringLiteral("not imported"), names},
+             fileStep(QStringLiteral("An import"), true),
              [=](const Db &db, const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
                  ClientJobs::importFiles(db, names, folder, mode, report, stop);
              });
@@ -285,6 +290,7 @@ bool WinClientFiles::canBtn_ExportAllClients_MouseDown(int, int)
     startJob(Thread_m_0_BuildASCIIEncryptAndWriteToFile,
              {QStringLiteral("The export stopped as its window closed."), QStringLiteral("Written before it stopped"),
               QStringLiteral("not written"), emails},
+             fileStep(QStringLiteral("An export")),
              [=](const Db &db, const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
                  ClientJobs::exportAll(db, emails, folder, started, report, stop);
              });

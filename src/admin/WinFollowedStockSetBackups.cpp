@@ -4,7 +4,6 @@
 #include "admin/FileListGrid.h"
 #include "admin/WinImportStocks.h"
 #include "app/App.h"
-#include "app/PrivateFolder.h"
 #include "app/UserParameters.h"
 #include "backup/FollowedStockSet.h"
 #include "backup/FollowedStockStore.h"
@@ -184,12 +183,21 @@ bool WinFollowedStockSetBackups::canBtn_ExportFollowedStocks_MouseDown(int, int)
 
 void WinFollowedStockSetBackups::m_export_FollowedStocks()
 {
+    if (const QString refused = StepGate::refusal(fileStep(QStringLiteral("An export"))); !refused.isEmpty()) {
+        m_host.showMessageBox(refused + QStringLiteral("\nNothing was exported."));
+        return;
+    }
     const FollowedStockStore::Exported out = FollowedStockStore::exportTo(app().p_db, app().p_documentsFolder);
     m_host.showMessageBox(out.ok() ? QStringLiteral("Exported %1 entries.").arg(out.count) : out.error);
 }
 
 bool WinFollowedStockSetBackups::canBtn_ImportSelected_MouseDown(int, int)
 {
+    // Asked before the choices: an import that cannot reach the data asks nothing.
+    if (const QString refused = StepGate::refusal(fileStep(QStringLiteral("An import"))); !refused.isEmpty()) {
+        m_host.showMessageBox(refused + QStringLiteral("\nNothing was imported."));
+        return false;
+    }
     const std::optional<FollowedStockStore::Choices> choices = WinImportStocks::ask(this);
     if (!choices)
         return false;
@@ -203,11 +211,6 @@ bool WinFollowedStockSetBackups::canBtn_ImportSelected_MouseDown(int, int)
 
 void WinFollowedStockSetBackups::m_ImportStocks()
 {
-    const QString folderProblem = PrivateFolder::unusable(app().p_documentsFolder);
-    if (!folderProblem.isEmpty()) {
-        m_host.showMessageBox(folderProblem + QStringLiteral("\nNothing was imported."));
-        return;
-    }
     const QString path = DirectoryListing::regularFilePath(app().p_documentsFolder, p_fileNameSelected);
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {

@@ -210,7 +210,7 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
         // first table.
         if (!QFileInfo::exists(p_db_file)) {
             createPrivateFile(p_db_file);
-            p_db.open(databaseOpenPath(), p_dbKey);
+            p_db.open(databaseOpenPath(), p_dbKey, Db::Create::IfMissing);
         }
         const bool plain = isPlainDatabaseFile(p_db_file);
         p_db.open(databaseOpenPath(), plain ? QString() : p_dbKey);

@@ -73,13 +73,13 @@ public:
     Db(const Db &) = delete;
     Db &operator=(const Db &) = delete;
 
-    // Whether opening may create a missing file: only the start makes the program's database; every later
-    // connection opens the file that is there, or fails.
+    // Whether opening may create a missing file: only the start makes the program's database (and tests their
+    // own); every other connection opens the file that is there, or fails.
     enum class Create { IfMissing, Never };
     // Opens the file. An empty key opens it plain.
     // Throws DbError when the file cannot be opened (or, with Create::Never, is missing) or does not read with
     // the key.
-    void open(const QString &path, const QString &key = QString(), Create create = Create::IfMissing);
+    void open(const QString &path, const QString &key = QString(), Create create = Create::Never);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     // The connection test: true while the connection is open and answers a query.

@@ -17,6 +17,8 @@
 namespace
 {
 
+QString deviceForTests;
+
 QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
@@ -50,9 +52,9 @@ bool StagedFile::open(const QString &folder)
 {
     m_folder = folder;
     // The program writes only into its own folders; one removed meanwhile comes back for its owner only.
-    const QString failure = PrivateFolder::recheck(folder);
-    if (!failure.isEmpty()) {
-        m_error = QStringLiteral("Cannot write in %1: %2").arg(folder, failure);
+    const QString changed = PrivateFolder::recheck(folder);
+    if (!changed.isEmpty()) {
+        m_error = QStringLiteral("Cannot write in %1: %2").arg(folder, changed);
         return false;
     }
     QByteArray pattern = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".mervolin-staged-XXXXXX")));
@@ -64,9 +66,17 @@ bool StagedFile::open(const QString &folder)
     m_tempPath = QFile::decodeName(pattern);
     // Held until the file is closed (or the process ends): a start that finds the file locked leaves it alone.
     ::flock(fd, LOCK_EX | LOCK_NB);
-    if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+    int target = fd;
+    if (!deviceForTests.isEmpty()) {
+        target = ::open(QFile::encodeName(deviceForTests).constData(), O_WRONLY | O_CLOEXEC);
         ::close(fd);
-        m_error = m_file.errorString();
+    }
+    // Unbuffered: a write that fails says so at once, with the system's cause.
+    if (target < 0 ||
+        !m_file.open(target, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        m_error = failure(errno);
+        if (target >= 0)
+            ::close(target);
         return false;
     }
     return true;
@@ -94,10 +104,30 @@ int StagedFile::removeLeftovers(const QString &folder)
     return removed;
 }
 
+void StagedFile::setDeviceForTests(const QString &device)
+{
+    deviceForTests = device;
+}
+
+QString StagedFile::failure(int error) const
+{
+    if (error == ENOSPC)
+        return QStringLiteral("the folder %1 has no space left on the device").arg(m_folder);
+    if (error == EDQUOT)
+        return QStringLiteral("the folder %1 is over the user's disk quota").arg(m_folder);
+    return QStringLiteral("the folder %1 cannot be written in: %2")
+        .arg(m_folder, QString::fromLocal8Bit(std::strerror(error ? error : EIO)));
+}
+
+QString StagedFile::writeFailure() const
+{
+    return failure(errno);
+}
+
 bool StagedFile::write(const char *data, qint64 size)
 {
     if (m_file.write(data, size) != size) {
-        m_error = m_file.errorString();
+        m_error = failure(errno);
         return false;
     }
     return true;
@@ -110,7 +140,7 @@ bool StagedFile::sync()
         return false;
     }
     if (!m_file.flush() || ::fsync(m_file.handle()) != 0) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(m_tempPath, m_file.errorString());
+        m_error = failure(errno);
         return false;
     }
     return true;

@@ -44,12 +44,19 @@ public:
     // The path published, once publish() succeeded.
     QString path() const { return m_published; }
     QString errorString() const { return m_error; }
+    // Why a write through file() failed, called right after it: the cause in words and the folder (a full disk
+    // says "no space left on the device"), never the hidden temporary name.
+    QString writeFailure() const;
+
+    // Tests: the bytes go to this device (such as /dev/full) in place of the temporary file; empty for the file.
+    static void setDeviceForTests(const QString &device);
 
     // Tests: runs on the writer's thread right before a file gets its name (publish or replace).
     static void setPublishHook(std::function<void()> hook);
 
 private:
     void discard();
+    QString failure(int error) const;
     bool finishAs(const QString &name, bool replacing);
 
     QString m_folder;

@@ -3,10 +3,10 @@
 #include "app/App.h"
 #include "app/DatabaseDamage.h"
 #include "app/Db.h"
-#include "app/PrivateFolder.h"
 #include "app/StagedFile.h"
 #include "app/TextConv.h"
 #include "backup/DatabaseRestore.h"
+#include "platform/StepGate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,12 +40,17 @@ namespace
 
 // Copies the database file into `staged` (a temporary file of `folder`) while `db` holds BEGIN IMMEDIATE; empty
 // on success, otherwise why not.
-QString copyLocked(const Db &db, const QString &databaseFile, const QString &folder, StagedFile &staged,
-                   const std::function<void()> &whileLocked)
+QString copyLocked(const QString &what, const Db &db, const QString &databaseFile, const QString &folder,
+                   StagedFile &staged, const std::function<void()> &whileLocked)
 {
-    const QString data = PrivateFolder::unusable(QFileInfo(databaseFile).absolutePath());
-    if (!data.isEmpty())
-        return data;
+    // Both folders still the ones the start checked, and no job writing meanwhile.
+    StepGate::Step step;
+    step.what = what;
+    step.dataFolder = QFileInfo(databaseFile).absolutePath();
+    step.folders = {folder};
+    step.alone = true;
+    if (const QString refused = StepGate::refusal(step); !refused.isEmpty())
+        return refused;
     try {
         // A copy of the file holds every committed row only when none waits in a write-ahead log: a database
         // found in WAL mode has its log folded into the file first.
@@ -105,7 +110,8 @@ Result write(const Db &db, const QString &databaseFile, const QString &key, cons
              const QDateTime &when, const std::function<void()> &whileLocked)
 {
     StagedFile staged;
-    if (const QString failure = copyLocked(db, databaseFile, folder, staged, whileLocked); !failure.isEmpty())
+    if (const QString failure = copyLocked(QStringLiteral("A backup"), db, databaseFile, folder, staged, whileLocked);
+        !failure.isEmpty())
         return failed(failure);
     // Only a copy that a restore would take is kept: never an empty file or one without the program's tables
     // (a database file put in the place of the program's). Checked after the lock, so writers wait for the copy
@@ -121,7 +127,8 @@ Result writeBeforeRestore(const Db &db, const QString &databaseFile, const QStri
                           const QDateTime &when)
 {
     StagedFile staged;
-    if (const QString failure = copyLocked(db, databaseFile, folder, staged, {}); !failure.isEmpty())
+    if (const QString failure = copyLocked(QStringLiteral("A restore"), db, databaseFile, folder, staged, {});
+        !failure.isEmpty())
         return failed(failure);
     const QString damage = DatabaseRestore::check(staged.temporaryPath(), key, DatabaseRestore::Subject::Database);
     Result out = published(

@@ -3,11 +3,11 @@
 #include "app/ClientListCheck.h"
 #include "app/DatabaseDamage.h"
 #include "app/Db.h"
-#include "app/PrivateFolder.h"
 #include "app/SchemaCheck.h"
 #include "app/StagedFile.h"
 #include "backup/DatabaseBackup.h"
 #include "platform/DirectoryListing.h"
+#include "platform/StepGate.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -98,12 +98,14 @@ Ready prepare(const QString &key, const QString &databaseFile, const QString &do
     ready.m_databaseFile = databaseFile;
     ready.m_documentsFolder = documentsFolder;
     QString &error = ready.m_out.error;
-    for (const QString &folder : {documentsFolder, QFileInfo(databaseFile).absolutePath()}) {
-        error = PrivateFolder::unusable(folder);
-        if (!error.isEmpty()) {
-            error += QStringLiteral("\nNothing was restored.");
-            return ready;
-        }
+    StepGate::Step step;
+    step.what = QStringLiteral("A restore");
+    step.dataFolder = QFileInfo(databaseFile).absolutePath();
+    step.folders = {documentsFolder};
+    step.alone = true;
+    if (const QString refused = StepGate::refusal(step); !refused.isEmpty()) {
+        error = refused + QStringLiteral("\nNothing was restored.");
+        return ready;
     }
     const QString backup = DirectoryListing::regularFilePath(documentsFolder, backupName);
     if (backup.isEmpty()) {

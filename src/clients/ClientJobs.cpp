@@ -74,7 +74,7 @@ Written writeClientFile(const QString &text, const QString &folder, const std::f
             progress(done, length);
     }
     if (!encoder.finish()) {
-        out.error = QStringLiteral("%1 was not written: %2").arg(firstName, staged.file().errorString());
+        out.error = QStringLiteral("%1 was not written: %2").arg(firstName, staged.writeFailure());
         return out;
     }
     // A window closed meanwhile gets no file it would never announce: the staged one goes. The gate keeps a

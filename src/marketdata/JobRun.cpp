@@ -1,8 +1,8 @@
 #include "marketdata/JobRun.h"
 
-#include "app/PrivateFolder.h"
 #include "marketdata/MarketDataCheck.h"
 #include "marketdata/MarketDataJobThread.h"
+#include "platform/StepGate.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -55,6 +55,16 @@ void JobList::close()
     m_items.clear();
 }
 
+StepGate::Step JobRun::step(bool withSettings) const
+{
+    StepGate::Step s;
+    s.what = m_who;
+    s.dataFolder = QFileInfo(m_settings.databasePath).absolutePath();
+    if (withSettings && !m_settings.settingsFolder.isEmpty())
+        s.folders = {m_settings.settingsFolder};
+    return s;
+}
+
 JobRun::JobRun(MarketDataJobThread &thread, const MarketDataSettings &settings,
                std::shared_ptr<MarketDataShared> shared, const QString &accessKey)
     : m_thread(thread), m_settings(settings), m_shared(std::move(shared)), m_accessKey(accessKey)
@@ -104,9 +114,8 @@ void JobRun::store(const std::function<QStringList()> &write)
     const QSet<QString> itemsBefore = m_storedItems;
     const QList<SkipGroup> skipsBefore = m_skipGroups;
     // The data folder still the one the start checked: a store never lands in a folder put in its place.
-    const QString folder = PrivateFolder::unusable(QFileInfo(m_settings.databasePath).absolutePath());
-    if (!folder.isEmpty())
-        throw JobFailure(folder);
+    if (const QString refused = StepGate::refusal(step(false)); !refused.isEmpty())
+        throw JobFailure(refused);
     QStringList symbols;
     try {
         Transaction tx(m_db, true);
@@ -144,6 +153,9 @@ void JobRun::sleepMs(double ms)
 HttpReply JobRun::request(const QString &url)
 {
     checkStop();
+    // The addresses and the data folder still the ones the start checked: nothing is asked for once either moved.
+    if (const QString refused = StepGate::refusal(step(true)); !refused.isEmpty())
+        throw JobFailure(refused);
     try {
         return m_http.get(url);
     } catch (const HttpError &e) {
@@ -421,11 +433,14 @@ void JobRun::guard(const QString &who, const QString &unit, const std::function<
         // The folders the start checked, still the same: nothing is read from or written to another place.
         if (!m_settings.folderProblem.isEmpty())
             throw JobFailure(m_settings.folderProblem);
-        const QString data = PrivateFolder::unusable(QFileInfo(m_settings.databasePath).absolutePath());
-        if (!data.isEmpty())
-            throw JobFailure(data);
-        m_db.open(m_settings.databaseOpenPath.isEmpty() ? m_settings.databasePath : m_settings.databaseOpenPath,
-                  m_settings.databaseKey, Db::Create::Never);
+        try {
+            StepGate::open(m_db, step(true),
+                           m_settings.databaseOpenPath.isEmpty() ? m_settings.databasePath
+                                                                 : m_settings.databaseOpenPath,
+                           m_settings.databaseKey);
+        } catch (const StepGate::Refused &e) {
+            throw JobFailure(e.message());
+        }
         body();
         // What the run stored reaches the client's figures.
         report(MarketDataReport::recalculation());

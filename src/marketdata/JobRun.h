@@ -5,6 +5,7 @@
 #include "marketdata/MarketDataJobs.h"
 #include "marketdata/MarketDataReport.h"
 #include "marketdata/ServiceReplies.h"
+#include "platform/StepGate.h"
 
 #include <QMutex>
 #include <QSet>
@@ -156,6 +157,8 @@ public:
     static QString base(const QString &url);
 
 private:
+    // The run's step at the gate: the data folder, and the settings folder its addresses came from.
+    StepGate::Step step(bool withSettings) const;
     // The run's last word: "<who> ended: ..." or, with a failure, "<who> stopped at <item>: <failure>. ...".
     QString closingLine(bool stopped, const QString &failure) const;
     QString countsText(bool stopped) const;

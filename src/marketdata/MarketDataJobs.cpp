@@ -2,10 +2,10 @@
 
 #include "app/App.h"
 #include "app/AppConfig.h"
-#include "app/PrivateFolder.h"
 #include "marketdata/JobRun.h"
 #include "marketdata/MarketDataJobThread.h"
 #include "marketdata/MarketDataRuns.h"
+#include "platform/StepGate.h"
 
 namespace
 {
@@ -80,8 +80,12 @@ MarketDataSettings MarketDataJobs::resolvedSettings() const
         s.databaseKey = app().p_dbKey;
     }
     // The setting file is read only from the folder the start checked.
-    if (s.alphavantageUrl.isEmpty() || s.tiingoUrl.isEmpty() || s.marketstackUrl.isEmpty())
-        s.folderProblem = PrivateFolder::unusable(AppConfig::folderPath());
+    if (s.alphavantageUrl.isEmpty() || s.tiingoUrl.isEmpty() || s.marketstackUrl.isEmpty()) {
+        s.settingsFolder = AppConfig::folderPath();
+        StepGate::Step reading;
+        reading.folders = {s.settingsFolder};
+        s.folderProblem = StepGate::refusal(reading);
+    }
     const auto url = [&s](QString &value, const char *service) {
         if (value.isEmpty() && s.folderProblem.isEmpty())
             value = AppConfig::serviceBaseUrl(QLatin1String(service));

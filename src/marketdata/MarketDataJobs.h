@@ -40,6 +40,9 @@ struct MarketDataSettings {
     qint64 maxReplyBytes = 8 * 1024 * 1024;
     std::function<void()> beforeRun; // tests: runs on the job's thread ahead of the run, outside its guard
     QString folderProblem; // the settings folder is no longer the one the start checked: the run ends with this
+    // The folder of the setting file the addresses were read from: the run stops at its next request once it is
+    // no longer the one the start checked.
+    QString settingsFolder;
     // Runs on the job's thread inside each transaction that stored market data, with the symbols it stored:
     // the followed stocks' own figures follow in the same transaction. The jobs take it from setAfterStore().
     std::function<void(const Db &, const QStringList &)> afterStore;

@@ -29,6 +29,16 @@ bool WorkerThread::anyRunning()
     return false;
 }
 
+bool WorkerThread::anyOtherRunning()
+{
+    const QThread *self = QThread::currentThread();
+    const QMutexLocker lock(&s_allLock);
+    for (const WorkerThread *t : std::as_const(s_all))
+        if (t != self && t->isRunning())
+            return true;
+    return false;
+}
+
 WorkerThread::~WorkerThread()
 {
     // The window asks running jobs to stop before it goes; this only keeps a late job from outliving us.

@@ -18,6 +18,8 @@ public:
 
     // Whether any job thread of the program is running (a backup or restore waits for none).
     static bool anyRunning();
+    // The same, leaving out the calling thread (a job asking whether another runs).
+    static bool anyOtherRunning();
 
 protected:
     // The job of the next start().

@@ -130,7 +130,7 @@ protected:
     {
         QDir().mkpath(dataFolder());
         Db plain;
-        plain.open(dbPath());
+        plain.open(dbPath(), QString(), Db::Create::IfMissing);
         plain.execScript("CREATE TABLE extra (v TEXT); INSERT INTO extra VALUES ('kept');");
         plain.execScript(Schema::userParametersSql());
         plain.exec("INSERT INTO user_Parameters VALUES (?, ?)", {"TAB_Stocks_DataView_FontSize", "30"});

@@ -18,7 +18,7 @@ protected:
     {
         QDir().mkpath(appFolder);
         QDir().mkpath(docs);
-        db.open(dbFile, key);
+        db.open(dbFile, key, Db::Create::IfMissing);
         Schema::createSharedTables(db);
         const QString demoKey = App::m_1_createClientKey(App::demoAccountEmail());
         db.exec(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'True')"),

@@ -73,13 +73,14 @@ TEST_F(DatabaseRestoreTest, ABackupThatFailsItsCheckIsRefusedAndNothingChanges)
     TestFiles::write(QDir(docs).filePath(QStringLiteral("truncated.backup")), goodBytes.left(goodBytes.size() / 2));
     {
         Db foreign;
-        foreign.open(QDir(docs).filePath(QStringLiteral("plain.backup")));
+        foreign.open(QDir(docs).filePath(QStringLiteral("plain.backup")), QString(), Db::Create::IfMissing);
         foreign.exec(QStringLiteral("CREATE TABLE t (a)"));
         Db otherKey;
-        otherKey.open(QDir(docs).filePath(QStringLiteral("otherkey.backup")), QStringLiteral("another-key-1234"));
+        otherKey.open(QDir(docs).filePath(QStringLiteral("otherkey.backup")), QStringLiteral("another-key-1234"),
+                      Db::Create::IfMissing);
         Schema::createSharedTables(otherKey);
         Db noTables;
-        noTables.open(QDir(docs).filePath(QStringLiteral("notables.backup")), key);
+        noTables.open(QDir(docs).filePath(QStringLiteral("notables.backup")), key, Db::Create::IfMissing);
         noTables.exec(QStringLiteral("CREATE TABLE user_Parameters (parameterName, parameterSetting)"));
     }
     TestFiles::write(QDir(docs).filePath(QStringLiteral("noise.backup")), QByteArray(8192, '\x5a'));

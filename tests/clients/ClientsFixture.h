@@ -23,7 +23,7 @@ protected:
         app.p_db_file = home.filePath(QStringLiteral("mervolin.db"));
         app.p_documentsFolder = home.filePath(QStringLiteral("Documents"));
         ASSERT_TRUE(QDir().mkpath(app.p_documentsFolder));
-        app.p_db.open(app.p_db_file, QStringLiteral("test-key-0123456"));
+        app.p_db.open(app.p_db_file, QStringLiteral("test-key-0123456"), Db::Create::IfMissing);
         app.p_db.execScript(QStringLiteral("PRAGMA synchronous = OFF"));
         Schema::createSharedTables(app.p_db);
         app.m_0_CreateTable_user_Clients();

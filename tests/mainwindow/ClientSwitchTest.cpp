@@ -14,7 +14,8 @@ class ClientSwitchTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        a.p_db.open(tmp.filePath(QStringLiteral("switch.db")), QStringLiteral("test-key-0123456"));
+        a.p_db.open(tmp.filePath(QStringLiteral("switch.db")), QStringLiteral("test-key-0123456"),
+                    Db::Create::IfMissing);
         Schema::createSharedTables(a.p_db);
     }
 

@@ -28,7 +28,7 @@ struct ColumnMemoryFixture : ::testing::Test {
 
     void SetUp() override
     {
-        db.open(dir.filePath("test.db"), "test-key-0123456");
+        db.open(dir.filePath("test.db"), "test-key-0123456", Db::Create::IfMissing);
         app.m_0_CreateTable_user_dvColumns_Details_Ledger();
         const QList<QStringList> rows = {
             {"shares", "Shares", "Asc", "REAL", "Show", "02", "70", "70", "70"},

@@ -6,7 +6,7 @@
 
 TempDb::TempDb(const QString &key)
 {
-    db.open(path(), key);
+    db.open(path(), key, Db::Create::IfMissing);
 }
 
 namespace TestFiles

@@ -90,7 +90,8 @@ class TradeForm : public ::testing::Test
 protected:
     void SetUp() override
     {
-        a.p_db.open(dir.filePath(QStringLiteral("trade.db")), QStringLiteral("test-key-0123456"));
+        a.p_db.open(dir.filePath(QStringLiteral("trade.db")), QStringLiteral("test-key-0123456"),
+                    Db::Create::IfMissing);
         Schema::createSharedTables(a.p_db);
         a.p_db.exec(
             QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES ('a@example.com', ?, 'True')"),

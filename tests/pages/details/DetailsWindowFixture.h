@@ -133,7 +133,8 @@ private:
     {
         m_app = std::make_unique<App>();
         App &a = app();
-        a.p_db.open(m_dir.filePath(QStringLiteral("mervolin.db")), QStringLiteral("test-key-0123456"));
+        a.p_db.open(m_dir.filePath(QStringLiteral("mervolin.db")), QStringLiteral("test-key-0123456"),
+                    Db::Create::IfMissing);
         // Every table and default the start-up creates, on this test's own file.
         Schema::createSharedTables(a.p_db);
         a.m_user_Parameters_setDefaultValues();

@@ -29,7 +29,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         application = std::make_unique<App>();
-        app().p_db.open(dir.filePath(QStringLiteral("note.db")), QStringLiteral("test-key-0123456"));
+        app().p_db.open(dir.filePath(QStringLiteral("note.db")), QStringLiteral("test-key-0123456"),
+                        Db::Create::IfMissing);
         app().m_0_CreateTable_user_Parameters();
         app().m_user_Parameters_setDefaultValues();
         app().p_currentSelectionSymbol = QStringLiteral("ABC");
