@@ -5,6 +5,8 @@
 #include "app/StockFigures.h"
 #include "app/TextConv.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QSet>
 
 namespace FollowedStockStore
@@ -118,35 +120,33 @@ bool FieldWriter::write(const QString &symbol, const Fields &fields)
     if (target) {
         // The premium over the new target, from the last price the stock holds: the one the stock's own figure
         // and the trades' copy show. Trades of a symbol nobody follows take the price its market data holds.
-        const double last = m_db.scalarNumber(
-            QStringLiteral("SELECT IFNULL((SELECT sd_symbol_lastPrice FROM common_StockData_plus_ClientData "
-                           "WHERE sd_symbol_symbol = ?1), (SELECT priceClose FROM all_MarketData WHERE symbol = ?1))"),
-            {symbol});
+        if (!m_lastPrice)
+            m_lastPrice = std::make_unique<Stmt>(m_db.prepare(QStringLiteral(
+                "SELECT IFNULL((SELECT sd_symbol_lastPrice FROM common_StockData_plus_ClientData "
+                "WHERE sd_symbol_symbol = ?1), (SELECT priceClose FROM all_MarketData WHERE symbol = ?1))")));
+        m_lastPrice->bind(1, symbol);
+        const double last = m_lastPrice->step() ? m_lastPrice->number(0) : 0.0;
+        m_lastPrice->reset();
         const StockFigures::DiscountPremium d =
             StockFigures::discountPremium(last, TextConv::toDouble(*fields.targetPrice));
         stockValues << d.word << d.percent;
         tradeValues << d.word << d.percent;
     }
 
-    m_db.execScript(QStringLiteral("SAVEPOINT followed_stock_fields"));
-    try {
-        std::vector<Stmt> &statements = cached->second;
-        statements[0].bindAll(stockValues + QStringList{symbol});
-        const bool followed = statements[0].exec() > 0;
-        for (size_t i = 1; i < statements.size(); ++i) {
-            statements[i].bindAll(tradeValues + QStringList{symbol});
-            statements[i].exec();
-        }
-        m_db.execScript(QStringLiteral("RELEASE followed_stock_fields"));
-        return followed;
-    } catch (...) {
-        try {
-            m_db.execScript(QStringLiteral("ROLLBACK TO followed_stock_fields; RELEASE followed_stock_fields"));
-        } catch (const DbError &) {
-            // SQLite may have ended the transaction after the error already.
-        }
-        throw;
+    // One change: inside the caller's transaction, or a transaction of its own.
+    std::optional<Transaction> own;
+    if (sqlite3_get_autocommit(m_db.handle()) != 0)
+        own.emplace(m_db);
+    std::vector<Stmt> &statements = cached->second;
+    statements[0].bindAll(stockValues + QStringList{symbol});
+    const bool followed = statements[0].exec() > 0;
+    for (size_t i = 1; i < statements.size(); ++i) {
+        statements[i].bindAll(tradeValues + QStringList{symbol});
+        statements[i].exec();
     }
+    if (own)
+        own->commit();
+    return followed;
 }
 
 bool writeFields(const Db &db, const QString &symbol, const Fields &fields)

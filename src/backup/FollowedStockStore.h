@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -27,7 +28,7 @@ struct Fields {
 // them: the open trades (empty sell date) of every client take the resource, analyst and target price given, and
 // with a target price the stock and those trades take the discount or premium it gives over the stock's last
 // price, so no row shows a target beside a premium of another. Closed trades and the trades' copy of the note
-// stay. Each write is one savepoint, inside the caller's transaction or on its own. Throws DbError.
+// stay. Each write is one change, inside the caller's transaction or in one of its own. Throws DbError.
 class FieldWriter
 {
 public:
@@ -42,6 +43,7 @@ private:
     const Db &m_db;
     QStringList m_tradeLogs;                       // every client's trade log that exists
     std::map<unsigned, std::vector<Stmt>> m_cache; // per set of fields given: the stock's update, then the trades'
+    std::unique_ptr<Stmt> m_lastPrice;
 };
 bool writeFields(const Db &db, const QString &symbol, const Fields &fields);
 

@@ -330,3 +330,17 @@ TEST_F(WriteBack, ASetImportReachesEveryClientsTradesAndKeepsWhatTheUserTyped)
     EXPECT_TRUE(f.boxes.at(0).contains(QStringLiteral("KO's resource was stored anew"))) << text(f.boxes.at(0));
     EXPECT_TRUE(f.boxes.at(0).contains(QStringLiteral("Web"))) << text(f.boxes.at(0));
 }
+
+// Another symbol chosen while the Info fields hold unsaved typing: the typing goes, and the user is told.
+TEST_F(WriteBack, AnotherSymbolChosenSaysWhatTypedWasDiscarded)
+{
+    DetailsPage &d = details(QStringLiteral("KO"));
+    retype(d.info->TAB_Details_Info_TextField_Resource, QStringLiteral("Blog"));
+    retype(d.info->TAB_Details_Info_TextField_Analyst, QStringLiteral("Zed"));
+    details(QStringLiteral("ZED"));
+    EXPECT_EQ(f.boxes, QStringList{QStringLiteral("The resource, analyst typed for KO and not saved were discarded.")});
+    EXPECT_EQ(f.stock("KO", "sd_symbol_resource"), QString());
+    f.boxes.clear();
+    details(QStringLiteral("KO"));
+    EXPECT_TRUE(f.boxes.isEmpty()) << text(f.boxes.join(QLatin1Char('\n')));
+}

@@ -14,6 +14,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <tuple>
+
 namespace
 {
 
@@ -295,6 +297,7 @@ void DetailsInfoSection::m_TAB_Details_01_LoadDetails_Info()
     TAB_Details_Canvas_Symbol->update();
     TAB_Details_Canvas_Company->update();
     if (noSymbolChosen()) {
+        sayDiscarded(m_loadedSymbol);
         // The kept values, the marks and Save and Cancel stay as they are; the database is not touched.
         const QColor off = AppLook::p_colorTextDisabled;
         for (QLineEdit *f : {TAB_Details_Info_TextField_Analyst, TAB_Details_Info_TextField_Resource}) {
@@ -328,19 +331,16 @@ void DetailsInfoSection::m_TAB_Details_01_LoadDetails_Info()
     // What the user typed and has not saved stays through a load of the same symbol, over the value it was typed
     // over; every other field shows what is stored. The kept values are set before any field is filled: the marks
     // compare against them.
-    const bool sameSymbol = m_loadedSymbol == a.p_currentSelectionSymbol;
+    const QString previous = m_loadedSymbol;
+    const bool sameSymbol = previous == a.p_currentSelectionSymbol;
+    if (!sameSymbol)
+        sayDiscarded(previous);
     m_loadedSymbol = a.p_currentSelectionSymbol;
-    const auto typed = [sameSymbol](Field field, const QString &text, const QString &kept) {
-        return sameSymbol && SymbolInfoData::isEdited(field, text, kept);
-    };
-    const bool typedResource =
-        typed(Field::Resource, TAB_Details_Info_TextField_Resource->text(), p_TAB_Details_Info_Original_1_Resource);
-    const bool typedAnalyst =
-        typed(Field::Analyst, TAB_Details_Info_TextField_Analyst->text(), p_TAB_Details_Info_Original_2_Analyst);
-    const bool typedTarget = typed(Field::TargetPrice, TAB_Details_Info_TextField_TargetPrice->text(),
-                                   p_TAB_Details_Info_Original_3_TargetPrice);
-    const bool typedNote =
-        typed(Field::Note, TAB_Details_Info_Note_TextArea->toPlainText(), p_TAB_Details_Info_Original_4_Note);
+    const QList<Field> typed = sameSymbol ? editedFields() : QList<Field>();
+    const bool typedResource = typed.contains(Field::Resource);
+    const bool typedAnalyst = typed.contains(Field::Analyst);
+    const bool typedTarget = typed.contains(Field::TargetPrice);
+    const bool typedNote = typed.contains(Field::Note);
     if (!typedResource)
         p_TAB_Details_Info_Original_1_Resource = info.resource;
     if (!typedAnalyst)
@@ -362,6 +362,40 @@ void DetailsInfoSection::m_TAB_Details_01_LoadDetails_Info()
     TAB_Details_Label_PriceDateData->setText(info.priceDateText());
     // A field given the text it already held raises no change: every mark runs here.
     markAll();
+}
+
+// Another symbol (or none) takes the fields: what the user typed for the symbol they showed and did not save goes,
+// and the user is told. Called before the fields are filled.
+void DetailsInfoSection::sayDiscarded(const QString &symbol)
+{
+    if (symbol.isEmpty())
+        return;
+    QStringList names;
+    for (const Field field : editedFields())
+        names << (field == Field::Resource  ? QStringLiteral("resource")
+                  : field == Field::Analyst ? QStringLiteral("analyst")
+                  : field == Field::Note    ? QStringLiteral("note")
+                                            : QStringLiteral("target price"));
+    if (!names.isEmpty())
+        m_host.showMessageBox(QStringLiteral("The %1 typed for %2 and not saved %3 discarded.")
+                                  .arg(names.join(QStringLiteral(", ")), symbol,
+                                       names.size() == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+}
+
+QList<Field> DetailsInfoSection::editedFields() const
+{
+    const std::tuple<Field, QString, const QString *> fields[] = {
+        {Field::Resource, TAB_Details_Info_TextField_Resource->text(), &p_TAB_Details_Info_Original_1_Resource},
+        {Field::Analyst, TAB_Details_Info_TextField_Analyst->text(), &p_TAB_Details_Info_Original_2_Analyst},
+        {Field::TargetPrice, TAB_Details_Info_TextField_TargetPrice->text(),
+         &p_TAB_Details_Info_Original_3_TargetPrice},
+        {Field::Note, TAB_Details_Info_Note_TextArea->toPlainText(), &p_TAB_Details_Info_Original_4_Note},
+    };
+    QList<Field> out;
+    for (const auto &[field, text, kept] : fields)
+        if (SymbolInfoData::isEdited(field, text, *kept))
+            out << field;
+    return out;
 }
 
 // ---------------------------------------------------------------- change marks and the enabling rule

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/PagePart.h"
+#include "pages/details/SymbolInfoData.h"
 #include "pages/details/TradeEntryData.h"
 #include "platform/CanvasButton.h"
 #include "platform/DrawnRectangle.h"
@@ -45,7 +46,8 @@ public:
     FORM_CONTROL(QLabel, TAB_Details_Info_Label_Note);
     FORM_CONTROL(CanvasButton, TAB_Details_Info_CanBtn_Save);
 
-    // The values as loaded: the change marks compare against them and Cancel restores them.
+    // The values as loaded (for a field holding unsaved typing, the value it was typed over): the change marks
+    // compare against them, Cancel restores them and Save learns from them whether the stored value changed.
     QString p_TAB_Details_Info_Original_1_Resource;
     QString p_TAB_Details_Info_Original_2_Analyst;
     QString p_TAB_Details_Info_Original_3_TargetPrice;
@@ -105,6 +107,9 @@ private:
     void markAll();
     void restoreKeptValues();
     void showDetailsPageAgain();
+    void sayDiscarded(const QString &symbol);
+    // The fields whose text the user changed from the kept value (exactly, letter case counting), in field order.
+    QList<SymbolInfoData::Field> editedFields() const;
 
     QString m_loadedSymbol; // the symbol whose values the fields were filled from; empty with none chosen
 };

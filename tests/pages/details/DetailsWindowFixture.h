@@ -51,6 +51,7 @@ protected:
     void openWindow()
     {
         m_window = std::make_unique<WinMain>();
+        m_window->messageBoxHook = [this](const QString &text) { boxes << text; };
         m_window->Event_Opening();
         details().tradesGrid->restoreFontSize();
         details().tradesGrid->m_TAB_Details_Ledger_DataView_SetupColumns();
@@ -105,6 +106,8 @@ protected:
     }
 
     // A followed stock with the given columns: {column, value, ...}.
+    QStringList boxes; // the window's plain message boxes, in order
+
     void follow(const QString &symbol, const QStringList &columnsAndValues = {})
     {
         TestRows::follow(db(), symbol, columnsAndValues);
