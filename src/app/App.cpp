@@ -2,7 +2,6 @@
 
 #include "app/AppConfig.h"
 #include "app/ClientListCheck.h"
-#include "app/DatabaseDamage.h"
 #include "app/PrivateFolder.h"
 #include "app/Schema.h"
 #include "app/SchemaCheck.h"
@@ -228,8 +227,8 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
                 .arg(QFileInfo(p_db_file).fileName(), QFileInfo(AppConfig::filePath()).fileName(), e.message()));
     }
 
-    // A damaged database still opens, so that the user can reach Restore My Data; the main window says so.
-    p_databaseDamage = DatabaseDamage::found(p_db);
+    // A damaged database still opens, so that the user can reach Restore My Data; the main window checks it on a
+    // connection of its own once it shows (the full check reads every page) and says so.
     completeDatabase();
 
     // An encrypted file is left as it is: rewriting it at every start would only risk it.

@@ -72,10 +72,6 @@ public:
     QString p_sql;
     QString p_dbKey;
 
-    // What the start found wrong with the database it opened ("The database is damaged: …"), told to the user
-    // once the main window shows; empty when it is sound.
-    QString p_databaseDamage;
-
     // Folders.
     QString p_applicationFolder;
     QString p_documentsFolder;

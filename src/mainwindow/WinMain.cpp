@@ -2,6 +2,8 @@
 
 #include "admin/WinAdmin.h"
 #include "app/App.h"
+#include "app/DatabaseDamage.h"
+#include "app/Db.h"
 #include "app/TextConv.h"
 #include "app/UserParameters.h"
 #include "app/WinMessage.h"
@@ -31,6 +33,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QThread>
 #include <QTimer>
 
 #include <cmath>
@@ -54,6 +57,8 @@ WinMain::~WinMain()
 {
     // Running jobs end before the window they report to.
     delete m_marketDataJobs;
+    if (m_damageCheck)
+        m_damageCheck->wait();
 }
 
 void WinMain::Layout()
@@ -221,12 +226,37 @@ void WinMain::Event_Opening()
 
     // An empty banner stays out of the way until a job has something to say.
     banner->refresh();
-    // The start opened a damaged database so that a backup can be restored: the user learns of it once the window
-    // shows.
-    if (const QString damage = app().p_databaseDamage; !damage.isEmpty())
-        QTimer::singleShot(0, this, [this, damage] {
-            showMessageWindow(QStringLiteral("Damaged database"), damage, QStringLiteral("Caution"));
-        });
+    checkDatabaseDamage();
+}
+
+// The start opens a damaged database so that a backup can be restored; the user learns of it once the window shows.
+// SQLite's full check reads every page of the file, so it runs on a connection of its own beside the window, which
+// answers meanwhile (a write waits for it as for any reader).
+void WinMain::checkDatabaseDamage()
+{
+    const QString path = app().databaseOpenPath();
+    const QString key = app().p_dbKey;
+    if (m_damageCheck)
+        m_damageCheck->wait();
+    m_damageCheck.reset(QThread::create([this, path, key] {
+        QString damage;
+        try {
+            Db db;
+            db.open(path, key);
+            damage = DatabaseDamage::found(db);
+        } catch (const std::exception &) {
+            // A file that no longer opens is the next step's to name; the window's own connection is open.
+            return;
+        }
+        if (!damage.isEmpty())
+            QMetaObject::invokeMethod(
+                this,
+                [this, damage] {
+                    showMessageWindow(QStringLiteral("Damaged database"), damage, QStringLiteral("Caution"));
+                },
+                Qt::QueuedConnection);
+    }));
+    m_damageCheck->start();
 }
 
 // ---------------------------------------------------------------- frame

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStackedWidget>
+#include <QThread>
 #include <QWidget>
 
 #include <functional>
@@ -155,7 +156,9 @@ private:
     void marketDataJobReported(const MarketDataReport &report);
     void connectPages();
     void keepClearOfTheBanner(QWidget *notice);
-    QPointer<QWidget> m_intradayNotice; // the import's notice that does not wait
+    void checkDatabaseDamage();
+    std::unique_ptr<QThread> m_damageCheck; // the full check of the database the start opened
+    QPointer<QWidget> m_intradayNotice;     // the import's notice that does not wait
     void setMenuFaces();
     bool guarded(const std::function<void()> &work);
     // A calculation run on the window's connection, guarded, reloading the Stocks grid.
