@@ -115,9 +115,10 @@ bool ManualEntryData::save(const Db &db, const Entry &entry, const QString &clie
 
     // SQLite 3.15 has no upsert: insert when missing, then write the changed columns, as one change.
     Transaction tx(db);
-    db.exec(QStringLiteral("INSERT OR IGNORE INTO all_MarketData (symbol, companyName, priceClose, priceDate, "
-                           "divi_Frequency, divi_Amount, divi_exDividendDate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            QStringList{symbol} + values);
+    db.insertUnlessStored(
+        QStringLiteral("INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate, "
+                       "divi_Frequency, divi_Amount, divi_exDividendDate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        QStringList{symbol} + values);
     if (!sets.isEmpty())
         db.exec(QStringLiteral("UPDATE all_MarketData SET %1 WHERE symbol = ?").arg(sets.join(QStringLiteral(", "))),
                 written + QStringList{symbol});
