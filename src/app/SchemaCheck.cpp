@@ -86,11 +86,13 @@ struct ColumnDecl {
     QString defaultValue = QStringLiteral("NULL"); // as PRAGMA table_info reports it
     QString collation;                             // empty: the default, BINARY
     bool check = false;
+    bool onConflict = false; // a rule of what an INSERT meeting a constraint does instead of failing
 };
 
 struct TableDecl {
     QList<ColumnDecl> columns;
     bool tableCheck = false; // a CHECK that stands as a rule of the table, not of one column
+    bool tableOnConflict = false;
 };
 
 // The definitions between the statement's outer parentheses, each as its tokens.
@@ -134,8 +136,11 @@ TableDecl readTable(const QString &sql)
         const Token &first = def.first();
         if (first.is("CONSTRAINT") || first.is("PRIMARY") || first.is("UNIQUE") || first.is("CHECK") ||
             first.is("FOREIGN")) {
-            for (const Token &t : def)
-                out.tableCheck = out.tableCheck || t.is("CHECK");
+            for (qsizetype i = 0; i < def.size(); ++i) {
+                out.tableCheck = out.tableCheck || def.at(i).is("CHECK");
+                out.tableOnConflict =
+                    out.tableOnConflict || (def.at(i).is("ON") && i + 1 < def.size() && def.at(i + 1).is("CONFLICT"));
+            }
             continue;
         }
         ColumnDecl column;
@@ -161,6 +166,8 @@ TableDecl readTable(const QString &sql)
                 column.unique = true;
             else if (t.is("CHECK"))
                 column.check = true;
+            else if (t.is("ON") && next && next->is("CONFLICT"))
+                column.onConflict = true;
             else if (t.is("COLLATE") && next)
                 column.collation = next->text.toUpper();
             else if (t.is("DEFAULT") && next)
@@ -212,46 +219,71 @@ QString lacking(const QString &what, const Missing &m)
 // files rely on ('12.50' kept as 12.5 in a REAL column, '' kept as text).
 QString affinity(const QString &declared)
 {
-    const QString t = declared.toUpper();
-    if (t.contains(QLatin1String("INT")))
+    const auto holds = [&](const char *word) { return declared.contains(QLatin1String(word), Qt::CaseInsensitive); };
+    if (holds("INT"))
         return QStringLiteral("INTEGER");
-    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("TEXT")))
+    if (holds("CHAR") || holds("CLOB") || holds("TEXT"))
         return QStringLiteral("TEXT");
-    if (t.isEmpty() || t.contains(QLatin1String("BLOB")))
+    if (declared.isEmpty() || holds("BLOB"))
         return QStringLiteral("BLOB");
-    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) || t.contains(QLatin1String("DOUB")))
+    if (holds("REAL") || holds("FLOA") || holds("DOUB"))
         return QStringLiteral("REAL");
     return QStringLiteral("NUMERIC");
+}
+
+// Where the name stands in the list, letter case ignored as SQLite ignores it; the exact name is looked up first,
+// as a table of the program's own spells every name so. -1 when it is not there.
+qsizetype position(const QHash<QString, qsizetype> &exact, const QStringList &names, const QString &name)
+{
+    const qsizetype at = exact.value(name, -1);
+    if (at >= 0)
+        return at;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 // A kind of table as the program declares it: its columns by lower-case name, and the indexes it makes beside
 // its UNIQUE columns' own.
 struct Own {
     QStringList names; // declared order
-    QHash<QString, ColumnDecl> columns;
+    QHash<QString, qsizetype> at;
+    QList<ColumnDecl> columns;
     QList<IndexDecl> indexes;
+    QStringList indexSql;
+    const ColumnDecl *column(const QString &name) const
+    {
+        const qsizetype i = position(at, names, name);
+        return i < 0 ? nullptr : &columns.at(i);
+    }
 };
 
 Own own(const QString &createSql, const QStringList &indexSql = {})
 {
     Own out;
-    for (const ColumnDecl &c : readTable(createSql).columns) {
+    for (ColumnDecl c : readTable(createSql).columns) {
+        c.type = affinity(c.type);
+        out.at.insert(c.name, out.names.size());
         out.names << c.name;
-        out.columns.insert(c.name.toLower(), c);
+        out.columns << c;
     }
     for (const QString &sql : indexSql)
         out.indexes << readIndex(sql);
+    out.indexSql = indexSql;
     return out;
 }
 
 // One column of a file's table: what SQLite reports of it, with the collation and the CHECK its statement gives.
 struct Found {
+    QString name;
     QString affinity;
     bool notNull = false;
     QString defaultValue;
     bool unique = false; // an index of this column alone keeps its values apart
     QString collation;
     bool check = false;
+    bool onConflict = false;
 };
 
 struct FoundIndex {
@@ -302,25 +334,60 @@ struct Verdict {
 // missing; one of the program's columns with another affinity, NOT NULL, default, UNIQUE, collation or CHECK; a
 // column the program does not know that its writes cannot fill; a CHECK of the table; an index the program does
 // not make. An index of the program's own that is missing is no problem: the start makes it again.
+// The statement as SQLite keeps it for a table or an index the program made with it.
+QString asStored(const QString &createSql)
+{
+    QString out = createSql;
+    return out.replace(QLatin1String(" IF NOT EXISTS "), QLatin1String(" "));
+}
+
+// A table as the file keeps it: its statement and its indexes' (an index a UNIQUE column makes has none).
+struct Stored {
+    QString sql;
+    QList<std::pair<QString, QString>> indexes; // name, statement
+};
+
+// Whether the file holds the table and its indexes as the program makes them, word for word: then SQLite has
+// built them from the program's own statements and there is nothing more to compare.
+bool asMade(const Stored &stored, const QString &ownSql, const QStringList &ownIndexSql)
+{
+    if (stored.sql != asStored(ownSql))
+        return false;
+    for (const auto &[name, sql] : stored.indexes) {
+        if (sql.isEmpty())
+            continue;
+        const bool own =
+            std::any_of(ownIndexSql.begin(), ownIndexSql.end(), [&](const QString &o) { return asStored(o) == sql; });
+        if (!own)
+            return false;
+    }
+    return true;
+}
+
 Verdict compare(const Db &db, const QString &table, const QString &sql, const Own &mine)
 {
     Verdict out;
-    QHash<QString, Found> found;
-    QStringList order;
+    QList<Found> found;
+    QStringList names;
+    QHash<QString, qsizetype> at;
     {
         Stmt info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(DbNames::quoted(table)));
         while (info.step()) {
-            const QString name = info.text(1);
-            order << name;
             Found f;
+            f.name = info.text(1);
             f.affinity = affinity(info.text(2));
             f.notNull = info.number(3) != 0;
             f.defaultValue = info.isNull(4) ? QStringLiteral("NULL") : info.text(4);
-            found.insert(name.toLower(), f);
+            at.insert(f.name, found.size());
+            names << f.name;
+            found << f;
         }
     }
+    // The file's column of each of the program's columns.
+    QList<qsizetype> match;
     for (const QString &name : mine.names) {
-        if (found.contains(name.toLower()))
+        match << position(at, names, name);
+        if (match.last() >= 0)
             continue;
         if (out.missing.first.isEmpty())
             out.missing.first = name;
@@ -330,22 +397,30 @@ Verdict compare(const Db &db, const QString &table, const QString &sql, const Ow
     if (!out.missing.first.isEmpty())
         return out;
 
-    const TableDecl declared = readTable(sql);
-    for (const ColumnDecl &c : declared.columns)
-        if (found.contains(c.name.toLower())) {
-            Found &f = found[c.name.toLower()];
-            f.collation = c.collation;
-            f.check = c.check;
-        }
+    // Only a statement other than the program's own that names one of these rules needs reading word by word.
+    TableDecl declared;
+    if ((sql.contains(QLatin1String("CHECK"), Qt::CaseInsensitive) ||
+         sql.contains(QLatin1String("COLLATE"), Qt::CaseInsensitive) ||
+         sql.contains(QLatin1String("CONFLICT"), Qt::CaseInsensitive)))
+        declared = readTable(sql);
+    for (const ColumnDecl &c : declared.columns) {
+        const qsizetype i = position(at, names, c.name);
+        if (i < 0)
+            continue;
+        found[i].collation = c.collation;
+        found[i].check = c.check;
+        found[i].onConflict = c.onConflict;
+    }
     const QList<FoundIndex> indexes = indexesOf(db, table);
-    for (const FoundIndex &index : indexes)
-        if (index.unique && !index.partial && !index.expression && index.columns.size() == 1 &&
-            found.contains(index.columns.first().toLower()))
-            found[index.columns.first().toLower()].unique = true;
+    for (const FoundIndex &index : indexes) {
+        const qsizetype i = index.columns.size() == 1 ? position(at, names, index.columns.first()) : qsizetype(-1);
+        if (i >= 0 && index.unique && !index.partial && !index.expression)
+            found[i].unique = true;
+    }
 
     auto first = [&](const std::function<QString(const QString &, const ColumnDecl &, const Found &)> &rule) {
-        for (const QString &name : mine.names) {
-            const QString how = rule(name, mine.columns.value(name.toLower()), found.value(name.toLower()));
+        for (qsizetype i = 0; i < mine.names.size(); ++i) {
+            const QString how = rule(mine.names.at(i), mine.columns.at(i), found.at(match.at(i)));
             if (!how.isEmpty())
                 return how;
         }
@@ -370,9 +445,9 @@ Verdict compare(const Db &db, const QString &table, const QString &sql, const Ow
                                    .arg(name);
         },
         [](const QString &name, const ColumnDecl &a, const Found &b) {
-            if (affinity(a.type) != b.affinity)
+            if (a.type != b.affinity)
                 return QStringLiteral("its column %1 takes values as %2, where the program's takes them as %3")
-                    .arg(name, b.affinity, affinity(a.type));
+                    .arg(name, b.affinity, a.type);
             if (a.defaultValue != b.defaultValue)
                 return QStringLiteral("its column %1 has the default %2, where the program's has %3")
                     .arg(name, b.defaultValue, a.defaultValue);
@@ -392,6 +467,11 @@ Verdict compare(const Db &db, const QString &table, const QString &sql, const Ow
                 return QString();
             return QStringLiteral("its column %1 holds a CHECK rule, which the program's own does not").arg(name);
         },
+        [](const QString &name, const ColumnDecl &a, const Found &b) {
+            if (a.onConflict == b.onConflict)
+                return QString();
+            return QStringLiteral("its column %1 has an ON CONFLICT rule, which the program's own does not").arg(name);
+        },
     };
     for (const auto &rule : rules) {
         out.how = first(rule);
@@ -401,30 +481,35 @@ Verdict compare(const Db &db, const QString &table, const QString &sql, const Ow
 
     // A column the program does not know: its writes name only their own columns, so it must take NULL or have a
     // default, and no rule of it may refuse what they leave in it.
-    for (const QString &name : order) {
-        if (mine.columns.contains(name.toLower()))
+    for (const Found &f : found) {
+        if (mine.column(f.name))
             continue;
-        const Found &f = found[name.toLower()];
+        const QString &name = f.name;
         if (f.notNull && f.defaultValue == QLatin1String("NULL"))
             out.how = QStringLiteral("its column %1, which the program does not know, refuses NULL (NOT NULL) and has "
                                      "no default, so the program's writes cannot fill it")
                           .arg(name);
         else if (f.check)
             out.how = QStringLiteral("its column %1, which the program does not know, holds a CHECK rule").arg(name);
+        else if (f.onConflict)
+            out.how =
+                QStringLiteral("its column %1, which the program does not know, has an ON CONFLICT rule").arg(name);
         else if (f.unique)
             out.how = QStringLiteral("it keeps its column %1, which the program does not know, unique").arg(name);
         if (!out.how.isEmpty())
             return out;
     }
-    if (declared.tableCheck) {
-        out.how = QStringLiteral("it holds a CHECK rule of the whole table, which the program's own table does not");
+    if (declared.tableCheck || declared.tableOnConflict) {
+        out.how = QStringLiteral("it holds a%1 rule of the whole table, which the program's own table does not")
+                      .arg(declared.tableCheck ? QStringLiteral(" CHECK") : QStringLiteral("n ON CONFLICT"));
         return out;
     }
 
     for (const FoundIndex &index : indexes) {
         if (!index.made) {
             // A UNIQUE or PRIMARY KEY of the table: one of the program's UNIQUE columns is its own.
-            if (index.columns.size() == 1 && mine.columns.value(index.columns.first().toLower()).unique)
+            const ColumnDecl *own = index.columns.size() == 1 ? mine.column(index.columns.first()) : nullptr;
+            if (own && own->unique)
                 continue;
             out.how = QStringLiteral("it keeps %1 unique in a way the program's own table does not")
                           .arg(index.columns.join(QStringLiteral(", ")));
@@ -467,37 +552,63 @@ const QString kAnyKey = QStringLiteral("v5_00000000000000000000000000000000");
 
 QString columns(const Db &db)
 {
+    // One read of the file for the whole check, rather than a lock taken and given back at each of its statements;
+    // a savepoint, so that the check also runs inside a caller's transaction.
+    struct Read {
+        const Db &db;
+        explicit Read(const Db &d) : db(d) { db.execScript(QStringLiteral("SAVEPOINT mervolin_schema_check")); }
+        ~Read()
+        {
+            try {
+                db.execScript(QStringLiteral("RELEASE mervolin_schema_check"));
+            } catch (const DbError &) {
+                // Nothing was written; the connection's next statement reports a failing file.
+            }
+        }
+    } read(db);
+
     // Every table's statement, by its name in lower case: SQLite finds a table whatever the letter case of its
     // name, and so does this.
-    QHash<QString, QString> statements;
+    QHash<QString, Stored> statements;
     QStringList tables;
     {
-        Stmt q = db.prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        Stmt q = db.prepare(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master "
+                                           "WHERE type IN ('table', 'index') ORDER BY type DESC, name"));
         while (q.step()) {
-            tables << q.text(0);
-            statements.insert(q.text(0).toLower(), q.text(1));
+            if (q.text(0) == QLatin1String("table")) {
+                tables << q.text(1);
+                statements[q.text(1).toLower()].sql = q.text(3);
+            } else {
+                statements[q.text(2).toLower()].indexes.append({q.text(1), q.text(3)});
+            }
         }
     }
+    const auto check = [&](const QString &table, const Own &mine, const QString &ownSql) {
+        const Stored &stored = statements[table.toLower()];
+        return asMade(stored, ownSql, mine.indexSql) ? Verdict() : compare(db, table, stored.sql, mine);
+    };
 
     struct Fixed {
         QString table;
-        Own own;
+        QString sql;
+        QStringList indexSql;
     };
     QList<Fixed> fixed = {
-        {QStringLiteral("all_MarketData"), own(Schema::allMarketDataSql())},
+        {QStringLiteral("all_MarketData"), Schema::allMarketDataSql(), {}},
         {QStringLiteral("common_DividendHistory"),
-         own(Schema::commonDividendHistorySql(), {Schema::dividendHistoryIndexSql()})},
-        {QStringLiteral("common_StockData_plus_ClientData"), own(Schema::commonStockDataSql())},
-        {QStringLiteral("user_Clients"), own(Schema::userClientsSql())},
-        {QStringLiteral("user_Parameters"), own(Schema::userParametersSql())},
+         Schema::commonDividendHistorySql(),
+         {Schema::dividendHistoryIndexSql()}},
+        {QStringLiteral("common_StockData_plus_ClientData"), Schema::commonStockDataSql(), {}},
+        {QStringLiteral("user_Clients"), Schema::userClientsSql(), {}},
+        {QStringLiteral("user_Parameters"), Schema::userParametersSql(), {}},
     };
     for (const QString &table : GridColumnDefaults::tables())
-        fixed.append({table, own(Schema::gridColumnsSql(table))});
+        fixed.append({table, Schema::gridColumnsSql(table), {}});
     for (const Fixed &f : fixed) {
-        if (!statements.contains(f.table.toLower()))
+        if (statements.value(f.table.toLower()).sql.isEmpty())
             continue;
         const QString what = QStringLiteral("the table %1").arg(f.table);
-        const Verdict v = compare(db, f.table, statements.value(f.table.toLower()), f.own);
+        const Verdict v = check(f.table, own(f.sql, f.indexSql), f.sql);
         if (!v.missing.first.isEmpty())
             return lacking(what, v.missing);
         if (!v.how.isEmpty())
@@ -516,9 +627,11 @@ QString columns(const Db &db)
         if (!DbNames::isValidClientKey(key))
             continue;
         Own mine = isTradeLog ? tradeLog : symbolData;
-        if (isTradeLog)
-            mine.indexes = {readIndex(Schema::tradeLogSymbolIndexSql(key))};
-        const Verdict v = compare(db, table, statements.value(name), mine);
+        if (isTradeLog) {
+            mine.indexSql = {Schema::tradeLogSymbolIndexSql(key)};
+            mine.indexes = {readIndex(mine.indexSql.first())};
+        }
+        const Verdict v = check(table, mine, isTradeLog ? Schema::tradeLogSql(key) : Schema::symbolDataSql(key));
         if (v.missing.first.isEmpty() && v.how.isEmpty())
             continue;
         const QString email = clientEmail(db, key);

@@ -136,6 +136,10 @@ QList<Case> casesOf(const Kind &k)
                     "it does not keep its column " + k.key + " unique, as the program's own table does"});
     }
     if (!k.notNull.isEmpty()) {
+        // An insert that meets the rule would be dropped or would replace a stored row without a word.
+        out.append({"an ON CONFLICT rule",
+                    change(k.notNull, [](const QString &d) { return d + QStringLiteral(" ON CONFLICT IGNORE"); }),
+                    "its column " + k.notNull + " has an ON CONFLICT rule, which the program's own does not"});
         out.append({"NOT NULL dropped", change(k.notNull, [](const QString &d) { return stripped(d, "NOT NULL"); }),
                     "its column " + k.notNull + " takes NULL, which the program's own refuses (NOT NULL)"});
     }
