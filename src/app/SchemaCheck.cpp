@@ -591,24 +591,21 @@ QString columns(const Db &db)
     struct Fixed {
         QString table;
         QString sql;
-        QStringList indexSql;
     };
     QList<Fixed> fixed = {
-        {QStringLiteral("all_MarketData"), Schema::allMarketDataSql(), {}},
-        {QStringLiteral("common_DividendHistory"),
-         Schema::commonDividendHistorySql(),
-         {Schema::dividendHistoryIndexSql()}},
-        {QStringLiteral("common_StockData_plus_ClientData"), Schema::commonStockDataSql(), {}},
-        {QStringLiteral("user_Clients"), Schema::userClientsSql(), {}},
-        {QStringLiteral("user_Parameters"), Schema::userParametersSql(), {}},
+        {QStringLiteral("all_MarketData"), Schema::allMarketDataSql()},
+        {QStringLiteral("common_DividendHistory"), Schema::commonDividendHistorySql()},
+        {QStringLiteral("common_StockData_plus_ClientData"), Schema::commonStockDataSql()},
+        {QStringLiteral("user_Clients"), Schema::userClientsSql()},
+        {QStringLiteral("user_Parameters"), Schema::userParametersSql()},
     };
     for (const QString &table : GridColumnDefaults::tables())
-        fixed.append({table, Schema::gridColumnsSql(table), {}});
+        fixed.append({table, Schema::gridColumnsSql(table)});
     for (const Fixed &f : fixed) {
         if (statements.value(f.table.toLower()).sql.isEmpty())
             continue;
         const QString what = QStringLiteral("the table %1").arg(f.table);
-        const Verdict v = check(f.table, own(f.sql, f.indexSql), f.sql);
+        const Verdict v = check(f.table, own(f.sql, Schema::indexSql(f.table)), f.sql);
         if (!v.missing.first.isEmpty())
             return lacking(what, v.missing);
         if (!v.how.isEmpty())
@@ -627,10 +624,10 @@ QString columns(const Db &db)
         if (!DbNames::isValidClientKey(key))
             continue;
         Own mine = isTradeLog ? tradeLog : symbolData;
-        if (isTradeLog) {
-            mine.indexSql = {Schema::tradeLogSymbolIndexSql(key)};
-            mine.indexes = {readIndex(mine.indexSql.first())};
-        }
+        mine.indexSql = Schema::indexSql(table);
+        mine.indexes.clear();
+        for (const QString &sql : mine.indexSql)
+            mine.indexes << readIndex(sql);
         const Verdict v = check(table, mine, isTradeLog ? Schema::tradeLogSql(key) : Schema::symbolDataSql(key));
         if (v.missing.first.isEmpty() && v.how.isEmpty())
             continue;
