@@ -263,7 +263,7 @@ Own own(const QString &createSql, const QStringList &indexSql = {})
 {
     Own out;
     for (ColumnDecl c : readTable(createSql).columns) {
-        c.type = affinity(c.type);
+        c.type = affinity(c.type); // all the check compares of the type
         out.at.insert(c.name, out.names.size());
         out.names << c.name;
         out.columns << c;
@@ -330,10 +330,6 @@ struct Verdict {
     QString how; // how the table rules its columns otherwise than the program's own
 };
 
-// How the table differs from the program's own in what the program's reads, writes and files rely on: a column
-// missing; one of the program's columns with another affinity, NOT NULL, default, UNIQUE, collation or CHECK; a
-// column the program does not know that its writes cannot fill; a CHECK of the table; an index the program does
-// not make. An index of the program's own that is missing is no problem: the start makes it again.
 // The statement as SQLite keeps it for a table or an index the program made with it.
 QString asStored(const QString &createSql)
 {
@@ -364,6 +360,10 @@ bool asMade(const Stored &stored, const QString &ownSql, const QStringList &ownI
     return true;
 }
 
+// How the table differs from the program's own in what the program's reads, writes and files rely on: a column
+// missing; one of the program's columns with another affinity, NOT NULL, default, UNIQUE, collation, CHECK or ON
+// CONFLICT rule; a column the program does not know that its writes cannot fill; a CHECK of the table; an index the
+// program does not make. An index of the program's own that is missing is no problem: the start makes it again.
 Verdict compare(const Db &db, const QString &table, const QString &sql, const Own &mine)
 {
     Verdict out;
