@@ -1,11 +1,13 @@
 // The database backups and followed stock set files at the scale of a large book: a backup of the whole
 // database (locked, copied, synced, renamed), the check a restore makes of a backup before it replaces
-// anything, and the export and import of 5,000 followed stocks with notes. Each runs on the main thread
+// anything, the table check of the start and of a restore at 50 to 500 clients, and the export and import of
+// 5,000 followed stocks with notes. Each runs on the main thread
 // while the user waits, so each should stay well under a second.
 
 #include "BenchData.h"
 
 #include "app/Db.h"
+#include "app/SchemaCheck.h"
 #include "backup/DatabaseBackup.h"
 #include "backup/DatabaseRestore.h"
 #include "backup/FollowedStockSet.h"
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 
 namespace
@@ -126,8 +129,70 @@ void BM_ImportFollowedStocks5000(benchmark::State &state)
     state.counters["stocks"] = double(updated);
 }
 
+// A book of `count` clients, each with a few trades: the start and every restore check each client's two tables.
+// With `extraColumn`, every client table also has a column the program does not know, so that none is word for
+// word the program's own and each is compared column by column.
+Db &clients(int count, bool extraColumn)
+{
+    struct Clients {
+        QTemporaryDir dir;
+        Db db;
+    };
+    static std::map<std::pair<int, bool>, std::unique_ptr<Clients>> made;
+    std::unique_ptr<Clients> &c = made[{count, extraColumn}];
+    if (!c) {
+        c = std::make_unique<Clients>();
+        c->db.open(c->dir.filePath(QStringLiteral("mervolin.db")), kKey);
+        BenchData::Scale scale;
+        scale.followedStocks = 50;
+        scale.dividendsPerStock = 2;
+        scale.openTrades = 50;
+        scale.closedTrades = 10;
+        scale.otherClients = count - 1;
+        const BenchData::Result r = BenchData::generate(c->db, scale);
+        if (extraColumn) {
+            Transaction t(c->db);
+            for (const QString &key : r.clientKeys)
+                for (const QString &table : {DbNames::tradeLog(key), DbNames::symbolData(key)})
+                    c->db.execScript(QStringLiteral("ALTER TABLE %1 ADD COLUMN x_note TEXT").arg(table));
+            t.commit();
+        }
+    }
+    return c->db;
+}
+
+// The table check of the start and of a restore, over every table of the book.
+template <bool extraColumn> void BM_StartTableCheck(benchmark::State &state)
+{
+    const Db &db = clients(int(state.range(0)), extraColumn);
+    for (auto _ : state) {
+        const QString refusal = SchemaCheck::columns(db);
+        if (!refusal.isEmpty())
+            state.SkipWithError(refusal.toUtf8().constData());
+    }
+    state.counters["clients"] = double(state.range(0));
+}
+
+// Its floor: the least any check reads, every table's and index's statement once, in one read of the file.
+void BM_StartTableCheckFloor(benchmark::State &state)
+{
+    const Db &db = clients(int(state.range(0)), false);
+    for (auto _ : state) {
+        Transaction read(db);
+        Stmt q = db.prepare(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master"));
+        qsizetype chars = 0;
+        while (q.step())
+            chars += q.text(3).size();
+        benchmark::DoNotOptimize(chars);
+    }
+    state.counters["clients"] = double(state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_StartTableCheck<false>)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartTableCheck<true>)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartTableCheckFloor)->Arg(50)->Arg(200)->Arg(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackupDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_CheckBackupBeforeRestore)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExportFollowedStocks5000)->Unit(benchmark::kMillisecond)->Iterations(5);

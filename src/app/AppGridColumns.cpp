@@ -95,7 +95,7 @@ void App::m_0_CreateTable_user_dvColumns_winFollowedStocks()
 void App::m_10_buildDefaultColumns(const QString &table, const QString &rows)
 {
     const QString failure = QStringLiteral("Failed to create default columns ") + table;
-    const QString sql = QStringLiteral("INSERT OR IGNORE INTO ") + DbNames::quoted(table) +
+    const QString sql = QStringLiteral("INSERT INTO ") + DbNames::quoted(table) +
                         QStringLiteral(" (columnName, headerCaption, sortDir, sortType, showHide, position, width, "
                                        "previousWidth, minimumWidth) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     std::optional<Stmt> insert;
@@ -110,7 +110,7 @@ void App::m_10_buildDefaultColumns(const QString &table, const QString &rows)
         if (!insert)
             insert.emplace(p_db.prepare(sql));
         insert->bindAll(fields);
-        insert->exec();
+        insert->insertUnlessStored();
     }
 }
 

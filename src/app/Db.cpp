@@ -135,6 +135,21 @@ int Stmt::exec()
     return sqlite3_changes(m_db);
 }
 
+bool Stmt::insertUnlessStored()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+        sqlite3_reset(m_stmt);
+        return true;
+    }
+    const int code = sqlite3_extended_errcode(m_db);
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+    sqlite3_reset(m_stmt);
+    if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return false;
+    throw DbError(msg);
+}
+
 int Stmt::columnCount() const
 {
     return sqlite3_column_count(m_stmt);
@@ -307,6 +322,13 @@ int Db::exec(const QString &sql, const QStringList &params) const
     Stmt s(m_db, sql);
     s.bindAll(params);
     return s.exec();
+}
+
+bool Db::insertUnlessStored(const QString &sql, const QStringList &params) const
+{
+    Stmt s(m_db, sql);
+    s.bindAll(params);
+    return s.insertUnlessStored();
 }
 
 void Db::execScript(const QString &sql) const

@@ -41,6 +41,10 @@ public:
     bool step();  // true while a row is available
     void reset(); // ready to step again (bindings kept)
     int exec();   // step to the end, reset, return the number of changed rows
+    // Runs an INSERT of one row that a row already stored may keep out: false when one of the table's UNIQUE
+    // columns already holds its value (the row is there), true when it was written. Any other refusal (NOT NULL,
+    // a CHECK, a full disk) throws DbError naming it, where OR IGNORE would have dropped the row without a word.
+    bool insertUnlessStored();
 
     int columnCount() const;
     QString columnName(int col) const;
@@ -88,6 +92,8 @@ public:
     Stmt prepare(const QString &sql) const;
     // Runs one statement with bound values and returns the number of changed rows.
     int exec(const QString &sql, const QStringList &params = {}) const;
+    // Stmt::insertUnlessStored on one statement.
+    bool insertUnlessStored(const QString &sql, const QStringList &params = {}) const;
     // Runs several statements without parameters (schema scripts).
     void execScript(const QString &sql) const;
     // First column of the first row: "" / 0 when there is no row.

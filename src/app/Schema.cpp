@@ -310,6 +310,16 @@ QString tradeLogSymbolIndexSql(const QString &clientKey)
         .arg(DbNames::quoted(clientKey + QStringLiteral("_tl_symbol")), table);
 }
 
+QStringList indexSql(const QString &table)
+{
+    if (table.compare(QLatin1String("common_DividendHistory"), Qt::CaseInsensitive) == 0)
+        return {dividendHistoryIndexSql()};
+    const QString key = table.chopped(3).toLower();
+    if (table.endsWith(QLatin1String("_tl"), Qt::CaseInsensitive) && DbNames::isValidClientKey(key))
+        return {tradeLogSymbolIndexSql(key)};
+    return {};
+}
+
 int createTradeLogIndexes(const Db &db)
 {
     QStringList missing;

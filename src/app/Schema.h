@@ -56,6 +56,10 @@ QString dividendHistoryIndexSql();
 // The index on a trade log's symbol column ("<key>_tl_symbol"), so that one symbol's trades are found
 // without reading the whole log. Not part of the client file: the program adds it where it is missing.
 QString tradeLogSymbolIndexSql(const QString &clientKey);
+// The indexes the program makes on the table beside those of its UNIQUE columns, as their CREATE statements: the
+// start's and the restore's table check refuse any other index, so an index the program comes to make is listed here.
+QStringList indexSql(const QString &table);
+
 // Creates the symbol index of every client trade log that lacks it, in one transaction; returns how many.
 // Throws DbError (nothing created).
 int createTradeLogIndexes(const Db &db);

@@ -11,9 +11,11 @@ namespace SchemaCheck
 {
 
 // Empty when every table the program reads that the file holds (the shared tables, the grid column
-// settings tables, and every client's trade and position tables) has the columns the program uses;
-// otherwise the first table that lacks one, in words for the user. A missing table is no problem: the
-// start creates it. Throws DbError when the file cannot be read.
+// settings tables, and every client's trade and position tables) has the columns the program uses, each ruled as
+// the program's own, no column the program's writes cannot fill and no index the program does not make
+// (Schema::indexSql); otherwise the first table that differs, naming the column or the index, in words for the
+// user. A missing table, or a missing index of the program's own, is no problem: the start creates it. Works in one
+// read of the file, also inside a caller's transaction. Throws DbError when the file cannot be read.
 QString columns(const Db &db);
 
 // Empty when the file holds no trigger, view or virtual table: the program makes none, and a trigger

@@ -16,8 +16,8 @@ void ensureDemo(const Db &db, bool selected)
     const QString demo = App::demoAccountEmail();
     const QString demoKey = App::m_1_createClientKey(demo);
     db.execScript(Schema::userClientsSql());
-    db.exec(QStringLiteral("INSERT OR IGNORE INTO user_Clients (email, key, selected) VALUES (?, ?, 'True')"),
-            {demo, demoKey});
+    db.insertUnlessStored(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'True')"),
+                          {demo, demoKey});
     if (selected) {
         db.exec(QStringLiteral("UPDATE user_Clients SET selected = 'False'"));
         db.exec(QStringLiteral("UPDATE user_Clients SET selected = 'True' WHERE email = ?"), {demo});
@@ -66,7 +66,7 @@ Created create(App &app, const QString &typedEmail)
     Created out;
 
     Transaction transaction(db);
-    db.exec(QStringLiteral("INSERT OR IGNORE INTO user_Clients (email, key) VALUES (?, ?)"), {email, key});
+    db.insertUnlessStored(QStringLiteral("INSERT INTO user_Clients (email, key) VALUES (?, ?)"), {email, key});
     db.exec(QStringLiteral("UPDATE user_Clients SET selected = 'False'"));
     db.exec(QStringLiteral("UPDATE user_Clients SET selected = 'True' WHERE email = ?"), {email});
     if (db.scalarNumber(QStringLiteral("SELECT count(*) FROM user_Clients WHERE selected = 'True'")) == 1) {

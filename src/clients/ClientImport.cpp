@@ -21,7 +21,7 @@ void insertRows(const Db &db, const QString &table, const QStringList &columns, 
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    Stmt s = db.prepare(QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+    Stmt s = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     int sinceCheck = 0;
     for (const QStringList &row : rows) {
@@ -30,8 +30,9 @@ void insertRows(const Db &db, const QString &table, const QStringList &columns, 
             if (stop())
                 throw Stopped();
         }
+        // A row the client already has (the same symbol, the same trade reference number) is kept as it is.
         s.bindAll(row);
-        s.exec();
+        s.insertUnlessStored();
     }
 }
 
@@ -88,8 +89,8 @@ QString apply(const Db &db, const ClientFileReader::Client &client, Mode mode, c
         db.execScript(QStringLiteral("DROP TABLE IF EXISTS %1").arg(DbNames::symbolData(client.key)));
         db.exec(QStringLiteral("DELETE FROM user_Clients WHERE email = ?"), {client.email});
     }
-    db.exec(QStringLiteral("INSERT OR IGNORE INTO user_Clients (email, key, selected) VALUES (?, ?, ?)"),
-            {client.email, client.key, selected});
+    db.insertUnlessStored(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, ?)"),
+                          {client.email, client.key, selected});
     Schema::createClientTables(db, client.key);
     insertRows(db, DbNames::symbolData(client.key), Schema::symbolDataColumns(), client.positionRows, stop);
     insertRows(db, DbNames::tradeLog(client.key), Schema::tradeLogColumns(), client.tradeRows, stop);

@@ -32,9 +32,12 @@ bool ClientSwitch::ensureOneSelected(const Db &db)
     if (db.scalarNumber(QStringLiteral("SELECT count(*) FROM user_Clients WHERE selected = 'True'")) > 0)
         return false;
     const QString email = App::demoAccountEmail();
-    db.exec(QStringLiteral("INSERT OR IGNORE INTO user_Clients (email, key, selected) VALUES (?, ?, 'True')"),
-            {email, App::m_1_createClientKey(email)});
-    db.exec(QStringLiteral("UPDATE user_Clients SET selected = 'True' WHERE email = ?"), {email});
+    const QString key = App::m_1_createClientKey(email);
+    db.insertUnlessStored(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'True')"),
+                          {email, key});
+    // By its key: a row whose e-mail differs from the demo account's only in letter case or blanks is the demo
+    // account, and kept the insert out.
+    db.exec(QStringLiteral("UPDATE user_Clients SET selected = 'True' WHERE key = ?"), {key});
     return true;
 }
 

@@ -31,7 +31,7 @@ QStringList writeMarketStackPrices(const Db &db, const QList<ServiceReplies::Mar
                                    const QString &refreshStamp,
                                    const std::function<void(const QString &, const QString &)> &skipped = {});
 
-// Upserts the stored lines of one MetaStock file, in the caller's transaction (INSERT OR IGNORE, then UPDATE).
+// Upserts the stored lines of one MetaStock file, in the caller's transaction (an insert unless stored, then UPDATE).
 // The callback sees each line before its statements; it may throw to give the file up. Gives the symbols.
 QStringList writeMetaStockLines(const Db &db, const QList<MetaStockReader::Line> &lines,
                                 const std::function<void(const MetaStockReader::Line &)> &beforeEach = {});

@@ -41,12 +41,12 @@ QStringList writeMetaStockLines(const Db &db, const QList<Line> &lines,
                                 const std::function<void(const Line &)> &beforeEach)
 {
     QStringList symbols;
-    Stmt insert8 = db.prepare(QStringLiteral(
-        "INSERT OR IGNORE INTO all_MarketData (symbol, companyName, priceClose, priceDate) VALUES (?, ?, ?, ?)"));
+    Stmt insert8 = db.prepare(
+        QStringLiteral("INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate) VALUES (?, ?, ?, ?)"));
     Stmt update8 = db.prepare(
         QStringLiteral("UPDATE all_MarketData SET companyName = ?, priceClose = ?, priceDate = ? WHERE symbol = ?"));
-    Stmt insert7 = db.prepare(
-        QStringLiteral("INSERT OR IGNORE INTO all_MarketData (symbol, priceClose, priceDate) VALUES (?, ?, ?)"));
+    Stmt insert7 =
+        db.prepare(QStringLiteral("INSERT INTO all_MarketData (symbol, priceClose, priceDate) VALUES (?, ?, ?)"));
     Stmt update7 =
         db.prepare(QStringLiteral("UPDATE all_MarketData SET priceClose = ?, priceDate = ? WHERE symbol = ?"));
     for (const Line &line : lines) {
@@ -56,10 +56,10 @@ QStringList writeMetaStockLines(const Db &db, const QList<Line> &lines,
         const QString close = MarketDataStore::amountText(line.close);
         const QString date = line.date.trimmed();
         if (line.form == Line::Form::EightFields) {
-            insert8.bindAll({line.symbol, line.companyName, close, date}).exec();
+            insert8.bindAll({line.symbol, line.companyName, close, date}).insertUnlessStored();
             update8.bindAll({line.companyName, close, date, line.symbol}).exec();
         } else if (line.form == Line::Form::SevenFields) {
-            insert7.bindAll({line.symbol, close, date}).exec();
+            insert7.bindAll({line.symbol, close, date}).insertUnlessStored();
             update7.bindAll({close, date, line.symbol}).exec();
         }
         if (line.form == Line::Form::EightFields || line.form == Line::Form::SevenFields)

@@ -370,7 +370,15 @@ TEST_F(WinBackupsTest, ABackupTheNextStartCouldNotOpenOrThatHoldsATriggerIsRefus
                                              QStringLiteral("sd_symbol_symbol TEXT UNIQUE NOT NULL CHECK "
                                                             "(length(sd_symbol_symbol) < 4)")),
           "INSERT INTO \"" + eve + "_sd\" SELECT * FROM old_sd", "DROP TABLE old_sd"},
-         "the position table of the client \"eve@example.com\" is not the program's own: it holds a CHECK rule"},
+         "the position table of the client \"eve@example.com\" is not the program's own: its column sd_symbol_symbol "
+         "holds a CHECK rule"},
+        {"a client list with a column the program's writes cannot fill",
+         {"ALTER TABLE user_Clients RENAME TO old_clients",
+          "CREATE TABLE user_Clients (email TEXT UNIQUE NOT NULL, key TEXT UNIQUE NOT NULL, selected TEXT DEFAULT "
+          "'True', cl_extra TEXT NOT NULL)",
+          "INSERT INTO user_Clients SELECT email, key, selected, '' FROM old_clients", "DROP TABLE old_clients"},
+         "the table user_Clients is not the program's own: its column cl_extra, which the program does not know, "
+         "refuses NULL (NOT NULL) and has no default"},
         {"market data without their UNIQUE symbol",
          {"CREATE TABLE copied AS SELECT * FROM all_MarketData", "DROP TABLE all_MarketData",
           "ALTER TABLE copied RENAME TO all_MarketData"},

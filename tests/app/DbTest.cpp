@@ -117,3 +117,49 @@ TEST(Db, ThePageCacheHoldsEveryPageOfTheFile)
     ASSERT_GT(pages * pageSize, 40 * 1024 * 1024);
     EXPECT_EQ(t.db.scalarNumber("PRAGMA cache_size"), pages + pages / 4);
 }
+
+TEST(Db, AnInsertUnlessStoredKeepsAStoredRowAndNamesEveryOtherRefusal)
+{
+    Db db;
+    db.open(QStringLiteral(":memory:"));
+    db.execScript(QStringLiteral("CREATE TABLE t (k TEXT UNIQUE NOT NULL, v TEXT, n TEXT NOT NULL DEFAULT 'd', "
+                                 "c TEXT CHECK (c <> 'bad'))"));
+    const QString insert = QStringLiteral("INSERT INTO t (k, v, c) VALUES (?, ?, ?)");
+    EXPECT_TRUE(db.insertUnlessStored(insert, {QStringLiteral("a"), QStringLiteral("first"), QStringLiteral("ok")}));
+    // The stored row keeps its value; a prepared statement goes on with the next row.
+    Stmt s = db.prepare(insert);
+    EXPECT_FALSE(s.bindAll({QStringLiteral("a"), QStringLiteral("second"), QStringLiteral("ok")}).insertUnlessStored());
+    EXPECT_TRUE(s.bindAll({QStringLiteral("b"), QStringLiteral("x"), QStringLiteral("ok")}).insertUnlessStored());
+    EXPECT_EQ(db.scalarText(QStringLiteral("SELECT group_concat(k || '=' || v) FROM t")),
+              QStringLiteral("a=first,b=x"));
+
+    const struct {
+        const char *what;
+        QString sql;
+        QStringList values;
+        QString named;
+    } refused[] = {
+        {"NULL in a NOT NULL column", insert, {QString(), "v", "ok"}, "t.k"},
+        {"a CHECK", insert, {"c", "v", "bad"}, "CHECK constraint failed"},
+        {"NULL in a NOT NULL column with a default",
+         QStringLiteral("INSERT INTO t (k, n) VALUES ('d', NULL)"),
+         {},
+         "t.n"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.what);
+        Stmt q = db.prepare(r.sql);
+        if (!r.values.isEmpty()) {
+            q.bindAll(r.values);
+            if (r.values.first().isNull())
+                q.bindNull(1);
+        }
+        try {
+            q.insertUnlessStored();
+            ADD_FAILURE() << "no error";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains(r.named)) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(db.scalarNumber(QStringLiteral("SELECT count(*) FROM t")), 2);
+}

@@ -538,3 +538,52 @@ TEST_F(ClientTransfer, AnImportAskedToStopChangesNothing)
         }
     }
 }
+
+// A row the import meant to write and could not (a column of the client list or of a trade table that the
+// program's writes leave empty refuses it) is named, and the client is left as it was: the account, its two
+// tables and every row.
+TEST_F(ClientTransfer, ARowAnImportCouldNotWriteIsNamedAndTheClientStaysAsItWas)
+{
+    const QString key = addAnn();
+    const QString name = exportClient(kAnn);
+    db().exec(QStringLiteral("DELETE FROM %1 WHERE tl_trade_referenceNumber = 'MSFT_3'").arg(DbNames::tradeLog(key)));
+    const struct {
+        const char *what;
+        QString table;
+        QString created;
+        Mode mode;
+        QString named;
+    } cases[] = {
+        {"the trade table, merged", key + "_tl",
+         Schema::tradeLogSql(key).chopped(1) + QStringLiteral(", tl_extra TEXT NOT NULL)"), Mode::Merge,
+         key + "_tl.tl_extra"},
+        {"the client list, deleted then imported", "user_Clients",
+         "CREATE TABLE user_Clients (email TEXT UNIQUE NOT NULL, key TEXT UNIQUE NOT NULL, selected TEXT DEFAULT "
+         "'True', cl_extra TEXT NOT NULL)",
+         Mode::DeleteThenImport, "user_Clients.cl_extra"},
+    };
+    // The trade table first: a Delete then import makes it again as the program's own.
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Db &live = app.p_db;
+        {
+            Transaction tx(live);
+            live.execScript(QStringLiteral("ALTER TABLE %1 RENAME TO old_table").arg(DbNames::quoted(c.table)));
+            live.execScript(c.created);
+            // Every row kept, the new column given a value.
+            live.execScript(QStringLiteral("INSERT INTO %1 SELECT *, '' FROM old_table").arg(DbNames::quoted(c.table)));
+            live.execScript(QStringLiteral("DROP TABLE old_table"));
+            tx.commit();
+        }
+        const QStringList before = snapshot({key});
+
+        const ReportLog log = import({name}, c.mode);
+        ASSERT_EQ(log.texts(Kind::Refused).size(), 1);
+        EXPECT_TRUE(log.texts(Kind::Refused).first().contains(QStringLiteral("NOT NULL")))
+            << log.texts(Kind::Refused).first().toStdString();
+        EXPECT_TRUE(log.texts(Kind::Refused).first().contains(c.named))
+            << log.texts(Kind::Refused).first().toStdString();
+        EXPECT_EQ(log.reports.last().stored, 0);
+        EXPECT_EQ(snapshot({key}), before);
+    }
+}

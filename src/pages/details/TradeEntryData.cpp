@@ -76,7 +76,7 @@ void syncPositionRow(const Db &db, const QString &clientKey, const QString &symb
     if (openTradeCount(db, DbNames::tradeLog(clientKey), symbol) == 0)
         db.exec(QStringLiteral("DELETE FROM %1 WHERE sd_symbol_symbol = ?").arg(symbolData), {symbol});
     else
-        db.exec(QStringLiteral("INSERT OR IGNORE INTO %1 (sd_symbol_symbol) VALUES (?)").arg(symbolData), {symbol});
+        db.insertUnlessStored(QStringLiteral("INSERT INTO %1 (sd_symbol_symbol) VALUES (?)").arg(symbolData), {symbol});
 }
 
 // A stored figure as the shortest text that reads back to it; empty where nothing is stored.
