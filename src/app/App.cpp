@@ -241,9 +241,11 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
 void App::completeDatabase()
 {
     // A table the program reads without the columns it uses would end the start later with a bare "no such
-    // column"; a restore applies the same check to a backup.
+    // column". A table ruled otherwise than the program's own is no reason to end: the window says the database is
+    // damaged (DatabaseDamage::found) and the user can still restore a backup, which a restore checks by every rule.
     QString tables;
-    runStep("SchemaCheck::columns", p_db_file, [&] { tables = SchemaCheck::columns(p_db); });
+    runStep("SchemaCheck::columns", p_db_file,
+            [&] { tables = SchemaCheck::columns(p_db, SchemaCheck::Rules::Missing); });
     if (!tables.isEmpty())
         throw FatalError(QStringLiteral("The database file %1 cannot be used: %2").arg(p_db_file, tables));
 

@@ -39,6 +39,8 @@ QString found(const Db &db)
             problem = QStringLiteral("The database is damaged:\n") + problem;
         else if (const QString foreign = SchemaCheck::foreignObjects(db); !foreign.isEmpty())
             problem = QStringLiteral("The database is damaged: ") + foreign;
+        else if (const QString tables = SchemaCheck::columns(db); !tables.isEmpty())
+            problem = QStringLiteral("The database is damaged: ") + tables;
     } catch (const DbError &e) {
         problem = QStringLiteral("The database is damaged: ") + e.message();
     }

@@ -4,9 +4,9 @@
 
 class Db;
 
-// What the program finds wrong with a database as a whole: SQLite's own integrity check, and objects the program
-// never makes. The start tells the user of it (the database still opens, so that a backup can be restored); a
-// backup or a restore refuses a file for it.
+// What the program finds wrong with a database as a whole: SQLite's own integrity check, objects the program
+// never makes, and tables ruled otherwise than the program's own (SchemaCheck). The start tells the user of it (the
+// database still opens, so that a backup can be restored); a backup or a restore refuses a file for it.
 namespace DatabaseDamage
 {
 
@@ -14,7 +14,8 @@ namespace DatabaseDamage
 // check: an index out of step with its table passes the quick one. Throws DbError.
 QString integrityProblems(const Db &db);
 
-// The start's check of the live database, in words for the user ("The database is damaged: …" and the way out);
+// The start's check of the live database (run beside the window: the integrity check reads every page), in words
+// for the user ("The database is damaged: …" and the way out);
 // empty when it is sound.
 QString found(const Db &db);
 

@@ -550,7 +550,7 @@ const QString kAnyKey = QStringLiteral("v5_00000000000000000000000000000000");
 
 } // namespace
 
-QString columns(const Db &db)
+QString columns(const Db &db, Rules rules)
 {
     // One read of the file for the whole check, rather than a lock taken and given back at each of its statements;
     // a savepoint, so that the check also runs inside a caller's transaction.
@@ -608,7 +608,7 @@ QString columns(const Db &db)
         const Verdict v = check(f.table, own(f.sql, Schema::indexSql(f.table)), f.sql);
         if (!v.missing.first.isEmpty())
             return lacking(what, v.missing);
-        if (!v.how.isEmpty())
+        if (!v.how.isEmpty() && rules == Rules::All)
             return ruledOtherwise(what, v.how);
     }
 
@@ -629,7 +629,7 @@ QString columns(const Db &db)
         for (const QString &sql : mine.indexSql)
             mine.indexes << readIndex(sql);
         const Verdict v = check(table, mine, isTradeLog ? Schema::tradeLogSql(key) : Schema::symbolDataSql(key));
-        if (v.missing.first.isEmpty() && v.how.isEmpty())
+        if (v.missing.first.isEmpty() && (v.how.isEmpty() || rules == Rules::Missing))
             continue;
         const QString email = clientEmail(db, key);
         const QString kind = isTradeLog ? QStringLiteral("trade table") : QStringLiteral("position table");

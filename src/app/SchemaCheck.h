@@ -16,7 +16,11 @@ namespace SchemaCheck
 // (Schema::indexSql); otherwise the first table that differs, naming the column or the index, in words for the
 // user. A missing table, or a missing index of the program's own, is no problem: the start creates it. Works in one
 // read of the file, also inside a caller's transaction. Throws DbError when the file cannot be read.
-QString columns(const Db &db);
+// Rules::Missing reports only a table that lacks a column the program uses: the one problem the program cannot
+// run with, and so the only one that ends a start (the rest the start tells the user of, so that a backup can still
+// be restored).
+enum class Rules { All, Missing };
+QString columns(const Db &db, Rules rules = Rules::All);
 
 // Empty when the file holds no trigger, view or virtual table: the program makes none, and a trigger
 // would change data behind its back. Otherwise the first such object, in words for the user.

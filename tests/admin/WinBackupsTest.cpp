@@ -632,10 +632,10 @@ TEST_F(WinBackupsTest, ASwappedDocumentsFolderIsRefusedBeforeTheRestoreNoticeAnd
     EXPECT_EQ(openClientFiles()->DataView_FileNames->rowCount(), 0);
 }
 
-// A live database that fails the restore's check (an index out of step with its table, or an object the program
-// never makes): the start opens it and says so, Backup My Data says the database is damaged and names the way out, and
-// Restore My Data puts a good backup in its place, keeping the damaged data as it was under a name that says what it
-// is. The list shows that copy, and a restore of it is refused for the damage.
+// A live database that fails the restore's check (an index out of step with its table, an object or an index the
+// program never makes): the start opens it and says so, Backup My Data says the database is damaged and names the way
+// out, and Restore My Data puts a good backup in its place, keeping the damaged data as it was under a name that says
+// what it is. The list shows that copy, and a restore of it is refused for the damage.
 TEST_F(WinBackupsTest, ADamagedDatabaseIsRestoredFromAGoodBackupAndTheDataReplacedIsKeptUnderItsOwnName)
 {
     const QString demo = App::m_1_createClientKey(App::demoAccountEmail());
@@ -663,6 +663,11 @@ TEST_F(WinBackupsTest, ADamagedDatabaseIsRestoredFromAGoodBackupAndTheDataReplac
                  QStringLiteral("_tl\"; END"));
          },
          QStringLiteral("the trigger \"wipe\"")},
+        {"a table ruled otherwise than the program's own",
+         [](const Db &other) {
+             other.execScript(QStringLiteral("CREATE INDEX by_company ON all_MarketData (companyName)"));
+         },
+         QStringLiteral("\"by_company\"")},
     };
     follow(QStringLiteral("KEEP"));
     db().exec(QStringLiteral("INSERT INTO common_DividendHistory (divi_symbol, divi_amount, divi_exDividendDate, "
