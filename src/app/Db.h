@@ -111,11 +111,15 @@ private:
     QString m_path;
 };
 
-// BEGIN on construction, ROLLBACK on destruction unless commit() was called.
+// BEGIN on construction, ROLLBACK on destruction unless commit() was called. A transaction takes the write lock
+// at its start (BEGIN IMMEDIATE): one that read first and then wrote while a job's connection writes would get
+// "database is locked" at once, as SQLite gives up rather than wait where waiting could deadlock; at BEGIN
+// IMMEDIATE the connection's busy timeout waits for the job's transaction to end. `immediate` false is for a
+// transaction that only reads.
 class Transaction
 {
 public:
-    explicit Transaction(const Db &db, bool immediate = false);
+    explicit Transaction(const Db &db, bool immediate = true);
     ~Transaction();
     void commit();
     Transaction(const Transaction &) = delete;

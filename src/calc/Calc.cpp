@@ -657,6 +657,20 @@ void Calc::refreshSymbols(const QStringList &symbols)
     scope.commit();
 }
 
+QStringList Calc::everySymbol()
+{
+    QString sql = QStringLiteral("SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData");
+    if (clientTableExists(QStringLiteral("_sd")))
+        sql += QStringLiteral(" UNION SELECT sd_symbol_symbol FROM ") + m_sd;
+    if (clientTableExists(QStringLiteral("_tl")))
+        sql += QStringLiteral(" UNION SELECT IFNULL(tl_trade_symbol, '') FROM ") + m_tl;
+    QStringList symbols;
+    Stmt q = m_db.prepare(sql);
+    while (q.step())
+        symbols << q.text(0);
+    return symbols;
+}
+
 void Calc::m_client_calc_referenceNumber_00_AllReferenceNumbers()
 {
     runClient(true, false);

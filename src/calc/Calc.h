@@ -66,6 +66,10 @@ public:
     // shares its step 08 sum with every such trade). Without a client (an empty key), the stock part alone,
     // as a market data job stores it.
     void refreshSymbols(const QStringList &symbols);
+    // Every symbol whose rows the full recalculation writes: the followed stocks, the client's positions and its
+    // trades' symbols (empty for a trade without one, which asks for the whole client). Their refresh, in batches
+    // of any size, stores what recalculateAll() stores.
+    QStringList everySymbol();
     // refreshSymbols for one symbol: what a trade's add, update or delete changes.
     void recalculateSymbol(const QString &symbol);
 

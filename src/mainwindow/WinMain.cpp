@@ -44,11 +44,15 @@ WinMain::WinMain(QWidget *parent) : QWidget(parent), m_marketDataJobs(new Market
     // A job's stored prices and dividends reach their followed stocks' figures and the current client's rows of
     // them in the same transaction, so every page reads figures that agree at every moment of a run. The client is
     // the one the database marks selected: a switch marks it before it recalculates, in its own transaction.
-    m_marketDataJobs->setAfterStore([](const Db &db, const QStringList &symbols) {
-        const QString client =
-            db.scalarText(QStringLiteral("SELECT key FROM user_Clients WHERE selected = 'True' LIMIT 1"));
-        Calc(db, client).refreshSymbols(symbols);
+    const auto selectedClient = [](const Db &db) {
+        return db.scalarText(QStringLiteral("SELECT key FROM user_Clients WHERE selected = 'True' LIMIT 1"));
+    };
+    m_marketDataJobs->setAfterStore([selectedClient](const Db &db, const QStringList &symbols) {
+        Calc(db, selectedClient(db)).refreshSymbols(symbols);
     });
+    // The full recalculation a download asks for runs on its job's thread, a batch of symbols at a time.
+    m_marketDataJobs->setRecalculation(
+        [selectedClient](const Db &db) { return Calc(db, selectedClient(db)).everySymbol(); });
     Layout();
     CreateControls();
 }
@@ -784,6 +788,9 @@ void WinMain::marketDataJobReported(const MarketDataReport &report)
         if (!m_storedFigures->isActive())
             m_storedFigures->start();
     }
-    if (report.recalculate)
-        runCalculations();
+    // No store follows a run's closing line: what its last stores changed shows at once.
+    if (report.kind == Kind::Closing && m_storedFigures->isActive()) {
+        m_storedFigures->stop();
+        guarded([this] { symbolsStored(); });
+    }
 }

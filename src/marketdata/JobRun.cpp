@@ -5,6 +5,7 @@
 #include "platform/StepGate.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 
@@ -77,6 +78,8 @@ JobRun::JobRun(MarketDataJobThread &thread, const MarketDataSettings &settings,
 namespace
 {
 
+constexpr qint64 kPostIntervalMs = 33; // about 30 banner posts a second
+
 // A message ends with one full stop, also when a service's own sentence already ends it.
 QString sentence(QString text)
 {
@@ -123,6 +126,8 @@ void JobRun::store(const std::function<QStringList()> &write)
         symbols.removeDuplicates();
         if (m_settings.afterStore && !symbols.isEmpty())
             m_settings.afterStore(m_db, symbols);
+        if (m_settings.insideStore)
+            m_settings.insideStore(symbols);
         tx.commit();
     } catch (...) {
         m_stored = storedBefore;
@@ -132,6 +137,44 @@ void JobRun::store(const std::function<QStringList()> &write)
     }
     if (!symbols.isEmpty())
         report(MarketDataReport::storedSymbols(symbols));
+}
+
+QList<JobRun::Batch> JobRun::storeBatches(int count, const std::function<QString(int)> &symbolOf)
+{
+    QList<Batch> batches;
+    QSet<QString> symbols;
+    QString previous;
+    for (int i = 0; i < count; ++i) {
+        const QString symbol = symbolOf(i);
+        const bool sameAsBefore = i > 0 && symbol == previous;
+        previous = symbol;
+        if (batches.isEmpty() || (!sameAsBefore && !symbols.contains(symbol) && symbols.size() >= kStoreBatchSymbols)) {
+            batches.append({i, i});
+            symbols.clear();
+        }
+        symbols.insert(symbol);
+        batches.last().end = i + 1;
+    }
+    return batches;
+}
+
+void JobRun::recalculateAll()
+{
+    if (!m_settings.everySymbol)
+        return;
+    const QString text = QStringLiteral("Recalculating the figures");
+    progress(text);
+    const QStringList symbols = m_settings.everySymbol(m_db);
+    QElapsedTimer sincePost;
+    sincePost.start();
+    for (const Batch &b : storeBatches(int(symbols.size()), [&](int i) { return symbols.at(i); })) {
+        checkStop();
+        if (sincePost.elapsed() >= kPostIntervalMs) {
+            progress(QStringLiteral("%1: %2 of %3 symbols").arg(text).arg(b.first).arg(symbols.size()));
+            sincePost.start();
+        }
+        store([&] { return symbols.mid(b.first, b.end - b.first); });
+    }
 }
 
 void JobRun::checkStop() const
@@ -441,9 +484,11 @@ void JobRun::guard(const QString &who, const QString &unit, const std::function<
         } catch (const StepGate::Refused &e) {
             throw JobFailure(e.message());
         }
+        if (m_recalculateFirst)
+            recalculateAll();
+        // Each store refreshes its own symbols' figures and the current client's rows of them, so the end adds no
+        // recalculation of its own.
         body();
-        // What the run stored reaches the client's figures.
-        report(MarketDataReport::recalculation());
         return;
     } catch (const JobStopped &) {
         return;
@@ -460,6 +505,4 @@ void JobRun::guard(const QString &who, const QString &unit, const std::function<
     }
     // The failure's text stays on the banner.
     report(MarketDataReport::closing(closingLine(true, reason), MarketDataReport::Reload::Grids));
-    // What the run stored before it stopped reaches the client's figures too.
-    report(MarketDataReport::recalculation());
 }

@@ -127,6 +127,20 @@ public:
     // the window's word that these symbols' figures changed. What `write` counts (countStored, skip) is taken back
     // when the store does not commit.
     void store(const std::function<QStringList()> &write);
+    // A store of many symbols at once goes in batches, each a store() of its own (its transaction, its symbols'
+    // refresh and its announcement), so that no store holds the database for long and a write of the window
+    // waits at most one batch. The batches of `count` items whose symbols `symbolOf` gives, in their order: each
+    // [first, end) holds at most kStoreBatchSymbols symbols, and an item's symbol stays in one batch while its
+    // items come in a row.
+    static constexpr int kStoreBatchSymbols = 50;
+    struct Batch {
+        int first = 0;
+        int end = 0;
+    };
+    static QList<Batch> storeBatches(int count, const std::function<QString(int)> &symbolOf);
+    // The run starts with the full recalculation of the current client's figures, in batches of symbols stored
+    // as above, with its progress on the banner (the download press asks for it).
+    void setRecalculateFirst(bool first) { m_recalculateFirst = first; }
 
     // Posts the run's closing line: ended, what it stored and skipped; the grids reload as asked. A run whose
     // list the user cleared before its end says that it was stopped, and what it did not download.
@@ -143,8 +157,8 @@ public:
 
     // Runs the job's body. `unit` names what the job stores ("price", "dividend") for the closing line. A
     // failure ends the job with "<who> stopped at <item>: <reason>." and what it stored and skipped on the
-    // banner, then reloads the grids; a stop ends it silently. Every run that was not stopped by the window's
-    // closing ends with the full recalculation, whether it ended, was cleared or failed.
+    // banner, then reloads the grids; a stop ends it silently. A run asked to recalculate first does so before
+    // the body. Its stores leave every figure they touch current, so no recalculation follows the end.
     void guard(const QString &who, const QString &unit, const std::function<void()> &body);
 
     // The pass of a web job over its symbols: each symbol in turn, read afresh from the list, announced on the
@@ -159,6 +173,10 @@ public:
 private:
     // The run's step at the gate: the data folder, and the settings folder its addresses came from.
     StepGate::Step step(bool withSettings) const;
+
+    // The full recalculation as stores of every symbol's refresh (MarketDataSettings::everySymbol), in batches.
+    void recalculateAll();
+
     // The run's last word: "<who> ended: ..." or, with a failure, "<who> stopped at <item>: <failure>. ...".
     QString closingLine(bool stopped, const QString &failure) const;
     QString countsText(bool stopped) const;
@@ -196,4 +214,5 @@ private:
     QString m_lastNotice;         // the notice of the symbol before, while notices come in a row
     QString m_lastNoticeItem;
     bool m_noticeInPass = false;
+    bool m_recalculateFirst = false;
 };

@@ -95,10 +95,13 @@ MarketDataSettings MarketDataJobs::resolvedSettings() const
     url(s.marketstackUrl, "marketstack");
     if (m_afterStore)
         s.afterStore = m_afterStore;
+    if (m_everySymbol)
+        s.everySymbol = m_everySymbol;
     return s;
 }
 
-bool MarketDataJobs::start(MarketDataJob job, const QStringList &symbolsOrFiles, const QString &accessKey)
+bool MarketDataJobs::start(MarketDataJob job, const QStringList &symbolsOrFiles, const QString &accessKey,
+                           bool recalculateFirst)
 {
     const int i = index(job);
     if (m_running[i]) {
@@ -115,11 +118,12 @@ bool MarketDataJobs::start(MarketDataJob job, const QStringList &symbolsOrFiles,
     const quint64 generation = ++m_generation[i];
     std::shared_ptr<MarketDataShared> shared = m_shared;
     MarketDataJobThread *thread = m_threads[i];
-    const auto run = [thread, job, list, settings, shared, accessKey, symbolsOrFiles, generation] {
+    const auto run = [thread, job, list, settings, shared, accessKey, symbolsOrFiles, generation, recalculateFirst] {
         if (settings.beforeRun)
             settings.beforeRun();
         {
             JobRun run(*thread, settings, shared, accessKey);
+            run.setRecalculateFirst(recalculateFirst);
             // Counted before anything can stop the run: a run stopped at its start says what it did not download.
             if (isWebJob(job))
                 run.setItemCount(list->count());

@@ -46,6 +46,11 @@ struct MarketDataSettings {
     // Runs on the job's thread inside each transaction that stored market data, with the symbols it stored:
     // the followed stocks' own figures follow in the same transaction. The jobs take it from setAfterStore().
     std::function<void(const Db &, const QStringList &)> afterStore;
+    // The symbols whose figures the full recalculation refreshes (the followed stocks and the current client's),
+    // read on the job's thread. The jobs take it from setRecalculation().
+    std::function<QStringList(const Db &)> everySymbol;
+    // Tests: runs on the job's thread inside each store's transaction, after its refresh and before its commit.
+    std::function<void(const QStringList &)> insideStore;
 };
 
 // The six market data jobs, each on its own worker thread with its own database connection. Their reports
@@ -66,7 +71,9 @@ public:
     // Starts the job: symbols for the web jobs (used as they stand, empty pieces kept), file paths for the
     // import; the access key of the chosen service. False when the job runs already, or for a web job while
     // another web job runs. Files given while the import runs join its list and are read by that run.
-    bool start(MarketDataJob job, const QStringList &symbolsOrFiles, const QString &accessKey = {});
+    // `recalculateFirst`: the run starts with the full recalculation (JobRun::setRecalculateFirst).
+    bool start(MarketDataJob job, const QStringList &symbolsOrFiles, const QString &accessKey = {},
+               bool recalculateFirst = false);
 
     // Read by the web jobs at each pause.
     void setPauseBetweenDownloadsMs(double ms);
@@ -88,6 +95,11 @@ public:
     {
         m_afterStore = std::move(afterStore);
     }
+    // The symbols a full recalculation on a job's thread refreshes (MarketDataSettings::everySymbol).
+    void setRecalculation(std::function<QStringList(const Db &)> everySymbol)
+    {
+        m_everySymbol = std::move(everySymbol);
+    }
 
 signals:
     void reported(MarketDataJob job, const MarketDataReport &report);
@@ -101,6 +113,7 @@ private:
 
     MarketDataSettings m_settings;
     std::function<void(const Db &, const QStringList &)> m_afterStore;
+    std::function<QStringList(const Db &)> m_everySymbol;
     std::shared_ptr<MarketDataShared> m_shared;
     std::array<MarketDataJobThread *, kJobs> m_threads{};
     std::array<bool, kJobs> m_running{};

@@ -27,7 +27,6 @@ struct MarketDataReport {
     Kind kind = Kind::Steps;
     QString text;
     Reload reload = Reload::None;
-    bool recalculate = false; // a job ended: the full recalculation runs for what it stored
     Notice notice = Notice::None;
     QStringList stored; // a store of the job committed these symbols' market data and followed stocks' figures
 
@@ -35,23 +34,22 @@ struct MarketDataReport {
 
     static MarketDataReport progress(const QString &text)
     {
-        return {Kind::Progress, text, Reload::None, false, Notice::None, {}};
+        return {Kind::Progress, text, Reload::None, Notice::None, {}};
     }
     static MarketDataReport problem(const QString &text)
     {
-        return {Kind::Problem, text, Reload::None, false, Notice::None, {}};
+        return {Kind::Problem, text, Reload::None, Notice::None, {}};
     }
     static MarketDataReport closing(const QString &text, Reload reload)
     {
-        return {Kind::Closing, text, reload, false, Notice::None, {}};
+        return {Kind::Closing, text, reload, Notice::None, {}};
     }
-    static MarketDataReport reshow() { return {Kind::Reshow, {}, Reload::None, false, Notice::None, {}}; }
-    static MarketDataReport reloading(Reload reload) { return {Kind::Steps, {}, reload, false, Notice::None, {}}; }
-    static MarketDataReport recalculation() { return {Kind::Steps, {}, Reload::None, true, Notice::None, {}}; }
-    static MarketDataReport fileNotice(Notice notice) { return {Kind::Steps, {}, Reload::None, false, notice, {}}; }
+    static MarketDataReport reshow() { return {Kind::Reshow, {}, Reload::None, Notice::None, {}}; }
+    static MarketDataReport reloading(Reload reload) { return {Kind::Steps, {}, reload, Notice::None, {}}; }
+    static MarketDataReport fileNotice(Notice notice) { return {Kind::Steps, {}, Reload::None, notice, {}}; }
     static MarketDataReport storedSymbols(const QStringList &symbols)
     {
-        return {Kind::Steps, {}, Reload::None, false, Notice::None, symbols};
+        return {Kind::Steps, {}, Reload::None, Notice::None, symbols};
     }
 };
 

@@ -1,5 +1,6 @@
 // The MetaStock ASCII import: each file is read whole, refused when it is an intraday file, and stored in
-// one transaction, so a file is imported whole or not at all.
+// batches of symbols, each in its own transaction with its symbols' figures, so that a window's write waits at
+// most one batch; a run that stops leaves whole batches, and its closing line counts the lines it did not store.
 #include "marketdata/JobRun.h"
 #include "marketdata/MarketDataCheck.h"
 #include "marketdata/MarketDataRuns.h"
@@ -132,17 +133,21 @@ void metaStockImport(JobRun &run, JobList &files)
             }
             inHandLines = int(plausible.size());
             QElapsedTimer sincePost;
-            run.store([&] {
-                return writeMetaStockLines(run.db(), plausible, [&](const Line &line) {
-                    run.checkStop();
-                    if (!sincePost.isValid() || sincePost.elapsed() >= kPostIntervalMs) {
-                        run.progress(QStringLiteral("Loading ") + line.symbol);
-                        sincePost.start();
-                    }
+            for (const JobRun::Batch &b :
+                 JobRun::storeBatches(int(plausible.size()), [&](int i) { return plausible.at(i).symbol; })) {
+                const QList<Line> batch = plausible.mid(b.first, b.end - b.first);
+                run.store([&] {
+                    run.countStored(int(batch.size()));
+                    return writeMetaStockLines(run.db(), batch, [&](const Line &line) {
+                        run.checkStop();
+                        if (!sincePost.isValid() || sincePost.elapsed() >= kPostIntervalMs) {
+                            run.progress(QStringLiteral("Loading ") + line.symbol);
+                            sincePost.start();
+                        }
+                    });
                 });
-            });
-            run.countStored(int(plausible.size()));
-            inHandLines = 0;
+                inHandLines -= int(batch.size());
+            }
         }
         files.close();
         run.end(MarketDataReport::Reload::MarketData);

@@ -29,7 +29,10 @@ const QString kNoDividend = QStringLiteral("the reply held no dividend");
 // the Market Data grid reloads a second later and the client's figures follow.
 void endDividendJob(JobRun &run, const QStringList &jobSymbols)
 {
-    run.store([&] { return DividendFrequency::deriveInto(run.db(), jobSymbols, QDateTime::currentDateTime()); });
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const JobRun::Batch &b : JobRun::storeBatches(int(jobSymbols.size()), [&](int i) { return jobSymbols.at(i); }))
+        run.store(
+            [&] { return DividendFrequency::deriveInto(run.db(), jobSymbols.mid(b.first, b.end - b.first), now); });
     run.end(MarketDataReport::Reload::MarketData);
 }
 

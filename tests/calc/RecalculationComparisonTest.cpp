@@ -453,3 +453,25 @@ TEST_F(RecalculationComparisonTest, ARefreshOfAnyNumberOfSymbolsStoresWhatAFullR
         }
     });
 }
+
+// The full recalculation a job runs on its own thread: a refresh of every symbol, a few at a time, each batch in its
+// own transaction, stores what one recalculateAll() stores, a trade without a symbol included.
+TEST_F(RecalculationComparisonTest, ARefreshOfEverySymbolInBatchesStoresWhatAFullRecalculationStores)
+{
+    compare(150, [&](const auto &check) {
+        for (Db *db : {&m_new->db, &m_old->db}) {
+            db->exec(QStringLiteral("UPDATE all_MarketData SET priceClose = priceClose + 1"));
+            db->exec(QStringLiteral("UPDATE ") + DbNames::tradeLog(kKey) +
+                     QStringLiteral(" SET tl_trade_symbol = '' WHERE rowid = (SELECT min(rowid) FROM ") +
+                     DbNames::tradeLog(kKey) + QStringLiteral(")"));
+        }
+        Calc calc(m_new->db, kKey);
+        const QStringList every = calc.everySymbol();
+        ASSERT_GE(every.size(), 10);
+        EXPECT_TRUE(every.contains(QString()));
+        for (qsizetype from = 0; from < every.size(); from += 7)
+            calc.refreshSymbols(every.mid(from, 7));
+        Calc(m_old->db, kKey).recalculateAll();
+        check("every symbol refreshed in batches of 7");
+    });
+}

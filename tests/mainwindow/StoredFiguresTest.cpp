@@ -163,3 +163,28 @@ TEST_F(StoredFigures, ASecondClearChangesNothingAfterAFirst)
     settle(*w);
     EXPECT_EQ(snapshot(), first);
 }
+
+// The full recalculation of a download's press runs on its job's thread before the first request, its progress on
+// the banner: a figure gone stale (a trade's days held after a change of day) is current after a run that did not
+// download its symbol.
+TEST_F(StoredFigures, ADownloadPressRecalculatesEveryFigureOnTheJobsThread)
+{
+    for (const bool prices : {true, false}) {
+        SCOPED_TRACE(prices ? "prices" : "dividends");
+        f.db().exec("UPDATE " + DbNames::tradeLog(kDemoKey) +
+                    " SET tl_trade_daysHeld = '1' WHERE tl_trade_referenceNumber = 'ZED_1'");
+        QStringList banners;
+        const QMetaObject::Connection watch =
+            QObject::connect(&w->marketDataJobs(), &MarketDataJobs::reported, w,
+                             [&](MarketDataJob, const MarketDataReport &r) { banners << r.text; });
+        download("Alphavantage", prices, {"KO"});
+        QObject::disconnect(watch);
+        EXPECT_TRUE(banners.contains(QStringLiteral("Recalculating the figures"))) << text(banners.join('|'));
+        const QString daysHeld = f.db().scalarText("SELECT tl_trade_daysHeld FROM " + DbNames::tradeLog(kDemoKey) +
+                                                   " WHERE tl_trade_referenceNumber = 'ZED_1'");
+        EXPECT_NE(daysHeld, "1");
+        const QStringList after = snapshot();
+        Calc(f.db(), f.app.p_clientKey).recalculateAll();
+        EXPECT_EQ(snapshot(), after) << "every figure was current";
+    }
+}

@@ -3,6 +3,7 @@
 #include "app/WinMessage.h"
 #include "mainwindow/WinMain.h"
 #include "marketdata/MarketDataJobs.h"
+#include "pages/details/DetailsInfoSection.h"
 #include "pages/details/DetailsPage.h"
 #include "pages/details/DetailsTradeForm.h"
 #include "pages/marketdata/MarketDataPage.h"
@@ -29,6 +30,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -46,6 +48,16 @@ LocalService::Reply quote(const httplib::Request &req)
                          "\"payment_date\": \"2024-03-09\",\n\"amount\": \"1.66\"\n}\n]\n}"};
     return {200, "{\n\"Global Quote\": {\n\"01. symbol\": \"" + symbol +
                      "\",\n\"05. price\": \"160.8600\",\n\"07. latest trading day\": \"2024-01-05\"\n}\n}"};
+}
+
+// A MetaStock file of these lines in `dir`.
+QString writtenFile(const QTemporaryDir &dir, const char *name, const QByteArray &lines)
+{
+    const QString path = dir.filePath(QLatin1String(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(lines);
+    return path;
 }
 
 class WinMainJobs : public ::testing::Test
@@ -275,12 +287,7 @@ TEST_F(WinMainJobs, EachKindOfReportHasItsLookOnTheBanner)
 TEST_F(WinMainJobs, AnIntradayFileShowsItsNoticeWithoutWaiting)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("intraday.txt"));
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("A,D,1,2,3,4,5\nA,D,1,2,3,4,5\nA,d,1,2,3,4,5\n");
-    }
+    const QString path = writtenFile(dir, "intraday.txt", "A,D,1,2,3,4,5\nA,D,1,2,3,4,5\nA,d,1,2,3,4,5\n");
     WinMain &w = open();
 
     runJob(w, MarketDataJob::MetaStockImport, {path});
@@ -412,4 +419,101 @@ TEST_F(WinMainJobs, ATradeAddedBetweenTwoStoresOfARunStoresWhatThePageShows)
 
     released = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.marketDataJobs().webJobRunning(); }, 20000));
+}
+
+// A write of the window pressed while a job holds the database inside its store (the import's batch, a web run's
+// store) waits for that store's commit and is stored: never "database is locked" at once. The job holds its store
+// until the window's connection is seen waiting for the lock, and the window's connection waits as its own busy
+// timeout would.
+TEST_F(WinMainJobs, AWindowWriteDuringAJobsStoreWaitsForItAndIsStored)
+{
+    QTemporaryDir dir;
+    const QString file = writtenFile(dir, "day.txt", "IBM,20240108,150,151,149,155.5,1000\n");
+    const QString key = App::m_1_createClientKey(App::demoAccountEmail());
+    struct Case {
+        const char *name;
+        MarketDataJob job;
+        QStringList items;
+        bool tradeAdd; // else the Info Save
+    };
+    const Case cases[] = {
+        {"a trade Add during the import's batch", MarketDataJob::MetaStockImport, {file}, true},
+        {"a trade Add during a web run's store", MarketDataJob::AlphavantagePrices, {"IBM"}, true},
+        {"an Info Save during the import's batch", MarketDataJob::MetaStockImport, {file}, false},
+        {"an Info Save during a web run's store", MarketDataJob::AlphavantagePrices, {"IBM"}, false},
+    };
+    WinMain &w = open();
+    f.app.p_currentSelectionSymbol = QStringLiteral("IBM");
+    QTest::mouseClick(w.MenuButton_Canvas_Details, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(WriteLock::waitForIdleTimers(&w));
+
+    // A failure's message window is closed and named, so that a failing write fails the case instead of waiting.
+    QStringList failures;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            failures << modal->windowTitle();
+            modal->close();
+        }
+    });
+    closer.start(5);
+    static std::atomic<bool> windowWaits{false};
+    sqlite3_busy_handler(
+        f.db().handle(),
+        [](void *, int tries) {
+            windowWaits = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return tries < 5000 ? 1 : 0;
+        },
+        nullptr);
+    std::atomic<bool> holding{false};
+    MarketDataJobs &jobs = w.marketDataJobs();
+    MarketDataSettings held = jobs.settings();
+    held.insideStore = [&](const QStringList &) {
+        holding = true;
+        for (int i = 0; i < 10000 && !windowWaits; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    jobs.setSettings(held);
+
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        holding = false;
+        windowWaits = false;
+        const qsizetype before = spy->size();
+        ASSERT_TRUE(jobs.start(c.job, c.items, QStringLiteral("KEY")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 10000));
+        const QString n = QString::number(round);
+        if (c.tradeAdd) {
+            DetailsTradeForm *form = w.detailsPage->tradeForm;
+            QTest::keyClicks(form->TAB_Details_Ledger_Shares_TextField, n);
+            QTest::keyClicks(form->TAB_Details_Ledger_BuyPrice_TextField, QStringLiteral("150"));
+            QTest::mouseClick(form->TAB_Details_Ledger_CanBtn_TradeAddOrDup, Qt::LeftButton, {}, QPoint(5, 5));
+        } else {
+            QLineEdit *resource = w.detailsPage->info->TAB_Details_Info_TextField_Resource;
+            resource->selectAll();
+            QTest::keyClicks(resource, QStringLiteral("Desk ") + n);
+            QTest::mouseClick(w.detailsPage->info->TAB_Details_Info_CanBtn_Save, Qt::LeftButton, {}, QPoint(5, 5));
+        }
+        EXPECT_TRUE(windowWaits.load()) << "the write met the job's store";
+        EXPECT_TRUE(f.notices.isEmpty()) << f.notices.value(0).text.toStdString();
+        EXPECT_TRUE(failures.isEmpty()) << failures.value(0).toStdString();
+        f.notices.clear();
+        failures.clear();
+        if (c.tradeAdd)
+            EXPECT_EQ(
+                f.db().scalarText("SELECT count(*) FROM " + DbNames::tradeLog(key) + " WHERE tl_trade_shares = ?", {n}),
+                "1");
+        else
+            EXPECT_EQ(f.db().scalarText("SELECT sd_symbol_resource FROM common_StockData_plus_ClientData WHERE "
+                                        "sd_symbol_symbol = 'IBM'"),
+                      QStringLiteral("Desk ") + n);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return spy->size() > before; }, 30000));
+        EXPECT_NE(f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'IBM'"), "150.00")
+            << "the job's store was committed";
+        f.db().exec("UPDATE all_MarketData SET priceClose = '150.00' WHERE symbol = 'IBM'");
+    }
+    sqlite3_busy_timeout(f.db().handle(), 5000);
 }

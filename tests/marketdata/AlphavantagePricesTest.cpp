@@ -68,7 +68,6 @@ TEST_F(AlphavantagePrices, StoresEachQuoteAndShowsItsProgress)
     EXPECT_EQ(bannerReports().first().kind, Kind::Progress);
     EXPECT_EQ(bannerReports().last().kind, Kind::Closing) << "the end says so, and reloads";
     EXPECT_EQ(bannerReports().last().reload, Reload::Grids);
-    EXPECT_EQ(recalculations().size(), 1);
     EXPECT_EQ(service.targets(), (QStringList{"/query?function=GLOBAL_QUOTE&symbol=IBM&apikey=my%20key%261",
                                               "/query?function=GLOBAL_QUOTE&symbol=MSFT&apikey=my%20key%261",
                                               "/query?function=GLOBAL_QUOTE&symbol=TWELVE&apikey=my%20key%261",
@@ -102,7 +101,6 @@ TEST_F(AlphavantagePrices, ANoticeSkipsItsSymbolWithTheServicesText)
                          "; \"lower\": Please slow down; \"NOTE\": Our standard API call frequency is 5 calls "
                          "per minute."}));
     EXPECT_EQ(service.requestCount(), 5);
-    EXPECT_EQ(recalculations().size(), 1);
 }
 
 TEST_F(AlphavantagePrices, TheSameNoticeTwiceInARowEndsTheRun)
@@ -121,7 +119,6 @@ TEST_F(AlphavantagePrices, TheSameNoticeTwiceInARowEndsTheRun)
                             "\"LIMIT\": " +
                                 kLimitNotice + "; 2 not downloaded.");
     EXPECT_EQ(bannerReports().last().kind, Kind::Closing);
-    EXPECT_EQ(recalculations().size(), 1);
 }
 
 // A reply about the key or the rate ends the run with the service's text, whatever its body; the symbols
@@ -185,7 +182,6 @@ TEST_F(AlphavantagePrices, RepliesWithoutAQuoteChangeNoRow)
     EXPECT_EQ(service.targets().size(), 3);
     EXPECT_FALSE(service.targets().contains("/query?function=GLOBAL_QUOTE&symbol=&apikey=KEY123"));
     EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
-    EXPECT_EQ(recalculations().size(), 1);
 }
 
 TEST_F(AlphavantagePrices, AFailedRequestEndsTheRunNamingServiceAndSymbol)
@@ -204,7 +200,6 @@ TEST_F(AlphavantagePrices, AFailedRequestEndsTheRunNamingServiceAndSymbol)
                        "500 (Internal Server Error). 1 price stored, none skipped; 2 not downloaded.");
     EXPECT_EQ(bannerReports().last().kind, Kind::Closing);
     EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
-    EXPECT_EQ(recalculations().size(), 1);
     for (const QString &text : banners()) {
         EXPECT_FALSE(text.contains(QLatin1String("SECRETKEY")));
         EXPECT_FALSE(text.contains(QLatin1String("127.0.0.1")));

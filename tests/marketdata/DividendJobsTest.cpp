@@ -79,7 +79,6 @@ TEST_F(AlphavantageDividends, StoresTheHistoryCopiesTheNewestAndDerivesTheFreque
                                       "skipped."}));
     EXPECT_EQ(bannerReports().last().kind, Kind::Closing);
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
-    EXPECT_EQ(recalculations().size(), 1);
 
     run(MarketDataJob::AlphavantageDividends, {"QTR"});
     EXPECT_EQ(history("QTR").size(), 5) << "a second run replaces each row";
@@ -279,7 +278,6 @@ TEST_F(MarketStackDividends, ARunThatStopsDerivesTheFrequencyOfWhatItStored)
     EXPECT_EQ(market("AAPL", "divi_Frequency"), "Quarterly");
     EXPECT_EQ(market("MSFT", "divi_Frequency"), "Quarterly");
     EXPECT_TRUE(market("KO", "divi_Frequency").isEmpty()) << "not asked for, nothing derived";
-    EXPECT_EQ(recalculations().size(), 1);
 }
 
 // A dividend run of either service over ten symbols, its eighth request held: at that moment (what a kill -9 would

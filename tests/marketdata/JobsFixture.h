@@ -95,10 +95,6 @@ protected:
     {
         return reportsWhere([&](const MarketDataReport &r) { return r.notice == notice; });
     }
-    QList<MarketDataReport> recalculations() const
-    {
-        return reportsWhere([](const MarketDataReport &r) { return r.recalculate; });
-    }
     QList<MarketDataReport> reportsWhere(const std::function<bool(const MarketDataReport &)> &wanted) const
     {
         QList<MarketDataReport> found;

@@ -1,6 +1,7 @@
 #include "JobsFixture.h"
 
 #include "app/AppConfig.h"
+#include "marketdata/JobRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -98,7 +99,6 @@ TEST_F(MarketDataJobsFrame, ClearingTheSymbolsStopsTheRunAfterTheSymbolInHand)
                                                                "cleared. 1 price stored, none skipped; 2 not "
                                                                "downloaded."}))
         << "stopped by the user, with what it did not get to";
-    EXPECT_EQ(recalculations().size(), 1);
 }
 
 TEST_F(MarketDataJobsFrame, StoppingEndsAWaitingJobAtOnceAndQuietly)
@@ -123,7 +123,9 @@ TEST_F(MarketDataJobsFrame, StoppingEndsAWaitingJobAtOnceAndQuietly)
     EXPECT_EQ(service.requestCount(), 1);
 }
 
-TEST_F(MarketDataJobsFrame, AStoppedImportLeavesItsFileWholeOrAbsent)
+// The import stores a file in batches of symbols, each committed on its own: a stop leaves the file's first
+// batches whole and nothing of the batch in hand.
+TEST_F(MarketDataJobsFrame, AStoppedImportLeavesWholeBatchesOfItsFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.txt"));
@@ -143,7 +145,10 @@ TEST_F(MarketDataJobsFrame, AStoppedImportLeavesItsFileWholeOrAbsent)
     jobs.stopAll();
 
     const int rows = TestRows::count(tdb.db, QStringLiteral("all_MarketData"));
-    EXPECT_TRUE(rows == 0 || rows == 20000) << rows;
+    EXPECT_EQ(rows % JobRun::kStoreBatchSymbols, 0) << rows;
+    if (rows > 0) {
+        EXPECT_EQ(tdb.db.scalarNumber("SELECT max(CAST(substr(symbol, 2) AS INTEGER)) FROM all_MarketData"), rows - 1);
+    }
 }
 
 TEST_F(MarketDataJobsFrame, TheServiceAddressesComeFromTheSettingsFile)

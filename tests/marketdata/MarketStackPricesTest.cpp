@@ -88,7 +88,6 @@ TEST_F(MarketStackPrices, SendsTheSymbolsInBatchesOfAHundred)
     }
     EXPECT_EQ(tdb.db.scalarNumber(QStringLiteral("SELECT count(DISTINCT priceMyRefreshDate) FROM all_MarketData")), 1)
         << "one refresh stamp for the whole run";
-    EXPECT_EQ(recalculations().size(), 1);
 }
 
 TEST_F(MarketStackPrices, ExactlyAHundredSymbolsMakeOneRequestAndOneMakesTheFinalOne)
@@ -209,7 +208,6 @@ TEST_F(MarketStackPrices, AnErrorReplyStopsTheRunAndStaysOnTheBanner)
     EXPECT_EQ(last.kind, Kind::Closing);
     // The prices of the first batch reach the grids and the calculations.
     EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
-    EXPECT_EQ(recalculations().size(), 1);
 }
 
 TEST_F(MarketStackPrices, OtherFailuresNameTheBatch)

@@ -1,5 +1,7 @@
 #include "JobsFixture.h"
 
+#include "marketdata/JobRun.h"
+
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -59,7 +61,6 @@ TEST_F(MetaStockImport, StoresEightAndSevenFieldLinesWithTheirDatesAsSqlDates)
                             "2\": the symbol \"O'NEIL\" is not made of the characters symbols use.");
     EXPECT_EQ(bannerReports().last().kind, Kind::Closing);
     EXPECT_EQ(reportsWith(Reload::MarketData).size(), 1);
-    EXPECT_EQ(recalculations().size(), 1) << "the stored prices reach the client's figures";
     EXPECT_TRUE(reportsWith(Notice::IntradayFile).isEmpty());
 }
 
@@ -99,12 +100,11 @@ TEST_F(MetaStockImport, AnIntradayFileIsRefusedAndTheFilesAfterItAreRead)
     // The list was emptied: the next import reads only its own files.
     run(MarketDataJob::MetaStockImport, {fixturePath("metastock_cr.txt")});
     EXPECT_EQ(TestRows::count(tdb.db, QStringLiteral("all_MarketData")), 4);
-    // Its closing line reloads the Market Data grid a second later; the recalculation follows it.
+    // Its closing line, its last word, reloads the Market Data grid a second later.
     ASSERT_GE(updates.size(), 2);
-    EXPECT_EQ(updates[updates.size() - 2].report,
+    EXPECT_EQ(updates.last().report,
               MarketDataReport::closing("The MetaStock import ended: 2 prices stored, no lines skipped.",
                                         Reload::MarketData));
-    EXPECT_EQ(updates.last().report, MarketDataReport::recalculation());
 }
 
 // A picked file that is gone or no file by the time the import reaches it is named, and the other files are read.
@@ -263,4 +263,45 @@ TEST_F(MetaStockImport, EveryLineIsCountedOnceAndItsValuesNamedAsWritten)
     EXPECT_EQ(lastBanner(), "The MetaStock import ended: 1 price stored, 1 line skipped: \"dashed.txt, line 1\": the "
                             "date \"2026-12-08\" is not written YYYYMMDD.");
     EXPECT_EQ(market("KO", "priceDate"), "2026-12-08");
+}
+
+// A file of many symbols is stored a batch of symbols at a time, each batch committed with its own announcement
+// before the next begins; the lines of one symbol in a row stay in one batch.
+TEST_F(MetaStockImport, AFileOfManySymbolsIsStoredInBatchesEachCommittedAndAnnouncedOnItsOwn)
+{
+    const int batch = JobRun::kStoreBatchSymbols;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("day.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 2 * batch + 20; ++i)
+            f.write(QStringLiteral("S%1,20240105,1,2,0.5,1.5,100\n").arg(i, 3, 10, QLatin1Char('0')).toLatin1());
+        for (int day = 1; day <= 80; ++day)
+            f.write(QStringLiteral("HIST,202401%1,1,2,0.5,%2,100\n")
+                        .arg(day % 28 + 1, 2, 10, QLatin1Char('0'))
+                        .arg(day)
+                        .toLatin1());
+        for (int i = 0; i < 10; ++i)
+            f.write(QStringLiteral("T%1,20240105,1,2,0.5,1.5,100\n").arg(i).toLatin1());
+    }
+    MarketDataSettings s = jobs.settings();
+    QList<int> committedBefore;
+    s.insideStore = [&](const QStringList &) {
+        Db other;
+        other.open(tdb.path(), QStringLiteral("test-key-0123456"));
+        committedBefore << int(other.scalarNumber(QStringLiteral("SELECT count(*) FROM all_MarketData")));
+    };
+    jobs.setSettings(s);
+
+    run(MarketDataJob::MetaStockImport, {path});
+
+    QList<int> announced;
+    for (const MarketDataReport &r : reportsWhere([](const MarketDataReport &r) { return !r.stored.isEmpty(); }))
+        announced << int(r.stored.size());
+    EXPECT_EQ(announced, (QList<int>{batch, batch, 20 + 1 + 10}));
+    EXPECT_EQ(committedBefore, (QList<int>{0, batch, 2 * batch}));
+    EXPECT_EQ(market("HIST", "priceClose"), "80.00") << "the line read last wins";
+    EXPECT_EQ(lastBanner(), QStringLiteral("The MetaStock import ended: %1 prices stored, no lines skipped.")
+                                .arg(2 * batch + 20 + 80 + 10));
 }

@@ -64,7 +64,6 @@ TEST_F(TiingoPrices, StoresThePriceAndADividendOnThePriceDate)
                                       "The download from Tiingo ended: 2 prices stored, none skipped."}));
     EXPECT_EQ(service.targets(),
               (QStringList{"/tiingo/daily/AAPL/prices?token=tok%2Fen", "/tiingo/daily/DIV/prices?token=tok%2Fen"}));
-    EXPECT_EQ(recalculations().size(), 1);
 
     // A second run replaces the history row instead of adding one.
     run(MarketDataJob::TiingoPrices, {"DIV"});
@@ -126,7 +125,6 @@ TEST_F(TiingoPrices, AnUnknownTickerIsSkippedAndTheRunGoesOn)
     EXPECT_EQ(lastBanner(),
               "The download from Tiingo ended: 2 prices stored, 1 skipped: \"XBAD\": Error: Ticker 'ZZZZ' not found.");
     EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
-    EXPECT_EQ(recalculations().size(), 1);
 
     // A service text that ends its sentence ends the last message once.
     addSymbols({"DOT"});
@@ -203,7 +201,6 @@ TEST_F(TiingoPrices, KeyAndRateErrorsEndTheRunWithTheServicesText)
                                     .arg(QLatin1String(c.text)));
         EXPECT_EQ(service.requestCount(), 1) << c.symbol;
         EXPECT_EQ(reportsWith(Reload::Grids).size(), 1);
-        EXPECT_EQ(recalculations().size(), 1);
     }
 }
 

@@ -93,8 +93,9 @@ void MarketDataDownloads::startWebJob(int job, const QString &confirmed, bool af
 {
     // What the question named: a reload of the grid while it was up drops the chosen rows, not the answer.
     const QStringList symbols = selectedSymbols(confirmed);
+    // The download's full recalculation runs first on the job's thread, so the window keeps answering.
     if (!jobs().isRunning(MarketDataJob(job)))
-        jobs().start(MarketDataJob(job), symbols, app().p_ServiceKey);
+        jobs().start(MarketDataJob(job), symbols, app().p_ServiceKey, true);
     if (afterStartSteps)
         emit downloadStarted();
 }
@@ -110,10 +111,9 @@ bool MarketDataDownloads::TAB_MarketData_CanBtn_LoadDownloadPrice_MouseDown(int,
         if (!MessageDialog::ask(DownloadData::priceConfirmation(chosen, symbols), DownloadData::kDownload))
             return false;
         startWebJob(int(priceJob(s)), symbols, s != Service::MarketStack);
-    } else if (s == Service::MetaStock) {
-        loadFromDisk();
+    } else if (s == Service::MetaStock && !loadFromDisk()) {
+        runCalculations();
     }
-    runCalculations();
     return false;
 }
 
@@ -130,18 +130,22 @@ bool MarketDataDownloads::TAB_MarketData_CanBtn_LoadDownloadDividends_MouseDown(
         startWebJob(int(s == Service::Alphavantage ? MarketDataJob::AlphavantageDividends
                                                    : MarketDataJob::MarketStackDividends),
                     symbols, true);
+    } else {
+        runCalculations();
     }
-    runCalculations();
     return false;
 }
 
-void MarketDataDownloads::loadFromDisk()
+bool MarketDataDownloads::loadFromDisk()
 {
-    // The load empties its list when it ends; files chosen while it runs join that list.
+    // The load empties its list when it ends; files chosen while it runs join that list, and that run's stores
+    // keep the figures current.
     const QStringList chosen =
         MetaStockFilePicker::m_TAB_MarketData_METASTOCK_GatherEODFilesFromDisk7or8Column(m_host.widget());
-    if (!chosen.isEmpty())
-        jobs().start(MarketDataJob::MetaStockImport, chosen);
+    if (chosen.isEmpty())
+        return false;
+    jobs().start(MarketDataJob::MetaStockImport, chosen, {}, true);
+    return true;
 }
 
 bool MarketDataDownloads::TAB_MarketData_CanBtn_EnterPriceManually_MouseDown(int, int)

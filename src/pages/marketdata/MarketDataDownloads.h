@@ -61,7 +61,8 @@ private:
     // Starts a web job on the selection with the chosen service's key; the Alpha Vantage and Tiingo prices and
     // both dividend jobs then reload the grids and empty the banner.
     void startWebJob(int job, const QString &confirmed, bool afterStartSteps);
-    void loadFromDisk();
+    // False when no file was chosen.
+    bool loadFromDisk();
     void runCalculations();
 
     MarketDataJobs &jobs() const;

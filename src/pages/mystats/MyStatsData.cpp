@@ -4,6 +4,8 @@
 #include "app/TextConv.h"
 #include "platform/AppLook.h"
 
+#include <array>
+
 namespace
 {
 
@@ -179,7 +181,11 @@ MyStatsData::Changes MyStatsData::unreadState(const Palette &palette)
     return out;
 }
 
-MyStatsData::Sums MyStatsData::sums(const Db &db, const QString &clientKey, const QDate &today)
+namespace
+{
+
+// The sums' terms in the order of Sums' fields; ?1 is the cut-off day of the closed trades of the past 12 months.
+QString sumTerms()
 {
     // Sold after the cut-off day: a trade sold exactly 365 days ago no longer counts.
     const QString recent = QStringLiteral("JULIANDAY(tl_trade_sellToCloseDate) > JULIANDAY(?1) AND ") + kClosed;
@@ -199,19 +205,83 @@ MyStatsData::Sums MyStatsData::sums(const Db &db, const QString &clientKey, cons
         sumWhere(kClosed, "tl_trade_uPL_cashValue"),
         sumWhere(kClosed, "tl_trade_uPL_dividendsReceived"),
     };
-    Stmt s = db.prepare(
-        QStringLiteral("SELECT %1 FROM %2").arg(terms.join(QStringLiteral(", ")), DbNames::tradeLog(clientKey)));
-    s.bind(1, TextConv::sqlDate(today.addDays(-365)));
-    const bool found = s.step();
-    int col = 0;
-    const auto next = [&] { return found ? TextConv::finiteOrZero(s.number(col++)) : 0.0; };
-    Sums out;
-    for (double *v :
-         {&out.openCost, &out.openShares, &out.openCash, &out.openPre, &out.openDividends, &out.openPost,
-          &out.openCurrAnnual, &out.openTtmAnnual, &out.closed12Months.invested, &out.closed12Months.cash,
-          &out.closed12Months.dividends, &out.closedAll.invested, &out.closedAll.cash, &out.closedAll.dividends})
-        *v = next();
+    return terms.join(QStringLiteral(", "));
+}
+
+std::array<double *, 14> fields(MyStatsData::Sums &s)
+{
+    return {&s.openCost,
+            &s.openShares,
+            &s.openCash,
+            &s.openPre,
+            &s.openDividends,
+            &s.openPost,
+            &s.openCurrAnnual,
+            &s.openTtmAnnual,
+            &s.closed12Months.invested,
+            &s.closed12Months.cash,
+            &s.closed12Months.dividends,
+            &s.closedAll.invested,
+            &s.closedAll.cash,
+            &s.closedAll.dividends};
+}
+
+// The sums of a row from column `first` on; a sum over no rows is 0.
+MyStatsData::Sums readSums(Stmt &s, int first)
+{
+    MyStatsData::Sums out;
+    int col = first;
+    for (double *v : fields(out))
+        *v = TextConv::finiteOrZero(s.number(col++));
     return out;
+}
+
+} // namespace
+
+MyStatsData::SymbolSums MyStatsData::sumsBySymbol(const Db &db, const QString &clientKey, const QDate &today,
+                                                  const QStringList *symbols)
+{
+    const QString log = DbNames::tradeLog(clientKey);
+    const QString cutoff = TextConv::sqlDate(today.addDays(-365));
+    SymbolSums out;
+    if (!symbols) {
+        Stmt s = db.prepare(
+            QStringLiteral("SELECT IFNULL(tl_trade_symbol, ''), %1 FROM %2 GROUP BY 1").arg(sumTerms(), log));
+        s.bind(1, cutoff);
+        while (s.step())
+            out.insert(s.text(0), readSums(s, 1));
+        return out;
+    }
+    // Each symbol through the log's symbol index; a trade without a symbol counts under the empty one.
+    Stmt one =
+        db.prepare(QStringLiteral("SELECT count(*), %1 FROM %2 WHERE tl_trade_symbol = ?2").arg(sumTerms(), log));
+    Stmt none = db.prepare(
+        QStringLiteral("SELECT count(*), %1 FROM %2 WHERE IFNULL(tl_trade_symbol, '') = ?2").arg(sumTerms(), log));
+    for (const QString &symbol : *symbols) {
+        Stmt &s = symbol.isEmpty() ? none : one;
+        s.bind(1, cutoff).bind(2, symbol);
+        if (s.step() && s.integer(0) > 0)
+            out.insert(symbol, readSums(s, 1));
+        s.reset();
+    }
+    return out;
+}
+
+MyStatsData::Sums MyStatsData::total(const SymbolSums &bySymbol)
+{
+    Sums out;
+    const auto sumFields = fields(out);
+    for (Sums one : bySymbol) {
+        const auto oneFields = fields(one);
+        for (size_t i = 0; i < sumFields.size(); ++i)
+            *sumFields[i] += *oneFields[i];
+    }
+    return out;
+}
+
+MyStatsData::Sums MyStatsData::sums(const Db &db, const QString &clientKey, const QDate &today)
+{
+    return total(sumsBySymbol(db, clientKey, today));
 }
 
 MyStatsData::Changes MyStatsData::openTrades(const Sums &s, const Palette &p)

@@ -3,7 +3,9 @@
 #include <QColor>
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -64,6 +66,14 @@ public:
         } closed12Months, closedAll;
     };
     static Sums sums(const Db &db, const QString &clientKey, const QDate &today);
+    // The same sums per symbol of the log (a trade without a symbol under the empty one). `symbols` reads only
+    // theirs, each through the log's symbol index, and leaves out a symbol without trades; null reads every trade.
+    using SymbolSums = QMap<QString, Sums>;
+    static SymbolSums sumsBySymbol(const Db &db, const QString &clientKey, const QDate &today,
+                                   const QStringList *symbols = nullptr);
+    // Their total, added in the symbols' order: the same sums always give the same figures, read whole or
+    // refreshed a symbol at a time.
+    static Sums total(const SymbolSums &bySymbol);
 
     // The sections, in page order, from the sums.
     static Changes openTrades(const Sums &sums, const Palette &palette);

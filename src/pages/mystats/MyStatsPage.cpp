@@ -116,21 +116,50 @@ void MyStatsPage::loadPage()
 {
     // Figures left from another client or an earlier visit go back to zero in the plain look first.
     apply(MyStatsData::entryState(MyStatsData::Palette()));
-    runSections();
+    m_bySymbol.reset();
+    App &a = app();
+    MyStatsData::SymbolSums bySymbol;
+    if (readSums([&] { bySymbol = MyStatsData::sumsBySymbol(a.p_db, a.p_clientKey, QDate::currentDate()); })) {
+        m_bySymbol = std::move(bySymbol);
+        m_client = a.p_clientKey;
+        runSections(MyStatsData::total(*m_bySymbol));
+    }
 }
 
-void MyStatsPage::runSections()
+void MyStatsPage::refreshSymbols(const QStringList &symbols)
 {
-    // One scan of the trade log gives every section its sums; a failing query shows the error and leaves
-    // every figure empty: a zero there would read as a figure.
+    // A run's stores of a moment: only their symbols' trades are read again, the other symbols' sums kept.
     App &a = app();
-    const MyStatsData::Palette palette;
-    MyStatsData::Sums sums;
-    if (!guardedLoad(QStringLiteral("The figures could not be read."),
-                     [&] { sums = MyStatsData::sums(a.p_db, a.p_clientKey, QDate::currentDate()); })) {
-        apply(MyStatsData::unreadState(palette));
+    // A trade without a symbol is refreshed with the whole client's rows: the page reads them all again.
+    if (!m_bySymbol || m_client != a.p_clientKey || symbols.isEmpty() || symbols.contains(QString())) {
+        loadPage();
         return;
     }
+    MyStatsData::SymbolSums changed;
+    if (!readSums(
+            [&] { changed = MyStatsData::sumsBySymbol(a.p_db, a.p_clientKey, QDate::currentDate(), &symbols); })) {
+        m_bySymbol.reset();
+        return;
+    }
+    for (const QString &symbol : symbols)
+        m_bySymbol->remove(symbol);
+    m_bySymbol->insert(changed);
+    apply(MyStatsData::entryState(MyStatsData::Palette()));
+    runSections(MyStatsData::total(*m_bySymbol));
+}
+
+bool MyStatsPage::readSums(const std::function<void()> &read)
+{
+    // A failing query shows the error and leaves every figure empty: a zero there would read as a figure.
+    if (guardedLoad(QStringLiteral("The figures could not be read."), read))
+        return true;
+    apply(MyStatsData::unreadState(MyStatsData::Palette()));
+    return false;
+}
+
+void MyStatsPage::runSections(const MyStatsData::Sums &sums)
+{
+    const MyStatsData::Palette palette;
     using Section = MyStatsData::Changes (*)(const MyStatsData::Sums &, const MyStatsData::Palette &);
     for (const Section section :
          {Section(MyStatsData::openTrades), Section(MyStatsData::returns), Section(MyStatsData::estimatedRevenues),

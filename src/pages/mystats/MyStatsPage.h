@@ -6,6 +6,9 @@
 
 #include <QLabel>
 
+#include <functional>
+#include <optional>
+
 // Page 2 of the main window: the current client's portfolio statistics, as caption and value labels
 // in five sections. Built like StocksPage: controls() is the table, FORM_CONTROL declares each control.
 // No label handles an event; the page switch and the statistics write their text, colour and bold.
@@ -21,6 +24,8 @@ public:
     // The page load: every caption and figure back to its plain look and zero; the five sections fill in
     // what they compute.
     void loadPage() override;
+    // The stored figures of these symbols changed: their sums are read again, the others' kept from the load.
+    void refreshSymbols(const QStringList &symbols) override;
     // Controls, in creation order.
     FORM_CONTROL(QLabel, Label_Panel_MyStats);
     FORM_CONTROL(QLabel, TAB_MyStats_Label_AveragePricePerShare);
@@ -66,6 +71,12 @@ public:
 private:
     // Each change's text, colour and bold on the label of its name.
     void apply(const QList<MyStatsData::LabelChange> &changes);
-    // The five sections over the current client's trade log, in page order, without the reset.
-    void runSections();
+    // The five sections from the client's sums, in page order, without the reset.
+    void runSections(const MyStatsData::Sums &sums);
+    // Runs a reading of the sums; false, with every figure emptied, when it failed.
+    bool readSums(const std::function<void()> &read);
+
+    // The sums of the client's trades per symbol since the last load (none after a failed reading).
+    std::optional<MyStatsData::SymbolSums> m_bySymbol;
+    QString m_client;
 };
