@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <cstring>
 
@@ -245,6 +247,22 @@ Db &Db::operator=(Db &&other) noexcept
     return *this;
 }
 
+namespace
+{
+
+// A busy timeout of 5 s that asks again every millisecond: SQLite's own waits up to 100 ms between its tries, so a
+// write waiting for a job that begins its next transaction a moment after its last would rarely find the lock free.
+int busyWait(void *, int tries)
+{
+    constexpr int kTries = 5000;
+    if (tries >= kTries)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+
+} // namespace
+
 void Db::open(const QString &path, const QString &key, Create create)
 {
     close();
@@ -265,7 +283,7 @@ void Db::open(const QString &path, const QString &key, Create create)
             throw DbError(msg);
         }
     }
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_handler(db, busyWait, nullptr);
     // A wrong key or a damaged file only shows on the first read.
     char *err = nullptr;
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {

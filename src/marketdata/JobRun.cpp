@@ -79,6 +79,7 @@ namespace
 {
 
 constexpr qint64 kPostIntervalMs = 33; // about 30 banner posts a second
+constexpr unsigned long kWriterTurnMs = 3;
 
 // A message ends with one full stop, also when a service's own sentence already ends it.
 QString sentence(QString text)
@@ -137,6 +138,9 @@ void JobRun::store(const std::function<QStringList()> &write)
     }
     if (!symbols.isEmpty())
         report(MarketDataReport::storedSymbols(symbols));
+    // A write of the window waiting for this store (it asks again every millisecond) takes the lock before the
+    // job's next store does.
+    QThread::msleep(kWriterTurnMs);
 }
 
 QList<JobRun::Batch> JobRun::storeBatches(int count, const std::function<QString(int)> &symbolOf)

@@ -1,0 +1,330 @@
+// What the window waits for while a job stores, on the program opened on a book of 100,000 open trades of the
+// current client (2,000 followed stocks, a fifth as many closed trades):
+// - a MetaStock import of 1 and of 2,000 symbols: the import's longest transaction (the time between two stores'
+//   commits), the longest wait of a write of the window started during it (a probe every 20 ms), and a real
+//   press on Details' Add during it, beside the same Add with no job running (its floor);
+// - a price run of 1 and of 50 symbols as the download press starts it (its full recalculation first, on the job's
+//   thread), with each page on screen: the longest time the window's event loop did not turn, from the start to
+//   the closing line and the pages' follow-up (goal: each under about 0.2 s).
+
+#include "BenchData.h"
+
+#include "app/App.h"
+#include "app/AppConfig.h"
+#include "app/Startup.h"
+#include "calc/Calc.h"
+#include "mainwindow/WinMain.h"
+#include "marketdata/MarketDataJobs.h"
+#include "pages/details/DetailsPage.h"
+#include "pages/details/DetailsTradeForm.h"
+#include "pages/details/DetailsTradesGrid.h"
+#include "pages/marketdata/MarketDataPage.h"
+#include "pages/mytrades/MyTradesPage.h"
+#include "pages/stocks/StocksPage.h"
+#include "platform/ActionTimer.h"
+#include "platform/CanvasButton.h"
+#include "platform/DataGrid.h"
+#include "support/LocalService.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace
+{
+
+constexpr int kTrades = 100000;
+constexpr int kFollowed = 2000;
+
+void runUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!done() && limit.elapsed() < 300000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();
+}
+
+LocalService::Reply quote(const httplib::Request &req)
+{
+    static int n = 0;
+    const std::string symbol = req.get_param_value("symbol");
+    return {200, "{\"Global Quote\": {\"01. symbol\": \"" + symbol + "\", \"05. price\": \"" +
+                     std::to_string(10 + (++n % 7)) + ".25\", \"07. latest trading day\": \"2026-12-15\"}}"};
+}
+
+struct Program {
+    QTemporaryDir data;
+    LocalService service{quote};
+    std::unique_ptr<App> app;
+    std::unique_ptr<WinMain> window;
+    QStringList symbols;
+    bool opened = false;
+    int round = 0;
+
+    Program()
+    {
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", data.filePath(QStringLiteral("config")).toUtf8());
+        {
+            App writer;
+            writer.Event_Opening();
+            BenchData::Scale scale;
+            scale.followedStocks = kFollowed;
+            scale.openTrades = kTrades;
+            scale.closedTrades = kTrades / 5;
+            const QString key = BenchData::generate(writer.p_db, scale).mainClientKey;
+            Calc(writer.p_db, key).recalculateAll();
+            writer.p_db.exec(QStringLiteral("UPDATE user_Clients SET selected = CASE WHEN key = ? THEN 'True' ELSE "
+                                            "'False' END"),
+                             {key});
+            Stmt q = writer.p_db.prepare(
+                QStringLiteral("SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData ORDER BY 1"));
+            while (q.step())
+                symbols << q.text(0);
+        }
+        {
+            QSettings conf(AppConfig::filePath(), QSettings::IniFormat);
+            conf.setValue(QStringLiteral("services/alphavantage"), service.baseUrl());
+        }
+        app = std::make_unique<App>();
+        window = std::make_unique<WinMain>();
+        opened = Startup::open(*app, [this] {
+            window->Event_Opening();
+            window->show();
+        });
+        if (!opened)
+            return;
+        MarketDataJobs &jobs = window->marketDataJobs();
+        MarketDataSettings s = jobs.settings();
+        s.progressPauseMs = 0;
+        jobs.setSettings(s);
+        jobs.setPauseBetweenDownloadsMs(50);
+        runUntil([this] { return settled(); });
+    }
+    ~Program()
+    {
+        if (window)
+            window->close();
+    }
+
+    bool settled() const
+    {
+        for (const ActionTimer *t : {window->stocksPage->TAB_Stocks_Timer_LoadStocks_Common,
+                                     window->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks,
+                                     window->myTradesPage->TAB_MyTrades_Timer_LoadMyTrades,
+                                     window->marketDataPage->TAB_MarketData_Timer_LoadStocks})
+            if (t->isRunning())
+                return false;
+        return window->stocksPage->TAB_Stocks_DataView->rowCount() > 0;
+    }
+
+    // Details of the first symbol, the trade form holding a trade to add.
+    CanvasButton *tradeToAdd()
+    {
+        app->p_currentSelectionSymbol = symbols.value(0);
+        window->showPageMarked(DetailsPage::PageIndex);
+        runUntil([this] { return settled(); });
+        DetailsTradeForm *form = window->detailsPage->tradeForm;
+        QTest::keyClicks(form->TAB_Details_Ledger_Shares_TextField, QStringLiteral("1"));
+        QTest::keyClicks(form->TAB_Details_Ledger_BuyPrice_TextField, QStringLiteral("10"));
+        return form->TAB_Details_Ledger_CanBtn_TradeAddOrDup;
+    }
+    double pressMs(CanvasButton *button)
+    {
+        QElapsedTimer t;
+        t.start();
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        return double(t.nsecsElapsed()) / 1e6;
+    }
+};
+
+std::unique_ptr<Program> opened;
+
+Program &program()
+{
+    if (!opened)
+        opened = std::make_unique<Program>();
+    return *opened;
+}
+
+const char *const kPageNames[] = {"Stocks", "Details", "MyStats", "MyTrades", "MarketData"};
+
+// A trade Add pressed on Details with no job running: the floor of the Add pressed during an import.
+void BM_TradeAddWithoutAJob(benchmark::State &state)
+{
+    Program &p = program();
+    if (!p.opened) {
+        state.SkipWithError("the start failed");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        CanvasButton *add = p.tradeToAdd();
+        state.ResumeTiming();
+        state.SetIterationTime(p.pressMs(add) / 1e3);
+    }
+}
+BENCHMARK(BM_TradeAddWithoutAJob)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_MetaStockImport(benchmark::State &state)
+{
+    Program &p = program();
+    if (!p.opened) {
+        state.SkipWithError("the start failed");
+        return;
+    }
+    const int count = int(state.range(0));
+    MarketDataJobs &jobs = p.window->marketDataJobs();
+    double longestTx = 0, longestWait = 0, addMs = 0;
+    int failedWrites = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = p.data.filePath(QStringLiteral("import%1.txt").arg(++p.round));
+        {
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            for (const QString &symbol : p.symbols.mid(0, count))
+                file.write(QStringLiteral("%1,20261215,1,2,0.5,%2,100\n").arg(symbol).arg(10 + p.round).toLatin1());
+        }
+        CanvasButton *add = p.tradeToAdd();
+        // The time between two commits of the import's stores: each store's transaction, the gaps between them
+        // being nothing but the next batch's reading from memory.
+        std::mutex mutex;
+        QElapsedTimer sinceStore;
+        std::atomic<int> stores{0};
+        MarketDataSettings s = jobs.settings();
+        s.insideStore = [&](const QStringList &) {
+            std::lock_guard<std::mutex> lock(mutex);
+            longestTx = std::max(longestTx, double(sinceStore.nsecsElapsed()) / 1e6);
+            sinceStore.start();
+            ++stores;
+        };
+        jobs.setSettings(s);
+        bool closed = false;
+        const QMetaObject::Connection seen =
+            QObject::connect(&jobs, &MarketDataJobs::reported, [&closed](MarketDataJob, const MarketDataReport &r) {
+                closed = closed || r.kind == MarketDataReport::Kind::Closing;
+            });
+        state.ResumeTiming();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            sinceStore.start();
+        }
+        jobs.start(MarketDataJob::MetaStockImport, {path});
+        bool added = false;
+        QElapsedTimer probe;
+        probe.start();
+        while (!closed) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!added && (stores > 0 || count == 1)) {
+                // A press of Add while the import stores.
+                addMs = std::max(addMs, p.pressMs(add));
+                added = true;
+            } else if (probe.elapsed() >= 20) {
+                // A write of the window: what it waits for the job's transaction.
+                QElapsedTimer wait;
+                wait.start();
+                try {
+                    Transaction tx(app().p_db);
+                    tx.commit();
+                } catch (const DbError &e) {
+                    ++failedWrites;
+                    std::fprintf(stderr, "window write failed after %lld ms (%d stores, added %d): %s\n",
+                                 wait.elapsed(), stores.load(), int(added), e.message().toUtf8().constData());
+                }
+                longestWait = std::max(longestWait, double(wait.nsecsElapsed()) / 1e6);
+                probe.start();
+            }
+        }
+        state.PauseTiming();
+        QObject::disconnect(seen);
+        s.insideStore = nullptr;
+        jobs.setSettings(s);
+        runUntil([&] { return !jobs.isRunning(MarketDataJob::MetaStockImport) && p.settled(); });
+        state.ResumeTiming();
+    }
+    state.counters["longest_transaction_ms"] = longestTx;
+    state.counters["longest_window_write_wait_ms"] = longestWait;
+    state.counters["trade_add_during_it_ms"] = addMs;
+    state.counters["failed_window_writes"] = failedWrites;
+}
+BENCHMARK(BM_MetaStockImport)->Arg(1)->Arg(kFollowed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// A price run as the download press starts it, with each page on screen: the window's longest stall.
+void BM_PriceRunStall(benchmark::State &state)
+{
+    Program &p = program();
+    if (!p.opened) {
+        state.SkipWithError("the start failed");
+        return;
+    }
+    const int page = int(state.range(0));
+    const int count = int(state.range(1));
+    state.SetLabel(kPageNames[page]);
+    app().p_currentSelectionSymbol = p.symbols.value(count / 2);
+    p.window->showPageMarked(page);
+    runUntil([&p] { return p.settled(); });
+    MarketDataJobs &jobs = p.window->marketDataJobs();
+    double longest = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceTick;
+        double stall = 0;
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            stall = std::max(stall, double(sinceTick.nsecsElapsed()) / 1e6);
+            sinceTick.start();
+        });
+        ticks.start(2);
+        sinceTick.start();
+        if (!jobs.start(MarketDataJob::AlphavantagePrices, p.symbols.mid(0, count), QStringLiteral("KEY"), true)) {
+            state.SkipWithError("the run did not start");
+            return;
+        }
+        runUntil([&] { return !jobs.webJobRunning() && p.settled(); });
+        // The pages' follow-up of the last stores.
+        QElapsedTimer after;
+        after.start();
+        runUntil([&] { return after.elapsed() > 1500; });
+        longest = std::max(longest, stall);
+    }
+    state.counters["longest_stall_ms"] = longest;
+}
+BENCHMARK(BM_PriceRunStall)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 50}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    // The program closes while the application lives.
+    opened.reset();
+    benchmark::Shutdown();
+    return 0;
+}
