@@ -788,6 +788,9 @@ void WinMain::marketDataJobReported(const MarketDataReport &report)
         if (!m_storedFigures->isActive())
             m_storedFigures->start();
     }
+    // The job recalculated every symbol before its first request: the pages show their figures again once.
+    if (report.recalculated && m_opened)
+        figuresChanged(Changed::Figures);
     // No store follows a run's closing line: what its last stores changed shows at once.
     if (report.kind == Kind::Closing && m_storedFigures->isActive()) {
         m_storedFigures->stop();

@@ -136,7 +136,7 @@ void JobRun::store(const std::function<QStringList()> &write)
         m_skipGroups = skipsBefore;
         throw;
     }
-    if (!symbols.isEmpty())
+    if (!symbols.isEmpty() && !m_recalculating)
         report(MarketDataReport::storedSymbols(symbols));
     // A write of the window waiting for this store (it asks again every millisecond) takes the lock before the
     // job's next store does.
@@ -169,6 +169,17 @@ void JobRun::recalculateAll()
     const QString text = QStringLiteral("Recalculating the figures");
     progress(text);
     const QStringList symbols = m_settings.everySymbol(m_db);
+    // The batches are announced once, when the last has committed or the run ends within them: a page that
+    // follows symbol by symbol (My Trades, My Stats) would otherwise read most of the book again at every batch.
+    struct Announced {
+        JobRun &run;
+        explicit Announced(JobRun &r) : run(r) { run.m_recalculating = true; }
+        ~Announced()
+        {
+            run.m_recalculating = false;
+            run.report(MarketDataReport::everyFigureRecalculated());
+        }
+    } announced(*this);
     QElapsedTimer sincePost;
     sincePost.start();
     for (const Batch &b : storeBatches(int(symbols.size()), [&](int i) { return symbols.at(i); })) {

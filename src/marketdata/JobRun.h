@@ -215,4 +215,5 @@ private:
     QString m_lastNoticeItem;
     bool m_noticeInPass = false;
     bool m_recalculateFirst = false;
+    bool m_recalculating = false; // its stores are announced together at its end
 };

@@ -29,6 +29,9 @@ struct MarketDataReport {
     Reload reload = Reload::None;
     Notice notice = Notice::None;
     QStringList stored; // a store of the job committed these symbols' market data and followed stocks' figures
+    // The job recalculated every symbol's figures (a download press's full recalculation, in batches): the pages
+    // show their figures again once, as after a recalculation of the window's own, rather than batch by batch.
+    bool recalculated = false;
 
     bool operator==(const MarketDataReport &) const = default;
 
@@ -50,6 +53,10 @@ struct MarketDataReport {
     static MarketDataReport storedSymbols(const QStringList &symbols)
     {
         return {Kind::Steps, {}, Reload::None, Notice::None, symbols};
+    }
+    static MarketDataReport everyFigureRecalculated()
+    {
+        return {Kind::Steps, {}, Reload::None, Notice::None, {}, true};
     }
 };
 
