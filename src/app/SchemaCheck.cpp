@@ -349,7 +349,8 @@ bool asMade(const Stored &stored, const QString &ownSql, const QStringList &ownI
 {
     if (stored.sql != asStored(ownSql))
         return false;
-    for (const auto &[name, sql] : stored.indexes) {
+    for (const auto &index : stored.indexes) {
+        const QString &sql = index.second;
         if (sql.isEmpty())
             continue;
         const bool own =
