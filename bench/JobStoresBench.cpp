@@ -8,6 +8,7 @@
 //   the closing line and the pages' follow-up (goal: each under about 0.2 s).
 
 #include "BenchData.h"
+#include "OpenedBook.h"
 
 #include "app/App.h"
 #include "app/AppConfig.h"
@@ -50,88 +51,21 @@ namespace
 constexpr int kTrades = 100000;
 constexpr int kFollowed = 2000;
 
-void runUntil(const std::function<bool()> &done)
+using OpenedBook::runUntil;
+
+BenchData::Scale book()
 {
-    QElapsedTimer limit;
-    limit.start();
-    while (!done() && limit.elapsed() < 300000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    QApplication::processEvents();
+    BenchData::Scale scale;
+    scale.followedStocks = kFollowed;
+    scale.openTrades = kTrades;
+    scale.closedTrades = kTrades / 5;
+    return scale;
 }
 
-LocalService::Reply quote(const httplib::Request &req)
-{
-    static int n = 0;
-    const std::string symbol = req.get_param_value("symbol");
-    return {200, "{\"Global Quote\": {\"01. symbol\": \"" + symbol + "\", \"05. price\": \"" +
-                     std::to_string(10 + (++n % 7)) + ".25\", \"07. latest trading day\": \"2026-12-15\"}}"};
-}
-
-struct Program {
-    QTemporaryDir data;
-    LocalService service{quote};
-    std::unique_ptr<App> app;
-    std::unique_ptr<WinMain> window;
-    QStringList symbols;
-    bool opened = false;
+struct Program : OpenedBook::Program {
     int round = 0;
 
-    Program()
-    {
-        qputenv("XDG_DATA_HOME", data.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", data.filePath(QStringLiteral("config")).toUtf8());
-        {
-            App writer;
-            writer.Event_Opening();
-            BenchData::Scale scale;
-            scale.followedStocks = kFollowed;
-            scale.openTrades = kTrades;
-            scale.closedTrades = kTrades / 5;
-            const QString key = BenchData::generate(writer.p_db, scale).mainClientKey;
-            Calc(writer.p_db, key).recalculateAll();
-            writer.p_db.exec(QStringLiteral("UPDATE user_Clients SET selected = CASE WHEN key = ? THEN 'True' ELSE "
-                                            "'False' END"),
-                             {key});
-            Stmt q = writer.p_db.prepare(
-                QStringLiteral("SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData ORDER BY 1"));
-            while (q.step())
-                symbols << q.text(0);
-        }
-        {
-            QSettings conf(AppConfig::filePath(), QSettings::IniFormat);
-            conf.setValue(QStringLiteral("services/alphavantage"), service.baseUrl());
-        }
-        app = std::make_unique<App>();
-        window = std::make_unique<WinMain>();
-        opened = Startup::open(*app, [this] {
-            window->Event_Opening();
-            window->show();
-        });
-        if (!opened)
-            return;
-        MarketDataJobs &jobs = window->marketDataJobs();
-        MarketDataSettings s = jobs.settings();
-        s.progressPauseMs = 0;
-        jobs.setSettings(s);
-        jobs.setPauseBetweenDownloadsMs(50);
-        runUntil([this] { return settled(); });
-    }
-    ~Program()
-    {
-        if (window)
-            window->close();
-    }
-
-    bool settled() const
-    {
-        for (const ActionTimer *t : {window->stocksPage->TAB_Stocks_Timer_LoadStocks_Common,
-                                     window->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks,
-                                     window->myTradesPage->TAB_MyTrades_Timer_LoadMyTrades,
-                                     window->marketDataPage->TAB_MarketData_Timer_LoadStocks})
-            if (t->isRunning())
-                return false;
-        return window->stocksPage->TAB_Stocks_DataView->rowCount() > 0;
-    }
+    Program() : OpenedBook::Program(book()) {}
 
     // Details of the first symbol, the trade form holding a trade to add.
     CanvasButton *tradeToAdd()

@@ -6,6 +6,7 @@
 // cost of what the stores changed, and the stores do not wait for it).
 
 #include "BenchData.h"
+#include "OpenedBook.h"
 
 #include "app/App.h"
 #include "app/AppConfig.h"
@@ -43,89 +44,23 @@ namespace
 constexpr int kTrades = 100000;
 constexpr int kSymbols = 50;
 
+// The window's events until `done`, two minutes at most.
 void runUntil(const std::function<bool()> &done)
 {
-    QElapsedTimer limit;
-    limit.start();
-    while (!done() && limit.elapsed() < 120000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    QApplication::processEvents();
+    OpenedBook::runUntil(done, 120000);
 }
 
-// The stand-in service: a price for every symbol, at once.
-LocalService::Reply quote(const httplib::Request &req)
+BenchData::Scale book()
 {
-    static int n = 0;
-    const std::string symbol = req.get_param_value("symbol");
-    return {200, "{\"Global Quote\": {\"01. symbol\": \"" + symbol + "\", \"05. price\": \"" +
-                     std::to_string(10 + (++n % 7)) + ".25\", \"07. latest trading day\": \"2026-12-15\"}}"};
+    BenchData::Scale scale;
+    scale.openTrades = kTrades;
+    scale.closedTrades = kTrades / 5;
+    return scale;
 }
 
 // The program on the book, its services pointed at the stand-in.
-struct Program {
-    QTemporaryDir data;
-    LocalService service{quote};
-    std::unique_ptr<App> app;
-    std::unique_ptr<WinMain> window;
-    QStringList symbols;
-    bool opened = false;
-
-    Program()
-    {
-        qputenv("XDG_DATA_HOME", data.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", data.filePath(QStringLiteral("config")).toUtf8());
-        {
-            App writer;
-            writer.Event_Opening();
-            BenchData::Scale scale;
-            scale.openTrades = kTrades;
-            scale.closedTrades = kTrades / 5;
-            const QString key = BenchData::generate(writer.p_db, scale).mainClientKey;
-            Calc(writer.p_db, key).recalculateAll();
-            writer.p_db.exec(QStringLiteral("UPDATE user_Clients SET selected = CASE WHEN key = ? THEN 'True' ELSE "
-                                            "'False' END"),
-                             {key});
-            Stmt q = writer.p_db.prepare(
-                QStringLiteral("SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData ORDER BY 1 LIMIT ?"));
-            q.bind(1, QString::number(kSymbols));
-            while (q.step())
-                symbols << q.text(0);
-        }
-        {
-            QSettings conf(AppConfig::filePath(), QSettings::IniFormat);
-            conf.setValue(QStringLiteral("services/alphavantage"), service.baseUrl());
-        }
-        app = std::make_unique<App>();
-        window = std::make_unique<WinMain>();
-        opened = Startup::open(*app, [this] {
-            window->Event_Opening();
-            window->show();
-        });
-        if (!opened)
-            return;
-        MarketDataJobs &jobs = window->marketDataJobs();
-        MarketDataSettings s = jobs.settings();
-        s.progressPauseMs = 0;
-        jobs.setSettings(s);
-        jobs.setPauseBetweenDownloadsMs(50);
-        runUntil([this] { return settled(); });
-    }
-    ~Program()
-    {
-        if (window)
-            window->close();
-    }
-
-    bool settled() const
-    {
-        for (const ActionTimer *t : {window->stocksPage->TAB_Stocks_Timer_LoadStocks_Common,
-                                     window->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks,
-                                     window->myTradesPage->TAB_MyTrades_Timer_LoadMyTrades,
-                                     window->marketDataPage->TAB_MarketData_Timer_LoadStocks})
-            if (t->isRunning())
-                return false;
-        return window->stocksPage->TAB_Stocks_DataView->rowCount() > 0;
-    }
+struct Program : OpenedBook::Program {
+    Program() : OpenedBook::Program(book(), kSymbols) {}
 };
 
 std::unique_ptr<Program> opened;
