@@ -87,25 +87,15 @@ struct Program : OpenedBook::Program {
     }
 };
 
-std::unique_ptr<Program> opened;
-
-Program &program()
-{
-    if (!opened)
-        opened = std::make_unique<Program>();
-    return *opened;
-}
-
-const char *const kPageNames[] = {"Stocks", "Details", "MyStats", "MyTrades", "MarketData"};
+using OpenedBook::kPageNames;
 
 // A trade Add pressed on Details with no job running: the floor of the Add pressed during an import.
 void BM_TradeAddWithoutAJob(benchmark::State &state)
 {
-    Program &p = program();
-    if (!p.opened) {
-        state.SkipWithError("the start failed");
+    Program *opened = OpenedBook::opened<Program>(state);
+    if (!opened)
         return;
-    }
+    Program &p = *opened;
     for (auto _ : state) {
         state.PauseTiming();
         CanvasButton *add = p.tradeToAdd();
@@ -117,11 +107,10 @@ BENCHMARK(BM_TradeAddWithoutAJob)->Unit(benchmark::kMillisecond)->UseManualTime(
 
 void BM_MetaStockImport(benchmark::State &state)
 {
-    Program &p = program();
-    if (!p.opened) {
-        state.SkipWithError("the start failed");
+    Program *opened = OpenedBook::opened<Program>(state);
+    if (!opened)
         return;
-    }
+    Program &p = *opened;
     const int count = int(state.range(0));
     MarketDataJobs &jobs = p.window->marketDataJobs();
     double longestTx = 0, longestWait = 0, addMs = 0;
@@ -202,11 +191,10 @@ BENCHMARK(BM_MetaStockImport)->Arg(1)->Arg(kFollowed)->Unit(benchmark::kMillisec
 // A price run as the download press starts it, with each page on screen: the window's longest stall.
 void BM_PriceRunStall(benchmark::State &state)
 {
-    Program &p = program();
-    if (!p.opened) {
-        state.SkipWithError("the start failed");
+    Program *opened = OpenedBook::opened<Program>(state);
+    if (!opened)
         return;
-    }
+    Program &p = *opened;
     const int page = int(state.range(0));
     const int count = int(state.range(1));
     state.SetLabel(kPageNames[page]);
@@ -258,7 +246,7 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     // The program closes while the application lives.
-    opened.reset();
+    OpenedBook::close<Program>();
     benchmark::Shutdown();
     return 0;
 }

@@ -17,6 +17,8 @@
 #include "platform/DataGrid.h"
 #include "support/LocalService.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSettings>
@@ -114,5 +116,33 @@ struct Program {
         return window->stocksPage->TAB_Stocks_DataView->rowCount() > 0;
     }
 };
+
+// The pages by index, as the benchmarks' labels name them.
+inline const char *const kPageNames[] = {"Stocks", "Details", "MyStats", "MyTrades", "MarketData"};
+
+// The program a benchmark runs on, opened at the first benchmark that asks and kept for the rest; null, with the
+// benchmark skipped, when its start failed. close() ends it while the application still lives.
+template <class P> std::unique_ptr<P> &held()
+{
+    static std::unique_ptr<P> program;
+    return program;
+}
+
+template <class P> P *opened(benchmark::State &state)
+{
+    std::unique_ptr<P> &program = held<P>();
+    if (!program)
+        program = std::make_unique<P>();
+    if (!program->opened) {
+        state.SkipWithError("the start failed");
+        return nullptr;
+    }
+    return program.get();
+}
+
+template <class P> void close()
+{
+    held<P>().reset();
+}
 
 } // namespace OpenedBook

@@ -63,24 +63,14 @@ struct Program : OpenedBook::Program {
     Program() : OpenedBook::Program(book(), kSymbols) {}
 };
 
-std::unique_ptr<Program> opened;
-
-Program &program()
-{
-    if (!opened)
-        opened = std::make_unique<Program>();
-    return *opened;
-}
-
-const char *const kPageNames[] = {"Stocks", "Details", "MyStats", "MyTrades", "MarketData"};
+using OpenedBook::kPageNames;
 
 void BM_PriceRunOf50Symbols(benchmark::State &state)
 {
-    Program &p = program();
-    if (!p.opened) {
-        state.SkipWithError("the start failed");
+    Program *opened = OpenedBook::opened<Program>(state);
+    if (!opened)
         return;
-    }
+    Program &p = *opened;
     const int page = int(state.range(0));
     state.SetLabel(kPageNames[page]);
     // Details shows one of the run's symbols.
@@ -156,7 +146,7 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // The program closes while the application lives.
-    opened.reset();
+    OpenedBook::close<Program>();
     reporter.printRatios();
     benchmark::Shutdown();
     return 0;
