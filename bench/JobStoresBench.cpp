@@ -1,11 +1,11 @@
 // What the window waits for while a job stores, on the program opened on a book of 100,000 open trades of the
 // current client (2,000 followed stocks, a fifth as many closed trades):
-// - a MetaStock import of 1 and of 2,000 symbols: the import's longest transaction (the time between two stores'
-//   commits), the longest wait of a write of the window started during it (a probe every 20 ms), and a real
+// - a MetaStock import of 1 and of 2,000 symbols: the import's longest store transaction (from its begin to the end
+//   of its commit), the longest wait of a write of the window started during it (a probe every 20 ms), and a real
 //   press on Details' Add during it, beside the same Add with no job running (its floor);
 // - a price run of 1 and of 50 symbols as the download press starts it (its full recalculation first, on the job's
 //   thread), with each page on screen: the longest time the window's event loop did not turn, from the start to
-//   the closing line and the pages' follow-up (goal: each under about 0.2 s).
+//   the closing line and the pages' follow-up, and the longest store transaction (goal: each under about 0.2 s).
 
 #include "BenchData.h"
 #include "OpenedBook.h"
@@ -89,6 +89,38 @@ struct Program : OpenedBook::Program {
 
 using OpenedBook::kPageNames;
 
+// The longest of a job's store transactions, from its begin (the lock taken) to the end of its commit, while set.
+class TransactionClock
+{
+public:
+    explicit TransactionClock(MarketDataJobs &jobs, std::atomic<int> *stores = nullptr) : m_jobs(jobs)
+    {
+        MarketDataSettings s = jobs.settings();
+        s.storeHeld = [this, stores](qint64 heldNs) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_longest = std::max(m_longest, double(heldNs) / 1e6);
+            if (stores)
+                ++*stores;
+        };
+        jobs.setSettings(s);
+    }
+    ~TransactionClock() { stop(); }
+    // The longest so far; the jobs' settings are as they were.
+    double stop()
+    {
+        MarketDataSettings s = m_jobs.settings();
+        s.storeHeld = nullptr;
+        m_jobs.setSettings(s);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_longest;
+    }
+
+private:
+    MarketDataJobs &m_jobs;
+    std::mutex m_mutex;
+    double m_longest = 0;
+};
+
 // A trade Add pressed on Details with no job running: the floor of the Add pressed during an import.
 void BM_TradeAddWithoutAJob(benchmark::State &state)
 {
@@ -125,29 +157,14 @@ void BM_MetaStockImport(benchmark::State &state)
                 file.write(QStringLiteral("%1,20261215,1,2,0.5,%2,100\n").arg(symbol).arg(10 + p.round).toLatin1());
         }
         CanvasButton *add = p.tradeToAdd();
-        // The time between two commits of the import's stores: each store's transaction, the gaps between them
-        // being nothing but the next batch's reading from memory.
-        std::mutex mutex;
-        QElapsedTimer sinceStore;
         std::atomic<int> stores{0};
-        MarketDataSettings s = jobs.settings();
-        s.insideStore = [&](const QStringList &) {
-            std::lock_guard<std::mutex> lock(mutex);
-            longestTx = std::max(longestTx, double(sinceStore.nsecsElapsed()) / 1e6);
-            sinceStore.start();
-            ++stores;
-        };
-        jobs.setSettings(s);
+        TransactionClock clock(jobs, &stores);
         bool closed = false;
         const QMetaObject::Connection seen =
             QObject::connect(&jobs, &MarketDataJobs::reported, [&closed](MarketDataJob, const MarketDataReport &r) {
                 closed = closed || r.kind == MarketDataReport::Kind::Closing;
             });
         state.ResumeTiming();
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            sinceStore.start();
-        }
         jobs.start(MarketDataJob::MetaStockImport, {path});
         bool added = false;
         QElapsedTimer probe;
@@ -176,8 +193,7 @@ void BM_MetaStockImport(benchmark::State &state)
         }
         state.PauseTiming();
         QObject::disconnect(seen);
-        s.insideStore = nullptr;
-        jobs.setSettings(s);
+        longestTx = std::max(longestTx, clock.stop());
         runUntil([&] { return !jobs.isRunning(MarketDataJob::MetaStockImport) && p.settled(); });
         state.ResumeTiming();
     }
@@ -202,8 +218,9 @@ void BM_PriceRunStall(benchmark::State &state)
     p.window->showPageMarked(page);
     runUntil([&p] { return p.settled(); });
     MarketDataJobs &jobs = p.window->marketDataJobs();
-    double longest = 0;
+    double longest = 0, longestTx = 0;
     for (auto _ : state) {
+        TransactionClock clock(jobs);
         QElapsedTimer sinceTick;
         double stall = 0;
         QTimer ticks;
@@ -223,8 +240,10 @@ void BM_PriceRunStall(benchmark::State &state)
         after.start();
         runUntil([&] { return after.elapsed() > 1500; });
         longest = std::max(longest, stall);
+        longestTx = std::max(longestTx, clock.stop());
     }
     state.counters["longest_stall_ms"] = longest;
+    state.counters["longest_transaction_ms"] = longestTx;
 }
 BENCHMARK(BM_PriceRunStall)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 50}})

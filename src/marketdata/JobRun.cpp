@@ -123,6 +123,8 @@ void JobRun::store(const std::function<QStringList()> &write)
     QStringList symbols;
     try {
         Transaction tx(m_db, true);
+        QElapsedTimer held;
+        held.start();
         symbols = write();
         symbols.removeDuplicates();
         if (m_settings.afterStore && !symbols.isEmpty())
@@ -130,6 +132,8 @@ void JobRun::store(const std::function<QStringList()> &write)
         if (m_settings.insideStore)
             m_settings.insideStore(symbols);
         tx.commit();
+        if (m_settings.storeHeld)
+            m_settings.storeHeld(held.nsecsElapsed());
     } catch (...) {
         m_stored = storedBefore;
         m_storedItems = itemsBefore;

@@ -132,7 +132,7 @@ public:
     // waits at most one batch. The batches of `count` items whose symbols `symbolOf` gives, in their order: each
     // [first, end) holds at most kStoreBatchSymbols symbols, and an item's symbol stays in one batch while its
     // items come in a row.
-    static constexpr int kStoreBatchSymbols = 50;
+    static constexpr int kStoreBatchSymbols = 25;
     struct Batch {
         int first = 0;
         int end = 0;

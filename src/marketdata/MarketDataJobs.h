@@ -51,6 +51,9 @@ struct MarketDataSettings {
     std::function<QStringList(const Db &)> everySymbol;
     // Tests: runs on the job's thread inside each store's transaction, after its refresh and before its commit.
     std::function<void(const QStringList &)> insideStore;
+    // Benchmarks: runs on the job's thread after each store's commit, with how long its transaction held the
+    // database (from its begin, the lock taken, to the end of its commit).
+    std::function<void(qint64 heldNs)> storeHeld;
 };
 
 // The six market data jobs, each on its own worker thread with its own database connection. Their reports

@@ -517,7 +517,8 @@ void DataGrid::rowsChanged(bool reloaded)
         return;
     }
     const int sorted = d->header->sortIndicatorSection();
-    if (sorted >= 0 && sorted < columnCount())
+    const bool resorted = sorted >= 0 && sorted < columnCount();
+    if (resorted)
         d->model->sort(sorted, d->header->sortIndicatorOrder());
     Impl::Place &p = d->place;
     if (p.fresh && reloaded) {
@@ -529,10 +530,24 @@ void DataGrid::rowsChanged(bool reloaded)
     }
     if (!p.held || rowCount() == 0 || columnCount() == 0)
         return;
+    // Rows updated in place, with no sort to move them, stand where they stood, and so do the selection and the
+    // scroll: nothing to find.
+    if (!reloaded && !resorted)
+        return;
+    // Only the kept keys are looked for: one pass over the rows, without a table of every key.
     QHash<QString, int> rowOf;
-    rowOf.reserve(rowCount());
-    for (int row = rowCount() - 1; row >= 0; --row)
-        rowOf.insert(rowKey(row), row); // the first row of a key wins
+    for (const QString &key : std::as_const(p.selected))
+        rowOf.insert(key, -1);
+    for (const QString &key : {p.current, p.top})
+        rowOf.insert(key, -1);
+    rowOf.remove(QString());
+    for (int row = 0, unfound = int(rowOf.size()); row < rowCount() && unfound > 0; ++row) {
+        const auto it = rowOf.find(rowKey(row));
+        if (it != rowOf.end() && *it < 0) {
+            *it = row; // the first row of a key wins
+            --unfound;
+        }
+    }
     const auto find = [&rowOf](const QString &key) { return key.isEmpty() ? -1 : rowOf.value(key, -1); };
 
     // A reload drops the selection; a row update leaves it on its rows, which the sort moved with them.

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -299,8 +301,14 @@ TEST_F(MetaStockImport, AFileOfManySymbolsIsStoredInBatchesEachCommittedAndAnnou
     QList<int> announced;
     for (const MarketDataReport &r : reportsWhere([](const MarketDataReport &r) { return !r.stored.isEmpty(); }))
         announced << int(r.stored.size());
-    EXPECT_EQ(announced, (QList<int>{batch, batch, 20 + 1 + 10}));
-    EXPECT_EQ(committedBefore, (QList<int>{0, batch, 2 * batch}));
+    // The symbols S000..., HIST (its 80 lines in a row, in one batch) and T0...T9, a batch at a time.
+    QList<int> batches, before;
+    for (int stored = 0, symbols = 2 * batch + 20 + 1 + 10; stored < symbols; stored += batch) {
+        batches << std::min(batch, symbols - stored);
+        before << stored;
+    }
+    EXPECT_EQ(announced, batches);
+    EXPECT_EQ(committedBefore, before);
     EXPECT_EQ(market("HIST", "priceClose"), "80.00") << "the line read last wins";
     EXPECT_EQ(lastBanner(), QStringLiteral("The MetaStock import ended: %1 prices stored, no lines skipped.")
                                 .arg(2 * batch + 20 + 80 + 10));

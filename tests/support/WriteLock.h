@@ -52,3 +52,13 @@ private:
     Db m_other;
     bool m_held = true;
 };
+
+// A write of another program (a job's connection) that finds the database free at once or fails: its busy timeout
+// is short, so a lock the window's connection left held fails the test at once rather than after the real 5 s.
+inline void writeElsewhere(const App &app, const QString &sql, const QStringList &params = {})
+{
+    Db other;
+    other.open(app.p_db.path(), app.p_dbKey);
+    sqlite3_busy_timeout(other.handle(), 50);
+    other.exec(sql, params);
+}

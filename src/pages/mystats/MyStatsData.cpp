@@ -4,6 +4,8 @@
 #include "app/TextConv.h"
 #include "platform/AppLook.h"
 
+#include <QElapsedTimer>
+
 #include <array>
 
 namespace
@@ -245,11 +247,7 @@ MyStatsData::SymbolSums MyStatsData::sumsBySymbol(const Db &db, const QString &c
     const QString cutoff = TextConv::sqlDate(today.addDays(-365));
     SymbolSums out;
     if (!symbols) {
-        Stmt s = db.prepare(
-            QStringLiteral("SELECT IFNULL(tl_trade_symbol, ''), %1 FROM %2 GROUP BY 1").arg(sumTerms(), log));
-        s.bind(1, cutoff);
-        while (s.step())
-            out.insert(s.text(0), readSums(s, 1));
+        SumSlices(clientKey, today).read(db, -1, out);
         return out;
     }
     // Each symbol through the log's symbol index; a trade without a symbol counts under the empty one.
@@ -267,15 +265,66 @@ MyStatsData::SymbolSums MyStatsData::sumsBySymbol(const Db &db, const QString &c
     return out;
 }
 
+namespace
+{
+
+void add(MyStatsData::Sums &to, MyStatsData::Sums one)
+{
+    const auto toFields = fields(to);
+    const auto oneFields = fields(one);
+    for (size_t i = 0; i < toFields.size(); ++i)
+        *toFields[i] += *oneFields[i];
+}
+
+} // namespace
+
+MyStatsData::SumSlices::SumSlices(QString clientKey, const QDate &today)
+    : m_clientKey(std::move(clientKey)), m_today(today)
+{
+}
+
+bool MyStatsData::SumSlices::read(const Db &db, qint64 budgetMs, SymbolSums &into)
+{
+    if (m_done)
+        return true;
+    // Grouped by the column itself, the groups come in the order of the log's symbol index, one after the other;
+    // the trades without a symbol (NULL, then '') both count under the empty one.
+    QString after;
+    if (m_started)
+        after = m_lastNull ? QStringLiteral(" WHERE tl_trade_symbol IS NOT NULL")
+                           : QStringLiteral(" WHERE tl_trade_symbol > ?2");
+    Stmt s = db.prepare(QStringLiteral("SELECT tl_trade_symbol IS NULL, IFNULL(tl_trade_symbol, ''), %1 FROM %2%3 "
+                                       "GROUP BY tl_trade_symbol ORDER BY tl_trade_symbol")
+                            .arg(sumTerms(), DbNames::tradeLog(m_clientKey), after));
+    s.bind(1, TextConv::sqlDate(m_today.addDays(-365)));
+    if (m_started && !m_lastNull)
+        s.bind(2, m_last);
+    QElapsedTimer spent;
+    spent.start();
+    bool any = false;
+    while ((!any || budgetMs < 0 || spent.elapsed() < budgetMs)) {
+        if (!s.step()) {
+            m_done = true;
+            return true;
+        }
+        any = true;
+        m_started = true;
+        m_lastNull = s.integer(0) != 0;
+        m_last = s.text(1);
+        auto it = into.find(m_last);
+        if (it == into.end())
+            into.insert(m_last, readSums(s, 2));
+        else
+            add(*it, readSums(s, 2));
+    }
+    return false;
+}
+
 MyStatsData::Sums MyStatsData::total(const SymbolSums &bySymbol)
 {
     Sums out;
-    const auto sumFields = fields(out);
-    for (Sums one : bySymbol) {
-        const auto oneFields = fields(one);
-        for (size_t i = 0; i < sumFields.size(); ++i)
-            *sumFields[i] += *oneFields[i];
-    }
+    for (const Sums &one : bySymbol)
+        add(out, one);
     return out;
 }
 

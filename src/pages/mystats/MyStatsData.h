@@ -71,6 +71,28 @@ public:
     using SymbolSums = QMap<QString, Sums>;
     static SymbolSums sumsBySymbol(const Db &db, const QString &clientKey, const QDate &today,
                                    const QStringList *symbols = nullptr);
+    // The sums of every symbol read a slice at a time, so that the window answers between slices of a large book:
+    // each read() reads symbols for about `budgetMs` (one at least) into `into`, lets the database go and
+    // remembers the last symbol read; the next read() goes on after it, in the order of the log's symbol index. No
+    // lock is held between slices; what is stored meanwhile reaches the symbols not read yet.
+    class SumSlices
+    {
+    public:
+        SumSlices(QString clientKey, const QDate &today);
+        // Reads on; true once the last symbol has been read. Throws as sumsBySymbol does.
+        bool read(const Db &db, qint64 budgetMs, SymbolSums &into);
+        bool done() const { return m_done; }
+        const QString &clientKey() const { return m_clientKey; }
+        const QDate &today() const { return m_today; }
+
+    private:
+        QString m_clientKey;
+        QDate m_today;
+        bool m_started = false;
+        bool m_lastNull = false; // trades without a symbol come first
+        QString m_last;
+        bool m_done = false;
+    };
     // Their total, added in the symbols' order: the same sums always give the same figures, read whole or
     // refreshed a symbol at a time.
     static Sums total(const SymbolSums &bySymbol);

@@ -110,10 +110,73 @@ QList<FormControl> MyStatsPage::controls()
 MyStatsPage::MyStatsPage(Form &form, PageHost &host) : Page(form, host, PageIndex)
 {
     createControls(form, controls(), PageIndex, this);
+    m_nextSlice.setSingleShot(true);
+    m_nextSlice.setInterval(1);
+    connect(&m_nextSlice, &QTimer::timeout, this, [this] { guarded([this] { readSlice(); }); });
+}
+
+bool MyStatsPage::isShowing() const
+{
+    // The page panel hides every page but its current one.
+    return TAB_MyStats_Label_CostOfMyPortfolio->isVisibleTo(TAB_MyStats_Label_CostOfMyPortfolio->window());
+}
+
+void MyStatsPage::refreshFigures()
+{
+    if (!m_host.isOpen())
+        return;
+    const App &a = app();
+    m_sliced.emplace(SlicedReading{MyStatsData::SumSlices(a.p_clientKey, QDate::currentDate()), {}, {}});
+    m_nextSlice.start();
+}
+
+void MyStatsPage::readSlice()
+{
+    // The page left the screen: its next page load reads the figures afresh.
+    if (!m_sliced || !m_host.isOpen() || !isShowing() || m_sliced->slices.clientKey() != app().p_clientKey) {
+        m_sliced.reset();
+        return;
+    }
+    const App &a = app();
+    SlicedReading &reading = *m_sliced;
+    bool done = false;
+    if (!readSums([&] { done = reading.slices.read(a.p_db, m_sliceMs, reading.sums); })) {
+        m_sliced.reset();
+        m_bySymbol.reset();
+        return;
+    }
+    if (!done) {
+        m_nextSlice.start();
+        return;
+    }
+    // A symbol read before a store of it counts as stored now.
+    SlicedReading finished = std::move(reading);
+    m_sliced.reset();
+    QStringList stored = finished.storedMeanwhile;
+    stored.removeDuplicates();
+    if (!stored.isEmpty()) {
+        MyStatsData::SymbolSums now;
+        if (!readSums([&] {
+                now = MyStatsData::sumsBySymbol(a.p_db, finished.slices.clientKey(), finished.slices.today(), &stored);
+            })) {
+            m_bySymbol.reset();
+            return;
+        }
+        for (const QString &symbol : std::as_const(stored))
+            finished.sums.remove(symbol);
+        finished.sums.insert(now);
+    }
+    m_bySymbol = std::move(finished.sums);
+    m_client = finished.slices.clientKey();
+    apply(MyStatsData::entryState(MyStatsData::Palette()));
+    runSections(MyStatsData::total(*m_bySymbol));
 }
 
 void MyStatsPage::loadPage()
 {
+    // A reading in slices under way gives way to the whole one.
+    m_sliced.reset();
+    m_nextSlice.stop();
     // Figures left from another client or an earlier visit go back to zero in the plain look first.
     apply(MyStatsData::entryState(MyStatsData::Palette()));
     m_bySymbol.reset();
@@ -130,6 +193,8 @@ void MyStatsPage::refreshSymbols(const QStringList &symbols)
 {
     // A run's stores of a moment: only their symbols' trades are read again, the other symbols' sums kept.
     App &a = app();
+    if (m_sliced)
+        m_sliced->storedMeanwhile << symbols;
     // A trade without a symbol is refreshed with the whole client's rows: the page reads them all again.
     if (!m_bySymbol || m_client != a.p_clientKey || symbols.isEmpty() || symbols.contains(QString())) {
         loadPage();

@@ -5,6 +5,7 @@
 #include "pages/mystats/MyStatsData.h"
 
 #include <QLabel>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -26,6 +27,15 @@ public:
     void loadPage() override;
     // The stored figures of these symbols changed: their sums are read again, the others' kept from the load.
     void refreshSymbols(const QStringList &symbols) override;
+    // Every figure may have changed (a full recalculation): the sums are read again in slices between the
+    // window's events, the page showing its figures until the last slice is read.
+    void refreshFigures() override;
+    // A slice of such a reading reads for about this long (tests: 0, a trade or symbol a slice).
+    void setSliceMs(int ms) { m_sliceMs = ms; }
+    // Whether such a reading is under way.
+    bool isReading() const { return m_sliced.has_value(); }
+    // One slice of it: its timer's action.
+    void readSlice();
     // Controls, in creation order.
     FORM_CONTROL(QLabel, Label_Panel_MyStats);
     FORM_CONTROL(QLabel, TAB_MyStats_Label_AveragePricePerShare);
@@ -76,6 +86,18 @@ private:
     // Runs a reading of the sums; false, with every figure emptied, when it failed.
     bool readSums(const std::function<void()> &read);
 
+    bool isShowing() const;
+
+    // The reading in slices under way: the sums read so far, and the symbols stored meanwhile, read again at
+    // its end.
+    struct SlicedReading {
+        MyStatsData::SumSlices slices;
+        MyStatsData::SymbolSums sums;
+        QStringList storedMeanwhile;
+    };
+    std::optional<SlicedReading> m_sliced;
+    QTimer m_nextSlice;
+    int m_sliceMs = 40;
     // The sums of the client's trades per symbol since the last load (none after a failed reading).
     std::optional<MyStatsData::SymbolSums> m_bySymbol;
     QString m_client;

@@ -4,6 +4,7 @@
 #include "app/Schema.h"
 #include "app/TextConv.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <cstring>
@@ -169,8 +170,9 @@ MyTradesData::Statement MyTradesData::statement(const Query &query)
     }
 
     Statement st;
+    // The row id last: where a slice of the load stopped.
     st.sql = QStringLiteral("SELECT ") + Schema::tradeLogColumns().join(QStringLiteral(", ")) +
-             QStringLiteral(" FROM ") + DbNames::tradeLog(query.clientKey);
+             QStringLiteral(", rowid FROM ") + DbNames::tradeLog(query.clientKey);
     if (!conditions.isEmpty())
         st.sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     st.sql += QStringLiteral(" ORDER BY tl_trade_symbol, rowid");
@@ -182,12 +184,14 @@ MyTradesData::Statement MyTradesData::statement(const Query &query)
 namespace
 {
 
-// Hands each row of the statement to `each` as a trade; gives how many there were.
-int readTrades(Stmt &s, const std::function<void(const MyTradesTrade &)> &each)
+// Hands each row of the statement to `each` as a trade; gives how many there were. `more`, when given, is asked
+// before each further row.
+int readTrades(Stmt &s, const std::function<void(const MyTradesTrade &)> &each,
+               const std::function<bool()> &more = nullptr)
 {
     int n = 0;
     MyTradesTrade t;
-    while (s.step()) {
+    while ((!more || n == 0 || more()) && s.step()) {
         for (int c = 0; c < MyTradesTrade::ColumnCount; ++c) {
             const auto col = MyTradesTrade::Column(c);
             if (s.isReal(c))
@@ -205,10 +209,53 @@ int readTrades(Stmt &s, const std::function<void(const MyTradesTrade &)> &each)
 
 int MyTradesData::load(const Db &db, const Query &query, const std::function<void(const MyTradesTrade &)> &each)
 {
-    const Statement st = statement(query);
+    Slices slices(query);
+    slices.read(db, -1, each);
+    return slices.found();
+}
+
+bool MyTradesData::Slices::read(const Db &db, qint64 budgetMs, const std::function<void(const MyTradesTrade &)> &each)
+{
+    if (m_done)
+        return true;
+    Statement st = statement(m_query);
+    const int after = int(st.params.size()) + 1;
+    if (m_started) {
+        // After the last trade given, in the order of the symbol index (trades without a symbol first).
+        const QString rest = m_lastSymbolNull
+                                 ? QStringLiteral("(tl_trade_symbol IS NOT NULL OR rowid > ?%1)").arg(after + 1)
+                                 : QStringLiteral("(tl_trade_symbol, rowid) > (?%1, ?%2)").arg(after).arg(after + 1);
+        const qsizetype order = st.sql.lastIndexOf(QStringLiteral(" ORDER BY "));
+        const bool hasWhere = st.sql.contains(QStringLiteral(" WHERE "));
+        st.sql.insert(order, (hasWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + rest);
+    }
     Stmt s = db.prepare(st.sql);
     s.bindAll(st.params);
-    return readTrades(s, each);
+    if (m_started) {
+        if (!m_lastSymbolNull)
+            s.bind(after, m_lastSymbol);
+        s.bindInteger(after + 1, m_lastRowid);
+    }
+    QElapsedTimer spent;
+    spent.start();
+    bool stopped = false;
+    const int rowidColumn = MyTradesTrade::ColumnCount;
+    const int n = readTrades(
+        s,
+        [&](const MyTradesTrade &trade) {
+            m_started = true;
+            m_lastSymbolNull = s.isNull(MyTradesTrade::Symbol);
+            m_lastSymbol = s.text(MyTradesTrade::Symbol);
+            m_lastRowid = s.integer(rowidColumn);
+            each(trade);
+        },
+        [&] {
+            stopped = budgetMs >= 0 && spent.elapsed() >= budgetMs;
+            return !stopped;
+        });
+    m_found += n;
+    m_done = !stopped;
+    return m_done;
 }
 
 void MyTradesData::tradesOf(const Db &db, const QString &clientKey, const QStringList &symbols,

@@ -118,6 +118,31 @@ public:
     // given is only valid during the call. Throws DbError for an invalid key or a failing statement (a
     // client without a trade log table).
     static int load(const Db &db, const Query &query, const std::function<void(const MyTradesTrade &)> &each);
+
+    // The same load read a slice at a time, so that the window answers between slices of a large book: each
+    // read() steps for about `budgetMs` (a trade at least), lets the database go and remembers the last trade it
+    // gave; the next read() goes on after that trade in list order. No lock is held between slices: a write waits
+    // at most one slice, and what is stored meanwhile reaches the trades not read yet (the page reads the stored
+    // symbols again at the end).
+    class Slices
+    {
+    public:
+        explicit Slices(Query query) : m_query(std::move(query)) {}
+        // Reads on; true once the last trade has been given. Throws as load() does.
+        bool read(const Db &db, qint64 budgetMs, const std::function<void(const MyTradesTrade &)> &each);
+        bool done() const { return m_done; }
+        int found() const { return m_found; }
+        const Query &query() const { return m_query; }
+
+    private:
+        Query m_query;
+        bool m_started = false;
+        bool m_lastSymbolNull = false; // trades without a symbol come first
+        QString m_lastSymbol;
+        qint64 m_lastRowid = 0;
+        int m_found = 0;
+        bool m_done = false;
+    };
     // The same trades as a list.
     static QList<MyTradesTrade> load(const Db &db, const Query &query);
     // Every trade of the client's in these symbols, each as a load reads it (through the trade log's symbol index).

@@ -129,8 +129,13 @@ void MyTradesPage::opening()
 
 void MyTradesPage::loadPage()
 {
-    TAB_MyTrades_Timer_LoadMyTrades->setPeriod(10);
-    TAB_MyTrades_Timer_LoadMyTrades->restart();
+    restartLoader(10);
+}
+
+void MyTradesPage::refreshFigures()
+{
+    restartLoader(10);
+    m_slicedReloadAsked = true;
 }
 
 void MyTradesPage::m_TAB_MyTrades_DataView_SetupColumns()
@@ -157,6 +162,9 @@ void MyTradesPage::flushPendingSaves()
 
 void MyTradesPage::restartLoader(int periodMs)
 {
+    // A load asked for anew reads the whole list at once: a reload in slices under way is dropped.
+    m_slicedReloadAsked = false;
+    m_slicedReload.reset();
     if (periodMs > 0)
         TAB_MyTrades_Timer_LoadMyTrades->setPeriod(periodMs);
     TAB_MyTrades_Timer_LoadMyTrades->restart();
@@ -167,6 +175,18 @@ bool MyTradesPage::isShowing() const
     // The page panel hides every page but its current one.
     return TAB_MyTrades_DataView->isVisibleTo(TAB_MyTrades_DataView->window());
 }
+
+namespace
+{
+
+MyTradesData::Query currentQuery(const RadioGroup *openClosedAll, const QCheckBox *symbolsOnly)
+{
+    const App &a = app();
+    return {a.p_clientKey, a.p_Searchbox_MyTrades, symbolsOnly->isChecked(),
+            MyTradesData::Filter(std::clamp(openClosedAll->selectedIndex(), 0, 2))};
+}
+
+} // namespace
 
 void MyTradesPage::loadMyTrades()
 {
@@ -179,12 +199,84 @@ void MyTradesPage::loadMyTrades()
     // Later restarts without a period of their own (typing) reload one second after the last one.
     TAB_MyTrades_Timer_LoadMyTrades->setPeriod(1000);
     App &a = app();
-    const auto filter = MyTradesData::Filter(std::clamp(TAB_MyTrades_RadioGroupOpenClosedAll->selectedIndex(), 0, 2));
-    const MyTradesData::Query query{a.p_clientKey, a.p_Searchbox_MyTrades,
-                                    TAB_MyTrades_CheckBox_SymbolsOnly->isChecked(), filter};
+    const MyTradesData::Query query =
+        currentQuery(TAB_MyTrades_RadioGroupOpenClosedAll, TAB_MyTrades_CheckBox_SymbolsOnly);
 
-    // Every row is made before the grid changes. A failing statement empties the grid: what it showed may be
+    // Every row is read before the grid changes. A failing statement empties the grid: what it showed may be
     // another client's or another search's trades.
+    std::vector<std::pair<QByteArray, QString>> records;
+    int found = 0;
+    if (!guardedLoad(QStringLiteral("The trades could not be read."), [&] {
+            found = MyTradesData::load(a.p_db, query, [&](const MyTradesTrade &trade) {
+                records.emplace_back(MyTradesCells::record(trade, int(records.size())),
+                                     trade.text(MyTradesTrade::ReferenceNumber));
+            });
+        })) {
+        TAB_MyTrades_DataView->setCells(TAB_MyTrades_DataView->newRows());
+        return;
+    }
+    showLoaded(std::move(records), found, query.filter);
+}
+
+void MyTradesPage::readSlice()
+{
+    // The page left the screen or the book closed: its next page load lists it afresh.
+    if (!m_host.isOpen() || !isShowing()) {
+        m_slicedReload.reset();
+        return;
+    }
+    App &a = app();
+    if (!m_slicedReload)
+        m_slicedReload.emplace(currentQuery(TAB_MyTrades_RadioGroupOpenClosedAll, TAB_MyTrades_CheckBox_SymbolsOnly));
+    SlicedReload &reload = *m_slicedReload;
+    // The next slice, or the next step of the showing, once the window has had its turn.
+    const auto nextTurn = [this] {
+        TAB_MyTrades_Timer_LoadMyTrades->setPeriod(1);
+        TAB_MyTrades_Timer_LoadMyTrades->restart();
+        m_slicedReloadAsked = true;
+    };
+    const auto failed = [this] {
+        m_slicedReload.reset();
+        TAB_MyTrades_DataView->setCells(TAB_MyTrades_DataView->newRows());
+    };
+    if (!reload.slices.done()) {
+        if (!guardedLoad(QStringLiteral("The trades could not be read."), [&] {
+                reload.slices.read(a.p_db, m_sliceMs, [&](const MyTradesTrade &trade) {
+                    reload.records.emplace_back(MyTradesCells::record(trade, int(reload.records.size())),
+                                                trade.text(MyTradesTrade::ReferenceNumber));
+                });
+            }))
+            return failed();
+        return nextTurn();
+    }
+
+    // A trade read before a store of its symbol is shown as stored now (in a turn of its own, before the showing).
+    QStringList stored = reload.storedMeanwhile;
+    stored.removeDuplicates();
+    reload.storedMeanwhile.clear();
+    if (!stored.isEmpty()) {
+        QHash<QString, MyTradesTrade> now;
+        if (!guardedLoad(QStringLiteral("The trades could not be read."), [&] {
+                MyTradesData::tradesOf(
+                    a.p_db, reload.slices.query().clientKey, stored,
+                    [&](const MyTradesTrade &trade) { now.insert(trade.text(MyTradesTrade::ReferenceNumber), trade); });
+            }))
+            return failed();
+        for (size_t i = 0; i < reload.records.size(); ++i)
+            if (const auto trade = now.constFind(reload.records[i].second); trade != now.cend())
+                reload.records[i].first = MyTradesCells::record(*trade, int(i));
+        return nextTurn();
+    }
+    TAB_MyTrades_Timer_LoadMyTrades->setPeriod(1000);
+    SlicedReload finished = std::move(reload);
+    m_slicedReload.reset();
+    showLoaded(std::move(finished.records), finished.slices.found(), finished.slices.query().filter);
+}
+
+void MyTradesPage::showLoaded(std::vector<std::pair<QByteArray, QString>> records, int found,
+                              MyTradesData::Filter filter)
+{
+    App &a = app();
     DataGrid *grid = TAB_MyTrades_DataView;
     // Another client's trades start at the top, unselected; the grid keeps the user's place through a reload of
     // the same book.
@@ -196,16 +288,11 @@ void MyTradesPage::loadMyTrades()
     rows.setMaker([cells = MyTradesCells(grid->captions(), MyTradesCells::Palette())](const QByteArray &record) {
         return cells.rowOfRecord(record);
     });
-    int found = 0;
-    if (!guardedLoad(QStringLiteral("The trades could not be read."), [&] {
-            found = MyTradesData::load(a.p_db, query, [&](const MyTradesTrade &trade) {
-                rows.appendRecord(MyTradesCells::record(trade, rows.size()));
-                // Each row knows its trade: its key in the grid, and how a refresh of a few symbols finds it.
-                rows.setData(rows.size() - 1, trade.text(MyTradesTrade::ReferenceNumber));
-            });
-        })) {
-        grid->setCells(grid->newRows());
-        return;
+    rows.reserve(int(records.size()));
+    for (auto &[record, reference] : records) {
+        rows.appendRecord(std::move(record));
+        // Each row knows its trade: its key in the grid, and how a refresh of a few symbols finds it.
+        rows.setData(rows.size() - 1, reference);
     }
     grid->setCells(std::move(rows));
 
@@ -219,6 +306,8 @@ void MyTradesPage::refreshSymbols(const QStringList &symbols)
 {
     if (!m_host.isOpen() || !isShowing())
         return;
+    if (m_slicedReload)
+        m_slicedReload->storedMeanwhile << symbols;
     App &a = app();
     QHash<QString, MyTradesTrade> stored;
     if (!guardedLoad(QStringLiteral("The trades could not be read."), [&] {
@@ -235,6 +324,11 @@ void MyTradesPage::refreshSymbols(const QStringList &symbols)
 
 void MyTradesPage::TAB_MyTrades_Timer_LoadMyTrades_Action()
 {
+    if (m_slicedReloadAsked) {
+        m_slicedReloadAsked = false;
+        guarded([this] { readSlice(); });
+        return;
+    }
     guarded([this] { loadMyTrades(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "pages/PageHost.h"
 #include "pages/PagePart.h"
+#include "pages/mytrades/MyTradesData.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
@@ -11,6 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
+
+#include <optional>
+#include <utility>
+#include <vector>
 
 class ColumnMemory;
 class QPainter;
@@ -60,6 +65,13 @@ public:
     void restartLoader(int periodMs = -1);
     // The rows of these symbols' trades shown again from what is stored, in place.
     void refreshSymbols(const QStringList &symbols) override;
+    // Every figure may have changed (a full recalculation): the loader reads the book again in slices between
+    // the window's events, the grid showing what it showed until the last slice is read.
+    void refreshFigures() override;
+    // A slice of such a reload reads for about this long (tests: 0, a trade or symbol a slice).
+    void setSliceMs(int ms) { m_sliceMs = ms; }
+    // Whether such a reload is under way.
+    bool isReading() const { return m_slicedReload.has_value() || m_slicedReloadAsked; }
     // The loader: the current client's trades by the radio group, the search words and the symbols-only box.
     // Only while the page is showing; its page load lists them when it is shown.
     void loadMyTrades();
@@ -87,6 +99,22 @@ signals:
     void symbolChosen();
 
 private:
+    // Shows a load's rows: the grid's cells, and All when nothing was found and nothing searched.
+    void showLoaded(std::vector<std::pair<QByteArray, QString>> records, int found, MyTradesData::Filter filter);
+    // One slice of the reload that refreshFigures asked for.
+    void readSlice();
+
+    // The reload in slices under way: what it has read so far (each trade's record and reference number), and
+    // the symbols stored meanwhile, read again once it is shown.
+    struct SlicedReload {
+        explicit SlicedReload(MyTradesData::Query query) : slices(std::move(query)) {}
+        MyTradesData::Slices slices;
+        std::vector<std::pair<QByteArray, QString>> records;
+        QStringList storedMeanwhile;
+    };
+    bool m_slicedReloadAsked = false;
+    std::optional<SlicedReload> m_slicedReload;
+    int m_sliceMs = 40;
     ColumnMemory *m_columns = nullptr;
     QString m_loadedClient; // whose trades the grid shows
 };

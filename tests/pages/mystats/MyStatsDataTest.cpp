@@ -260,6 +260,52 @@ TEST_F(MyStatsDataTest, RunningTheSectionsTwiceChangesNothing)
     EXPECT_EQ(twice, once);
 }
 
+// The sums read a symbol a slice at a time are the sums read whole and symbol by symbol: every field of every
+// symbol, the trades without a symbol (NULL and '') together under the empty one.
+TEST_F(MyStatsDataTest, SumsReadInSlicesAreTheSumsReadWhole)
+{
+    Portfolio::write(t.db, kToday);
+    trade("N1", "", {"tl_trade_symbol", "", "tl_trade_amountInvested_initialCost", "100", "tl_trade_shares", "2"});
+    trade("N2", "", {"tl_trade_symbol", "", "tl_trade_amountInvested_initialCost", "50", "tl_trade_shares", "1"});
+    trade("K1", "", {"tl_trade_symbol", "KO", "tl_trade_amountInvested_initialCost", "70", "tl_trade_shares", "1"});
+    t.db.exec(QStringLiteral("UPDATE %1 SET tl_trade_symbol = NULL WHERE tl_trade_referenceNumber = 'N2'")
+                  .arg(DbNames::tradeLog(Portfolio::kKey)));
+    const auto fieldsOf = [](const MyStatsData::Sums &s) {
+        return QList<double>{s.openCost,
+                             s.openShares,
+                             s.openCash,
+                             s.openPre,
+                             s.openDividends,
+                             s.openPost,
+                             s.openCurrAnnual,
+                             s.openTtmAnnual,
+                             s.closed12Months.invested,
+                             s.closed12Months.cash,
+                             s.closed12Months.dividends,
+                             s.closedAll.invested,
+                             s.closedAll.cash,
+                             s.closedAll.dividends};
+    };
+    const MyStatsData::SymbolSums whole = MyStatsData::sumsBySymbol(t.db, Portfolio::kKey, kToday);
+    const QStringList symbols = {"", "AAPL", "KO", "MSFT"};
+    const MyStatsData::SymbolSums each = MyStatsData::sumsBySymbol(t.db, Portfolio::kKey, kToday, &symbols);
+
+    MyStatsData::SumSlices slices(Portfolio::kKey, kToday);
+    MyStatsData::SymbolSums sliced;
+    int slicesRead = 0;
+    while (!slices.read(t.db, 0, sliced))
+        ++slicesRead;
+    EXPECT_EQ(slicesRead, 5) << "NULL, '', AAPL, KO, MSFT";
+    EXPECT_EQ(sliced.keys(), symbols);
+    EXPECT_EQ(whole.keys(), symbols);
+    for (const QString &symbol : symbols) {
+        EXPECT_EQ(fieldsOf(sliced.value(symbol)), fieldsOf(each.value(symbol))) << symbol.toStdString();
+        EXPECT_EQ(fieldsOf(whole.value(symbol)), fieldsOf(each.value(symbol))) << symbol.toStdString();
+    }
+    EXPECT_EQ(sliced.value("").openCost, 150);
+    EXPECT_EQ(MyStatsData::total(sliced).openCost, 30000 + 150 + 70);
+}
+
 TEST_F(MyStatsDataTest, AMissingTradeLogRaises)
 {
     const QString other = QStringLiteral("v5_ffffffffffffffffffffffffffffffff");

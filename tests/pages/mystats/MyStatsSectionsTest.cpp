@@ -5,6 +5,7 @@
 #include "platform/LabelLook.h"
 #include "support/Portfolio.h"
 #include "support/WinMainFixture.h"
+#include "support/WriteLock.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,44 @@ TEST(MyStatsSections, AnEightDigitExDateCountsWhereItsDateSaysBeforeAnyDetailsVi
     EXPECT_EQ(f.db().scalarNumber("SELECT count(*) FROM common_DividendHistory WHERE divi_exDividendDate = ?",
                                   {TextConv::sqlDate(before)}),
               1);
+    EXPECT_TRUE(f.notices.isEmpty());
+}
+
+// A recalculation while the page shows reads the sums again a symbol a slice at a time, the window answering
+// between slices: the figures stay as they were until the last slice, a writer on another connection goes through
+// mid-way, and a job's store of a symbol already read counts as stored.
+TEST(MyStatsSections, ARecalculationReadsTheSumsAgainInSlicesAndCountsWhatWasStoredMeanwhile)
+{
+    WinMainFixture f;
+    Portfolio::write(f.db(), QDate::currentDate(), kDemoKey);
+    WinMain &w = f.open();
+    settle(w);
+    pressMyStats(w);
+    MyStatsPage &s = *w.myStatsPage;
+    ASSERT_EQ(s.TAB_MyStats_Label_CurrentMarketValueData->text(), "33,000.00");
+    s.setSliceMs(0);
+    for (const char *table : {"UPDATE all_MarketData SET priceClose = '300' WHERE symbol = 'MSFT'",
+                              "UPDATE common_StockData_plus_ClientData SET sd_symbol_lastPrice = '300' "
+                              "WHERE sd_symbol_symbol = 'MSFT'"})
+        f.db().exec(QString::fromLatin1(table));
+    ASSERT_TRUE(w.runCalculations());
+
+    // The first slice: AAPL's sums, read and not shown yet.
+    s.readSlice();
+    EXPECT_TRUE(s.isReading());
+    EXPECT_EQ(s.TAB_MyStats_Label_CurrentMarketValueData->text(), "33,000.00");
+    // A job stores AAPL's figures on its own connection, which the slices leave free, and announces them.
+    EXPECT_NO_THROW(
+        writeElsewhere(f.app,
+                       QStringLiteral("UPDATE %1 SET tl_trade_uPL_cashValue = 20000 WHERE tl_trade_referenceNumber = ?")
+                           .arg(DbNames::tradeLog(kDemoKey)),
+                       {Portfolio::ref(kDemoKey, "AAPL", 1)}));
+    s.refreshSymbols({"AAPL"});
+
+    QTRY_VERIFY_WITH_TIMEOUT(!s.isReading(), 5000);
+    // AAPL as the job stored it, MSFT as recalculated: 20,000 + 50 x 300.
+    EXPECT_EQ(s.TAB_MyStats_Label_CurrentMarketValueData->text(), "35,000.00");
+    EXPECT_EQ(s.TAB_MyStats_Label_CostOfMyPortfolioData->text(), "30,000.00");
     EXPECT_TRUE(f.notices.isEmpty());
 }
 

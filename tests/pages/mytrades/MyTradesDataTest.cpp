@@ -1,9 +1,12 @@
 #include "pages/mytrades/MyTradesData.h"
+#include "app/Db.h"
 #include "pages/mytrades/MyTradesCells.h"
 #include "support/Portfolio.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sqlcipher/sqlite3.h>
 
 namespace
 {
@@ -127,6 +130,57 @@ TEST_F(MyTradesDataTest, AClientWithoutTradeLogOrAnInvalidKeyRaises)
 {
     EXPECT_THROW(MyTradesData::load(t.db, {"v5_ffffffffffffffffffffffffffffffff", {}, false, Filter::All}), DbError);
     EXPECT_THROW(MyTradesData::load(t.db, {"v5_x\"; DROP TABLE user_Parameters; --", {}, false, Filter::All}), DbError);
+}
+
+// A load read a trade a slice at a time gives the whole load in its order, whatever the query, trades without a
+// symbol (NULL or '') and several trades of one symbol among them; between two slices a writer on another
+// connection takes the database at once.
+TEST_F(MyTradesDataTest, ALoadReadInSlicesGivesTheWholeLoadAndLetsTheDatabaseGoBetweenSlices)
+{
+    Portfolio::write(t.db, kToday);
+    const QString log = DbNames::tradeLog(Portfolio::kKey);
+    for (const char *ref : {"N1", "N2", "E1", "A3"})
+        TestRows::trade(t.db, Portfolio::kKey,
+                        {"tl_trade_referenceNumber", ref, "tl_trade_symbol", ref[0] == 'A' ? "AAPL" : "",
+                         "tl_trade_shares", "5", "tl_trade_note", "aap note"});
+    t.db.exec(QStringLiteral("UPDATE %1 SET tl_trade_symbol = NULL WHERE tl_trade_referenceNumber LIKE 'N%'").arg(log));
+    Db writer;
+    writer.open(t.path(), QStringLiteral("test-key-0123456"));
+    // A lock left held by a slice fails the write at once rather than after the program's 5 s.
+    sqlite3_busy_timeout(writer.handle(), 50);
+
+    struct Case {
+        Filter filter;
+        const char *search;
+        bool symbolsOnly;
+    };
+    for (const Case &c : {Case{Filter::Open, "", false}, Case{Filter::Closed, "", false}, Case{Filter::All, "", false},
+                          Case{Filter::All, "aap", false}, Case{Filter::Open, "MSFT AAPL", true}}) {
+        const MyTradesData::Query query{Portfolio::kKey, c.search, c.symbolsOnly, c.filter};
+        QStringList whole;
+        MyTradesData::load(t.db, query, [&](const T &trade) { whole << trade.text(T::ReferenceNumber); });
+        MyTradesData::Slices slices(query);
+        QStringList sliced;
+        int slicesRead = 0;
+        while (!slices.read(t.db, 0, [&](const T &trade) { sliced << trade.text(T::ReferenceNumber); })) {
+            ++slicesRead;
+            EXPECT_NO_THROW({
+                Transaction tx(writer);
+                writer.exec(QStringLiteral("UPDATE all_MarketData SET priceDate = ? WHERE symbol = 'MSFT'"),
+                            {QString::number(slicesRead)});
+                tx.commit();
+            }) << c.search;
+        }
+        EXPECT_EQ(sliced, whole) << c.search;
+        EXPECT_EQ(slices.found(), whole.size()) << c.search;
+        EXPECT_EQ(slicesRead, whole.size()) << "a trade a slice: " << c.search;
+        EXPECT_TRUE(slices.done());
+    }
+    // The trades without a symbol come first, as the whole load lists them.
+    QStringList all;
+    MyTradesData::load(t.db, {Portfolio::kKey, {}, false, Filter::All},
+                       [&](const T &trade) { all << trade.text(T::ReferenceNumber); });
+    EXPECT_EQ(all.mid(0, 3), (QStringList{"N1", "N2", "E1"}));
 }
 
 TEST_F(MyTradesDataTest, SwitchToAllOnlyWhenNothingIsFoundWithAnEmptyField)

@@ -7,6 +7,7 @@
 #include "platform/AppLook.h"
 #include "support/Portfolio.h"
 #include "support/WinMainFixture.h"
+#include "support/WriteLock.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,58 @@ TEST(MyTradesPageLoader, AHiddenPageLoadsWhenItIsFirstShown)
         t.loaded();
         EXPECT_EQ(t.grid()->rowCount(), QString(filter) == "2" ? 4 : 2) << filter;
     }
+}
+
+// A recalculation while the page shows lists the trades again a slice at a time, the window answering between
+// slices: the grid shows what it showed until the last slice, a writer on another connection goes through mid-way,
+// a job's store of a symbol already read shows as stored, and the user's row stays chosen. Typing a search
+// mid-way drops the slices for the search's own load.
+TEST(MyTradesPageLoader, ARecalculationListsTheTradesAgainInSlicesAndShowsWhatWasStoredMeanwhile)
+{
+    WinMainFixture f;
+    writePortfolio(f);
+    TradesPage t(f);
+    ASSERT_EQ(t.rows(), QStringList({"AAPL", "MSFT"}));
+    QTest::mouseClick(t.grid()->view()->viewport(), Qt::LeftButton, {}, t.cellCentre(1, "Symbol"));
+    t.p.setSliceMs(0);
+    ActionTimer *loader = t.p.TAB_MyTrades_Timer_LoadMyTrades;
+    for (const char *table : {"UPDATE all_MarketData SET priceClose = '300' WHERE symbol = 'MSFT'",
+                              "UPDATE common_StockData_plus_ClientData SET sd_symbol_lastPrice = '300' "
+                              "WHERE sd_symbol_symbol = 'MSFT'"})
+        f.db().exec(QString::fromLatin1(table));
+    ASSERT_TRUE(t.w.runCalculations());
+
+    // The first slice: AAPL's trade, read and not shown yet.
+    loader->stop();
+    t.p.TAB_MyTrades_Timer_LoadMyTrades_Action();
+    EXPECT_TRUE(t.p.isReading());
+    EXPECT_EQ(t.column("Cash Value"), QStringList({"19000.0000", "14000.0000"}));
+    // A job stores AAPL's price on its own connection, which the slices leave free, and announces it.
+    EXPECT_NO_THROW(
+        writeElsewhere(f.app,
+                       QStringLiteral("UPDATE %1 SET tl_trade_lastPrice = 200 WHERE tl_trade_referenceNumber = ?")
+                           .arg(DbNames::tradeLog(kDemoKey)),
+                       {Portfolio::ref(kDemoKey, "AAPL", 1)}));
+    t.p.refreshSymbols({"AAPL"});
+    EXPECT_EQ(t.column("Cash Value"), QStringList({"20000.0000", "14000.0000"}));
+
+    t.loaded();
+    EXPECT_FALSE(t.p.isReading());
+    EXPECT_EQ(t.rows(), QStringList({"AAPL", "MSFT"}));
+    EXPECT_EQ(t.column("Cash Value"), QStringList({"20000.0000", "15000.0000"}));
+    ASSERT_EQ(t.grid()->selectedRows().size(), 1);
+    EXPECT_EQ(t.grid()->cellByCaption(t.grid()->selectedRows().first(), "Symbol"), "MSFT");
+
+    // Typed mid-way, a search lists its own trades.
+    ASSERT_TRUE(t.w.runCalculations());
+    loader->stop();
+    t.p.TAB_MyTrades_Timer_LoadMyTrades_Action();
+    ASSERT_TRUE(t.p.isReading());
+    QTest::keyClicks(t.p.TAB_MyTrades_TextField_Symbols, "MSFT");
+    EXPECT_FALSE(t.p.isReading());
+    t.loaded();
+    EXPECT_EQ(t.rows(), QStringList({"MSFT"}));
+    EXPECT_TRUE(f.notices.isEmpty());
 }
 
 TEST(MyTradesPageLoader, ClosedTradesStandOnGreyAndCellsFollowMovedColumns)
