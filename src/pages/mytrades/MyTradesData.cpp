@@ -239,22 +239,19 @@ bool MyTradesData::Slices::read(const Db &db, qint64 budgetMs, const std::functi
     QElapsedTimer spent;
     spent.start();
     bool stopped = false;
-    const int rowidColumn = MyTradesTrade::ColumnCount;
-    const int n = readTrades(
-        s,
-        [&](const MyTradesTrade &trade) {
-            m_started = true;
-            m_lastSymbolNull = s.isNull(MyTradesTrade::Symbol);
-            m_lastSymbol = s.text(MyTradesTrade::Symbol);
-            m_lastRowid = s.integer(rowidColumn);
-            each(trade);
-        },
-        [&] {
-            stopped = budgetMs >= 0 && spent.elapsed() >= budgetMs;
-            return !stopped;
-        });
+    const int n = readTrades(s, each, [&] {
+        stopped = budgetMs >= 0 && spent.elapsed() >= budgetMs;
+        return !stopped;
+    });
     m_found += n;
     m_done = !stopped;
+    if (stopped) {
+        // The statement stands on the last trade given.
+        m_started = true;
+        m_lastSymbolNull = s.isNull(MyTradesTrade::Symbol);
+        m_lastSymbol = s.text(MyTradesTrade::Symbol);
+        m_lastRowid = s.integer(MyTradesTrade::ColumnCount);
+    }
     return m_done;
 }
 
