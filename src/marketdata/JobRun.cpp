@@ -89,6 +89,15 @@ QString sentence(QString text)
     return text;
 }
 
+// A reason inside a list of reasons, without the full stop a service's own sentence may end with: the list goes on
+// with "; " and the message ends with its own full stop.
+QString clause(QString reason)
+{
+    while (reason.endsWith(QLatin1Char('.')) && !reason.endsWith(QStringLiteral("...")))
+        reason.chop(1);
+    return reason;
+}
+
 QString quoted(const QString &item)
 {
     return QLatin1Char('"') + item + QLatin1Char('"');
@@ -368,9 +377,9 @@ QString JobRun::countsText(bool stopped) const
         for (const QString &item : lost)
             skippedItems.insert(item);
         if (!lost.isEmpty())
-            skipped << namedItems(lost) + QStringLiteral(": ") + g.reason;
+            skipped << namedItems(lost) + QStringLiteral(": ") + clause(g.reason);
         if (!kept.isEmpty())
-            without << namedItems(kept) + QStringLiteral(": ") + g.reason;
+            without << namedItems(kept) + QStringLiteral(": ") + clause(g.reason);
     }
     const int skippedCount = int(skippedItems.size());
 
@@ -390,7 +399,7 @@ QString JobRun::countsText(bool stopped) const
     QStringList fileReasons;
     for (const SkipGroup &g : m_fileSkips) {
         files += int(g.items.size());
-        fileReasons << namedItems(g.items) + QStringLiteral(": ") + g.reason;
+        fileReasons << namedItems(g.items) + QStringLiteral(": ") + clause(g.reason);
     }
     if (files > 0)
         text += QStringLiteral("; ") + counted(files, QStringLiteral("file"), QStringLiteral("files")) +

@@ -132,10 +132,12 @@ TEST_F(ClosingLine, EveryReasonOfOneToTwentyIsReadWholeAtBothSizesUntilThePressO
         runJob(w, symbols);
         const QString line = w.banner->p_Banner_Canvas_Message;
         ASSERT_TRUE(w.banner->holdsClosingLine()) << line.toStdString();
-        // The line holds every symbol with its whole reason.
+        // The line holds every symbol with its whole reason, which in the list goes without its own full stop.
         for (const QString &symbol : symbols)
-            EXPECT_TRUE(line.contains(QLatin1Char('"') + symbol + QStringLiteral("\": ") + reasonFor(symbol)))
+            EXPECT_TRUE(
+                line.contains(QLatin1Char('"') + symbol + QStringLiteral("\": ") + reasonFor(symbol).chopped(1)))
                 << symbol.toStdString() << " in " << line.toStdString();
+        EXPECT_FALSE(line.contains(QLatin1String(".;"))) << line.toStdString();
         EXPECT_FALSE(line.contains(QLatin1String(" more"))) << line.toStdString();
 
         // At both sizes, what the band does not show whole it shows after its press; the press goes at the

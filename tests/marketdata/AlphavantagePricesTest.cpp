@@ -85,21 +85,22 @@ TEST_F(AlphavantagePrices, ANoticeSkipsItsSymbolWithTheServicesText)
     useService(service);
     addSymbols({"IBM", "LIMIT", "lower", "NOTE"});
 
-    // Notices with a reply between them are not in a row: the run goes on.
+    // Notices with a reply between them are not in a row: the run goes on. In the closing line's list a notice goes
+    // without its own full stop.
     run(MarketDataJob::AlphavantagePrices, {"LIMIT", "lower", "IBM", "NOTE", "LIMIT"});
 
     EXPECT_TRUE(priceUntouched("LIMIT"));
     EXPECT_TRUE(priceUntouched("NOTE"));
     EXPECT_EQ(market("IBM", "priceClose"), "160.86");
-    EXPECT_EQ(
-        banners(),
-        (QStringList{"Loading price for LIMIT", "\"LIMIT\": " + kLimitNotice, "Loading price for lower",
-                     "\"lower\": Please slow down", "Loading price for IBM", "Loading price for NOTE",
-                     "\"NOTE\": Our standard API call frequency is 5 calls per minute.", "Loading price for LIMIT",
-                     "\"LIMIT\": " + kLimitNotice,
-                     "The download from Alpha Vantage ended: 1 price stored, 3 skipped: \"LIMIT\": " + kLimitNotice +
-                         "; \"lower\": Please slow down; \"NOTE\": Our standard API call frequency is 5 calls "
-                         "per minute."}));
+    EXPECT_EQ(banners(),
+              (QStringList{"Loading price for LIMIT", "\"LIMIT\": " + kLimitNotice, "Loading price for lower",
+                           "\"lower\": Please slow down", "Loading price for IBM", "Loading price for NOTE",
+                           "\"NOTE\": Our standard API call frequency is 5 calls per minute.",
+                           "Loading price for LIMIT", "\"LIMIT\": " + kLimitNotice,
+                           "The download from Alpha Vantage ended: 1 price stored, 3 skipped: \"LIMIT\": " +
+                               kLimitNotice.chopped(1) +
+                               "; \"lower\": Please slow down; \"NOTE\": Our standard API call frequency is 5 calls "
+                               "per minute."}));
     EXPECT_EQ(service.requestCount(), 5);
 }
 
@@ -117,7 +118,7 @@ TEST_F(AlphavantagePrices, TheSameNoticeTwiceInARowEndsTheRun)
     EXPECT_EQ(lastBanner(), "The download from Alpha Vantage stopped at \"AGAIN\": the service gave the same notice "
                             "as for \"LIMIT\" again, so it will give nothing more for now. 1 price stored, 1 skipped: "
                             "\"LIMIT\": " +
-                                kLimitNotice + "; 2 not downloaded.");
+                                kLimitNotice.chopped(1) + "; 2 not downloaded.");
     EXPECT_EQ(bannerReports().last().kind, Kind::Closing);
 }
 
