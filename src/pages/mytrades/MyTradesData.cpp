@@ -155,7 +155,7 @@ QStringList MyTradesData::searchWords(const QString &searchText)
     return SymbolText::searchWords(searchText);
 }
 
-MyTradesData::Statement MyTradesData::statement(const Query &query)
+MyTradesData::Statement MyTradesData::statement(const Query &query, const QString &alsoWhere)
 {
     const QStringList words = searchWords(query.searchText);
     QStringList conditions;
@@ -168,6 +168,8 @@ MyTradesData::Statement MyTradesData::statement(const Query &query)
         if (query.filter == Filter::All)
             conditions << kHoldsShares;
     }
+    if (!alsoWhere.isEmpty())
+        conditions << alsoWhere;
 
     Statement st;
     // The row id last: where a slice of the load stopped.
@@ -218,17 +220,13 @@ bool MyTradesData::Slices::read(const Db &db, qint64 budgetMs, const std::functi
 {
     if (m_done)
         return true;
-    Statement st = statement(m_query);
-    const int after = int(st.params.size()) + 1;
-    if (m_started) {
-        // After the last trade given, in the order of the symbol index (trades without a symbol first).
-        const QString rest = m_lastSymbolNull
-                                 ? QStringLiteral("(tl_trade_symbol IS NOT NULL OR rowid > ?%1)").arg(after + 1)
-                                 : QStringLiteral("(tl_trade_symbol, rowid) > (?%1, ?%2)").arg(after).arg(after + 1);
-        const qsizetype order = st.sql.lastIndexOf(QStringLiteral(" ORDER BY "));
-        const bool hasWhere = st.sql.contains(QStringLiteral(" WHERE "));
-        st.sql.insert(order, (hasWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) + rest);
-    }
+    // After the last trade given, in the order of the symbol index (trades without a symbol first).
+    const int after = int(searchWords(m_query.searchText).size()) + 1;
+    QString rest;
+    if (m_started)
+        rest = m_lastSymbolNull ? QStringLiteral("(tl_trade_symbol IS NOT NULL OR rowid > ?%1)").arg(after + 1)
+                                : QStringLiteral("(tl_trade_symbol, rowid) > (?%1, ?%2)").arg(after).arg(after + 1);
+    const Statement st = statement(m_query, rest);
     Stmt s = db.prepare(st.sql);
     s.bindAll(st.params);
     if (m_started) {

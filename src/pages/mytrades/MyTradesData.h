@@ -111,8 +111,9 @@ public:
     // matches any one of them: with symbolsOnly its symbol equals the word, otherwise the word occurs in
     // any column but the reference number (ASCII letters in either case). All with words lists only
     // trades with shares above 0. Ordered by symbol, trades of one symbol in the order they were stored.
-    // Throws DbError for an invalid client key.
-    static Statement statement(const Query &query);
+    // Throws DbError for an invalid client key. `alsoWhere`, when given, is one more condition (where a slice
+    // goes on); its parameters are numbered after the words'.
+    static Statement statement(const Query &query, const QString &alsoWhere = QString());
 
     // Hands each trade of the query to `each`, in list order, and returns how many there were. The trade
     // given is only valid during the call. Throws DbError for an invalid key or a failing statement (a
