@@ -47,7 +47,7 @@ void prepare(DataGrid &grid)
 // The loaders' way: one bulk replacement.
 void BM_SetRows(benchmark::State &state)
 {
-    DataGrid grid;
+    DataGrid grid(DataGrid::RowKey::caption("Column 0"));
     prepare(grid);
     const QList<QStringList> data = rows();
     for (auto _ : state) {
@@ -61,7 +61,7 @@ BENCHMARK(BM_SetRows)->Unit(benchmark::kMillisecond);
 // Row by row with a colour and bold per figure, inside one update batch.
 void BM_AddRowsWithFormatsInBatch(benchmark::State &state)
 {
-    DataGrid grid;
+    DataGrid grid(DataGrid::RowKey::caption("Column 0"));
     prepare(grid);
     const QList<QStringList> data = rows();
     for (auto _ : state) {
@@ -84,7 +84,7 @@ BENCHMARK(BM_AddRowsWithFormatsInBatch)->Unit(benchmark::kMillisecond);
 // Row by row without a batch: every row tells the view.
 void BM_AddRowsUnbatched(benchmark::State &state)
 {
-    DataGrid grid;
+    DataGrid grid(DataGrid::RowKey::caption("Column 0"));
     prepare(grid);
     const QList<QStringList> data = rows();
     for (auto _ : state) {
@@ -99,7 +99,7 @@ BENCHMARK(BM_AddRowsUnbatched)->Unit(benchmark::kMillisecond);
 
 void BM_SortNumberColumn(benchmark::State &state)
 {
-    DataGrid grid;
+    DataGrid grid(DataGrid::RowKey::caption("Column 0"));
     prepare(grid);
     grid.setRows(rows());
     bool up = true;

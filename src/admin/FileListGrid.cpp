@@ -45,14 +45,18 @@ void FileListGrid::fill(const QString &folder, const std::function<QList<Directo
     const QList<DirectoryEntry> files =
         PrivateFolder::recheck(folder).isEmpty() ? listed(folder) : QList<DirectoryEntry>();
     const QList<FileListRows::Row> rows = FileListRows::rows(files, m_grid->captions(), shownName);
-    QList<QStringList> cells;
-    cells.reserve(rows.size());
-    for (const FileListRows::Row &r : rows)
-        cells << r.cells;
-    m_grid->setRows(cells);
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        m_grid->setRowData(int(i), rows.at(i).fileName);
-    m_grid->clearSelection();
+    // Each row comes with its real name, by which the grid keeps the user's sort, selection and scroll.
+    GridRows cells = m_grid->newRows();
+    cells.reserve(int(rows.size()));
+    for (const FileListRows::Row &r : rows) {
+        QList<GridCell> row;
+        row.reserve(r.cells.size());
+        for (const QString &text : r.cells)
+            row.append(GridCell{text, QColor(), QColor(), false});
+        cells.append(row);
+        cells.setData(cells.size() - 1, r.fileName);
+    }
+    m_grid->setCells(std::move(cells));
 }
 
 QStringList FileListGrid::selectedFileNames() const

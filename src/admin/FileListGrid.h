@@ -26,8 +26,9 @@ public:
     void opening();
     // Columns, captions and widths from the table; value types and alignments by caption.
     void setUpColumns();
-    // Replaces every row with the files `listed` finds in `folder` (no row stays selected). A folder that is no
-    // longer the one the start checked lists nothing: no file of another folder is shown to act on.
+    // Replaces every row with the files `listed` finds in `folder`, the user's sort, selection and scroll kept by
+    // file name. A folder that is no longer the one the start checked lists nothing: no file of another folder is
+    // shown to act on.
     void fill(const QString &folder, const std::function<QList<DirectoryEntry>(const QString &)> &listed,
               const std::function<QString(const QString &)> &shownName);
     // The real names of the selected rows, from the top.

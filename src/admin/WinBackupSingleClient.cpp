@@ -31,7 +31,9 @@ QList<FormControl> WinBackupSingleClient::controls()
          .in = "window",
          .box = {20, 7, 430, 280},
          .anchors = "LTRB",
-         .extra = {{"columns", QStringLiteral("Row\tClients")}, {"widths", QStringLiteral("50,*")}}},
+         .extra = {{"columns", QStringLiteral("Row\tClients")},
+                   {"widths", QStringLiteral("50,*")},
+                   {"keyCaption", QStringLiteral("Clients")}}},
         {.name = "canBtn_ExportSingleClient",
          .kind = K::Canvas,
          .in = "window",
@@ -137,9 +139,10 @@ void WinBackupSingleClient::DataView_Clients_Opening()
 void WinBackupSingleClient::m_LoadClients()
 {
     // The demo account is left out by its exact identifier; the order is the database's byte order.
-    int row = 0;
+    QList<QStringList> rows;
     for (const QString &email : ClientAccounts::emailsExcept(app().p_db, App::demoAccountEmail()))
-        DataView_Clients->addRow({QString::number(++row), QLatin1Char(' ') + email.trimmed()});
+        rows.append({QString::number(rows.size() + 1), QLatin1Char(' ') + email.trimmed()});
+    DataView_Clients->setRows(rows);
     canBtn_ExportSingleClient->setEnabled(false);
     canBtn_ExportSingleClient->repaint();
 }

@@ -48,7 +48,7 @@ QList<FormControl> WinBackups::controls()
          .in = "window",
          .box = {20, 20, 810, 296},
          .anchors = "LTRB",
-         .extra = {{"multipleSelection", true}}},
+         .extra = {{"multipleSelection", true}, {"keyIsRowData", true}}},
         button("canBtn_RestoreMyData", 282, "disabled"),
         button("canBtn_BackupMyData", 20, ""),
         button("canBtn_DeleteBackups", 544, "disabled"),

@@ -56,7 +56,7 @@ QList<FormControl> WinClientFiles::controls()
          .in = "window",
          .box = {20, 80, 935, 315},
          .anchors = "LTRB",
-         .extra = {{"multipleSelection", true}}},
+         .extra = {{"multipleSelection", true}, {"keyIsRowData", true}}},
         {.name = "canBtn_ImportSelected",
          .kind = K::Canvas,
          .in = "window",
@@ -300,6 +300,7 @@ bool WinClientFiles::canBtn_ExportAllClients_MouseDown(int, int)
 bool WinClientFiles::canBtn_Clear_MouseDown(int, int)
 {
     m_dataView_refresh();
+    DataView_FileNames->clearSelection(); // the list keeps the user's place through a refresh: Clear is the way out
     Timer_updateButtons->restart();
     return false;
 }

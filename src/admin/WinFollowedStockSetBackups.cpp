@@ -49,7 +49,7 @@ QList<FormControl> WinFollowedStockSetBackups::controls()
          .in = "window",
          .box = {20, 53, 919, 264},
          .anchors = "LTRB",
-         .extra = {{"multipleSelection", true}}},
+         .extra = {{"multipleSelection", true}, {"keyIsRowData", true}}},
         button("canBtn_ImportSelected", {334, 355, 172, 33}, "LB", "disabled"),
         label("CanBtn_Label_ImportSelected", "canBtn_ImportSelected", {345, 355, 106, 13}, "Import Selected"),
         button("canBtn_DeleteSelectedExports", {518, 355, 327, 33}, "LB", "disabled"),
@@ -250,6 +250,7 @@ bool WinFollowedStockSetBackups::canBtn_DeleteSelectedExports_MouseDown(int, int
 bool WinFollowedStockSetBackups::canBtn_Clear_MouseDown(int, int)
 {
     m_dataView_refresh();
+    DataView_FileNames->clearSelection(); // the list keeps the user's place through a refresh: Clear is the way out
     Timer_updateButtons->restart();
     return false;
 }

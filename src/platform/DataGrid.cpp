@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace
@@ -68,17 +69,15 @@ struct DataGrid::Impl {
     std::vector<Column> columns; // by logical index
     int internal = 0;            // > 0 while the grid itself changes the header
     bool resizable = true;
-    bool sortable = true;
     QString fontName = QStringLiteral("System");
     int fontPixels = DefaultFontPixels;
     int rowHeight = DefaultRowHeight;
     double zoom = 1.0;
     MenuExecutor menuExecutor;
 
-    // The user's place, by row key (keyed grids only): taken while rows show, put back on the rows that follow.
-    enum class Key { None, Column, RowData };
-    Key key = Key::None;
-    QString keyCaption;
+    // The user's place, by row key: taken while rows show, put back on the rows that follow.
+    QString keyCaption;       // empty: the row's data
+    bool orderChosen = false; // the page chose the order of the rows to come
     struct Place {
         bool held = false;
         bool fresh = false; // the next rows start at the top, unselected
@@ -101,8 +100,9 @@ struct OwnChange {
 };
 } // namespace
 
-DataGrid::DataGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>())
+DataGrid::DataGrid(const RowKey &key, QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>())
 {
+    d->keyCaption = key.keyCaption;
     d->model = new DataGridModel(this);
     d->view = new DataGridView(&d->look, this);
     d->header = new DataGridHeader(&d->look, d->view);
@@ -157,7 +157,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent), d(std::make_unique<Impl>(
         emit columnResized(visual(logicalIndex), c.width);
     });
     connect(h, &QHeaderView::sectionClicked, this, [this](int logicalIndex) {
-        if (!d->sortable || logicalIndex < 0)
+        if (logicalIndex < 0)
             return;
         const Qt::SortOrder order = d->header->sortIndicatorOrder();
         d->model->sort(logicalIndex, order);
@@ -220,6 +220,10 @@ void DataGrid::setColumns(const QString &tabSeparatedCaptions, const QString &co
         d->header->showSection(i);
     }
     d->header->setSortIndicator(-1, Qt::AscendingOrder);
+    const int keyColumn = logical(columnIndexByCaption(d->keyCaption));
+    d->model->setKeyColumn(d->keyCaption.isEmpty() ? DataGridModel::KeyIsRowData
+                           : keyColumn < 0         ? DataGridModel::NoKeyColumn
+                                                   : keyColumn);
     setColumnWidths(commaSeparatedWidths);
 }
 
@@ -415,7 +419,7 @@ int DataGrid::addRow(const QStringList &cells)
 
 void DataGrid::setRows(const QList<QStringList> &rows)
 {
-    rowsChanging(true);
+    rowsChanging();
     if (!d->header->sectionsMoved()) {
         d->model->setRows(rows);
     } else {
@@ -430,21 +434,21 @@ void DataGrid::setRows(const QList<QStringList> &rows)
 
 void DataGrid::setCells(const QList<QList<GridCell>> &rows)
 {
-    rowsChanging(true);
+    rowsChanging();
     d->model->setCells(rows, logicalOfVisual());
     rowsChanged(true);
 }
 
 void DataGrid::setRowCells(int row, const QList<GridCell> &cells)
 {
-    rowsChanging(false);
+    rowsChanging();
     d->model->setRowCells(row, cells, logicalOfVisual());
     rowsChanged(false);
 }
 
 void DataGrid::replaceRows(const RowUpdate &cellsOf)
 {
-    rowsChanging(false);
+    rowsChanging();
     const std::vector<int> map = logicalOfVisual();
     for (int row = 0; row < rowCount(); ++row)
         if (const std::optional<QList<GridCell>> cells = cellsOf(rowKey(row), row))
@@ -454,28 +458,15 @@ void DataGrid::replaceRows(const RowUpdate &cellsOf)
 
 // --- The user's place ------------------------------------------------------------------------
 
-void DataGrid::setKeyCaption(const QString &caption)
-{
-    d->key = Impl::Key::Column;
-    d->keyCaption = caption;
-}
-
-void DataGrid::setKeyIsRowData()
-{
-    d->key = Impl::Key::RowData;
-}
-
 QString DataGrid::rowKey(int row) const
 {
-    switch (d->key) {
-    case Impl::Key::RowData:
-        return rowData(row).toString();
-    case Impl::Key::Column:
-        return cellByCaption(row, d->keyCaption);
-    case Impl::Key::None:
-        break;
-    }
-    return {};
+    return d->model->rowKey(row);
+}
+
+void DataGrid::pageChoseOrder()
+{
+    d->header->setSortIndicator(-1, Qt::AscendingOrder);
+    d->orderChosen = true;
 }
 
 void DataGrid::forgetPlace()
@@ -484,14 +475,8 @@ void DataGrid::forgetPlace()
     d->place.fresh = true;
 }
 
-void DataGrid::rowsChanging(bool reload)
+void DataGrid::rowsChanging()
 {
-    if (d->key == Impl::Key::None) {
-        // New rows come in their loaded order: no sort column is claimed any more.
-        if (reload)
-            d->header->setSortIndicator(-1, Qt::AscendingOrder);
-        return;
-    }
     // An empty grid (between a clear and its fill) keeps the place taken while rows showed.
     if (rowCount() == 0 || d->place.fresh)
         return;
@@ -512,15 +497,12 @@ void DataGrid::rowsChanging(bool reload)
 
 void DataGrid::rowsChanged(bool reloaded)
 {
-    if (d->key == Impl::Key::None) {
-        // Without keys a row update leaves the rows where they stand.
-        return;
-    }
     const int sorted = d->header->sortIndicatorSection();
     const bool resorted = sorted >= 0 && sorted < columnCount();
     if (resorted)
         d->model->sort(sorted, d->header->sortIndicatorOrder());
     Impl::Place &p = d->place;
+    const bool followCurrent = reloaded && std::exchange(d->orderChosen, false);
     if (p.fresh && reloaded) {
         p.fresh = false;
         d->view->clearSelection();
@@ -572,6 +554,17 @@ void DataGrid::rowsChanged(bool reloaded)
 
     // The scroll bars know the new rows' extent only once the view has laid them out.
     d->view->doItemsLayout();
+    d->view->horizontalScrollBar()->setValue(p.horizontal);
+    if (followCurrent) {
+        // In an order the page chose the row at the top is another: the view shows the current row, as a header
+        // press does.
+        const int current = find(p.current);
+        if (current >= 0)
+            d->view->scrollTo(d->model->index(current, std::max(0, d->view->columnAt(0))));
+        else
+            d->view->verticalScrollBar()->setValue(0);
+        return;
+    }
     QHeaderView *rows = d->view->verticalHeader();
     const int top = find(p.top);
     int vertical = p.vertical;
@@ -579,7 +572,6 @@ void DataGrid::rowsChanged(bool reloaded)
         vertical = d->view->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? rows->visualIndex(top)
                                                                                      : rows->sectionPosition(top);
     d->view->verticalScrollBar()->setValue(vertical);
-    d->view->horizontalScrollBar()->setValue(p.horizontal);
 }
 
 GridRows DataGrid::newRows() const
@@ -589,7 +581,7 @@ GridRows DataGrid::newRows() const
 
 void DataGrid::setCells(GridRows &&rows)
 {
-    rowsChanging(true);
+    rowsChanging();
     d->model->setCells(std::move(rows));
     rowsChanged(true);
 }
@@ -614,7 +606,7 @@ void DataGrid::removeRow(int row)
 
 void DataGrid::clearRows()
 {
-    rowsChanging(true);
+    rowsChanging();
     d->model->clear();
 }
 
@@ -787,12 +779,6 @@ void DataGrid::scrollToRow(int row)
 
 // --- Sorting ---------------------------------------------------------------------------------
 
-void DataGrid::setSortable(bool sortable)
-{
-    d->sortable = sortable;
-    d->header->setSortIndicatorShown(sortable);
-}
-
 void DataGrid::sortByColumn(int column, Qt::SortOrder order)
 {
     const int l = logical(column);
@@ -809,12 +795,8 @@ void DataGrid::sortAgain()
     const int l = d->header->sortIndicatorSection();
     if (l < 0 || l >= columnCount())
         return;
-    if (d->key != Impl::Key::None) {
-        rowsChanging(false);
-        rowsChanged(false);
-    } else {
-        d->model->sort(l, d->header->sortIndicatorOrder());
-    }
+    rowsChanging();
+    rowsChanged(false);
 }
 
 bool DataGrid::sortByCaption(const QString &caption, Qt::SortOrder order)

@@ -68,7 +68,16 @@ public:
         bool zoomScalesColumnWidths = true; // shown width = stored width x zoom
     };
 
-    explicit DataGrid(QWidget *parent = nullptr);
+    // What tells the grid's rows apart: the text of the column with this caption (wherever the user moved it), or
+    // the row's data (setRowData, GridRows::setData) as text. Every grid is built with one, since every grid sorts
+    // at a header press and keeps the user's place by it.
+    struct RowKey {
+        static RowKey caption(const QString &caption) { return RowKey{caption}; }
+        static RowKey rowData() { return RowKey{}; }
+        QString keyCaption; // empty: the row's data
+    };
+
+    explicit DataGrid(const RowKey &key, QWidget *parent = nullptr);
     ~DataGrid() override;
 
     // --- Columns -------------------------------------------------------------------------
@@ -123,16 +132,17 @@ public:
     void replaceRows(const RowUpdate &cellsOf);
 
     // --- The user's place ----------------------------------------------------------------
-    // A grid with a row key keeps the user's place by key through every change of its rows, whoever makes it
-    // (setCells, setRows, clearRows then a fill, setRowCells, replaceRows): the sort chosen (a header press or
-    // sortByColumn), the selected rows, the current row and the row at the top of the view. A key missing from
-    // the new rows is not selected; a top row missing keeps the scroll bar's value. Without a key every new set
-    // of rows starts in its loaded order, unselected, as before.
-    // The key is the text of the column with this caption, wherever the user moved it.
-    void setKeyCaption(const QString &caption);
-    // The key is the row's data (setRowData, GridRows::setData) as text.
-    void setKeyIsRowData();
+    // The grid keeps the user's place by row key through every change of its rows, whoever makes it (setCells,
+    // setRows, clearRows then a fill, setRowCells, replaceRows): the sort chosen (a header press or sortByColumn),
+    // the selected rows, the current row and the row at the top of the view. A key missing from the new rows is
+    // not selected; a top row missing keeps the scroll bar's value. Rows of equal sort values stand in the order
+    // of their keys, so a row update and a reload give them one order.
     QString rowKey(int row) const;
+    // A control of the page chose the rows' order (the loader's, such as Stocks' "Sort By Profit Potential"): the
+    // sort of a header press goes, with its indicator, and the rows that follow stand as they come; the selection
+    // stays on its rows and the view shows the current one. A header press afterwards sorts by its column again.
+    // Every control that chooses an order goes through here.
+    void pageChoseOrder();
     // Rows of another kind follow (another client's book): the next rows start at the top, unselected; the sort
     // chosen for the columns stays.
     void forgetPlace();
@@ -177,7 +187,6 @@ public:
 
     // --- Sorting -------------------------------------------------------------------------
     // A header press sorts by that column (again: the other way) by the column's value type.
-    void setSortable(bool sortable);
     void sortByColumn(int column, Qt::SortOrder order);
     bool sortByCaption(const QString &caption, Qt::SortOrder order); // false when missing
     int sortColumn() const;                                          // -1 while the rows are in their loaded order
@@ -254,7 +263,7 @@ private:
     void applyFonts();
     void applyLookToView();
     void applyVisibility(int logicalColumn);
-    void rowsChanging(bool reload);
+    void rowsChanging();
     void rowsChanged(bool reloaded);
 
     struct Impl;

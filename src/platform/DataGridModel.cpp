@@ -348,6 +348,13 @@ int compareKeys(const SortKey &a, const SortKey &b, DataGridModel::ValueType typ
 
 } // namespace
 
+QString DataGridModel::rowKey(int row) const
+{
+    if (m_keyColumn == KeyIsRowData)
+        return m_rows.data(row).toString();
+    return m_keyColumn < 0 ? QString() : m_rows.text(row, m_keyColumn);
+}
+
 int DataGridModel::compareValues(const QString &a, const QString &b, ValueType type)
 {
     return compareKeys(sortKey(a, type), sortKey(b, type), type);
@@ -362,10 +369,17 @@ void DataGridModel::sort(int column, Qt::SortOrder order)
     keys.reserve(size_t(m_rows.size()));
     for (int r = 0; r < m_rows.size(); ++r)
         keys.push_back(sortKey(m_rows.text(r, column), type));
+    // A tie goes by the rows' keys, so that equal values stand in one order whatever order the rows came in.
+    std::vector<QString> rowKeys;
+    rowKeys.reserve(size_t(m_rows.size()));
+    for (int r = 0; r < m_rows.size(); ++r)
+        rowKeys.push_back(rowKey(r));
     std::vector<int> perm(size_t(m_rows.size()));
     std::iota(perm.begin(), perm.end(), 0);
     std::stable_sort(perm.begin(), perm.end(), [&](int x, int y) {
-        const int c = compareKeys(keys[size_t(x)], keys[size_t(y)], type);
+        int c = compareKeys(keys[size_t(x)], keys[size_t(y)], type);
+        if (c == 0)
+            c = rowKeys[size_t(x)].compare(rowKeys[size_t(y)]);
         return order == Qt::AscendingOrder ? c < 0 : c > 0;
     });
 

@@ -68,6 +68,13 @@ public:
     void setBackground(int row, int column, const QColor &color);
     void setBold(int row, int column, bool bold);
 
+    // What tells the rows apart: the text of this logical column, or the row's data. Rows of equal sort values
+    // stand in the order of their keys.
+    static constexpr int KeyIsRowData = -1;
+    static constexpr int NoKeyColumn = -2; // the key's caption is not among the columns: every key is empty
+    void setKeyColumn(int column) { m_keyColumn = column; }
+    QString rowKey(int row) const;
+
     // Orders two cell texts as the column's value type does (negative, zero, positive).
     static int compareValues(const QString &a, const QString &b, ValueType type);
 
@@ -79,5 +86,6 @@ private:
     std::vector<Qt::Alignment> m_alignments;
     std::vector<ValueType> m_types;
     GridRows m_rows;
+    int m_keyColumn = KeyIsRowData;
     int m_batch = 0;
 };

@@ -257,8 +257,15 @@ QWidget *Form::make(const FormControl &r, QWidget *parent)
         return new QComboBox(parent);
     case ControlKind::RadioGroup:
         return new RadioGroup(parent);
-    case ControlKind::DataGrid:
-        return new DataGrid(parent);
+    case ControlKind::DataGrid: {
+        // Every grid sorts and keeps the user's place by what tells its rows apart: a grid without it is not made.
+        const QString caption = r.extra.value(QStringLiteral("keyCaption")).toString();
+        const bool rowData = r.extra.value(QStringLiteral("keyIsRowData")).toBool();
+        if (caption.isEmpty() == !rowData)
+            throw FormError(
+                QStringLiteral("%1: a data grid takes its row key, either keyCaption or keyIsRowData").arg(r.name));
+        return new DataGrid(rowData ? DataGrid::RowKey::rowData() : DataGrid::RowKey::caption(caption), parent);
+    }
     case ControlKind::PagePanel: {
         if (m_pagePanel)
             throw FormError(QStringLiteral("%1: a second page panel").arg(r.name));

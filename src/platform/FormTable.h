@@ -97,6 +97,7 @@ struct FormControl {
     //   "columns" string (tab-separated captions), "columnCount" int (columns without captions),
     //   "widths" string (comma-separated): data grids
     //   "multipleSelection" bool: data grids
+    //   "keyCaption" string or "keyIsRowData" bool: a data grid's row key (DataGrid::RowKey), which every grid has
     //   "tooltip" string; "wordWrap" bool: labels
     QVariantMap extra{};
 };

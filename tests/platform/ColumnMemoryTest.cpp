@@ -43,7 +43,7 @@ struct ColumnMemoryFixture : ::testing::Test {
 
     // A grid opened on the table, as a window does at start-up.
     struct Opened {
-        std::unique_ptr<DataGrid> grid = std::make_unique<DataGrid>();
+        std::unique_ptr<DataGrid> grid = std::make_unique<DataGrid>(DataGrid::RowKey::caption("Symbol"));
         std::unique_ptr<ColumnMemory> memory;
     };
     Opened open(int saveDelay = 1000)
@@ -229,7 +229,7 @@ TEST_F(ColumnMemoryFixture, WidthsOnlyListsStoreNoOrder)
 
 TEST_F(ColumnMemoryFixture, OnlyTheGridColumnTablesAreAccepted)
 {
-    DataGrid grid;
+    DataGrid grid(DataGrid::RowKey::rowData());
     EXPECT_THROW(ColumnMemory(&grid, db, "user_Parameters"), DbError);
     EXPECT_THROW(ColumnMemory(&grid, db, "user_dvColumns_Stocks_Stocks; DROP TABLE x"), DbError);
     EXPECT_TRUE(ColumnSettings::isTableName("user_dvColumns_winFollowedStocks"));

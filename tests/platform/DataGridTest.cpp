@@ -20,9 +20,9 @@ namespace
 {
 
 // A grid as a page builds it: captions and widths from text, the "Reference Number" column
-// present but zero wide, one number, one date and one text column.
+// present but zero wide, one number, one date and one text column; its rows told apart by their data.
 struct GridFixture : ::testing::Test {
-    DataGrid grid;
+    DataGrid grid{DataGrid::RowKey::rowData()};
 
     void SetUp() override
     {
@@ -80,7 +80,7 @@ TEST_F(GridFixture, ColumnsComeFromCaptionAndWidthText)
     EXPECT_TRUE(grid.isColumnVisible(4));
     EXPECT_EQ(grid.columnWidth(4), 90);
 
-    DataGrid other;
+    DataGrid other(DataGrid::RowKey::rowData());
     other.setColumns("A\tB\tC\t", "50,abc");
     EXPECT_EQ(other.columnCount(), 3);
     EXPECT_EQ(other.columnWidths(), "50,100,100");
@@ -91,7 +91,7 @@ TEST_F(GridFixture, ColumnsComeFromCaptionAndWidthText)
 
 TEST_F(GridFixture, StarWidthTakesTheRoomLeft)
 {
-    DataGrid g;
+    DataGrid g(DataGrid::RowKey::rowData());
     g.resize(400, 200);
     g.setColumns("Row\tClients", "50,*");
     g.show();
@@ -321,8 +321,11 @@ TEST_F(GridFixture, SortByCaptionFromCode)
         EXPECT_EQ(grid.sortColumn(), grid.columnIndexByCaption(c.caption));
     }
     EXPECT_FALSE(grid.sortByCaption("Missing", Qt::AscendingOrder));
+    // The rows that follow come in the sort chosen.
     grid.clearRows();
-    EXPECT_EQ(grid.sortColumn(), -1); // a reload shows the loaded order
+    grid.setRows({{"MSFT", "1", "", "b", "ref-1"}, {"AAPL", "2", "", "C", "ref-2"}, {"KO", "3", "", "a", "ref-3"}});
+    EXPECT_EQ(grid.sortColumn(), grid.columnIndexByCaption("Note"));
+    EXPECT_EQ(column(grid.columnIndexByCaption("Note")), QStringList({"a", "b", "C"}));
 }
 
 TEST_F(GridFixture, SelectionSingleAndMultiple)
@@ -587,7 +590,7 @@ TEST_F(GridFixture, ContextMenuItemsComeFromTheOwner)
 
 TEST(DataGrid, AppliesTheApplicationGridLook)
 {
-    DataGrid grid;
+    DataGrid grid(DataGrid::RowKey::rowData());
     DataGrid::Look custom;
     custom.highlightColor = QColor("#123456");
     grid.setLook(custom);
@@ -602,7 +605,7 @@ TEST(DataGrid, AppliesTheApplicationGridLook)
 
 TEST(DataGrid, FocusOnAndOff)
 {
-    DataGrid grid;
+    DataGrid grid(DataGrid::RowKey::rowData());
     EXPECT_EQ(grid.view()->focusPolicy(), Qt::NoFocus);
     grid.setTakesFocus(true);
     EXPECT_EQ(grid.view()->focusPolicy(), Qt::StrongFocus);

@@ -490,7 +490,7 @@ public:
                       .in = "window",
                       .box = {10, 10, 500, 300},
                       .anchors = "LTRB",
-                      .extra = {{"columns", "A\tB\tC"}, {"widths", "100,100,100"}}}});
+                      .extra = {{"columns", "A\tB\tC"}, {"widths", "100,100,100"}, {"keyCaption", "A"}}}});
         grid = form.find<DataGrid>("Grid");
         grid->addRow({"a0", "b0", "c0"});
         grid->addRow({"a1", "b1", "c1"});

@@ -23,7 +23,7 @@ protected:
         field = new QLineEdit(&window);
         layout->addWidget(field);
         for (DataGrid **grid : {&trades, &dividends}) {
-            *grid = new DataGrid(&window);
+            *grid = new DataGrid(DataGrid::RowKey::caption("Symbol"), &window);
             (*grid)->setTakesFocus(false);
             (*grid)->setColumns(QStringLiteral("Symbol\tShares"), QStringLiteral("80,80"));
             layout->addWidget(*grid);

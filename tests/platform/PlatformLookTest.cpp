@@ -26,7 +26,7 @@ TEST(PlatformLook, GridAndCanvasButtonsInTheirStates)
     backdrop.setColor(QPalette::Window, QColor("#4A3424"));
     window.setPalette(backdrop);
 
-    auto *grid = new DataGrid(&window);
+    auto *grid = new DataGrid(DataGrid::RowKey::caption("Reference Number"), &window);
     grid->setGeometry(20, 20, 740, 230);
     grid->applyAppLook();
     grid->setColumns("Row\tSymbol\tCompany Name\tLast Price\tROI (%)\tTrade Note\tReference Number",

@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <utility>
+
 namespace
 {
 
@@ -109,7 +111,8 @@ QList<FormControl> DetailsDividendPanel::historyControls()
          .tab = 42,
          .extra = {{"columns", "Amount\tDeclared Date\tEx Data\tPayment Date\tRecord Date"},
                    {"widths", "75,100,100,100,100"},
-                   {"takesFocus", true}}},
+                   {"takesFocus", true},
+                   {"keyIsRowData", true}}},
         {.name = "TAB_Details_Dividends_CanBtn_MaxMin", .kind = K::Canvas, .box = {400, 306, 39, 16},
          .state = "disabled"},
         {.name = "TAB_Details_Dividends_Label_Max", .kind = K::Label, .in = "TAB_Details_Dividends_CanBtn_MaxMin",
@@ -278,6 +281,8 @@ void DetailsDividendPanel::m_TAB_Details_02_a_LoadDetails_Analyze()
     };
     const DividendAnalysisData::Palette palette = DividendAnalysisData::Palette::standard();
     show(DividendAnalysisData::reset(palette));
+    if (std::exchange(m_listedSymbol, symbol) != symbol)
+        grid->forgetPlace();
     grid->clearRows();
     TAB_Details_Dividends_CanBtn_Dividend_Set->setEnabled(chosen);
     TAB_Details_Dividends_CanBtn_MaxMin->setEnabled(chosen);
@@ -299,6 +304,7 @@ void DetailsDividendPanel::m_TAB_Details_02_a_LoadDetails_Analyze()
             for (int column = 0; column < captions.size(); ++column)
                 cells[column].text = DividendHistoryData::cell(captions[column], dividends[row], row);
             rows.append(cells);
+            rows.setData(row, dividends[row].exDividendDate); // a symbol's dividend by its ex-date
         }
         grid->setCells(std::move(rows));
     });

@@ -106,4 +106,5 @@ private:
     QList<QLabel *> panelLabels() const;
 
     ColumnMemory *m_historyColumns = nullptr;
+    QString m_listedSymbol; // another symbol's dividends start at the top, unselected
 };

@@ -13,6 +13,8 @@
 
 #include <QMenu>
 
+#include <utility>
+
 namespace
 {
 
@@ -40,7 +42,7 @@ QList<FormControl> DetailsTradesGrid::controls()
          .tab = 78, .minimum = 8, .maximum = 72, .value = 15},
         {.name = "TAB_Details_Ledger_DataView", .kind = K::DataGrid, .box = {20, 504, 1174, 256}, .anchors = "LTRB",
          .font = {"system", 0}, .textColor = "#000000", .backColor = "#FFFFFF", .borderColor = "#444444",
-         .extra = {{"columnCount", 1}, {"multipleSelection", true}}},
+         .extra = {{"columnCount", 1}, {"multipleSelection", true}, {"keyCaption", "Reference Number"}}},
         {.name = "TAB_Details_Ledger_CanBtn_MaxMin", .kind = K::Canvas, .box = {1158, 489, 36, 16}, .anchors = "TR"},
         {.name = "TAB_Details_Info_Note_Label_Max1", .kind = K::Label, .in = "TAB_Details_Ledger_CanBtn_MaxMin",
          .box = {1167, 489, 18, 9}, .state = "hidden", .text = "Max", .font = {"System", 9}, .textColor = "#C0C0C0",
@@ -141,11 +143,15 @@ void DetailsTradesGrid::m_TAB_Details_Ledger_DataView_SetupColumns()
 void DetailsTradesGrid::loadTrades()
 {
     DataGrid *grid = TAB_Details_Ledger_DataView;
-    grid->clearRows();
-    if (!hasDatabase())
+    if (!hasDatabase()) {
+        grid->clearRows();
         return;
+    }
     const App &a = app();
     const QString symbol = a.p_currentSelectionSymbol;
+    if (std::exchange(m_listedSymbol, symbol) != symbol)
+        grid->forgetPlace();
+    grid->clearRows();
     try {
         // "Delete <symbol>" only while no client holds shares of it in an open trade.
         emit unfollowChecked(SymbolInfoData::unfollowEnabled(SymbolInfoData::openSharesAllClients(a.p_db, symbol)));

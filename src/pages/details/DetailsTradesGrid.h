@@ -80,4 +80,5 @@ private:
     void applyMaxMinCaption();
 
     ColumnMemory *m_ledgerColumns = nullptr;
+    QString m_listedSymbol; // another symbol's trades start at the top, unselected
 };

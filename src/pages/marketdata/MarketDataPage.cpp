@@ -51,7 +51,8 @@ QList<FormControl> MarketDataPage::controls()
          .font = sys, .tab = 17,
          .extra = {{"columns", "Row\tSymbol\tCompany Name\tPrice\tPrice Date\tDividend Frequency\tDividend Value\tDividend Date"},
                    {"multipleSelection", true},
-                   {"transparent", true}}},
+                   {"transparent", true},
+                   {"keyCaption", "Symbol"}}},
         {.name = "TAB_MarketData_ComboBox_SymbolSet", .kind = K::ComboBox, .box = {68, 159, 168, 22},
          .items = {"My Tracked Symbols", "Open Trades Only", "Entire Market"}, .selected = 0, .font = sys, .tab = 9},
         {.name = "TAB_MarketData_TextField_Symbols", .kind = K::TextField, .box = {20, 187, 217, 32}, .hint = "Symbol1 Symbol2 ...",
@@ -110,7 +111,6 @@ MarketDataPage::MarketDataPage(Form &form, PageHost &host) : Page(form, host, Pa
             throw FormError(QStringLiteral("no owner declares %1").arg(row.name));
     }
 
-    TAB_MarketData_DataView_Market->setSortable(true);
     TAB_MarketData_Canvas_Clear->setFollowsFocus(false);
     ButtonLooks::setMenuFaces(TAB_MarketData_Canvas_Clear, false, true,
                               ServicePanelData::captions(ServicePanelData::Button::Clear));
@@ -196,7 +196,6 @@ void MarketDataPage::opening()
         TAB_MarketData_CheckBox_SymbolsOnly->setChecked(*ticked);
     applyListColours(TAB_MarketData_DataView_Market);
     m_TAB_MarketData_DataView_SetupColumns();
-    TAB_MarketData_DataView_Market->setKeyCaption(QStringLiteral("Symbol"));
     restoreZoomSlider(Param::TAB_MarketData_DataView_FontSize, TAB_MarketData_FontSize_Slider,
                       TAB_MarketData_DataView_Market);
     TAB_MarketData_Timer_LoadStocks->restart();
@@ -411,6 +410,7 @@ bool MarketDataPage::TAB_MarketData_Canvas_Clear_MouseDown(int, int)
     p_TAB_MarketData_DataView_SymbolsSelectedAsArray.clear();
     downloads->clearRunningSelection(); // a running download takes no further symbol
     p_TAB_MarketData_SortColumnName = QStringLiteral("Symbol");
+    TAB_MarketData_DataView_Market->pageChoseOrder();
     reload();
     return false;
 }

@@ -34,7 +34,7 @@ QList<FormControl> MyTradesPage::controls()
         {.name = "TAB_MyTrades_TextField_Symbols", .kind = K::TextField, .box = {20, 117, 311, 34}, .font = {"System", 21},
          .textColor = "#000000", .backColor = "#FFFFFF", .tab = 0},
         {.name = "TAB_MyTrades_DataView", .kind = K::DataGrid, .box = {20, 159, 1182, 601}, .anchors = "LTRB", .font = sys,
-         .backColor = "#FFFFFF", .tab = 6, .extra = {{"columnCount", 1}}},
+         .backColor = "#FFFFFF", .tab = 6, .extra = {{"columnCount", 1}, {"keyIsRowData", true}}},
         {.name = "TAB_MyTrades_FontSize_Slider_BackGround_Rectangle", .kind = K::Rectangle, .box = {20, 777, 1182, 1},
          .anchors = "LRB", .fillColor = "#5E5E5E", .borderColor = "#000000", .tab = 8},
         {.name = "TAB_MyTrades_FontSize_Slider", .kind = K::Slider, .box = {20, 764, 1182, 30}, .anchors = "LRB", .tab = 7,
@@ -114,8 +114,6 @@ void MyTradesPage::opening()
             TAB_MyTrades_RadioGroupOpenClosedAll->setSelectedIndex(i);
     }
     m_TAB_MyTrades_DataView_SetupColumns();
-    // Each row knows its trade by its reference number.
-    TAB_MyTrades_DataView->setKeyIsRowData();
     restoreZoomSlider(Param::TAB_MyTrades_DataView_FontSize, TAB_MyTrades_FontSize_Slider, TAB_MyTrades_DataView);
     if (const std::optional<bool> ticked = parameters.flag(Param::TAB_MyTrades_CheckBox_SymbolsOnly))
         TAB_MyTrades_CheckBox_SymbolsOnly->setChecked(*ticked);

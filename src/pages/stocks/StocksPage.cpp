@@ -56,7 +56,7 @@ QList<FormControl> StocksPage::controls()
         {.name = "TAB_Stocks_CheckBox_ShowAllColumns", .kind = K::CheckBox, .in = "TAB_Stocks_Rectangle_ShowAllColumns_Background",
          .box = {944, 122, 141, 22}, .text = "Show All Columms", .font = sys, .tab = 0},
         {.name = "TAB_Stocks_DataView", .kind = K::DataGrid, .box = {20, 161, 1182, 599}, .anchors = "LTRB", .font = sys,
-         .extra = {{"columnCount", 35}}},
+         .extra = {{"columnCount", 35}, {"keyCaption", "Symbol"}}},
         {.name = "TAB_Stocks_CanBtn_Add", .kind = K::Canvas, .box = {308, 117, 63, 34}},
         {.name = "Label_Add", .kind = K::Label, .in = "TAB_Stocks_CanBtn_Add", .box = {316, 117, 35, 22}, .state = "hidden",
          .text = "Add", .font = sys, .textColor = "#C0C0C0", .extra = {{"opaque", true}}},
@@ -175,8 +175,6 @@ void StocksPage::opening()
             box->setChecked(*ticked);
     restoreZoomSlider(Param::TAB_Stocks_DataView_FontSize, TAB_Stocks_FontSize_Slider, TAB_Stocks_DataView);
     m_TAB_Stocks_DataView_SetupColumns();
-    TAB_Stocks_DataView->setSortable(true);
-    TAB_Stocks_DataView->setKeyCaption(QStringLiteral("Symbol"));
     applyListColours(TAB_Stocks_DataView);
 }
 
@@ -403,6 +401,8 @@ void StocksPage::TAB_Stocks_CheckBox_SortByProfitPotential_ValueChanged()
     UserParameters(app().p_db)
         .writeFlag(Param::TAB_Stocks_CheckBox_SortByProfitPotential,
                    TAB_Stocks_CheckBox_SortByProfitPotential->isChecked());
+    // Ticked or not, the box chooses the order: the profit potential's or the symbols'.
+    TAB_Stocks_DataView->pageChoseOrder();
     restartLoader();
 }
 
