@@ -3,9 +3,19 @@
 // a run's store mid-run, its end, the Download press and a recalculation, with the grid sorted by a price the step
 // changes.
 #include "StoredFiguresFixture.h"
+#include "admin/WinBackupSingleClient.h"
+#include "admin/WinBackups.h"
+#include "platform/DataGridModel.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
+#include <QPointer>
 #include <QScrollBar>
+#include <QSet>
+#include <QStackedWidget>
+
+#include <optional>
 
 namespace
 {
@@ -276,4 +286,435 @@ TEST_F(GridPlace, AnotherClientsTradesStartAtTheTop)
     EXPECT_EQ(grid->selectedRowCount(), 0);
     EXPECT_EQ(grid->sortColumn(), grid->columnIndexByCaption(QStringLiteral("Last Price")));
     EXPECT_EQ(grid->view()->verticalScrollBar()->value(), 0);
+}
+
+namespace
+{
+
+// Every grid of the program, found where it stands at run time: the main window's and those of every window the
+// program opens. Each is sorted by a column that a store changes, a row pressed, the view scrolled; then a store
+// of a shown row, a reload and a page change (or a window hidden and shown) each leave that place as it was.
+class EveryGrid : public GridPlace
+{
+protected:
+    // Enough rows in every grid that it scrolls: KO's trades and dividends, files of each kind, clients.
+    void moreOfTheBook() override
+    {
+        GridPlace::moreOfTheBook();
+        for (int n = 2; n <= 21; ++n)
+            f.openTrade(kDemoKey, QStringLiteral("KO_%1").arg(n, 2, 10, QLatin1Char('0')), "KO", QString::number(n),
+                        QString::number(100 + n));
+        for (int n = 1; n <= 20; ++n)
+            f.db().exec("INSERT INTO common_DividendHistory (divi_symbol, divi_amount, divi_exDividendDate) "
+                        "VALUES ('KO', ?, ?)",
+                        {QString::number(0.3 + 0.01 * n), day(-200 - 30 * n)});
+        for (int n = 1; n <= 12; ++n)
+            f.addClient(QStringLiteral("client%1@example.com").arg(n, 2, 10, QLatin1Char('0')));
+        const QDir docs(f.app.p_documentsFolder);
+        ASSERT_TRUE(docs.mkpath(QStringLiteral(".")));
+        for (int n = 10; n < 30; ++n)
+            for (const QString &name : {QStringLiteral("mervolin.db_2024-01-05_13.45.%1.123.backup"),
+                                        QStringLiteral("c%1_2024-01-05_13.45.10.123.client"),
+                                        QStringLiteral("FollowedStocks_2024-01-05_13.45.%1.123.followedStocks")}) {
+                QFile file(docs.filePath(name.arg(n)));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray(100 + 7 * n, 'x'));
+            }
+    }
+
+    // Where a grid stands, and the steps that reach its rows there, each taken as the user takes it.
+    struct Home {
+        QString name;
+        std::function<void()> show;
+        std::function<void()> store;  // a value of a shown row stored anew
+        std::function<void()> reload; // its rows read again
+        std::function<void()> away;   // another page (or the window hidden), then back
+    };
+
+    Home pageHome(int page)
+    {
+        Home h;
+        h.name = QStringLiteral("page %1").arg(page);
+        // Details shows KO, as a double click on its Stocks row shows it.
+        h.show = [this, page] {
+            if (page == DetailsPage::PageIndex)
+                details(QStringLiteral("KO"));
+            showPage(page);
+        };
+        h.store = [this, page] {
+            ++round;
+            metaStockImport(); // KO and ZED priced anew, as a run stores them
+            showPage(page);
+        };
+        // A price stored by another window meanwhile, and a press on the page's own button, which loads it again.
+        h.reload = [this, page] {
+            f.db().exec("UPDATE all_MarketData SET priceClose = ? WHERE symbol = 'ZZ05'",
+                        {QString::number(600 + round)});
+            showPage(page);
+        };
+        h.away = [this, page] {
+            showPage(page == StocksPage::PageIndex ? MyStatsPage::PageIndex : StocksPage::PageIndex);
+            showPage(page);
+        };
+        return h;
+    }
+
+    // A listed file grows: its size and its time change.
+    void growListedFile(DataGrid *list)
+    {
+        QFile file(QDir(f.app.p_documentsFolder).filePath(list->rowKey(list->view()->rowAt(0) + 1)));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(QByteArray(1000 + round, 'y'));
+    }
+
+    void waitForBox(qsizetype before)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.boxes.size() > before; }, 10000));
+        QCoreApplication::processEvents();
+    }
+
+    static void hiddenAndShown(QWidget *window)
+    {
+        window->hide();
+        QCoreApplication::processEvents();
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+
+    // The windows' own steps that list their files again.
+    std::optional<Home> windowHome(QWidget *window)
+    {
+        Home h;
+        h.name = window->objectName();
+        h.show = [window] {
+            window->raise();
+            QCoreApplication::processEvents();
+        };
+        h.away = [window] { hiddenAndShown(window); };
+        if (auto *backups = qobject_cast<WinBackups *>(window)) {
+            h.reload = [backups] { press(backups->canBtn_BackupMyData); }; // a new backup, and the list again
+            h.store = [this, backups] {
+                growListedFile(backups->DataView_FileNames);
+                press(backups->canBtn_BackupMyData);
+            };
+        } else if (auto *clients = qobject_cast<WinClientFiles *>(window)) {
+            h.reload = [this, clients] {
+                const qsizetype before = f.boxes.size();
+                press(clients->canBtn_ExportAllClients);
+                waitForBox(before);
+            };
+            h.store = [this, clients, reload = h.reload] {
+                growListedFile(clients->DataView_FileNames);
+                reload();
+            };
+        } else if (auto *sets = qobject_cast<WinFollowedStockSetBackups *>(window)) {
+            h.reload = [this, sets] { press(sets->canBtn_ExportFollowedStocks); };
+            h.store = [this, sets] {
+                growListedFile(sets->DataView_FileNames);
+                press(sets->canBtn_ExportFollowedStocks);
+            };
+        } else if (qobject_cast<WinBackupSingleClient *>(window)) {
+            // Its list of clients is read once, as it opens: nothing lists it again while it is open.
+        } else {
+            return std::nullopt;
+        }
+        return h;
+    }
+
+    struct Found {
+        QPointer<DataGrid> grid;
+        Home home;
+    };
+
+    // Every grid of the main window, each with its page.
+    std::vector<Found> mainWindowGrids()
+    {
+        std::vector<Found> found;
+        QStackedWidget *panel = w->winMain_PagePanel;
+        for (DataGrid *grid : w->findChildren<DataGrid *>()) {
+            int page = -1;
+            for (int i = 0; i < panel->count(); ++i)
+                if (panel->widget(i)->isAncestorOf(grid))
+                    page = i;
+            EXPECT_GE(page, 0) << text(grid->objectName()) << " stands on no page";
+            if (page >= 0)
+                found.push_back({grid, pageHome(page)});
+        }
+        return found;
+    }
+
+    // Opens the windows the program opens, one after another as the user does, and gives each open one's grids.
+    void inEveryWindow(const std::function<void(QWidget *window)> &act)
+    {
+        press(w->MenuButton_Canvas_Admin);
+        WinAdmin *admin = WinAdmin::existing();
+        ASSERT_TRUE(admin);
+        act(admin);
+        const auto openFrom = [&](CanvasButton *button, auto existing) -> QWidget * {
+            press(button);
+            QWidget *window = existing();
+            EXPECT_TRUE(window) << text(button->objectName());
+            if (window) {
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+            }
+            return window;
+        };
+        const auto close = [](QWidget *window) {
+            window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        if (QWidget *files = openFrom(admin->Client_CanBtn_ClientFiles, &WinClientFiles::existing)) {
+            act(files);
+            auto *clientFiles = static_cast<WinClientFiles *>(files);
+            if (QWidget *one = openFrom(clientFiles->canBtn_ExportSingleClient, &WinBackupSingleClient::existing)) {
+                act(one);
+                close(one);
+            }
+            close(files);
+        }
+        if (QWidget *backups = openFrom(admin->Client_CanBtn_Backups, &WinBackups::existing)) {
+            act(backups);
+            close(backups);
+        }
+        if (QWidget *sets =
+                openFrom(admin->Client_CanBtn_FollowedStockSetBackups, &WinFollowedStockSetBackups::existing)) {
+            act(sets);
+            close(sets);
+        }
+        close(admin);
+        settle(*w);
+        // The manual entry window, modal, from the Market Data page.
+        MarketDataPage &p = marketData();
+        whenShown<WinMarketDataManualEntry>([&act](WinMarketDataManualEntry *m) {
+            act(m);
+            press(m->ManualEntry_CanBtn_Close);
+        });
+        press(p.downloads->TAB_MarketData_CanBtn_EnterPriceManually);
+        settle(*w);
+    }
+
+    // Every row's cells by caption, by row key.
+    static QHash<QString, QStringList> cellsByKey(DataGrid *grid)
+    {
+        QHash<QString, QStringList> cells;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < grid->columnCount(); ++c)
+                row << grid->cell(r, c);
+            cells.insert(grid->rowKey(r), row);
+        }
+        return cells;
+    }
+
+    // The visible column the home's store changes, found by storing once; without one, a visible column of
+    // several values.
+    static int columnTheStoreChanges(DataGrid *grid, const Home &home)
+    {
+        const QHash<QString, QStringList> before = cellsByKey(grid);
+        home.store();
+        const QHash<QString, QStringList> after = cellsByKey(grid);
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            if (!grid->isColumnVisible(c))
+                continue;
+            for (auto it = after.begin(); it != after.end(); ++it)
+                if (before.contains(it.key()) && before.value(it.key()).value(c) != it.value().value(c))
+                    return c;
+        }
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            QSet<QString> values;
+            for (int r = 0; r < grid->rowCount(); ++r)
+                values.insert(grid->cell(r, c));
+            if (grid->isColumnVisible(c) && values.size() > 2)
+                return c;
+        }
+        return -1;
+    }
+
+    struct Taken {
+        int column = -1;
+        QStringList selected;
+        QString top;
+        QStringList sortedValues; // the sort column as shown
+    };
+
+    Taken placeOn(DataGrid *grid, int column) const
+    {
+        Taken t;
+        t.column = column;
+        for (int row : grid->selectedRows())
+            t.selected << grid->rowKey(row);
+        t.top = grid->rowKey(grid->view()->rowAt(0));
+        for (int r = 0; r < grid->rowCount(); ++r)
+            t.sortedValues << grid->cell(r, column);
+        return t;
+    }
+
+    // Sorted by the column, highest first, by header presses; scrolled; the row below the top one pressed.
+    Taken takePlace(DataGrid *grid, int column)
+    {
+        if (grid->sortColumn() != column)
+            pressHeader(grid, column);
+        if (grid->sortOrder() != Qt::DescendingOrder)
+            pressHeader(grid, column);
+        EXPECT_EQ(grid->sortColumn(), column);
+        EXPECT_EQ(grid->sortOrder(), Qt::DescendingOrder);
+        QScrollBar *bar = grid->view()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        EXPECT_GT(grid->view()->rowAt(0), 0) << "the grid does not scroll";
+        pressRow(grid, grid->view()->rowAt(0) + 1);
+        QCoreApplication::processEvents();
+        return placeOn(grid, column);
+    }
+
+    void expectKept(DataGrid *grid, const Taken &before)
+    {
+        EXPECT_EQ(grid->sortColumn(), before.column) << "the sort column";
+        EXPECT_EQ(grid->sortOrder(), Qt::DescendingOrder) << "the sort order";
+        const auto type = DataGridModel::ValueType(grid->columnType(before.column));
+        for (int r = 1; r < grid->rowCount(); ++r)
+            if (DataGridModel::compareValues(grid->cell(r - 1, before.column), grid->cell(r, before.column), type) <
+                0) {
+                ADD_FAILURE() << "rows " << r - 1 << " and " << r << " out of order";
+                break;
+            }
+        const Taken now = placeOn(grid, before.column);
+        EXPECT_EQ(now.selected, before.selected) << "the selection";
+        EXPECT_EQ(now.top, before.top) << "the row at the top";
+    }
+
+    // What tells a grid's rows apart does: every row has a key of its own.
+    static void expectKeysTellRowsApart(DataGrid *grid)
+    {
+        QSet<QString> keys;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QString key = grid->rowKey(r);
+            EXPECT_FALSE(key.isEmpty()) << "row " << r << " has no key";
+            EXPECT_FALSE(keys.contains(key)) << "two rows of key " << text(key);
+            keys.insert(key);
+        }
+    }
+
+    void runTheTable(DataGrid *grid, const Home &home)
+    {
+        SCOPED_TRACE(text(home.name + QStringLiteral(", ") + grid->objectName()));
+        ASSERT_NO_FATAL_FAILURE(home.show());
+        ASSERT_GT(grid->rowCount(), 0) << "a grid without rows shows no place to keep";
+        expectKeysTellRowsApart(grid);
+        const int column = home.store ? columnTheStoreChanges(grid, home) : 0;
+        ASSERT_GE(column, 0);
+        ASSERT_NO_FATAL_FAILURE(home.show());
+        const Taken before = takePlace(grid, column);
+        ASSERT_FALSE(before.selected.isEmpty());
+        struct Step {
+            const char *name;
+            std::function<void()> run;
+            bool reloads;
+        };
+        for (const Step &step : {Step{"a store of a shown row", home.store, true}, Step{"a reload", home.reload, true},
+                                 Step{"a page change and back", home.away, false}}) {
+            if (!step.run)
+                continue;
+            SCOPED_TRACE(step.name);
+            QSignalSpy reset(grid->view()->model(), &QAbstractItemModel::modelReset);
+            ASSERT_NO_FATAL_FAILURE(step.run());
+            ASSERT_TRUE(WriteLock::waitForIdleTimers(grid->window()));
+            QCoreApplication::processEvents();
+            if (step.reloads) {
+                EXPECT_GT(reset.count(), 0) << "the step did not reach the grid's rows";
+            }
+            expectKept(grid, before);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(EveryGrid, EveryGridKeepsTheUsersPlaceThroughAStoreAReloadAndAPageChange)
+{
+    int grids = 0;
+    for (const Found &found : mainWindowGrids()) {
+        ++grids;
+        runTheTable(found.grid, found.home);
+    }
+    inEveryWindow([&](QWidget *window) {
+        const QList<DataGrid *> inWindow = window->findChildren<DataGrid *>();
+        if (inWindow.isEmpty())
+            return;
+        const std::optional<Home> home = windowHome(window);
+        ASSERT_TRUE(home) << text(window->objectName()) << " holds a grid the table has no steps for";
+        for (DataGrid *grid : inWindow) {
+            ++grids;
+            runTheTable(grid, *home);
+        }
+    });
+    EXPECT_GE(grids, 9) << "grids found";
+}
+
+namespace
+{
+
+// Details' trades of KO: 10 (KO_1, at 150), 20, 7 and 4 shares.
+class DetailsTrades : public GridPlace
+{
+protected:
+    void moreOfTheBook() override
+    {
+        f.openTrade(kDemoKey, "KO_2", "KO", "20", "120");
+        f.openTrade(kDemoKey, "KO_3", "KO", "7", "130");
+        f.openTrade(kDemoKey, "KO_4", "KO", "4", "140");
+    }
+
+    QStringList column(const QString &caption) const
+    {
+        DataGrid *grid = w->detailsPage->tradesGrid->TAB_Details_Ledger_DataView;
+        QStringList values;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            values << grid->cellByCaption(r, caption);
+        return values;
+    }
+};
+
+} // namespace
+
+// Sorted by Shares with two header presses and the row "10" pressed, the trades grid keeps both through a price run
+// that stores KO, a duplicate of a trade and a page change; the form keeps the trade the run found it holding.
+TEST_F(DetailsTrades, TheTradesGridKeepsItsSortAndSelection)
+{
+    DetailsPage &d = details(QStringLiteral("KO"));
+    DataGrid *grid = d.tradesGrid->TAB_Details_Ledger_DataView;
+    pressHeader(grid, grid->columnIndexByCaption(QStringLiteral("Shares")));
+    pressHeader(grid, grid->columnIndexByCaption(QStringLiteral("Shares")));
+    ASSERT_EQ(column(QStringLiteral("Shares")), QStringList({"20", "10", "7", "4"}));
+    pressRow(grid, 1);
+    QLineEdit *shares = d.tradeForm->TAB_Details_Ledger_Shares_TextField;
+    QLineEdit *price = d.tradeForm->TAB_Details_Ledger_BuyPrice_TextField;
+    ASSERT_EQ(TextConv::toDouble(shares->text()), 10);
+    ASSERT_EQ(TextConv::toDouble(price->text()), 150);
+    const auto selected = [&] {
+        QStringList refs;
+        for (int row : grid->selectedRows())
+            refs << grid->cellByCaption(row, QStringLiteral("Reference Number"));
+        return refs;
+    };
+
+    QSignalSpy reloaded(grid->view()->model(), &QAbstractItemModel::modelReset);
+    ++round;
+    metaStockImport(); // a run stores KO while Details shows it
+    ASSERT_TRUE(WriteLock::waitForIdleTimers(w));
+    EXPECT_GT(reloaded.count(), 0) << "the run's store reloads the trades";
+    EXPECT_EQ(column(QStringLiteral("Shares")), QStringList({"20", "10", "7", "4"}));
+    EXPECT_EQ(selected(), QStringList({"KO_1"}));
+    EXPECT_EQ(TextConv::toDouble(shares->text()), 10) << "the form holds the selected trade";
+    EXPECT_EQ(TextConv::toDouble(price->text()), 150);
+
+    press(d.tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup); // the trade duplicated
+    ASSERT_TRUE(WriteLock::waitForIdleTimers(w));
+    EXPECT_EQ(column(QStringLiteral("Shares")), QStringList({"20", "10", "10", "7", "4"}));
+    EXPECT_EQ(selected(), QStringList({"KO_1"}));
+
+    showPage(MyTradesPage::PageIndex);
+    showPage(DetailsPage::PageIndex);
+    EXPECT_EQ(column(QStringLiteral("Shares")), QStringList({"20", "10", "10", "7", "4"}));
+    EXPECT_EQ(selected(), QStringList({"KO_1"}));
+    EXPECT_EQ(grid->sortColumn(), grid->columnIndexByCaption(QStringLiteral("Shares")));
 }

@@ -12,9 +12,14 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace
 {
@@ -610,4 +615,172 @@ TEST(DataGrid, FocusOnAndOff)
     grid.setTakesFocus(true);
     EXPECT_EQ(grid.view()->focusPolicy(), Qt::StrongFocus);
     EXPECT_EQ(grid.focusProxy(), grid.view());
+}
+
+namespace
+{
+
+// A grid told apart by its symbols, with more rows than it shows: prices with ties.
+struct PlaceFixture : ::testing::Test {
+    DataGrid grid{DataGrid::RowKey::caption("Symbol")};
+
+    void SetUp() override
+    {
+        grid.resize(400, 160);
+        grid.setColumns("Row\tSymbol\tPrice", "40,100,100");
+        grid.setColumnType(2, DataGrid::ValueType::Number);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+
+    // Rows in the order given, each "symbol=price"; the row number is its place as loaded.
+    static GridRows rowsOf(const DataGrid &g, const QStringList &symbolPrices)
+    {
+        GridRows rows = g.newRows();
+        for (const QString &sp : symbolPrices) {
+            const QStringList parts = sp.split(QLatin1Char('='));
+            const auto cell = [](const QString &text) { return GridCell{text, QColor(), QColor(), false}; };
+            rows.append({cell(QString::number(rows.size() + 1)), cell(parts.at(0)), cell(parts.at(1))});
+        }
+        return rows;
+    }
+    void load(const QStringList &symbolPrices) { grid.setCells(rowsOf(grid, symbolPrices)); }
+
+    QStringList symbols() const
+    {
+        QStringList list;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            list << grid.cellByCaption(r, "Symbol");
+        return list;
+    }
+    QStringList selectedSymbols() const
+    {
+        QStringList list;
+        for (int r : grid.selectedRows())
+            list << grid.rowKey(r);
+        return list;
+    }
+    QString topSymbol() const { return grid.rowKey(grid.view()->rowAt(0)); }
+
+    void pressHeader(int column)
+    {
+        QHeaderView *h = grid.header();
+        const int logical = h->logicalIndex(column);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2, h->height() / 2));
+    }
+    void pressRow(int row)
+    {
+        QTableView *v = grid.view();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(row, 1)).center());
+    }
+
+    static QStringList many(int count, const std::function<QString(int)> &price)
+    {
+        QStringList list;
+        for (int n = 0; n < count; ++n)
+            list << QStringLiteral("S%1=%2").arg(n, 2, 10, QLatin1Char('0')).arg(price(n));
+        return list;
+    }
+};
+
+} // namespace
+
+// Rows of equal sort values stand in one order, whichever way they came: loaded in another order, or moved into
+// the tie by a row update.
+TEST_F(PlaceFixture, TiedRowsStandInOneOrderThroughARowUpdateAndAReload)
+{
+    load({"KO=5", "AAPL=5", "T=1", "MSFT=5", "O=3"});
+    pressHeader(2);
+    pressHeader(2); // highest first
+    const QStringList sorted = symbols();
+    EXPECT_EQ(sorted, QStringList({"MSFT", "KO", "AAPL", "O", "T"}));
+    load({"T=1", "MSFT=5", "O=3", "AAPL=5", "KO=5"});
+    EXPECT_EQ(symbols(), sorted) << "a reload in another order";
+
+    // O's price joins the tie by a row update, and by a reload of the same prices.
+    grid.replaceRows([](const QString &key, int) -> std::optional<QList<GridCell>> {
+        if (key != QLatin1String("O"))
+            return std::nullopt;
+        return QList<GridCell>{{"3", {}, {}, false}, {"O", {}, {}, false}, {"5", {}, {}, false}};
+    });
+    const QStringList updated = symbols();
+    EXPECT_EQ(updated, QStringList({"O", "MSFT", "KO", "AAPL", "T"}));
+    load({"AAPL=5", "KO=5", "MSFT=5", "O=5", "T=1"});
+    EXPECT_EQ(symbols(), updated) << "the same prices reloaded";
+}
+
+// Sort, selection and the row at the top follow their rows by key through a reload in another order and with new
+// values, and through a row update that moves the selected row.
+TEST_F(PlaceFixture, ThePlaceFollowsItsRowsByKey)
+{
+    load(many(30, [](int n) { return QString::number(n); }));
+    pressHeader(2);
+    pressHeader(2); // S29 first
+    QCoreApplication::processEvents();
+    grid.view()->verticalScrollBar()->setValue(10);
+    const int pressed = grid.view()->rowAt(0) + 2;
+    pressRow(pressed);
+    const QStringList selected = selectedSymbols();
+    const QString top = topSymbol();
+    ASSERT_EQ(selected.size(), 1);
+    ASSERT_NE(top, grid.rowKey(0));
+
+    // The reload comes in the symbols' reverse order, one price changed far from the place.
+    QStringList again = many(30, [](int n) { return QString::number(n == 0 ? 100 : n); });
+    std::reverse(again.begin(), again.end());
+    load(again);
+    EXPECT_EQ(grid.rowKey(0), "S00");
+    EXPECT_EQ(grid.sortColumn(), 2);
+    EXPECT_EQ(grid.sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(selectedSymbols(), selected);
+    EXPECT_EQ(topSymbol(), top);
+
+    // The selected row's price goes to the top: it moves, the selection with it.
+    const QString moved = selected.first();
+    grid.replaceRows([&moved](const QString &key, int) -> std::optional<QList<GridCell>> {
+        if (key != moved)
+            return std::nullopt;
+        return QList<GridCell>{{"0", {}, {}, false}, {moved, {}, {}, false}, {"500", {}, {}, false}};
+    });
+    EXPECT_EQ(grid.rowKey(0), moved);
+    EXPECT_EQ(selectedSymbols(), selected);
+
+    // Another kind of rows: the top, unselected, the sort kept.
+    grid.forgetPlace();
+    load(many(30, [](int n) { return QString::number(n); }));
+    EXPECT_TRUE(grid.selectedRows().isEmpty());
+    EXPECT_EQ(grid.view()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(grid.sortColumn(), 2);
+}
+
+// A page control that chooses the order clears the header sort and its indicator: the rows that follow stand as the
+// page loads them, the selection on its row and in view; a header press then sorts by its column again.
+TEST_F(PlaceFixture, APageChosenOrderTakesOverFromTheHeaderUntilTheNextPress)
+{
+    load(many(30, [](int n) { return QString::number(n); }));
+    pressHeader(2);
+    pressHeader(2);
+    pressRow(1); // S28
+    ASSERT_EQ(selectedSymbols(), QStringList({"S28"}));
+
+    grid.pageChoseOrder();
+    EXPECT_EQ(grid.sortColumn(), -1);
+    EXPECT_EQ(grid.header()->sortIndicatorSection(), -1);
+    QStringList byPage = many(30, [](int n) { return QString::number(n); });
+    std::rotate(byPage.begin(), byPage.begin() + 12, byPage.end()); // S12 ... S29, S00 ... S11
+    load(byPage);
+    EXPECT_EQ(grid.rowKey(0), "S12");
+    EXPECT_EQ(grid.rowKey(29), "S11");
+    EXPECT_EQ(selectedSymbols(), QStringList({"S28"}));
+    const QRect shown = grid.view()->visualRect(grid.view()->model()->index(grid.selectedRow(), 1));
+    EXPECT_TRUE(grid.view()->viewport()->rect().contains(shown.center())) << "the selected row is in view";
+    load(byPage);
+    EXPECT_EQ(grid.rowKey(0), "S12") << "later reloads keep the page's order";
+
+    pressHeader(1);
+    EXPECT_EQ(grid.sortColumn(), 1);
+    EXPECT_EQ(grid.rowKey(0), "S00");
+    load(byPage);
+    EXPECT_EQ(grid.rowKey(0), "S00") << "the header's sort holds again through a reload";
 }

@@ -275,6 +275,16 @@ TEST(FormTable, BadRowsAreRefusedAndEarlierControlsStay)
     EXPECT_THROW(form.create({{.name = "D", .kind = ControlKind::Label, .in = "window", .textColor = "red"}}),
                  FormError);
     EXPECT_THROW(form.create({{.name = "E", .kind = ControlKind::Label, .in = "page"}}, 0), FormError);
+    // A grid is made only with what tells its rows apart, and only one such thing.
+    const auto grid = [](const char *name, QVariantMap extra) {
+        return FormControl{.name = name, .kind = ControlKind::DataGrid, .in = "window", .extra = std::move(extra)};
+    };
+    EXPECT_THROW(form.create({grid("G1", {{"columns", "A\tB"}})}), FormError);
+    EXPECT_THROW(form.create({grid("G2", {{"keyCaption", ""}})}), FormError);
+    EXPECT_THROW(form.create({grid("G3", {{"keyCaption", "A"}, {"keyIsRowData", true}})}), FormError);
+    EXPECT_FALSE(form.contains("G1") || form.contains("G2") || form.contains("G3"));
+    form.create({grid("G4", {{"keyCaption", "A"}}), grid("G5", {{"keyIsRowData", true}})});
+    EXPECT_TRUE(form.contains("G4") && form.contains("G5"));
     // A handler for an event the control cannot have is a mistake found while building.
     form.bind("A", "ValueChanged", [](const FormArgs &) { return false; });
     EXPECT_THROW(form.finish(), FormError);

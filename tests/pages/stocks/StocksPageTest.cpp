@@ -226,11 +226,13 @@ TEST(StocksPageControls, NothingHeldAndNothingSearchedListsEveryFollowedStock)
     EXPECT_EQ(column(w.stocksPage->TAB_Stocks_DataView, "Symbol"), QStringList({"AAA", "BBB"}));
 }
 
-TEST(StocksPageControls, ProfitPotentialOrderPutsTheGreatestFirst)
+namespace
 {
-    WinMainFixture f;
-    // AAA: yields 8 and 2, priced 5 % over target (3); ZZZ: yields 4 and 5, 10 % under target (15): priced
-    // 100, target 95, 0.50 a quarter and 2.00 in a year; priced 100, target 110, 1.00 a year and 5.00 in a year.
+
+// AAA: yields 8 and 2, priced 5 % over target (3); ZZZ: yields 4 and 5, 10 % under target (15): priced 100, target
+// 95, 0.50 a quarter and 2.00 in a year; priced 100, target 110, 1.00 a year and 5.00 in a year.
+void followAaaAndZzz(WinMainFixture &f)
+{
     const QString yearAgo = TextConv::sqlDate(QDate::currentDate().addDays(-100));
     f.market(QStringLiteral("AAA"), QStringLiteral("Alpha"), QStringLiteral("100"));
     f.market(QStringLiteral("ZZZ"), QStringLiteral("Zulu"), QStringLiteral("100"));
@@ -241,6 +243,14 @@ TEST(StocksPageControls, ProfitPotentialOrderPutsTheGreatestFirst)
                 {yearAgo, yearAgo});
     f.follow(QStringLiteral("AAA"), {"sd_symbol_targetPrice", "95"});
     f.follow(QStringLiteral("ZZZ"), {"sd_symbol_targetPrice", "110"});
+}
+
+} // namespace
+
+TEST(StocksPageControls, ProfitPotentialOrderPutsTheGreatestFirst)
+{
+    WinMainFixture f;
+    followAaaAndZzz(f);
     WinMain &w = f.open();
     settle(w);
     // What the start's recalculation stored.
@@ -255,6 +265,67 @@ TEST(StocksPageControls, ProfitPotentialOrderPutsTheGreatestFirst)
     settle(w);
     EXPECT_EQ(column(grid, "Symbol"), QStringList({"ZZZ", "AAA"}));
     EXPECT_EQ(column(grid, "Row"), QStringList({"1", "2"}));
+}
+
+// The user's latest choice of order wins: the box gives the profit order over a header sort, a header press after
+// it sorts by its column, and unticking gives the symbols' order.
+TEST(StocksPageControls, TheLatestChoiceOfOrderWinsBetweenTheProfitBoxAndTheHeader)
+{
+    WinMainFixture f;
+    // Profit potential: ZZZ 15, AAA 3, MMM nothing.
+    followAaaAndZzz(f);
+    f.market(QStringLiteral("MMM"), QStringLiteral("Mike"), QStringLiteral("100"));
+    f.follow(QStringLiteral("MMM"));
+    WinMain &w = f.open();
+    settle(w);
+    DataGrid *grid = w.stocksPage->TAB_Stocks_DataView;
+    const int symbol = grid->columnIndexByCaption(QStringLiteral("Symbol"));
+    const auto pressBox = [&] {
+        QTest::mouseClick(w.stocksPage->TAB_Stocks_Rectangle_SortByProfitPotential_Backgournd, Qt::LeftButton, {},
+                          QPoint(190, 16));
+        settle(w);
+    };
+    const auto pressSymbolHeader = [&] {
+        QHeaderView *header = grid->header();
+        const int logical = header->logicalIndex(symbol);
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2, header->height() / 2));
+    };
+    const QStringList bySymbol{"AAA", "MMM", "ZZZ"};
+    const QStringList byProfit{"ZZZ", "AAA", "MMM"};
+    const QStringList bySymbolDown{"ZZZ", "MMM", "AAA"};
+    ASSERT_EQ(column(grid, "Symbol"), bySymbol);
+
+    pressBox();
+    EXPECT_EQ(column(grid, "Symbol"), byProfit);
+    pressBox();
+    EXPECT_EQ(column(grid, "Symbol"), bySymbol);
+    pressSymbolHeader();
+    pressSymbolHeader();
+    EXPECT_EQ(column(grid, "Symbol"), bySymbolDown);
+
+    // The box after a header sort: the profit order, the header's indicator gone.
+    pressBox();
+    EXPECT_EQ(f.setting("TAB_Stocks_CheckBox_SortByProfitPotential"), "True");
+    EXPECT_EQ(column(grid, "Symbol"), byProfit);
+    EXPECT_EQ(grid->sortColumn(), -1);
+    EXPECT_EQ(grid->header()->sortIndicatorSection(), -1);
+
+    // A header press after the box sorts by its column, through the reloads that follow too.
+    pressSymbolHeader();
+    EXPECT_EQ(column(grid, "Symbol"), bySymbol);
+    pressSymbolHeader();
+    EXPECT_EQ(column(grid, "Symbol"), bySymbolDown);
+    w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->restart();
+    settle(w);
+    EXPECT_EQ(column(grid, "Symbol"), bySymbolDown);
+
+    // Unticked: the page's own order, the symbols'.
+    pressBox();
+    EXPECT_EQ(f.setting("TAB_Stocks_CheckBox_SortByProfitPotential"), "False");
+    EXPECT_EQ(column(grid, "Symbol"), bySymbol);
+    EXPECT_EQ(grid->sortColumn(), -1);
 }
 
 TEST(StocksPageAdd, TypedSymbolsWithMarketDataAreFollowedAndListed)
