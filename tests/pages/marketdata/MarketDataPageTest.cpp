@@ -426,6 +426,34 @@ TEST_F(MarketDataPageTest, BusyDownloadsStopThePressesButNotManualEntry)
     jobs().stopAll();
 }
 
+// Clear sorts by symbol again: it clears the header's sort and its indicator; a header press sorts again.
+TEST_F(MarketDataPageTest, ClearGivesTheSymbolOrderOverAHeaderSort)
+{
+    openPage();
+    const auto pressHeader = [this](const QString &caption) {
+        QHeaderView *h = grid()->header();
+        const int logical = h->logicalIndex(grid()->columnIndexByCaption(caption));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2, h->height() / 2));
+    };
+    const auto symbols = [this] {
+        QStringList list;
+        for (int r = 0; r < grid()->rowCount(); ++r)
+            list << grid()->cellByCaption(r, QStringLiteral("Symbol"));
+        return list;
+    };
+    pressHeader(QStringLiteral("Price"));
+    pressHeader(QStringLiteral("Price"));
+    ASSERT_EQ(symbols(), (QStringList{"IBM", "AAPL", "KO", "AA"}));
+    press(page->TAB_MarketData_Canvas_Clear);
+    waitLoaded();
+    EXPECT_EQ(symbols(), (QStringList{"AA", "AAPL", "IBM", "KO"}));
+    EXPECT_EQ(grid()->sortColumn(), -1);
+    EXPECT_EQ(grid()->header()->sortIndicatorSection(), -1);
+    pressHeader(QStringLiteral("Price"));
+    EXPECT_EQ(symbols(), (QStringList{"AA", "KO", "AAPL", "IBM"}));
+}
+
 TEST_F(MarketDataPageTest, ManualEntryFromTheGridSavesAndDeletes)
 {
     openPage();
