@@ -159,6 +159,7 @@ DataGrid::DataGrid(const RowKey &key, QWidget *parent) : QWidget(parent), d(std:
     connect(h, &QHeaderView::sectionClicked, this, [this](int logicalIndex) {
         if (logicalIndex < 0)
             return;
+        d->orderChosen = false; // the user's latest choice of order wins
         const Qt::SortOrder order = d->header->sortIndicatorOrder();
         d->model->sort(logicalIndex, order);
         if (d->view->currentIndex().isValid())
@@ -785,6 +786,7 @@ void DataGrid::sortByColumn(int column, Qt::SortOrder order)
     if (l < 0)
         return;
     d->header->setSortIndicator(l, order);
+    d->orderChosen = false;
     d->model->sort(l, order);
     if (d->view->currentIndex().isValid())
         d->view->scrollTo(d->view->currentIndex());
