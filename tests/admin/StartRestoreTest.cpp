@@ -240,3 +240,53 @@ TEST_F(StartRestoreTest, WithNoBackupTheRefusalSaysWhereToPutOneAndQuitChangesNo
     EXPECT_EQ(TestFiles::read(dbPath()), damaged);
     EXPECT_EQ(backups(), QStringList());
 }
+
+// Every refusal of what the live file holds leaves the way back, naming what it found; Quit leaves the file as it
+// was.
+TEST_F(StartRestoreTest, EveryRefusalOfTheDataNamesItAndOffersTheWayBack)
+{
+    const QString good = startAndBackUp(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    const QString table = DbNames::tradeLog(kDemoKey);
+    const QString columns = Schema::tradeLogColumns().join(QStringLiteral(", "));
+    const struct {
+        const char *what;
+        QStringList statements;
+        QString found;
+    } cases[] = {
+        {"a trade table without a column the program uses", withoutNoteColumn(), "has no column tl_trade_symbol_note"},
+        {"a trade table without rowid",
+         {QStringLiteral("ALTER TABLE %1 RENAME TO x_old").arg(table),
+          Schema::tradeLogSql(kDemoKey).chopped(1) + QStringLiteral(", PRIMARY KEY (tl_trade_referenceNumber)) "
+                                                                    "WITHOUT ROWID"),
+          QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM x_old").arg(table, columns),
+          QStringLiteral("DROP TABLE x_old")},
+         "the trade table of the client \"demo@mervolin.local\" is not the program's own: it is declared WITHOUT "
+         "ROWID"},
+        {"a client key the program does not make",
+         {QStringLiteral("INSERT INTO user_Clients VALUES ('eve@example.com', 'v5_bad''key', 'False')")},
+         "v5_bad'key"},
+    };
+    const QByteArray goodBytes = TestFiles::read(dbPath());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFiles::write(dbPath(), goodBytes);
+        {
+            Db db;
+            db.open(dbPath(), AppConfig::defaultDatabaseKey());
+            for (const QString &sql : c.statements)
+                db.execScript(sql);
+        }
+        const QByteArray refused = TestFiles::read(dbPath());
+        User user;
+        user.quit = true;
+        {
+            Answers answers(user);
+            App app;
+            EXPECT_FALSE(Startup::open(app, {}, nullptr, &WinStartRestore::offer));
+        }
+        EXPECT_TRUE(user.wayBack.contains(c.found)) << user.wayBack.toStdString();
+        EXPECT_TRUE(user.wayBack.contains(QStringLiteral("press Restore My Data"))) << user.wayBack.toStdString();
+        EXPECT_EQ(user.listed, QStringList{good});
+        EXPECT_EQ(TestFiles::read(dbPath()), refused);
+    }
+}
