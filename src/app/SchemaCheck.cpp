@@ -655,13 +655,6 @@ QString clientKeyOf(const QString &table, bool *tradeLog)
     return DbNames::isValidClientKey(key) ? key : QString();
 }
 
-bool isSharedTable(const QString &table)
-{
-    const QList<Schema::Table> shared = Schema::sharedTables();
-    return std::any_of(shared.begin(), shared.end(),
-                       [&](const Schema::Table &t) { return t.name.compare(table, Qt::CaseInsensitive) == 0; });
-}
-
 } // namespace
 
 QString columns(const Db &db, Rules rules)
@@ -757,11 +750,16 @@ QString foreignObjects(const Db &db)
     // The tables the program makes, and SQLite's own (only SQLite may make a name that starts with "sqlite_": its
     // statistics and counters); any other would stand in the way of one the program makes later, or hold data no
     // export or view of the program shows.
+    const QList<Schema::Table> shared = Schema::sharedTables();
+    const auto isShared = [&](const QString &name) {
+        return std::any_of(shared.begin(), shared.end(),
+                           [&](const Schema::Table &t) { return t.name.compare(name, Qt::CaseInsensitive) == 0; });
+    };
     Stmt q = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
     while (q.step()) {
         const QString name = q.text(0);
         bool tradeLog = false;
-        if (isSharedTable(name) || !clientKeyOf(name, &tradeLog).isEmpty() ||
+        if (isShared(name) || !clientKeyOf(name, &tradeLog).isEmpty() ||
             name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             continue;
         return QStringLiteral("it holds the table \"%1\", which this program never makes.").arg(name);

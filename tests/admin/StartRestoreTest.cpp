@@ -262,6 +262,12 @@ TEST_F(StartRestoreTest, EveryRefusalOfTheDataNamesItAndOffersTheWayBack)
           QStringLiteral("DROP TABLE x_old")},
          "the trade table of the client \"demo@mervolin.local\" is not the program's own: it is declared WITHOUT "
          "ROWID"},
+        // The start fills an empty grid settings table with its default rows, which this column refuses.
+        {"a step of the start that fails on what the file holds",
+         {QStringLiteral("DROP TABLE user_dvColumns_winBackups"),
+          Schema::gridColumnsSql(QStringLiteral("user_dvColumns_winBackups")).chopped(1) +
+              QStringLiteral(", x_extra TEXT NOT NULL)")},
+         "NOT NULL constraint failed: user_dvColumns_winBackups.x_extra"},
         {"a client key the program does not make",
          {QStringLiteral("INSERT INTO user_Clients VALUES ('eve@example.com', 'v5_bad''key', 'False')")},
          "v5_bad'key"},
