@@ -11,6 +11,7 @@
 #include "clients/ClientJobs.h"
 #include "pages/details/TradeEntryData.h"
 #include "pages/marketdata/ManualEntryData.h"
+#include "pages/stocks/StocksData.h"
 #include "support/WriteLock.h"
 
 #include <QFileInfo>
@@ -399,7 +400,7 @@ TEST_F(RestoreRulesTest, ABackupTheRestoreTakesTakesEveryWriteOfTheProgramAndExp
                       1)
                 << index.toStdString();
 
-        // A trade added, a price stored, a set of followed stocks imported, a client created.
+        // A trade added, a price stored, a stock followed, a set of followed stocks imported, a client created.
         Calc calc(db(), eve);
         const TradeEntryData::Result added = TradeEntryData::add(
             db(), calc, {QStringLiteral("KEEP"), QStringLiteral("Keep Co"), {}, {}, {}, {}, QStringLiteral("10.0000")},
@@ -415,6 +416,12 @@ TEST_F(RestoreRulesTest, ABackupTheRestoreTakesTakesEveryWriteOfTheProgramAndExp
                                            {},
                                            {}},
                                           eve));
+        {
+            // The stock whose price was just stored followed, as the Stocks page's Add follows it.
+            Transaction tx(db());
+            EXPECT_EQ(StocksData::addSymbols(db(), QStringLiteral("NEWP")).added, QStringList{QStringLiteral("NEWP")});
+            tx.commit();
+        }
         {
             Transaction tx(db());
             EXPECT_EQ(FollowedStockStore::write(db(),
