@@ -427,7 +427,7 @@ QString extraColumnDiffers(const Shape &found)
     if (found.notNull && !found.defaultRule)
         return QStringLiteral("%1 refuses NULL (NOT NULL) and has no default, so the program's writes cannot fill it")
             .arg(what);
-    if (found.notNull && found.defaultRule->nullDefault)
+    if (found.notNull && found.defaultRule && found.defaultRule->nullDefault)
         return QStringLiteral("%1 refuses NULL (NOT NULL) and its default is NULL, so the program's writes cannot "
                               "fill it")
             .arg(what);
