@@ -234,6 +234,10 @@ QList<Case> casesOf(const Kind &k)
          {"CREATE TRIGGER x_trigger AFTER INSERT ON " + t + " BEGIN SELECT 1; END"},
          "it holds the trigger \"x_trigger\""},
         {"a view", {"CREATE VIEW x_view AS SELECT * FROM " + t}, "it holds the view \"x_view\""},
+        // A copy of the table under a name of its own: it would stand in the way of a table the program makes later.
+        {"a table the program never makes",
+         {"CREATE TABLE x_copy AS SELECT * FROM " + t},
+         "it holds the table \"x_copy\", which this program never makes"},
     };
     if (!k.key.isEmpty())
         out.append({"UNIQUE dropped",
@@ -356,7 +360,9 @@ TEST_F(RestoreRulesTest, EveryTableWithOneRuleChangedIsRefusedNamingTableAndColu
             }
             EXPECT_TRUE(problem.startsWith(QStringLiteral("The backup cannot be restored: "))) << problem.toStdString();
             EXPECT_TRUE(problem.contains(c.reason)) << problem.toStdString();
-            if (!c.rule.startsWith(QStringLiteral("a trigger")) && !c.rule.startsWith(QStringLiteral("a view"))) {
+            // An object beside the table is named by its own name.
+            if (!c.rule.startsWith(QStringLiteral("a trigger")) && !c.rule.startsWith(QStringLiteral("a view")) &&
+                !c.rule.startsWith(QStringLiteral("a table the program"))) {
                 EXPECT_TRUE(problem.contains(k.what + QStringLiteral(" "))) << problem.toStdString();
             }
         }
