@@ -8,17 +8,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace
 {
-
-QPointer<WinStartRestore> s_instance;
 
 constexpr int kIconSide = 64;
 constexpr int kTextWidth = 620;
@@ -28,13 +24,7 @@ constexpr int kTextWidth = 620;
 void WinStartRestore::offer(App &app, const QString &failure)
 {
     WinStartRestore window(app, failure);
-    s_instance = &window;
     window.exec();
-}
-
-WinStartRestore *WinStartRestore::existing()
-{
-    return s_instance;
 }
 
 WinStartRestore::WinStartRestore(App &app, const QString &failure)
@@ -114,7 +104,6 @@ void WinStartRestore::restorePressed()
                                      WinMessage::showModal(this, title, text, iconType);
                                  }};
     if (WinBackups::restoreBackup(m_app, chosen.first()->data(Qt::UserRole).toString(), say)) {
-        m_restored = true;
         accept();
         return;
     }

@@ -19,16 +19,10 @@ class WinStartRestore : public QDialog
 public:
     // Startup::WayBack: shows the window modally until the user quits or a backup is in place.
     static void offer(App &app, const QString &failure);
-    // The open one, for tests.
-    static WinStartRestore *existing();
-
     QLabel *message_Label = nullptr;
     QListWidget *backups_List = nullptr;
     QPushButton *restore_Button = nullptr;
     QPushButton *quit_Button = nullptr;
-
-    // Whether the backup chosen has been put in place.
-    bool restored() const { return m_restored; }
 
 private:
     WinStartRestore(App &app, const QString &failure);
@@ -37,5 +31,4 @@ private:
 
     App &m_app;
     QString m_failure;
-    bool m_restored = false;
 };
