@@ -2,6 +2,7 @@
 #include "FuzzTarget.h"
 
 #include "app/Db.h"
+#include "app/GridColumnDefaults.h"
 #include "app/Schema.h"
 #include "backup/DatabaseRestore.h"
 
@@ -41,26 +42,55 @@ bool readable(const Db &db, const QString &table, const QStringList &columns)
     }
 }
 
-// What the next start needs of the database a restore puts in place: every table it reads, with its columns,
-// and nothing of the file's own that would change the data behind the program's back.
+// Whether a row of the program's, naming only its own columns, goes into the table (taken back at once), as the
+// program's writes put theirs: every value a text, one no stored row holds.
+bool writable(const Db &db, const QString &table, const QStringList &columns)
+{
+    db.execScript(QStringLiteral("SAVEPOINT mervolin_fuzz_write"));
+    bool written = true;
+    try {
+        QStringList marks;
+        QStringList values;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            marks << QStringLiteral("?");
+            values << QStringLiteral("mervolin-fuzz-%1").arg(i);
+        }
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                values);
+    } catch (const DbError &) {
+        written = false;
+    }
+    db.execScript(QStringLiteral("ROLLBACK TO mervolin_fuzz_write; RELEASE mervolin_fuzz_write"));
+    return written;
+}
+
+// What the next start needs of the database a restore puts in place: every table it reads, with its columns and
+// the rowid its reads name rows by, taking the program's writes, and nothing of the file's own that would change the
+// data behind the program's back.
 void checkOpensAtStart(const QString &path, const QString &key)
 {
     Db db;
     db.open(path, key);
-    const std::pair<const char *, QStringList> shared[] = {
-        {"all_MarketData", Schema::allMarketDataColumns()},
-        {"common_DividendHistory", Schema::commonDividendHistoryColumns()},
-        {"common_StockData_plus_ClientData", Schema::commonStockDataColumns()},
-        {"user_Clients", Schema::userClientsColumns()},
-        {"user_Parameters", Schema::userParametersColumns()},
+    QList<std::pair<QString, QStringList>> tables = {
+        {QStringLiteral("all_MarketData"), Schema::allMarketDataColumns()},
+        {QStringLiteral("common_DividendHistory"), Schema::commonDividendHistoryColumns()},
+        {QStringLiteral("common_StockData_plus_ClientData"), Schema::commonStockDataColumns()},
+        {QStringLiteral("user_Clients"), Schema::userClientsColumns()},
+        {QStringLiteral("user_Parameters"), Schema::userParametersColumns()},
     };
-    for (const auto &[table, columns] : shared)
-        FUZZ_CHECK(readable(db, QString::fromLatin1(table), columns));
+    for (const QString &grid : GridColumnDefaults::tables())
+        if (db.tableExists(grid))
+            tables.append({grid, Schema::gridColumnsColumns()});
     Stmt clients = db.prepare(QStringLiteral("SELECT key FROM user_Clients"));
     while (clients.step()) {
         const QString clientKey = clients.text(0);
-        FUZZ_CHECK(readable(db, DbNames::tradeLog(clientKey), Schema::tradeLogColumns()));
-        FUZZ_CHECK(readable(db, DbNames::symbolData(clientKey), Schema::symbolDataColumns()));
+        tables.append({DbNames::tradeLog(clientKey), Schema::tradeLogColumns()});
+        tables.append({DbNames::symbolData(clientKey), Schema::symbolDataColumns()});
+    }
+    for (const auto &[table, columns] : tables) {
+        FUZZ_CHECK(readable(db, table, QStringList(columns) << QStringLiteral("rowid")));
+        FUZZ_CHECK(writable(db, table, columns));
     }
     FUZZ_CHECK(db.scalarNumber(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'")) == 0);
 }

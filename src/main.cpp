@@ -1,3 +1,4 @@
+#include "admin/WinStartRestore.h"
 #include "app/App.h"
 #include "app/Startup.h"
 #include "mainwindow/WinMain.h"
@@ -11,10 +12,13 @@ int main(int argc, char *argv[])
 
     App app;
     WinMain winMain;
-    const bool opened = Startup::open(app, [&winMain] {
-        winMain.Event_Opening();
-        winMain.show();
-    });
+    const bool opened = Startup::open(
+        app,
+        [&winMain] {
+            winMain.Event_Opening();
+            winMain.show();
+        },
+        nullptr, &WinStartRestore::offer);
     if (!opened)
         return 1;
     return application.exec();

@@ -162,7 +162,7 @@ void WinBackups::Timer_updateButtons_Action()
     canBtn_DeleteBackups->update();
 }
 
-bool WinBackups::refusedWhileJobsRun(const QString &what)
+bool WinBackups::refusedWhileJobsRun(const QString &what, const std::function<void(const QString &)> &box)
 {
     // The gate's own rule, said first and plainly; the backup and the restore pass the whole gate themselves.
     StepGate::Step step;
@@ -171,8 +171,13 @@ bool WinBackups::refusedWhileJobsRun(const QString &what)
     const QString refused = StepGate::refusal(step);
     if (refused.isEmpty())
         return false;
-    m_host.showMessageBox(refused);
+    box(refused);
     return true;
+}
+
+bool WinBackups::refusedWhileJobsRun(const QString &what)
+{
+    return refusedWhileJobsRun(what, [this](const QString &text) { m_host.showMessageBox(text); });
 }
 
 bool WinBackups::canBtn_BackupMyData_MouseDown(int, int)
@@ -186,35 +191,43 @@ bool WinBackups::canBtn_BackupMyData_MouseDown(int, int)
     return false;
 }
 
-bool WinBackups::canBtn_RestoreMyData_MouseDown(int, int)
+bool WinBackups::restoreBackup(App &a, const QString &name, const Say &say)
 {
-    const QStringList names = m_list->selectedFileNames();
-    if (names.size() != 1 || refusedWhileJobsRun(QStringLiteral("A restore")))
+    if (refusedWhileJobsRun(QStringLiteral("A restore"), say.box))
         return false;
-    App &a = app();
     // Everything that can refuse the restore comes before its notice, which says that the program will close: the
     // folders, the chosen backup's check, and the copy of the current data (kept also when the database is
     // damaged: the restore is the way out of that).
-    DatabaseRestore::Ready ready = DatabaseRestore::prepare(a.p_dbKey, a.p_db_file, a.p_documentsFolder, names.first());
+    DatabaseRestore::Ready ready = DatabaseRestore::prepare(a.p_dbKey, a.p_db_file, a.p_documentsFolder, name);
     if (!ready.saveCurrent(a.p_db)) {
-        m_host.showMessageBox(ready.error());
-        // A folder found changed lists nothing.
-        guarded([this] { m_dataView_refresh(); });
+        say.box(ready.error());
         return false;
     }
-    m_host.showMessageWindow(QStringLiteral("Restore"), kRestoreNotice, QStringLiteral("Information"));
+    say.window(QStringLiteral("Restore"), kRestoreNotice, QStringLiteral("Information"));
     // The notice is modal, so no job can be started from a window meanwhile; should one run all the same, the
     // database is not replaced under it.
-    if (refusedWhileJobsRun(QStringLiteral("A restore"))) {
-        guarded([this] { m_dataView_refresh(); });
+    if (refusedWhileJobsRun(QStringLiteral("A restore"), say.box))
         return false;
-    }
-    if (ready.putInPlace(a.p_db)) {
+    if (ready.putInPlace(a.p_db))
+        return true;
+    say.box(ready.error());
+    return false;
+}
+
+bool WinBackups::canBtn_RestoreMyData_MouseDown(int, int)
+{
+    const QStringList names = m_list->selectedFileNames();
+    if (names.size() != 1)
+        return false;
+    const Say say = {[this](const QString &text) { m_host.showMessageBox(text); },
+                     [this](const QString &title, const QString &text, const QString &iconType) {
+                         m_host.showMessageWindow(title, text, iconType);
+                     }};
+    if (restoreBackup(app(), names.first(), say)) {
         endProgram()();
         return false;
     }
-    m_host.showMessageBox(ready.error());
-    // The copy of the data taken before the failed replacement is listed.
+    // A folder found changed lists nothing; the copy of the data taken before a failed replacement is listed.
     guarded([this] { m_dataView_refresh(); });
     return false;
 }

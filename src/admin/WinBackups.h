@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class App;
 class FileListGrid;
 
 // The backups window "Backup Files": the database backup files of the documents folder, and the buttons that
@@ -45,6 +46,16 @@ public:
     void Timer_updateButtons_Action();
 
     FileListGrid *fileList() const { return m_list; }
+    // A restore of the backup `name` of the documents folder as the user asks for it, from this window or from a
+    // start that refused the data (WinStartRestore): everything that can refuse it first (the gate, the folders, the
+    // backup's check, the copy of the current data, kept also when the database is damaged), then the notice that
+    // the program will close, then the backup in place. True once it is in place: the program is to end. Otherwise
+    // `box` has been given the reason and the database is as it was.
+    struct Say {
+        std::function<void(const QString &text)> box;
+        std::function<void(const QString &title, const QString &text, const QString &iconType)> window;
+    };
+    static bool restoreBackup(App &a, const QString &name, const Say &say);
     // How the program ends once a backup is in place of the database (tests watch it instead).
     static std::function<void()> &endProgram();
 
@@ -66,6 +77,7 @@ private:
     static QList<FormControl> controls();
     // True (after telling the user) while a download or a file job runs: the database is not copied or
     // replaced under a writer.
+    static bool refusedWhileJobsRun(const QString &what, const std::function<void(const QString &)> &box);
     bool refusedWhileJobsRun(const QString &what);
 
     FileListGrid *m_list = nullptr;

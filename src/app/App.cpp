@@ -98,7 +98,8 @@ void runStep(const char *name, const QString &file, const std::function<void()> 
         step();
     } catch (const DbError &e) {
         throw FatalError(
-            QStringLiteral("%1 failed on the database file %2: %3").arg(QLatin1String(name), file, e.message()));
+            QStringLiteral("%1 failed on the database file %2: %3").arg(QLatin1String(name), file, e.message()),
+            FatalError::Of::Data);
     }
 }
 
@@ -247,7 +248,8 @@ void App::completeDatabase()
     runStep("SchemaCheck::columns", p_db_file,
             [&] { tables = SchemaCheck::columns(p_db, SchemaCheck::Rules::Missing); });
     if (!tables.isEmpty())
-        throw FatalError(QStringLiteral("The database file %1 cannot be used: %2").arg(p_db_file, tables));
+        throw FatalError(QStringLiteral("The database file %1 cannot be used: %2").arg(p_db_file, tables),
+                         FatalError::Of::Data);
 
     MERVOLIN_STEP(m_0_CreateTable_all_MarketData);
     // Seven-field MetaStock lines once stored their price date as eight digits; every other path, and now these
@@ -282,7 +284,8 @@ void App::completeDatabase()
         clients = ClientListCheck::problem(p_db, ClientListCheck::Selection::Any);
     });
     if (!clients.isEmpty())
-        throw FatalError(QStringLiteral("The database file %1 cannot be used: %2").arg(p_db_file, clients));
+        throw FatalError(QStringLiteral("The database file %1 cannot be used: %2").arg(p_db_file, clients),
+                         FatalError::Of::Data);
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winBackups);
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winClients);
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winFollowedStocks);

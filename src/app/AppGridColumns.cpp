@@ -57,17 +57,7 @@ void App::m_0_CreateTable_user_dvColumns_MarketData_MarketData()
 void App::m_0_CreateTable_user_dvColumns_MarketData_DividendsHistory()
 {
     // One "sort" column in place of sortDir and sortType; nothing writes to it, but the schema keeps it.
-    createTable(p_db,
-                QStringLiteral("CREATE TABLE IF NOT EXISTS ") + GridColumnDefaults::MarketDataDividendHistoryTable +
-                    QStringLiteral(" ("
-                                   "columnName TEXT DEFAULT '', "
-                                   "headerCaption TEXT DEFAULT '', "
-                                   "sort TEXT DEFAULT '', "
-                                   "showHide TEXT DEFAULT '', "
-                                   "position TEXT DEFAULT '', "
-                                   "width TEXT DEFAULT '', "
-                                   "previousWidth TEXT DEFAULT '', "
-                                   "minimumWidth TEXT DEFAULT '')"),
+    createTable(p_db, Schema::gridDividendHistoryColumnsSql(),
                 QStringLiteral("Failed to connect m_0_CreateTable_user_dvColumns_MarketData_DividendsHistory"));
 }
 

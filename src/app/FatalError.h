@@ -8,6 +8,16 @@
 class FatalError : public std::runtime_error
 {
 public:
-    explicit FatalError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    // What the start refused: the data the database holds (a table it cannot use, a client list, a step that failed
+    // on the file), where a good backup put in its place is the way back; or anything else (the settings, a folder,
+    // the key, a file that takes no change).
+    enum class Of { Start, Data };
+    explicit FatalError(const QString &message, Of of = Of::Start) : std::runtime_error(message.toStdString()), m_of(of)
+    {
+    }
     QString message() const { return QString::fromStdString(what()); }
+    Of of() const { return m_of; }
+
+private:
+    Of m_of;
 };

@@ -1,6 +1,7 @@
 #include "app/Schema.h"
 
 #include "app/Db.h"
+#include "app/GridColumnDefaults.h"
 
 #include <span>
 
@@ -223,6 +224,35 @@ QString symbolDataSql(const QString &clientKey)
 QString gridColumnsSql(const QString &table)
 {
     return createSql(table, {kGridColumns});
+}
+
+QString gridDividendHistoryColumnsSql()
+{
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + GridColumnDefaults::MarketDataDividendHistoryTable +
+           QStringLiteral(" ("
+                          "columnName TEXT DEFAULT '', "
+                          "headerCaption TEXT DEFAULT '', "
+                          "sort TEXT DEFAULT '', "
+                          "showHide TEXT DEFAULT '', "
+                          "position TEXT DEFAULT '', "
+                          "width TEXT DEFAULT '', "
+                          "previousWidth TEXT DEFAULT '', "
+                          "minimumWidth TEXT DEFAULT '')");
+}
+
+QList<Table> sharedTables()
+{
+    QList<Table> out = {
+        {QStringLiteral("all_MarketData"), allMarketDataSql()},
+        {QStringLiteral("common_DividendHistory"), commonDividendHistorySql()},
+        {QStringLiteral("common_StockData_plus_ClientData"), commonStockDataSql()},
+        {QStringLiteral("user_Clients"), userClientsSql()},
+        {QStringLiteral("user_Parameters"), userParametersSql()},
+        {GridColumnDefaults::MarketDataDividendHistoryTable, gridDividendHistoryColumnsSql()},
+    };
+    for (const QString &table : GridColumnDefaults::tables())
+        out.append({table, gridColumnsSql(table)});
+    return out;
 }
 
 QStringList allMarketDataColumns()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,16 @@ QString userClientsSql();
 QString userParametersSql();
 // A grid column settings table (the eight user_dvColumns_* tables the grids read share one layout).
 QString gridColumnsSql(const QString &table);
+// The market data page's dividend history grid settings, whose one "sort" column stands for sortDir and sortType.
+QString gridDividendHistoryColumnsSql();
+
+// Every table the program makes beside the clients' own, with its statement: the shared tables and the grid
+// column settings tables. The start's and the restore's check know a file's tables by this list.
+struct Table {
+    QString name;
+    QString sql;
+};
+QList<Table> sharedTables();
 
 // Statements of a client's trade log ("<key>_tl") and position totals ("<key>_sd").
 // The table name is written between single quotes, the form that client export files copy.

@@ -1,13 +1,14 @@
 #include "app/SchemaCheck.h"
 
 #include "app/Db.h"
-#include "app/GridColumnDefaults.h"
 #include "app/Schema.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
+#include <optional>
 
 namespace SchemaCheck
 {
@@ -17,111 +18,140 @@ namespace
 
 // ---------------------------------------------------------------- reading a CREATE statement
 
-// A word, a quoted name, a quoted text or one sign of a statement. Comments are dropped.
+// A word, a number, a quoted name, a quoted text, a blob literal or one sign of a statement, with where it stands
+// in the statement. Comments are dropped.
 struct Token {
-    enum Kind { Word, Name, Text, Sign } kind;
-    QString text; // a name without its quotes; a text with them, as SQLite reports a default
+    enum Kind { Word, Number, Name, Text, Blob, Sign } kind;
+    QString text;  // as written (a name without its quotes)
+    QString value; // a word, a name or a text as the name it stands for: without quotes, doubled quotes single
+    qsizetype from = 0;
+    qsizetype to = 0; // one past its end
     bool is(const char *keyword) const
     {
         return kind == Word && text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
     }
     bool isSign(char sign) const { return kind == Sign && text == QLatin1Char(sign); }
+    bool isName() const { return kind == Word || kind == Name || kind == Text; }
 };
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c.unicode() >= 0x80;
+}
 
 QList<Token> tokens(const QString &sql)
 {
     QList<Token> out;
     const qsizetype n = sql.size();
+    const auto at = [&](qsizetype i) { return i < n ? sql.at(i) : QChar(); };
     for (qsizetype i = 0; i < n;) {
         const QChar c = sql.at(i);
         if (c.isSpace()) {
             ++i;
-        } else if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-')) {
+        } else if (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) {
             while (i < n && sql.at(i) != QLatin1Char('\n'))
                 ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*')) {
+        } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
             const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
             i = end < 0 ? n : end + 2;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[') ||
+                   ((c == QLatin1Char('x') || c == QLatin1Char('X')) && at(i + 1) == QLatin1Char('\''))) {
+            const bool blob = c == QLatin1Char('x') || c == QLatin1Char('X');
+            const qsizetype open = blob ? i + 1 : i;
+            const QChar close = sql.at(open) == QLatin1Char('[') ? QLatin1Char(']') : sql.at(open);
             QString inner;
-            qsizetype j = i + 1;
+            qsizetype j = open + 1;
             for (; j < n; ++j) {
                 if (sql.at(j) != close) {
                     inner += sql.at(j);
-                } else if (close != QLatin1Char(']') && j + 1 < n && sql.at(j + 1) == close) {
+                } else if (close != QLatin1Char(']') && at(j + 1) == close) {
                     inner += close; // a doubled quote stands for itself
                     ++j;
                 } else {
                     break;
                 }
             }
-            if (c == QLatin1Char('\''))
-                out.append({Token::Text, sql.mid(i, j + 1 - i)});
+            const qsizetype end = std::min(j + 1, n);
+            if (blob)
+                out.append({Token::Blob, sql.mid(i, end - i), inner, i, end});
+            else if (c == QLatin1Char('\''))
+                out.append({Token::Text, sql.mid(i, end - i), inner, i, end});
             else
-                out.append({Token::Name, inner});
-            i = j + 1;
-        } else if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('.')) {
+                out.append({Token::Name, inner, inner, i, end});
+            i = end;
+        } else if (c.isDigit() || (c == QLatin1Char('.') && at(i + 1).isDigit())) {
             qsizetype j = i;
-            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_') ||
-                             sql.at(j) == QLatin1Char('$') || sql.at(j) == QLatin1Char('.')))
+            if (c == QLatin1Char('0') && (at(i + 1) == QLatin1Char('x') || at(i + 1) == QLatin1Char('X'))) {
+                j += 2;
+                while (j < n && std::isxdigit(static_cast<unsigned char>(sql.at(j).toLatin1())))
+                    ++j;
+            } else {
+                while (j < n && sql.at(j).isDigit())
+                    ++j;
+                if (at(j) == QLatin1Char('.'))
+                    for (++j; j < n && sql.at(j).isDigit();)
+                        ++j;
+                if ((at(j) == QLatin1Char('e') || at(j) == QLatin1Char('E')) &&
+                    (at(j + 1).isDigit() ||
+                     ((at(j + 1) == QLatin1Char('+') || at(j + 1) == QLatin1Char('-')) && at(j + 2).isDigit())))
+                    for (j += 2; j < n && sql.at(j).isDigit();)
+                        ++j;
+            }
+            out.append({Token::Number, sql.mid(i, j - i), QString(), i, j});
+            i = j;
+        } else if (isWordChar(c)) {
+            qsizetype j = i;
+            while (j < n && isWordChar(sql.at(j)))
                 ++j;
-            out.append({Token::Word, sql.mid(i, j - i)});
+            out.append({Token::Word, sql.mid(i, j - i), sql.mid(i, j - i), i, j});
             i = j;
         } else {
-            out.append({Token::Sign, QString(c)});
+            out.append({Token::Sign, QString(c), QString(), i, i + 1});
             ++i;
         }
     }
     return out;
 }
 
-// One column as its statement declares it. Only the program's own statements are read for the type, NOT NULL,
-// UNIQUE and the default; a file's table is read for these through SQLite's own PRAGMA table_info.
+// One rule of a column ("NOT NULL", "DEFAULT ''", "CHECK (…)") or of the whole table, as written.
+struct Clause {
+    QList<Token> tokens;
+    QString text;
+};
+
 struct ColumnDecl {
     QString name;
     QString type;
-    bool notNull = false;
-    bool unique = false;
-    QString defaultValue = QStringLiteral("NULL"); // as PRAGMA table_info reports it
-    QString collation;                             // empty: the default, BINARY
-    bool check = false;
-    bool onConflict = false; // a rule of what an INSERT meeting a constraint does instead of failing
+    QList<Clause> clauses;
 };
 
+// A CREATE TABLE statement: its columns, the rules of the whole table and what follows the column list.
 struct TableDecl {
+    bool read = false; // the statement has a column list
     QList<ColumnDecl> columns;
-    bool tableCheck = false; // a CHECK that stands as a rule of the table, not of one column
-    bool tableOnConflict = false;
+    QList<Clause> tableRules;
+    QString options; // as written, after the column list ("WITHOUT ROWID")
 };
 
-// The definitions between the statement's outer parentheses, each as its tokens.
-QList<QList<Token>> definitions(const QList<Token> &all)
+QString textOf(const QString &sql, const QList<Token> &part)
 {
-    QList<QList<Token>> out;
-    int depth = 0;
-    for (const Token &t : all) {
-        if (t.isSign('(') && ++depth == 1) {
-            out.append(QList<Token>());
-            continue;
-        }
-        if (t.isSign(')') && --depth == 0)
-            break;
-        if (depth < 1)
-            continue;
-        if (depth == 1 && t.isSign(',')) {
-            out.append(QList<Token>());
-            continue;
-        }
-        out.last().append(t);
-    }
-    return out;
+    return part.isEmpty() ? QString() : sql.mid(part.first().from, part.last().to - part.first().from);
 }
 
-bool startsConstraint(const Token &t)
+// Whether the token opens a rule of a column: SQLite's column constraints start with these words. NULL after NOT
+// SET or DEFAULT, DEFAULT after SET and NOT before DEFERRABLE belong to the rule before them.
+bool opensClause(const QList<Token> &def, qsizetype i)
 {
-    for (const char *word : {"CONSTRAINT", "PRIMARY", "NOT", "NULL", "UNIQUE", "CHECK", "DEFAULT", "COLLATE",
-                             "REFERENCES", "GENERATED", "AS"})
+    const Token &t = def.at(i);
+    const Token *before = i > 0 ? &def.at(i - 1) : nullptr;
+    const Token *after = i + 1 < def.size() ? &def.at(i + 1) : nullptr;
+    if (t.is("NULL"))
+        return !(before && (before->is("NOT") || before->is("SET") || before->is("DEFAULT")));
+    if (t.is("DEFAULT"))
+        return !(before && before->is("SET"));
+    if (t.is("NOT"))
+        return !(after && after->is("DEFERRABLE"));
+    for (const char *word : {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "COLLATE", "REFERENCES", "GENERATED", "AS"})
         if (t.is(word))
             return true;
     return false;
@@ -130,90 +160,158 @@ bool startsConstraint(const Token &t)
 TableDecl readTable(const QString &sql)
 {
     TableDecl out;
-    for (const QList<Token> &def : definitions(tokens(sql))) {
+    const QList<Token> all = tokens(sql);
+    qsizetype open = 0;
+    while (open < all.size() && !all.at(open).isSign('('))
+        ++open;
+    if (open == all.size())
+        return out;
+    QList<QList<Token>> defs = {{}};
+    int depth = 0;
+    qsizetype i = open + 1;
+    for (; i < all.size(); ++i) {
+        const Token &t = all.at(i);
+        if (t.isSign('('))
+            ++depth;
+        if (t.isSign(')') && depth-- == 0)
+            break;
+        if (depth == 0 && t.isSign(','))
+            defs.append(QList<Token>());
+        else
+            defs.last().append(t);
+    }
+    if (i == all.size())
+        return out;
+    out.options = textOf(sql, all.mid(i + 1));
+    for (const QList<Token> &def : defs) {
         if (def.isEmpty())
-            continue;
+            return out;
         const Token &first = def.first();
         if (first.is("CONSTRAINT") || first.is("PRIMARY") || first.is("UNIQUE") || first.is("CHECK") ||
             first.is("FOREIGN")) {
-            for (qsizetype i = 0; i < def.size(); ++i) {
-                out.tableCheck = out.tableCheck || def.at(i).is("CHECK");
-                out.tableOnConflict =
-                    out.tableOnConflict || (def.at(i).is("ON") && i + 1 < def.size() && def.at(i + 1).is("CONFLICT"));
-            }
+            out.tableRules.append({def, textOf(sql, def)});
             continue;
         }
+        if (!first.isName())
+            return out;
         ColumnDecl column;
-        column.name = first.text;
-        qsizetype i = 1;
-        QStringList type;
-        int depth = 0;
-        for (; i < def.size() && (depth > 0 || !startsConstraint(def.at(i))); ++i) {
-            depth += def.at(i).isSign('(') ? 1 : def.at(i).isSign(')') ? -1 : 0;
-            type << def.at(i).text;
-        }
-        column.type = type.join(QLatin1Char(' '));
+        column.name = first.value;
+        qsizetype k = 1;
         depth = 0;
-        for (; i < def.size(); ++i) {
-            const Token &t = def.at(i);
+        for (; k < def.size() && (depth > 0 || !opensClause(def, k)); ++k)
+            depth += def.at(k).isSign('(') ? 1 : def.at(k).isSign(')') ? -1 : 0;
+        column.type = textOf(sql, def.mid(1, k - 1));
+        depth = 0;
+        for (; k < def.size(); ++k) {
+            const Token &t = def.at(k);
+            if (depth == 0 && opensClause(def, k))
+                column.clauses.append(Clause());
             depth += t.isSign('(') ? 1 : t.isSign(')') ? -1 : 0;
-            if (depth > 0 || t.kind != Token::Word)
-                continue;
-            const Token *next = i + 1 < def.size() ? &def.at(i + 1) : nullptr;
-            if (t.is("NOT") && next && next->is("NULL"))
-                column.notNull = true;
-            else if (t.is("UNIQUE"))
-                column.unique = true;
-            else if (t.is("CHECK"))
-                column.check = true;
-            else if (t.is("ON") && next && next->is("CONFLICT"))
-                column.onConflict = true;
-            else if (t.is("COLLATE") && next)
-                column.collation = next->text.toUpper();
-            else if (t.is("DEFAULT") && next)
-                column.defaultValue = next->text;
+            column.clauses.last().tokens.append(t);
         }
-        if (column.collation == QLatin1String("BINARY"))
-            column.collation.clear();
+        for (Clause &c : column.clauses)
+            c.text = textOf(sql, c.tokens);
         out.columns.append(column);
     }
+    out.read = true;
     return out;
 }
 
-// The name and the one column of a program's "CREATE INDEX … name ON table (column)".
-struct IndexDecl {
+// ---------------------------------------------------------------- the rules of a column
+
+// What a rule of a column is, of the few the program's own statements and the tolerated columns use; anything else
+// is Other, named in words for the user.
+struct Rule {
+    enum Is { NotNull, Unique, Default, Other } is = Other;
+    QString defaultText;      // a DEFAULT's value, as written
+    bool constant = false;    // a DEFAULT of the forms below
+    bool nullDefault = false; // DEFAULT NULL
+    QString words;            // an Other rule, for the user
+};
+
+// The defaults a column the program does not know may have: values that every insert of the program (which
+// leaves such a column out) stores as they stand. An expression in parentheses, even one that looks constant, may
+// give NULL or fail at each insert ("(nullif(1,1))", "(abs(-9223372036854775808))"), so none is taken.
+bool constantDefault(const QList<Token> &value, bool *isNull)
+{
+    *isNull = false;
+    qsizetype i = 0;
+    if (value.size() == 2 && (value.first().isSign('-') || value.first().isSign('+')))
+        i = 1;
+    if (value.size() != i + 1)
+        return false;
+    const Token &t = value.at(i);
+    if (t.kind == Token::Number)
+        return true;
+    if (i > 0)
+        return false;
+    if (t.kind == Token::Text || t.kind == Token::Blob)
+        return true;
+    if (t.is("NULL")) {
+        *isNull = true;
+        return true;
+    }
+    return t.is("CURRENT_TIME") || t.is("CURRENT_DATE") || t.is("CURRENT_TIMESTAMP");
+}
+
+Rule ruleOf(const Clause &c)
+{
+    Rule r;
+    const QList<Token> &t = c.tokens;
+    if (t.size() == 2 && t.at(0).is("NOT") && t.at(1).is("NULL")) {
+        r.is = Rule::NotNull;
+        return r;
+    }
+    if (t.size() == 1 && t.at(0).is("UNIQUE")) {
+        r.is = Rule::Unique;
+        return r;
+    }
+    if (t.first().is("DEFAULT") && t.size() > 1) {
+        r.is = Rule::Default;
+        r.defaultText = c.text.mid(t.at(1).from - t.first().from);
+        r.constant = constantDefault(t.mid(1), &r.nullDefault);
+        return r;
+    }
+    const bool onConflict = std::adjacent_find(t.begin(), t.end(), [](const Token &a, const Token &b) {
+                                return a.is("ON") && b.is("CONFLICT");
+                            }) != t.end();
+    const Token &first = t.first();
+    // NOT NULL and UNIQUE still rule the column as they say; the conflict rule is what differs.
+    if (onConflict && t.size() >= 2 && t.at(0).is("NOT") && t.at(1).is("NULL"))
+        r.is = Rule::NotNull;
+    else if (onConflict && first.is("UNIQUE"))
+        r.is = Rule::Unique;
+    if (onConflict)
+        r.words = QStringLiteral("has an ON CONFLICT rule (%1)").arg(c.text);
+    else if (first.is("CHECK"))
+        r.words = QStringLiteral("holds a CHECK rule (%1)").arg(c.text);
+    else if (first.is("COLLATE") && t.size() == 2)
+        r.words = QStringLiteral("has the collation %1").arg(t.at(1).value.toUpper());
+    else if (first.is("PRIMARY"))
+        r.words = QStringLiteral("holds the table's PRIMARY KEY");
+    else if (first.is("REFERENCES"))
+        r.words = QStringLiteral("has a REFERENCES rule (%1)").arg(c.text);
+    else if (first.is("CONSTRAINT"))
+        r.words = QStringLiteral("has a rule named %1").arg(c.text);
+    else if (first.is("GENERATED") || first.is("AS"))
+        r.words = QStringLiteral("has a generated value (%1)").arg(c.text);
+    else
+        r.words = QStringLiteral("has the rule \"%1\"").arg(c.text);
+    return r;
+}
+
+// A column reduced to what the program's own columns declare: the type's affinity, NOT NULL, UNIQUE and the
+// default, with the first rule beyond these.
+struct Shape {
     QString name;
-    QString column;
+    QString type;
+    QString affinity;
+    bool notNull = false;
+    bool unique = false;
+    std::optional<Rule> defaultRule;
+    QString other;      // the first rule of another kind, in words; empty when there is none
+    bool twice = false; // one of the rules above declared twice
 };
-
-IndexDecl readIndex(const QString &sql)
-{
-    const QList<Token> all = tokens(sql);
-    IndexDecl out;
-    for (qsizetype i = 1; i + 3 < all.size(); ++i)
-        if (all.at(i).is("ON") && all.at(i + 2).isSign('(')) {
-            out.name = all.at(i - 1).text;
-            out.column = all.at(i + 3).text;
-        }
-    return out;
-}
-
-// ---------------------------------------------------------------- comparing a table with the program's own
-
-// The first of the program's columns that the table lacks (column names ignore letter case, as SQLite's do),
-// and how many more it lacks.
-struct Missing {
-    QString first;
-    qsizetype more = 0;
-};
-
-QString lacking(const QString &what, const Missing &m)
-{
-    QString text = QStringLiteral("%1 has no column %2").arg(what, m.first);
-    if (m.more > 0)
-        text += QStringLiteral(" (and %1 more)").arg(m.more);
-    return text + QLatin1Char('.');
-}
 
 // SQLite's affinity of a declared type: what a value stored in the column becomes, which the program's reads and
 // files rely on ('12.50' kept as 12.5 in a REAL column, '' kept as text).
@@ -231,103 +329,193 @@ QString affinity(const QString &declared)
     return QStringLiteral("NUMERIC");
 }
 
-// Where the name stands in the list, letter case ignored as SQLite ignores it; the exact name is looked up first,
-// as a table of the program's own spells every name so. -1 when it is not there.
-qsizetype position(const QHash<QString, qsizetype> &exact, const QStringList &names, const QString &name)
+Shape shapeOf(const ColumnDecl &c)
 {
-    const qsizetype at = exact.value(name, -1);
-    if (at >= 0)
-        return at;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    Shape s;
+    s.name = c.name;
+    s.type = c.type;
+    s.affinity = affinity(c.type);
+    for (const Clause &clause : c.clauses) {
+        const Rule r = ruleOf(clause);
+        if (!r.words.isEmpty() && s.other.isEmpty())
+            s.other = r.words;
+        switch (r.is) {
+        case Rule::NotNull:
+            s.twice = s.twice || s.notNull;
+            s.notNull = true;
+            break;
+        case Rule::Unique:
+            s.twice = s.twice || s.unique;
+            s.unique = true;
+            break;
+        case Rule::Default:
+            s.twice = s.twice || s.defaultRule.has_value();
+            s.defaultRule = r;
+            break;
+        case Rule::Other:
+            break;
+        }
+    }
+    return s;
 }
 
-// A kind of table as the program declares it: its columns by lower-case name, and the indexes it makes beside
-// its UNIQUE columns' own.
-struct Own {
-    QStringList names; // declared order
-    QHash<QString, qsizetype> at;
-    QList<ColumnDecl> columns;
-    QList<IndexDecl> indexes;
-    QStringList indexSql;
-    const ColumnDecl *column(const QString &name) const
-    {
-        const qsizetype i = position(at, names, name);
-        return i < 0 ? nullptr : &columns.at(i);
+QString defaultWords(const Shape &s)
+{
+    return s.defaultRule ? s.defaultRule->defaultText : QStringLiteral("none");
+}
+
+// How one of the program's columns is declared otherwise than the program's own, one rule at a time (the one an
+// export leans on most first); empty when it is not. The name's letter case and the spelling of the type within its
+// affinity are SQLite's own and make no difference.
+using ColumnRule = QString (*)(const Shape &mine, const Shape &found);
+const ColumnRule kColumnRules[] = {
+    [](const Shape &mine, const Shape &found) {
+        if (mine.unique == found.unique)
+            return QString();
+        return mine.unique ? QStringLiteral("it does not keep its column %1 unique, as the program's own table does")
+                                 .arg(mine.name)
+                           : QStringLiteral("it keeps its column %1 unique, which the program's own table does not")
+                                 .arg(mine.name);
+    },
+    [](const Shape &mine, const Shape &found) {
+        if (mine.notNull == found.notNull)
+            return QString();
+        return mine.notNull ? QStringLiteral("its column %1 takes NULL, which the program's own refuses (NOT NULL)")
+                                  .arg(mine.name)
+                            : QStringLiteral("its column %1 refuses NULL (NOT NULL), which the program's own takes")
+                                  .arg(mine.name);
+    },
+    [](const Shape &mine, const Shape &found) {
+        if (mine.affinity == found.affinity)
+            return QString();
+        return QStringLiteral("its column %1 takes values as %2, where the program's takes them as %3")
+            .arg(mine.name, found.affinity, mine.affinity);
+    },
+    [](const Shape &mine, const Shape &found) {
+        if (defaultWords(mine) == defaultWords(found))
+            return QString();
+        return QStringLiteral("its column %1 has the default %2, where the program's has %3")
+            .arg(mine.name, defaultWords(found), defaultWords(mine));
+    },
+    [](const Shape &mine, const Shape &found) {
+        if (found.other.isEmpty())
+            return QString();
+        return QStringLiteral("its column %1 %2, which the program's own does not").arg(mine.name, found.other);
+    },
+    [](const Shape &mine, const Shape &found) {
+        if (!found.twice)
+            return QString();
+        return QStringLiteral("its column %1 declares one of its rules twice, which the program's own does not")
+            .arg(mine.name);
+    },
+};
+
+// How a column the program does not know keeps the program's writes from filling it, which name only their own
+// columns; empty when they can. Taken: a column with no rule but a default of the closed list (constantDefault),
+// NOT NULL only beside a default that is not NULL.
+QString extraColumnDiffers(const Shape &found)
+{
+    const QString what = QStringLiteral("its column %1, which the program does not know,").arg(found.name);
+    if (found.unique)
+        return QStringLiteral("it keeps its column %1, which the program does not know, unique").arg(found.name);
+    if (!found.other.isEmpty())
+        return QStringLiteral("%1 %2").arg(what, found.other);
+    if (found.defaultRule && !found.defaultRule->constant)
+        return QStringLiteral("%1 has the default %2, which is not a constant value: the program takes a number, a "
+                              "quoted text, a blob, NULL, CURRENT_TIME, CURRENT_DATE or CURRENT_TIMESTAMP")
+            .arg(what, found.defaultRule->defaultText);
+    if (found.notNull && !found.defaultRule)
+        return QStringLiteral("%1 refuses NULL (NOT NULL) and has no default, so the program's writes cannot fill it")
+            .arg(what);
+    if (found.notNull && found.defaultRule && found.defaultRule->nullDefault)
+        return QStringLiteral("%1 refuses NULL (NOT NULL) and its default is NULL, so the program's writes cannot "
+                              "fill it")
+            .arg(what);
+    if (found.twice)
+        return QStringLiteral("%1 declares one of its rules twice").arg(what);
+    return QString();
+}
+
+QString tableRuleWords(const Clause &rule)
+{
+    const Token &first = rule.tokens.first();
+    const QString kind = first.is("CHECK")     ? QStringLiteral("a CHECK rule")
+                         : first.is("PRIMARY") ? QStringLiteral("a PRIMARY KEY")
+                         : first.is("UNIQUE")  ? QStringLiteral("a UNIQUE rule")
+                         : first.is("FOREIGN") ? QStringLiteral("a FOREIGN KEY")
+                                               : QStringLiteral("a named rule");
+    return QStringLiteral("it holds %1 of the whole table (%2), which the program's own table does not")
+        .arg(kind, rule.text);
+}
+
+// ---------------------------------------------------------------- indexes
+
+// An index statement as SQLite reads it: keywords in capitals, names without their quotes and in capitals (SQLite
+// ignores their letter case), IF NOT EXISTS dropped (SQLite keeps the statement without it).
+QStringList indexWords(const QString &sql)
+{
+    static const char *const keywords[] = {"CREATE", "INDEX", "UNIQUE", "ON", "WHERE", "COLLATE", "ASC", "DESC"};
+    QStringList out;
+    const QList<Token> all = tokens(sql);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const Token &t = all.at(i);
+        if (t.is("IF") && i + 2 < all.size() && all.at(i + 1).is("NOT") && all.at(i + 2).is("EXISTS")) {
+            i += 2;
+            continue;
+        }
+        const bool keyword = t.kind == Token::Word && std::any_of(std::begin(keywords), std::end(keywords),
+                                                                  [&](const char *k) { return t.is(k); });
+        if (keyword)
+            out << QStringLiteral("k:") + t.text.toUpper();
+        else if (t.isName())
+            out << QStringLiteral("n:") + t.value.toUpper();
+        else
+            out << QStringLiteral("s:") + t.text;
     }
+    return out;
+}
+
+// ---------------------------------------------------------------- comparing a table with the program's own
+
+struct Missing {
+    QString first;
+    qsizetype more = 0;
+};
+
+QString lacking(const QString &what, const Missing &m)
+{
+    QString text = QStringLiteral("%1 has no column %2").arg(what, m.first);
+    if (m.more > 0)
+        text += QStringLiteral(" (and %1 more)").arg(m.more);
+    return text + QLatin1Char('.');
+}
+
+// A kind of table as the program declares it.
+struct Own {
+    QList<Shape> columns;
+    QStringList indexSql;
 };
 
 Own own(const QString &createSql, const QStringList &indexSql = {})
 {
     Own out;
-    for (ColumnDecl c : readTable(createSql).columns) {
-        c.type = affinity(c.type); // all the check compares of the type
-        out.at.insert(c.name, out.names.size());
-        out.names << c.name;
-        out.columns << c;
-    }
-    for (const QString &sql : indexSql)
-        out.indexes << readIndex(sql);
+    for (const ColumnDecl &c : readTable(createSql).columns)
+        out.columns << shapeOf(c);
     out.indexSql = indexSql;
     return out;
 }
 
-// One column of a file's table: what SQLite reports of it, with the collation and the CHECK its statement gives.
-struct Found {
+// A table as the file keeps it: its statement and its indexes' (an index a UNIQUE column makes has none).
+struct Stored {
     QString name;
-    QString affinity;
-    bool notNull = false;
-    QString defaultValue;
-    bool unique = false; // an index of this column alone keeps its values apart
-    QString collation;
-    bool check = false;
-    bool onConflict = false;
+    QString sql;
+    QList<std::pair<QString, QString>> indexes; // name, statement
 };
-
-struct FoundIndex {
-    QString name;
-    bool unique = false;
-    bool made = false; // by CREATE INDEX, not by a UNIQUE or PRIMARY KEY of the table
-    bool partial = false;
-    QStringList columns; // without the expressions
-    bool expression = false;
-    bool binary = true;
-};
-
-QList<FoundIndex> indexesOf(const Db &db, const QString &table)
-{
-    QList<FoundIndex> out;
-    {
-        Stmt list = db.prepare(QStringLiteral("PRAGMA index_list(%1)").arg(DbNames::quoted(table)));
-        while (list.step())
-            out.append({list.text(1),
-                        list.number(2) == 1,
-                        list.text(3) == QLatin1String("c"),
-                        list.number(4) != 0,
-                        {},
-                        false,
-                        true});
-    }
-    for (FoundIndex &index : out) {
-        Stmt info = db.prepare(QStringLiteral("PRAGMA index_xinfo(%1)").arg(DbNames::quoted(index.name)));
-        while (info.step()) {
-            if (info.number(5) != 1) // the row id, not a key column
-                continue;
-            if (info.isNull(2))
-                index.expression = true;
-            else
-                index.columns << info.text(2);
-            index.binary = index.binary && info.text(4).compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0;
-        }
-    }
-    return out;
-}
 
 struct Verdict {
     Missing missing;
-    QString how; // how the table rules its columns otherwise than the program's own
+    bool noRowid = false; // WITHOUT ROWID: the program's reads and calculations name every row by its rowid
+    QString how;          // how the table is declared otherwise than the program's own
 };
 
 // The statement as SQLite keeps it for a table or an index the program made with it.
@@ -336,12 +524,6 @@ QString asStored(const QString &createSql)
     QString out = createSql;
     return out.replace(QLatin1String(" IF NOT EXISTS "), QLatin1String(" "));
 }
-
-// A table as the file keeps it: its statement and its indexes' (an index a UNIQUE column makes has none).
-struct Stored {
-    QString sql;
-    QList<std::pair<QString, QString>> indexes; // name, statement
-};
 
 // Whether the file holds the table and its indexes as the program makes them, word for word: then SQLite has
 // built them from the program's own statements and there is nothing more to compare.
@@ -361,175 +543,88 @@ bool asMade(const Stored &stored, const QString &ownSql, const QStringList &ownI
     return true;
 }
 
-// How the table differs from the program's own in what the program's reads, writes and files rely on: a column
-// missing; one of the program's columns with another affinity, NOT NULL, default, UNIQUE, collation, CHECK or ON
-// CONFLICT rule; a column the program does not know that its writes cannot fill; a CHECK of the table; an index the
-// program does not make. An index of the program's own that is missing is no problem: the start makes it again.
-Verdict compare(const Db &db, const QString &table, const QString &sql, const Own &mine)
+const QString kWithoutRowid = QStringLiteral("it is declared WITHOUT ROWID, which the program's own table is not: the "
+                                             "program names each row by its rowid");
+
+// The table is taken only where its whole declaration is the program's own, or differs by what the program
+// tolerates, each by name:
+// - what SQLite itself does not tell apart: letter case, quotes, spacing and comments, the columns' order, the
+//   order of a column's rules, and a type spelled otherwise within its affinity;
+// - a column the program does not know whose every value the program's writes can leave to it
+//   (extraColumnDiffers);
+// - one of the program's own indexes missing: the start makes it again.
+// Anything else (another rule of a column or of the table, anything after the column list, an index the program
+// does not make) is refused, named.
+Verdict compare(const Db &db, const Stored &stored, const Own &mine)
 {
     Verdict out;
-    QList<Found> found;
-    QStringList names;
-    QHash<QString, qsizetype> at;
-    {
-        Stmt info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(DbNames::quoted(table)));
-        while (info.step()) {
-            Found f;
-            f.name = info.text(1);
-            f.affinity = affinity(info.text(2));
-            f.notNull = info.number(3) != 0;
-            f.defaultValue = info.isNull(4) ? QStringLiteral("NULL") : info.text(4);
-            at.insert(f.name, found.size());
-            names << f.name;
-            found << f;
-        }
+    const TableDecl decl = readTable(stored.sql);
+    if (!decl.read) {
+        out.how = QStringLiteral("its statement does not read as a table's columns");
+        return out;
     }
-    // The file's column of each of the program's columns.
+    out.noRowid = tokens(decl.options).size() >= 2 && tokens(decl.options).first().is("WITHOUT");
+    QList<Shape> found;
+    QHash<QString, qsizetype> at; // by lower-case name
+    for (const ColumnDecl &c : decl.columns) {
+        at.insert(c.name.toLower(), found.size());
+        found << shapeOf(c);
+    }
     QList<qsizetype> match;
-    for (const QString &name : mine.names) {
-        match << position(at, names, name);
+    for (const Shape &m : mine.columns) {
+        match << at.value(m.name.toLower(), -1);
         if (match.last() >= 0)
             continue;
         if (out.missing.first.isEmpty())
-            out.missing.first = name;
+            out.missing.first = m.name;
         else
             ++out.missing.more;
     }
     if (!out.missing.first.isEmpty())
         return out;
-
-    // Only a statement other than the program's own that names one of these rules needs reading word by word.
-    TableDecl declared;
-    if ((sql.contains(QLatin1String("CHECK"), Qt::CaseInsensitive) ||
-         sql.contains(QLatin1String("COLLATE"), Qt::CaseInsensitive) ||
-         sql.contains(QLatin1String("CONFLICT"), Qt::CaseInsensitive)))
-        declared = readTable(sql);
-    for (const ColumnDecl &c : declared.columns) {
-        const qsizetype i = position(at, names, c.name);
-        if (i < 0)
-            continue;
-        found[i].collation = c.collation;
-        found[i].check = c.check;
-        found[i].onConflict = c.onConflict;
-    }
-    const QList<FoundIndex> indexes = indexesOf(db, table);
-    for (const FoundIndex &index : indexes) {
-        const qsizetype i = index.columns.size() == 1 ? position(at, names, index.columns.first()) : qsizetype(-1);
-        if (i >= 0 && index.unique && !index.partial && !index.expression)
-            found[i].unique = true;
+    if (out.noRowid) {
+        out.how = kWithoutRowid;
+        return out;
     }
 
-    auto first = [&](const std::function<QString(const QString &, const ColumnDecl &, const Found &)> &rule) {
-        for (qsizetype i = 0; i < mine.names.size(); ++i) {
-            const QString how = rule(mine.names.at(i), mine.columns.at(i), found.at(match.at(i)));
-            if (!how.isEmpty())
-                return how;
-        }
+    const auto first = [&]() -> QString {
+        for (const ColumnRule rule : kColumnRules)
+            for (qsizetype i = 0; i < mine.columns.size(); ++i)
+                if (const QString how = rule(mine.columns.at(i), found.at(match.at(i))); !how.isEmpty())
+                    return how;
+        for (qsizetype i = 0; i < found.size(); ++i)
+            if (!match.contains(i))
+                if (const QString how = extraColumnDiffers(found.at(i)); !how.isEmpty())
+                    return how;
+        if (!decl.tableRules.isEmpty())
+            return tableRuleWords(decl.tableRules.first());
+        if (!decl.options.isEmpty())
+            return QStringLiteral("it is declared \"%1\" after its columns, which the program's own table is not")
+                .arg(decl.options);
+        QList<QStringList> ownIndexes;
+        for (const QString &sql : mine.indexSql)
+            ownIndexes << indexWords(sql);
+        for (const auto &[name, sql] : stored.indexes)
+            if (!sql.isEmpty() && !ownIndexes.contains(indexWords(sql)))
+                return QStringLiteral("it has the index \"%1\" (%2), which the program does not make").arg(name, sql);
         return QString();
     };
-    // One rule at a time over every column, the one an export leans on most first.
-    const std::function<QString(const QString &, const ColumnDecl &, const Found &)> rules[] = {
-        [](const QString &name, const ColumnDecl &a, const Found &b) {
-            if (a.unique == b.unique)
-                return QString();
-            return a.unique ? QStringLiteral("it does not keep its column %1 unique, as the program's own table does")
-                                  .arg(name)
-                            : QStringLiteral("it keeps its column %1 unique, which the program's own table does not")
-                                  .arg(name);
-        },
-        [](const QString &name, const ColumnDecl &a, const Found &b) {
-            if (a.notNull == b.notNull)
-                return QString();
-            return a.notNull ? QStringLiteral("its column %1 takes NULL, which the program's own refuses (NOT NULL)")
-                                   .arg(name)
-                             : QStringLiteral("its column %1 refuses NULL (NOT NULL), which the program's own takes")
-                                   .arg(name);
-        },
-        [](const QString &name, const ColumnDecl &a, const Found &b) {
-            if (a.type != b.affinity)
-                return QStringLiteral("its column %1 takes values as %2, where the program's takes them as %3")
-                    .arg(name, b.affinity, a.type);
-            if (a.defaultValue != b.defaultValue)
-                return QStringLiteral("its column %1 has the default %2, where the program's has %3")
-                    .arg(name, b.defaultValue, a.defaultValue);
-            return QString();
-        },
-        [](const QString &name, const ColumnDecl &a, const Found &b) {
-            if (a.collation == b.collation)
-                return QString();
-            const auto named = [](const QString &c) {
-                return c.isEmpty() ? QStringLiteral("none") : QStringLiteral("the collation %1").arg(c);
-            };
-            return QStringLiteral("its column %1 has %2, where the program's has %3")
-                .arg(name, named(b.collation), named(a.collation));
-        },
-        [](const QString &name, const ColumnDecl &a, const Found &b) {
-            if (a.check == b.check)
-                return QString();
-            return QStringLiteral("its column %1 holds a CHECK rule, which the program's own does not").arg(name);
-        },
-        [](const QString &name, const ColumnDecl &a, const Found &b) {
-            if (a.onConflict == b.onConflict)
-                return QString();
-            return QStringLiteral("its column %1 has an ON CONFLICT rule, which the program's own does not").arg(name);
-        },
-    };
-    for (const auto &rule : rules) {
-        out.how = first(rule);
-        if (!out.how.isEmpty())
-            return out;
-    }
-
-    // A column the program does not know: its writes name only their own columns, so it must take NULL or have a
-    // default, and no rule of it may refuse what they leave in it.
-    for (const Found &f : found) {
-        if (mine.column(f.name))
-            continue;
-        const QString &name = f.name;
-        if (f.notNull && f.defaultValue == QLatin1String("NULL"))
-            out.how = QStringLiteral("its column %1, which the program does not know, refuses NULL (NOT NULL) and has "
-                                     "no default, so the program's writes cannot fill it")
-                          .arg(name);
-        else if (f.check)
-            out.how = QStringLiteral("its column %1, which the program does not know, holds a CHECK rule").arg(name);
-        else if (f.onConflict)
-            out.how =
-                QStringLiteral("its column %1, which the program does not know, has an ON CONFLICT rule").arg(name);
-        else if (f.unique)
-            out.how = QStringLiteral("it keeps its column %1, which the program does not know, unique").arg(name);
-        if (!out.how.isEmpty())
-            return out;
-    }
-    if (declared.tableCheck || declared.tableOnConflict) {
-        out.how = QStringLiteral("it holds a%1 rule of the whole table, which the program's own table does not")
-                      .arg(declared.tableCheck ? QStringLiteral(" CHECK") : QStringLiteral("n ON CONFLICT"));
+    out.how = first();
+    if (!out.how.isEmpty())
         return out;
-    }
 
-    for (const FoundIndex &index : indexes) {
-        if (!index.made) {
-            // A UNIQUE or PRIMARY KEY of the table: one of the program's UNIQUE columns is its own.
-            const ColumnDecl *own = index.columns.size() == 1 ? mine.column(index.columns.first()) : nullptr;
-            if (own && own->unique)
-                continue;
-            out.how = QStringLiteral("it keeps %1 unique in a way the program's own table does not")
-                          .arg(index.columns.join(QStringLiteral(", ")));
-            return out;
-        }
-        // One the program makes: its name on its one column, in the default order, for every row.
-        const auto programs = [&](const IndexDecl &m) {
-            return m.name.compare(index.name, Qt::CaseInsensitive) == 0 && !index.unique && !index.partial &&
-                   !index.expression && index.binary && index.columns.size() == 1 &&
-                   index.columns.first().compare(m.column, Qt::CaseInsensitive) == 0;
-        };
-        if (std::any_of(mine.indexes.begin(), mine.indexes.end(), programs))
-            continue;
-        const QString on =
-            index.expression ? QStringLiteral("an expression") : index.columns.join(QStringLiteral(", "));
-        out.how = QStringLiteral("it has the %1index \"%2\" on %3, which the program does not make")
-                      .arg(index.unique ? QStringLiteral("unique ") : QString(), index.name, on);
-        return out;
+    // What SQLite reads of the table agrees with the statement as read here: a column, NOT NULL, a default or a
+    // PRIMARY KEY that this reading missed refuses the table rather than passing it unseen.
+    Stmt info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(DbNames::quoted(stored.name)));
+    qsizetype n = 0;
+    bool agrees = true;
+    for (; info.step(); ++n) {
+        const Shape *s = n < found.size() ? &found.at(n) : nullptr;
+        agrees = agrees && s && info.text(1).compare(s->name, Qt::CaseInsensitive) == 0 &&
+                 (info.number(3) != 0) == s->notNull && info.isNull(4) == !s->defaultRule && info.number(5) == 0;
     }
+    if (!agrees || n != found.size())
+        out.how = QStringLiteral("its columns as SQLite reads them are not the ones its statement reads as here");
     return out;
 }
 
@@ -548,6 +643,17 @@ QString clientEmail(const Db &db, const QString &key)
 
 // Any valid key: the client tables all share one layout, which is read once for all of them.
 const QString kAnyKey = QStringLiteral("v5_00000000000000000000000000000000");
+
+// A client's table: the key of a name "<key>_tl" or "<key>_sd" (any letter case), or empty.
+QString clientKeyOf(const QString &table, bool *tradeLog)
+{
+    const QString name = table.toLower();
+    *tradeLog = name.endsWith(QLatin1String("_tl"));
+    if (!*tradeLog && !name.endsWith(QLatin1String("_sd")))
+        return QString();
+    const QString key = name.chopped(3);
+    return DbNames::isValidClientKey(key) ? key : QString();
+}
 
 } // namespace
 
@@ -578,7 +684,9 @@ QString columns(const Db &db, Rules rules)
         while (q.step()) {
             if (q.text(0) == QLatin1String("table")) {
                 tables << q.text(1);
-                statements[q.text(1).toLower()].sql = q.text(3);
+                Stored &s = statements[q.text(1).toLower()];
+                s.name = q.text(1);
+                s.sql = q.text(3);
             } else {
                 statements[q.text(2).toLower()].indexes.append({q.text(1), q.text(3)});
             }
@@ -586,72 +694,77 @@ QString columns(const Db &db, Rules rules)
     }
     const auto check = [&](const QString &table, const Own &mine, const QString &ownSql) {
         const Stored &stored = statements[table.toLower()];
-        return asMade(stored, ownSql, mine.indexSql) ? Verdict() : compare(db, table, stored.sql, mine);
+        return asMade(stored, ownSql, mine.indexSql) ? Verdict() : compare(db, stored, mine);
     };
-
-    struct Fixed {
-        QString table;
-        QString sql;
-    };
-    QList<Fixed> fixed = {
-        {QStringLiteral("all_MarketData"), Schema::allMarketDataSql()},
-        {QStringLiteral("common_DividendHistory"), Schema::commonDividendHistorySql()},
-        {QStringLiteral("common_StockData_plus_ClientData"), Schema::commonStockDataSql()},
-        {QStringLiteral("user_Clients"), Schema::userClientsSql()},
-        {QStringLiteral("user_Parameters"), Schema::userParametersSql()},
-    };
-    for (const QString &table : GridColumnDefaults::tables())
-        fixed.append({table, Schema::gridColumnsSql(table)});
-    for (const Fixed &f : fixed) {
-        if (statements.value(f.table.toLower()).sql.isEmpty())
-            continue;
-        const QString what = QStringLiteral("the table %1").arg(f.table);
-        const Verdict v = check(f.table, own(f.sql, Schema::indexSql(f.table)), f.sql);
+    // What ends a start: a column the program reads that is not there, or no rowid to name a row by.
+    const auto reported = [&](const QString &what, const Verdict &v) {
         if (!v.missing.first.isEmpty())
             return lacking(what, v.missing);
-        if (!v.how.isEmpty() && rules == Rules::All)
+        if (!v.how.isEmpty() && (rules == Rules::All || v.noRowid))
             return ruledOtherwise(what, v.how);
+        return QString();
+    };
+
+    for (const Schema::Table &t : Schema::sharedTables()) {
+        if (statements.value(t.name.toLower()).sql.isEmpty())
+            continue;
+        const Verdict v = check(t.name, own(t.sql, Schema::indexSql(t.name)), t.sql);
+        if (const QString problem = reported(QStringLiteral("the table %1").arg(t.name), v); !problem.isEmpty())
+            return problem;
     }
 
     // Every table named as a client's, listed or not: the start gives each trade table its symbol index.
     const Own tradeLog = own(Schema::tradeLogSql(kAnyKey));
     const Own symbolData = own(Schema::symbolDataSql(kAnyKey));
     for (const QString &table : tables) {
-        const QString name = table.toLower(); // "V5_…_TL" is the same table to SQLite
-        const bool isTradeLog = name.endsWith(QLatin1String("_tl"));
-        if (!isTradeLog && !name.endsWith(QLatin1String("_sd")))
-            continue;
-        const QString key = name.chopped(3);
-        if (!DbNames::isValidClientKey(key))
+        bool isTradeLog = false;
+        const QString key = clientKeyOf(table, &isTradeLog);
+        if (key.isEmpty())
             continue;
         Own mine = isTradeLog ? tradeLog : symbolData;
         mine.indexSql = Schema::indexSql(table);
-        mine.indexes.clear();
-        for (const QString &sql : mine.indexSql)
-            mine.indexes << readIndex(sql);
         const Verdict v = check(table, mine, isTradeLog ? Schema::tradeLogSql(key) : Schema::symbolDataSql(key));
-        if (v.missing.first.isEmpty() && (v.how.isEmpty() || rules == Rules::Missing))
+        if (v.missing.first.isEmpty() && v.how.isEmpty())
             continue;
         const QString email = clientEmail(db, key);
         const QString kind = isTradeLog ? QStringLiteral("trade table") : QStringLiteral("position table");
         const QString what = email.isEmpty() ? QStringLiteral("the %1 %2").arg(kind, table)
                                              : QStringLiteral("the %1 of the client \"%2\"").arg(kind, email);
-        if (!v.missing.first.isEmpty())
-            return lacking(what, v.missing);
-        return ruledOtherwise(what, v.how);
+        if (const QString problem = reported(what, v); !problem.isEmpty())
+            return problem;
     }
     return QString();
 }
 
 QString foreignObjects(const Db &db)
 {
-    Stmt q = db.prepare(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') "
-                                       "OR (type = 'table' AND upper(sql) LIKE 'CREATE VIRTUAL TABLE%') "
-                                       "ORDER BY type, name"));
-    if (!q.step())
-        return QString();
-    const QString type = q.text(0) == QLatin1String("table") ? QStringLiteral("virtual table") : q.text(0);
-    return QStringLiteral("it holds the %1 \"%2\", which this program never makes.").arg(type, q.text(1));
+    {
+        Stmt q = db.prepare(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('trigger', 'view') "
+                                           "OR (type = 'table' AND upper(sql) LIKE 'CREATE VIRTUAL TABLE%') "
+                                           "ORDER BY type, name"));
+        if (q.step()) {
+            const QString type = q.text(0) == QLatin1String("table") ? QStringLiteral("virtual table") : q.text(0);
+            return QStringLiteral("it holds the %1 \"%2\", which this program never makes.").arg(type, q.text(1));
+        }
+    }
+    // The tables the program makes, and SQLite's own (only SQLite may make a name that starts with "sqlite_": its
+    // statistics and counters); any other would stand in the way of one the program makes later, or hold data no
+    // export or view of the program shows.
+    const QList<Schema::Table> shared = Schema::sharedTables();
+    const auto isShared = [&](const QString &name) {
+        return std::any_of(shared.begin(), shared.end(),
+                           [&](const Schema::Table &t) { return t.name.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    Stmt q = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    while (q.step()) {
+        const QString name = q.text(0);
+        bool tradeLog = false;
+        if (isShared(name) || !clientKeyOf(name, &tradeLog).isEmpty() ||
+            name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            continue;
+        return QStringLiteral("it holds the table \"%1\", which this program never makes.").arg(name);
+    }
+    return QString();
 }
 
 } // namespace SchemaCheck

@@ -10,20 +10,23 @@ class Db;
 namespace SchemaCheck
 {
 
-// Empty when every table the program reads that the file holds (the shared tables, the grid column
-// settings tables, and every client's trade and position tables) has the columns the program uses, each ruled as
-// the program's own, no column the program's writes cannot fill and no index the program does not make
-// (Schema::indexSql); otherwise the first table that differs, naming the column or the index, in words for the
-// user. A missing table, or a missing index of the program's own, is no problem: the start creates it. Works in one
-// read of the file, also inside a caller's transaction. Throws DbError when the file cannot be read.
-// Rules::Missing reports only a table that lacks a column the program uses: the one problem the program cannot
-// run with, and so the only one that ends a start (the rest the start tells the user of, so that a backup can still
-// be restored).
+// Empty when every table the program reads that the file holds (the shared tables and grid column settings tables
+// of Schema::sharedTables, and every client's trade and position tables) is declared as the program's own, or
+// differs only by what the program tolerates by name: letter case, quotes, spacing, the order of the columns and of
+// their rules, a type spelled otherwise within its affinity, a column of its own that the program's writes can
+// leave to its default, and a missing index of the program's own (the start makes it). Anything else is refused:
+// the first table that differs, naming what differs, in words for the user. A missing table is no problem: the
+// start creates it. Works in one read of the file, also inside a caller's transaction. Throws DbError when the file
+// cannot be read.
+// Rules::Missing reports only what the program cannot run with at all, and so the only findings that end a start:
+// a table that lacks a column the program uses, or one declared WITHOUT ROWID (the program names each row by its
+// rowid). The rest the start tells the user of, so that a backup can still be restored.
 enum class Rules { All, Missing };
 QString columns(const Db &db, Rules rules = Rules::All);
 
-// Empty when the file holds no trigger, view or virtual table: the program makes none, and a trigger
-// would change data behind its back. Otherwise the first such object, in words for the user.
+// Empty when the file holds no trigger, view or virtual table and no table but the program's own and SQLite's: the
+// program makes none, a trigger would change data behind its back, and a table of another name would stand in the
+// way of one the program makes. Otherwise the first such object, in words for the user.
 // Throws DbError.
 QString foreignObjects(const Db &db);
 

@@ -47,10 +47,18 @@ QString check(const QString &path, const QString &key, Subject subject)
         db.open(path, key, Db::Create::Never);
         return checkOpen(db, subject);
     } catch (const DbError &e) {
-        return subject == Subject::Backup
-                   ? QStringLiteral("The file is not a Mervolin backup that opens with this program's key: %1")
-                         .arg(e.message())
-                   : QStringLiteral("The database is damaged: %1").arg(e.message());
+        if (subject == Subject::Database)
+            return QStringLiteral("The database is damaged: %1").arg(e.message());
+        // A wrong key leaves the first page unreadable ("file is not a database"); a file whose first page reads
+        // but whose table statements SQLite cannot read (a table of a later SQLite, STRICT or with generated
+        // columns, or a damaged statement) is no fault of the key.
+        if (e.message().startsWith(QLatin1String("malformed database schema")))
+            return QStringLiteral("The backup cannot be restored: it opens with this program's key, but SQLite cannot "
+                                  "read how its tables are declared (%1). This program never makes such a table: "
+                                  "the file was changed by another program or is damaged.")
+                .arg(e.message());
+        return QStringLiteral("The file is not a Mervolin backup that opens with this program's key: %1")
+            .arg(e.message());
     }
 }
 
@@ -83,7 +91,8 @@ QString checkOpen(const Db &db, Subject subject)
                     .arg(problem);
         }
     } catch (const DbError &e) {
-        return (backup ? QStringLiteral("The file is not a Mervolin backup that opens with this program's key: %1")
+        // The file has opened with the key: what fails now is in the file.
+        return (backup ? QStringLiteral("The backup cannot be restored: %1")
                        : QStringLiteral("The database is damaged: %1"))
             .arg(e.message());
     }

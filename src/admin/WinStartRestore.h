@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class App;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+// The start's way back where it refused the data the database holds (a table without a column the program uses,
+// a table without rowid, a client list it cannot use): "Major Error" with the refusal's words, the backups of the
+// documents folder, newest first, and the button that restores the one chosen through the backups window's own
+// restore (WinBackups::restoreBackup: the data replaced is kept first, as "…-before-restore-damaged.backup" when it
+// fails the restore's check); the program then ends. Quit ends it with nothing changed.
+class WinStartRestore : public QDialog
+{
+    Q_OBJECT
+public:
+    // Startup::WayBack: shows the window modally until the user quits or a backup is in place.
+    static void offer(App &app, const QString &failure);
+    QLabel *message_Label = nullptr;
+    QListWidget *backups_List = nullptr;
+    QPushButton *restore_Button = nullptr;
+    QPushButton *quit_Button = nullptr;
+
+private:
+    WinStartRestore(App &app, const QString &failure);
+    void fillList();
+    void restorePressed();
+
+    App &m_app;
+    QString m_failure;
+};

@@ -1,0 +1,298 @@
+#include "admin/WinStartRestore.h"
+#include "app/App.h"
+#include "app/AppConfig.h"
+#include "app/Schema.h"
+#include "app/Startup.h"
+#include "app/WinMessage.h"
+#include "backup/DatabaseBackup.h"
+#include "support/PrivateHome.h"
+#include "support/TestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+const QString kDemoKey = App::m_1_createClientKey(App::demoAccountEmail());
+
+// What the user did and saw in the windows the start showed: the way back's words, each message box, each message
+// window; the backups to choose in turn (by real name), the last one left in place.
+struct User {
+    QStringList choose;
+    bool quit = false;
+    QString wayBack;
+    QStringList listed;
+    bool restoreShown = false;
+    QStringList boxes;
+    QStringList windows;
+};
+
+// Answers the start's windows as a user does: a message box or a message window with its OK, the way back with a
+// click on the next backup's row and a press on Restore My Data, or on Quit.
+class Answers
+{
+public:
+    explicit Answers(User &user) : m_user(user)
+    {
+        // Each answer runs after the poll's own call has returned: a press that opens a window of its own waits in
+        // that window's event loop, where the poll must go on.
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (m_pending || !modal || !modal->isVisible())
+                return;
+            m_pending = true;
+            QTimer::singleShot(0, modal, [this, modal] {
+                m_pending = false;
+                answer(modal);
+            });
+        });
+        m_poll.start(5);
+    }
+
+private:
+    void answer(QWidget *modal)
+    {
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            m_user.boxes << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
+        if (auto *message = qobject_cast<WinMessage *>(modal)) {
+            m_user.windows << message->message_Label->text();
+            message->OK_Button->click();
+            return;
+        }
+        auto *way = qobject_cast<WinStartRestore *>(modal);
+        if (!way)
+            return;
+        m_user.wayBack = way->message_Label->text();
+        m_user.restoreShown = way->restore_Button->isVisible();
+        m_user.listed.clear();
+        for (int i = 0; i < way->backups_List->count(); ++i)
+            m_user.listed << way->backups_List->item(i)->data(Qt::UserRole).toString();
+        if (m_user.quit || m_user.choose.isEmpty()) {
+            QTest::mouseClick(way->quit_Button, Qt::LeftButton);
+            return;
+        }
+        const QString name = m_user.choose.takeFirst();
+        const int row = int(m_user.listed.indexOf(name));
+        if (row < 0) {
+            QTest::mouseClick(way->quit_Button, Qt::LeftButton);
+            return;
+        }
+        QListWidget *list = way->backups_List;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(way->restore_Button, Qt::LeftButton);
+    }
+
+    User &m_user;
+    QTimer m_poll;
+    bool m_pending = false;
+};
+
+class StartRestoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { usePrivateHome(m_home); }
+
+    QString dbPath() const { return m_home.filePath(QStringLiteral(".local/share/quorvend-mervolin/mervolin.db")); }
+    QString docs() const { return m_home.filePath(QStringLiteral("Documents/quorvend-mervolin")); }
+    QStringList backups() const
+    {
+        return QDir(docs()).entryList({QStringLiteral("*.backup")}, QDir::Files, QDir::Name);
+    }
+
+    // A start of the program with a followed stock, and a backup of it taken as Backup My Data takes it.
+    QString startAndBackUp(const QDateTime &when)
+    {
+        App first;
+        EXPECT_TRUE(Startup::open(first, {}));
+        first.p_db.exec(
+            QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('KEEP')"));
+        const DatabaseBackup::Result r =
+            DatabaseBackup::write(first.p_db, first.p_db_file, first.p_dbKey, first.p_documentsFolder, when);
+        EXPECT_TRUE(r.ok()) << r.error.toStdString();
+        return QFileInfo(r.path).fileName();
+    }
+    // The demo account's trade table without the column that holds a trade's symbol note.
+    QStringList withoutNoteColumn() const
+    {
+        const QString table = DbNames::tradeLog(kDemoKey);
+        QStringList columns = Schema::tradeLogColumns();
+        columns.removeOne(QStringLiteral("tl_trade_symbol_note"));
+        QString sql = Schema::tradeLogSql(kDemoKey);
+        sql.replace(QStringLiteral("tl_trade_symbol_note TEXT DEFAULT '', "), QString());
+        return {
+            QStringLiteral("ALTER TABLE %1 RENAME TO x_old").arg(table), sql,
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM x_old").arg(table, columns.join(QStringLiteral(", "))),
+            QStringLiteral("DROP TABLE x_old")};
+    }
+
+    QTemporaryDir m_home;
+};
+
+} // namespace
+
+// A live database whose trade table lacks a column the program uses: the start refuses it, names what it found and
+// the way back, and lists the backups. A backup that the restore refuses says why and leaves the choice open; the
+// good one is put in place through the restore, the refused data kept as it was under a name that says it is
+// damaged, and the next start opens the good data.
+TEST_F(StartRestoreTest, AStartThatRefusesTheDataOffersTheBackupsAndRestoresTheOneChosen)
+{
+    const QString good = startAndBackUp(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    // A second backup, taken later, whose client list has no rowid: the restore refuses it.
+    const QString refused = QStringLiteral("mervolin.db_2024-01-06_09.00.00.000.backup");
+    ASSERT_TRUE(QFile::copy(QDir(docs()).filePath(good), QDir(docs()).filePath(refused)));
+    const QString key = AppConfig::defaultDatabaseKey();
+    {
+        Db db;
+        db.open(QDir(docs()).filePath(refused), key);
+        for (const QString &sql :
+             {QStringLiteral("ALTER TABLE user_Clients RENAME TO x_old"),
+              Schema::userClientsSql().chopped(1) + QStringLiteral(", PRIMARY KEY (key)) WITHOUT ROWID"),
+              QStringLiteral("INSERT INTO user_Clients SELECT * FROM x_old"), QStringLiteral("DROP TABLE x_old")})
+            db.execScript(sql);
+    }
+    {
+        Db db;
+        db.open(dbPath(), key);
+        db.exec(QStringLiteral("DELETE FROM common_StockData_plus_ClientData"));
+        for (const QString &sql : withoutNoteColumn())
+            db.execScript(sql);
+    }
+    const QByteArray damaged = TestFiles::read(dbPath());
+    const QStringList before = backups();
+
+    User user;
+    user.choose = {refused, good};
+    bool windowOpened = false;
+    {
+        Answers answers(user);
+        App app;
+        EXPECT_FALSE(Startup::open(
+            app, [&] { windowOpened = true; }, nullptr, &WinStartRestore::offer));
+    }
+    EXPECT_FALSE(windowOpened);
+    EXPECT_TRUE(user.wayBack.contains(QStringLiteral("the trade table of the client \"demo@mervolin.local\" has no "
+                                                     "column tl_trade_symbol_note")))
+        << user.wayBack.toStdString();
+    EXPECT_TRUE(user.wayBack.contains(QStringLiteral("Restore My Data"))) << user.wayBack.toStdString();
+    EXPECT_TRUE(user.restoreShown);
+    EXPECT_EQ(user.listed, (QStringList{refused, good})) << "newest first";
+    ASSERT_EQ(user.boxes.size(), 1);
+    EXPECT_TRUE(user.boxes[0].startsWith(QStringLiteral("The backup cannot be restored: the table user_Clients is not "
+                                                        "the program's own: it is declared WITHOUT ROWID")))
+        << user.boxes[0].toStdString();
+    ASSERT_EQ(user.windows.size(), 1);
+    EXPECT_TRUE(user.windows[0].contains(QStringLiteral("Mervolin will close"))) << user.windows[0].toStdString();
+
+    EXPECT_EQ(TestFiles::read(dbPath()), TestFiles::read(QDir(docs()).filePath(good)));
+    QStringList kept = backups();
+    for (const QString &name : before)
+        kept.removeOne(name);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept[0].endsWith(QStringLiteral("-before-restore-damaged.backup"))) << kept[0].toStdString();
+    EXPECT_EQ(TestFiles::read(QDir(docs()).filePath(kept[0])), damaged);
+
+    App next;
+    ASSERT_TRUE(Startup::open(next, {}));
+    EXPECT_EQ(next.p_db.scalarText(QStringLiteral("SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData")),
+              QStringLiteral("KEEP"));
+}
+
+// With no backup in the documents folder the way back says where to put one; Quit leaves the file as it was.
+TEST_F(StartRestoreTest, WithNoBackupTheRefusalSaysWhereToPutOneAndQuitChangesNothing)
+{
+    {
+        App first;
+        ASSERT_TRUE(Startup::open(first, {}));
+    }
+    const QString key = AppConfig::defaultDatabaseKey();
+    {
+        Db db;
+        db.open(dbPath(), key);
+        for (const QString &sql : withoutNoteColumn())
+            db.execScript(sql);
+    }
+    const QByteArray damaged = TestFiles::read(dbPath());
+    User user;
+    user.quit = true;
+    {
+        Answers answers(user);
+        App app;
+        EXPECT_FALSE(Startup::open(app, {}, nullptr, &WinStartRestore::offer));
+    }
+    EXPECT_TRUE(user.wayBack.contains(QStringLiteral("has no column tl_trade_symbol_note")))
+        << user.wayBack.toStdString();
+    EXPECT_TRUE(user.wayBack.contains(QStringLiteral("No backup is in ") + docs())) << user.wayBack.toStdString();
+    EXPECT_FALSE(user.restoreShown);
+    EXPECT_EQ(TestFiles::read(dbPath()), damaged);
+    EXPECT_EQ(backups(), QStringList());
+}
+
+// Every refusal of what the live file holds leaves the way back, naming what it found; Quit leaves the file as it
+// was.
+TEST_F(StartRestoreTest, EveryRefusalOfTheDataNamesItAndOffersTheWayBack)
+{
+    const QString good = startAndBackUp(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    const QString table = DbNames::tradeLog(kDemoKey);
+    const QString columns = Schema::tradeLogColumns().join(QStringLiteral(", "));
+    const struct {
+        const char *what;
+        QStringList statements;
+        QString found;
+    } cases[] = {
+        {"a trade table without a column the program uses", withoutNoteColumn(), "has no column tl_trade_symbol_note"},
+        {"a trade table without rowid",
+         {QStringLiteral("ALTER TABLE %1 RENAME TO x_old").arg(table),
+          Schema::tradeLogSql(kDemoKey).chopped(1) + QStringLiteral(", PRIMARY KEY (tl_trade_referenceNumber)) "
+                                                                    "WITHOUT ROWID"),
+          QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM x_old").arg(table, columns),
+          QStringLiteral("DROP TABLE x_old")},
+         "the trade table of the client \"demo@mervolin.local\" is not the program's own: it is declared WITHOUT "
+         "ROWID"},
+        // The start fills an empty grid settings table with its default rows, which this column refuses.
+        {"a step of the start that fails on what the file holds",
+         {QStringLiteral("DROP TABLE user_dvColumns_winBackups"),
+          Schema::gridColumnsSql(QStringLiteral("user_dvColumns_winBackups")).chopped(1) +
+              QStringLiteral(", x_extra TEXT NOT NULL)")},
+         "NOT NULL constraint failed: user_dvColumns_winBackups.x_extra"},
+        {"a client key the program does not make",
+         {QStringLiteral("INSERT INTO user_Clients VALUES ('eve@example.com', 'v5_bad''key', 'False')")},
+         "v5_bad'key"},
+    };
+    const QByteArray goodBytes = TestFiles::read(dbPath());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFiles::write(dbPath(), goodBytes);
+        {
+            Db db;
+            db.open(dbPath(), AppConfig::defaultDatabaseKey());
+            for (const QString &sql : c.statements)
+                db.execScript(sql);
+        }
+        const QByteArray refused = TestFiles::read(dbPath());
+        User user;
+        user.quit = true;
+        {
+            Answers answers(user);
+            App app;
+            EXPECT_FALSE(Startup::open(app, {}, nullptr, &WinStartRestore::offer));
+        }
+        EXPECT_TRUE(user.wayBack.contains(c.found)) << user.wayBack.toStdString();
+        EXPECT_TRUE(user.wayBack.contains(QStringLiteral("press Restore My Data"))) << user.wayBack.toStdString();
+        EXPECT_EQ(user.listed, QStringList{good});
+        EXPECT_EQ(TestFiles::read(dbPath()), refused);
+    }
+}
