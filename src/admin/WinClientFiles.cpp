@@ -274,6 +274,13 @@ bool WinClientFiles::canBtn_DeleteSelectedExports_MouseDown(int, int)
 
 bool WinClientFiles::canBtn_ExportAllClients_MouseDown(int, int)
 {
+    if (Thread_m_0_BuildASCIIEncryptAndWriteToFile->isRunning())
+        return false;
+    // Said, not kept silent: an import runs alone.
+    if (const QString refused = StepGate::refusal(fileStep(QStringLiteral("An export"))); !refused.isEmpty()) {
+        m_host.showMessageBox(refused + QStringLiteral("\nNothing was exported."));
+        return false;
+    }
     if (jobRunning())
         return false;
     if (!guarded([this] { p_clientEmailsAsArray = ClientAccounts::emails(app().p_db); }))

@@ -48,9 +48,10 @@ QString copyLocked(const QString &what, const Db &db, const QString &databaseFil
     step.what = what;
     step.dataFolder = QFileInfo(databaseFile).absolutePath();
     step.folders = {folder};
-    step.alone = true;
-    if (const QString refused = StepGate::refusal(step); !refused.isEmpty())
-        return refused;
+    // Held to the end of the copy: nothing else starts meanwhile.
+    const StepGate::Alone alone(step);
+    if (!alone.refusal().isEmpty())
+        return alone.refusal();
     try {
         // A copy of the file holds every committed row only when none waits in a write-ahead log: a database
         // found in WAL mode has its log folded into the file first.

@@ -111,8 +111,9 @@ Ready prepare(const QString &key, const QString &databaseFile, const QString &do
     step.what = QStringLiteral("A restore");
     step.dataFolder = QFileInfo(databaseFile).absolutePath();
     step.folders = {documentsFolder};
-    step.alone = true;
-    if (const QString refused = StepGate::refusal(step); !refused.isEmpty()) {
+    // Held until the restore is over or given up: nothing else starts from its check to its end.
+    ready.m_alone = std::make_shared<StepGate::Alone>(step);
+    if (const QString &refused = ready.m_alone->refusal(); !refused.isEmpty()) {
         error = refused + QStringLiteral("\nNothing was restored.");
         return ready;
     }

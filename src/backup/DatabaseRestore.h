@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/StagedFile.h"
+#include "platform/StepGate.h"
 
 #include <QDateTime>
 #include <QString>
@@ -57,6 +58,7 @@ private:
     QString m_databaseFile;
     QString m_documentsFolder;
     std::shared_ptr<StagedFile> m_staged;
+    std::shared_ptr<StepGate::Alone> m_alone; // the restore holds the gate while this lives
     Result m_out;
 };
 

@@ -420,6 +420,9 @@ QString JobRun::closingLine(bool stopped, const QString &failure) const
     const QString counts = countsText(stopped);
     if (!stopped)
         return sentence(QStringLiteral("%1 ended: %2").arg(m_who, counts));
+    // A refusal at the gate names the run itself ("The MetaStock import cannot be done while a restore runs.").
+    if (m_current.isEmpty() && failure.startsWith(m_who + QLatin1Char(' ')))
+        return sentence(failure) + QLatin1Char(' ') + sentence(counts.at(0).toUpper() + counts.mid(1));
     const QString stop = m_current.isEmpty()
                              ? QStringLiteral("%1 stopped: %2").arg(m_who, failure)
                              : QStringLiteral("%1 stopped at %2: %3").arg(m_who, shown(m_current), failure);

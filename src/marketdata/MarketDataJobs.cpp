@@ -84,7 +84,7 @@ MarketDataSettings MarketDataJobs::resolvedSettings() const
         s.settingsFolder = AppConfig::folderPath();
         StepGate::Step reading;
         reading.folders = {s.settingsFolder};
-        s.folderProblem = StepGate::refusal(reading);
+        s.folderProblem = StepGate::folderRefusal(reading);
     }
     const auto url = [&s](QString &value, const char *service) {
         if (value.isEmpty() && s.folderProblem.isEmpty())

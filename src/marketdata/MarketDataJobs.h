@@ -65,6 +65,8 @@ public:
     explicit MarketDataJobs(QObject *parent = nullptr);
     ~MarketDataJobs() override;
 
+    // How many jobs there are: MarketDataJob(0) to MarketDataJob(kJobs - 1).
+    static constexpr int kJobs = 6;
     static bool isWebJob(MarketDataJob job) { return job != MarketDataJob::MetaStockImport; }
 
     bool isRunning(MarketDataJob job) const;
@@ -109,7 +111,6 @@ signals:
     void jobFinished(MarketDataJob job);
 
 private:
-    static constexpr int kJobs = 6;
     static int index(MarketDataJob job) { return int(job); }
     MarketDataSettings resolvedSettings() const;
     void onRunEnded(MarketDataJob job, quint64 generation);

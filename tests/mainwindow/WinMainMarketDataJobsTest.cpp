@@ -447,16 +447,7 @@ TEST_F(WinMainJobs, AWindowWriteDuringAJobsStoreWaitsForItAndIsStored)
     QTest::mouseClick(w.MenuButton_Canvas_Details, Qt::LeftButton, {}, QPoint(10, 10));
     ASSERT_TRUE(WriteLock::waitForIdleTimers(&w));
 
-    // A failure's message window is closed and named, so that a failing write fails the case instead of waiting.
-    QStringList failures;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            failures << modal->windowTitle();
-            modal->close();
-        }
-    });
-    closer.start(5);
+    ModalCloser closer; // a failing write fails the test instead of waiting
     static std::atomic<bool> windowWaits{false};
     sqlite3_busy_handler(
         f.db().handle(),
@@ -499,9 +490,9 @@ TEST_F(WinMainJobs, AWindowWriteDuringAJobsStoreWaitsForItAndIsStored)
         }
         EXPECT_TRUE(windowWaits.load()) << "the write met the job's store";
         EXPECT_TRUE(f.notices.isEmpty()) << f.notices.value(0).text.toStdString();
-        EXPECT_TRUE(failures.isEmpty()) << failures.value(0).toStdString();
+        EXPECT_TRUE(closer.titles.isEmpty()) << closer.titles.value(0).toStdString();
         f.notices.clear();
-        failures.clear();
+        closer.titles.clear();
         if (c.tradeAdd)
             EXPECT_EQ(
                 f.db().scalarText("SELECT count(*) FROM " + DbNames::tradeLog(key) + " WHERE tl_trade_shares = ?", {n}),

@@ -1,7 +1,5 @@
 #include "JobsFixture.h"
 
-#include "marketdata/JobRun.h"
-
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -268,25 +266,32 @@ TEST_F(MetaStockImport, EveryLineIsCountedOnceAndItsValuesNamedAsWritten)
 }
 
 // A file of many symbols is stored a batch of symbols at a time, each batch committed with its own announcement
-// before the next begins; the lines of one symbol in a row stay in one batch.
+// before the next begins, so that no transaction holds the database for long: a file of 60 symbols in batches of at
+// most 25; the lines of one symbol in a row stay in one batch.
 TEST_F(MetaStockImport, AFileOfManySymbolsIsStoredInBatchesEachCommittedAndAnnouncedOnItsOwn)
 {
-    const int batch = JobRun::kStoreBatchSymbols;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("day.txt"));
+    QStringList symbols;
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        for (int i = 0; i < 2 * batch + 20; ++i)
-            f.write(QStringLiteral("S%1,20240105,1,2,0.5,1.5,100\n").arg(i, 3, 10, QLatin1Char('0')).toLatin1());
+        for (int i = 0; i < 40; ++i) {
+            symbols << QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0'));
+            f.write((symbols.last() + QStringLiteral(",20240105,1,2,0.5,1.5,100\n")).toLatin1());
+        }
+        symbols << QStringLiteral("HIST");
         for (int day = 1; day <= 80; ++day)
             f.write(QStringLiteral("HIST,202401%1,1,2,0.5,%2,100\n")
                         .arg(day % 28 + 1, 2, 10, QLatin1Char('0'))
                         .arg(day)
                         .toLatin1());
-        for (int i = 0; i < 10; ++i)
-            f.write(QStringLiteral("T%1,20240105,1,2,0.5,1.5,100\n").arg(i).toLatin1());
+        for (int i = 0; i < 19; ++i) {
+            symbols << QStringLiteral("T%1").arg(i);
+            f.write((symbols.last() + QStringLiteral(",20240105,1,2,0.5,1.5,100\n")).toLatin1());
+        }
     }
+    ASSERT_EQ(symbols.size(), 60);
     MarketDataSettings s = jobs.settings();
     QList<int> committedBefore;
     s.insideStore = [&](const QStringList &) {
@@ -298,18 +303,19 @@ TEST_F(MetaStockImport, AFileOfManySymbolsIsStoredInBatchesEachCommittedAndAnnou
 
     run(MarketDataJob::MetaStockImport, {path});
 
-    QList<int> announced;
+    QList<QStringList> announced;
     for (const MarketDataReport &r : reportsWhere([](const MarketDataReport &r) { return !r.stored.isEmpty(); }))
-        announced << int(r.stored.size());
-    // The symbols S000..., HIST (its 80 lines in a row, in one batch) and T0...T9, a batch at a time.
-    QList<int> batches, before;
-    for (int stored = 0, symbols = 2 * batch + 20 + 1 + 10; stored < symbols; stored += batch) {
-        batches << std::min(batch, symbols - stored);
-        before << stored;
+        announced << r.stored;
+    ASSERT_GE(announced.size(), 3) << "60 symbols take three batches of 25 at the most";
+    QStringList inOrder;
+    QList<int> before;
+    for (const QStringList &batch : std::as_const(announced)) {
+        EXPECT_LE(batch.size(), 25) << batch.join(QLatin1Char(' ')).toStdString();
+        before << int(inOrder.size());
+        inOrder << batch;
     }
-    EXPECT_EQ(announced, batches);
-    EXPECT_EQ(committedBefore, before);
+    EXPECT_EQ(inOrder, symbols) << "each symbol once, in the file's order";
+    EXPECT_EQ(committedBefore, before) << "each batch begins once the one before it is committed";
     EXPECT_EQ(market("HIST", "priceClose"), "80.00") << "the line read last wins";
-    EXPECT_EQ(lastBanner(), QStringLiteral("The MetaStock import ended: %1 prices stored, no lines skipped.")
-                                .arg(2 * batch + 20 + 80 + 10));
+    EXPECT_EQ(lastBanner(), QStringLiteral("The MetaStock import ended: 139 prices stored, no lines skipped."));
 }

@@ -5,8 +5,12 @@
 
 #include "platform/ActionTimer.h"
 
+#include <QApplication>
 #include <QObject>
+#include <QStringList>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -62,3 +66,24 @@ inline void writeElsewhere(const App &app, const QString &sql, const QStringList
     sqlite3_busy_timeout(other.handle(), 50);
     other.exec(sql, params);
 }
+
+// A modal window that shows (a failed write's message) is closed and its title kept, so that a write that fails
+// fails the test instead of waiting for a press.
+class ModalCloser
+{
+public:
+    ModalCloser()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                titles << modal->windowTitle();
+                modal->close();
+            }
+        });
+        m_timer.start(5);
+    }
+    QStringList titles;
+
+private:
+    QTimer m_timer;
+};

@@ -1,0 +1,518 @@
+// A step that runs alone (a backup, a restore, a client import) runs alone, both ways: while one goes on, every other
+// job started is refused in the gate's words and stores nothing; while any job runs, one is refused. The jobs are
+// found in the program: the market data jobs by their count, the file windows' jobs by the buttons and job threads
+// each window holds, so that a job added later joins the table or fails it.
+#include "AdminFixture.h"
+
+#include "admin/WinBackups.h"
+#include "admin/WinFollowedStockSetBackups.h"
+#include "backup/DatabaseBackup.h"
+#include "backup/FollowedStockStore.h"
+#include "clients/ClientJobs.h"
+#include "mainwindow/StatusBanner.h"
+#include "marketdata/MarketDataJobs.h"
+#include "platform/CanvasButton.h"
+#include "platform/StepGate.h"
+#include "platform/WorkerThread.h"
+#include "support/LocalService.h"
+#include "support/WriteLock.h"
+
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QSignalSpy>
+
+#include <atomic>
+#include <chrono>
+#include <semaphore>
+
+namespace
+{
+
+LocalService::Reply quote(const httplib::Request &req)
+{
+    const std::string symbol = req.get_param_value("symbol");
+    return {200, "{\n\"Global Quote\": {\n\"01. symbol\": \"" + symbol +
+                     "\",\n\"05. price\": \"160.8600\",\n\"07. latest trading day\": \"2024-01-05\"\n}\n}"};
+}
+
+// A job held at a point of its run until the test lets it go on.
+struct Pause {
+    std::atomic<bool> armed{false};
+    std::atomic<bool> held{false};
+    std::binary_semaphore go{0};
+
+    void arm()
+    {
+        held = false;
+        armed = true;
+    }
+    // On the job's thread.
+    void reached()
+    {
+        if (!armed.exchange(false))
+            return;
+        held = true;
+        go.try_acquire_for(std::chrono::seconds(30));
+    }
+    void release()
+    {
+        if (held.exchange(false))
+            go.release();
+    }
+};
+
+// Runs `work` from an event of an event loop opened inside the caller: as a press taken up while the caller's own
+// press runs (its notice open, say).
+void fromANestedLoop(const std::function<void()> &work)
+{
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        work();
+        loop.quit();
+    });
+    loop.exec();
+}
+
+} // namespace
+
+class AloneSteps : public AdminFixture
+{
+protected:
+    AloneSteps()
+        : service([this](const httplib::Request &req) {
+              if (requestPause.armed)
+                  requestPause.reached();
+              return quote(req);
+          })
+    {
+    }
+
+    void SetUp() override
+    {
+        AdminFixture::SetUp();
+        WinBackups::endProgram() = [this] { ++ends; };
+        pointServicesAt(service.baseUrl());
+        setSetting(QStringLiteral("p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds"), QStringLiteral("0"));
+        addClient(ann);
+        market(QStringLiteral("KO"), QStringLiteral("Coca-Cola Co"), QStringLiteral("150.25"));
+        follow(QStringLiteral("KO"), {QStringLiteral("sd_symbol_note"), QStringLiteral("from the set")});
+        setFile = QFileInfo(FollowedStockStore::exportTo(db(), docs()).path).fileName();
+        db().exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_note = 'mine'"));
+        ClientJobs::exportAll(db(), {ann}, docs(), QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)),
+                              [](const ClientJobReport &) {});
+        clientFile = docFiles(QStringLiteral("client")).value(0);
+        backupFile = QFileInfo(DatabaseBackup::write(db(), app.p_db_file, app.p_dbKey, docs()).path).fileName();
+        metaStock = files.filePath(QStringLiteral("prices.txt"));
+        TestFiles::write(metaStock, "KO,20261201,1,1,1,155.5,100\n");
+        ASSERT_FALSE(setFile.isEmpty());
+        ASSERT_FALSE(clientFile.isEmpty());
+        ASSERT_FALSE(backupFile.isEmpty());
+        settle(*window);
+
+        MarketDataSettings held = window->marketDataJobs().settings();
+        held.insideStore = [this](const QStringList &) { storePause.reached(); };
+        window->marketDataJobs().setSettings(held);
+
+        openWindows();
+        ASSERT_TRUE(WriteLock::waitForIdleTimers(window.get()));
+    }
+    void TearDown() override
+    {
+        requestPause.release();
+        storePause.release();
+        jobPause.release();
+        window->marketDataJobs().stopAll();
+        for (QWidget *w : QList<QWidget *>{clientFiles, oneClient, backups, sets})
+            if (w)
+                w->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 30000);
+        WinBackups::endProgram() = [] { QCoreApplication::exit(0); };
+        AdminFixture::TearDown();
+    }
+
+    // The file windows, each open (a one-client export that completes closes its window), their jobs' threads held at
+    // the first report when asked.
+    void openWindows()
+    {
+        if (!clientFiles)
+            clientFiles = WinClientFiles::open(*window);
+        if (!oneClient)
+            oneClient = WinBackupSingleClient::open(*window);
+        if (!backups)
+            backups = WinBackups::open(*window);
+        if (!sets)
+            sets = WinFollowedStockSetBackups::open(*window);
+        for (FileWindow *w : fileWindows())
+            for (ClientJobThread *thread : w->findChildren<ClientJobThread *>()) {
+                if (watched.contains(thread))
+                    continue;
+                watched.insert(thread);
+                QObject::connect(
+                    thread, &ClientJobThread::reported, thread, [this](const ClientJobReport &) { jobPause.reached(); },
+                    Qt::DirectConnection);
+            }
+    }
+    CanvasButton *button(const QString &windowName, const QString &name)
+    {
+        openWindows();
+        for (FileWindow *w : fileWindows())
+            if (w->objectName() == windowName)
+                return w->findChild<CanvasButton *>(name);
+        return nullptr;
+    }
+
+    // What the program keeps: every table's rows but the window's own settings, and the documents folder's files.
+    QStringList stored() const
+    {
+        Db own;
+        own.open(app.p_db_file, app.p_dbKey);
+        QStringList out;
+        Stmt tables = own.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> "
+                                                 "'user_Parameters' ORDER BY name"));
+        while (tables.step()) {
+            const QString table = tables.text(0);
+            Stmt rows = own.prepare(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(table));
+            while (rows.step()) {
+                QStringList values{table};
+                for (int c = 0; c < rows.columnCount(); ++c)
+                    values << (rows.isNull(c) ? QStringLiteral("NULL") : rows.text(c));
+                out << values.join(QLatin1Char('|'));
+            }
+        }
+        return out;
+    }
+    QStringList documents() const { return QDir(docs()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+    // The selections the buttons act on: the client file, the backup, the set file, the client.
+    void selectWhatTheButtonsTake()
+    {
+        openWindows();
+        const auto pickFile = [](auto *w, const QString &name) {
+            w->DataView_FileNames->clearSelection();
+            const int row = rowOf(w, name);
+            ASSERT_GE(row, 0) << name.toStdString();
+            clickRow(w->DataView_FileNames, row);
+        };
+        pickFile(clientFiles.data(), clientFile);
+        pickFile(backups.data(), backupFile);
+        pickFile(sets.data(), setFile);
+        DataGrid *clients = oneClient->DataView_Clients;
+        for (int r = 0; r < clients->rowCount(); ++r)
+            if (clients->cell(r, 1).trimmed() == ann)
+                clickRow(clients, r);
+        // The buttons follow the selections on their timers.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (CanvasButton *b :
+                     {clientFiles->canBtn_ImportSelected, clientFiles->canBtn_DeleteSelectedExports,
+                      backups->canBtn_RestoreMyData, backups->canBtn_DeleteBackups, sets->canBtn_ImportSelected,
+                      sets->canBtn_DeleteSelectedExports, oneClient->canBtn_ExportSingleClient})
+                    if (!b->isEnabled())
+                        return false;
+                return true;
+            },
+            5000));
+    }
+
+    // A job, started as the user starts it, and what it then said.
+    struct Job {
+        QString name;
+        std::function<void()> start;
+        QString answer; // the caption it is answered with when it asks first (a deletion's "Delete")
+    };
+
+    // Every job a user can start: each market data job, and each button of each file window that starts one. A file
+    // window's button that is not known here fails the test, so a new one is added to one of the two lists.
+    QList<Job> everyJob()
+    {
+        QList<Job> jobs;
+        for (int i = 0; i < MarketDataJobs::kJobs; ++i) {
+            const auto job = MarketDataJob(i);
+            jobs.append({QStringLiteral("market data job %1").arg(i),
+                         [this, job] {
+                             MarketDataJobs &all = window->marketDataJobs();
+                             QSignalSpy finished(&all, &MarketDataJobs::jobFinished);
+                             const QStringList items = MarketDataJobs::isWebJob(job) ? QStringList{QStringLiteral("KO")}
+                                                                                     : QStringList{metaStock};
+                             ASSERT_TRUE(all.start(job, items, QStringLiteral("key-1")));
+                             ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 20000));
+                             heard = window->banner->p_Banner_Canvas_Message;
+                         },
+                         {}});
+        }
+        // Buttons that start no job: they list, or open a window.
+        const QStringList noJob = {QStringLiteral("canBtn_Clear"),
+                                   QStringLiteral("canBtn_ExportSingleClient@") + clientFiles->objectName()};
+        const QHash<QString, QString> asksFirst = {
+            {QStringLiteral("canBtn_DeleteSelectedExports"), QStringLiteral("Delete")},
+            {QStringLiteral("canBtn_DeleteBackups"), QStringLiteral("Delete")}};
+        for (FileWindow *w : fileWindows())
+            for (CanvasButton *button : w->findChildren<CanvasButton *>()) {
+                const QString name = button->objectName();
+                if (noJob.contains(name) || noJob.contains(name + QLatin1Char('@') + w->objectName()))
+                    continue;
+                const bool known = name.startsWith(QStringLiteral("canBtn_Export")) ||
+                                   name.startsWith(QStringLiteral("canBtn_Import")) ||
+                                   name.startsWith(QStringLiteral("canBtn_Delete")) ||
+                                   name == QStringLiteral("canBtn_BackupMyData") ||
+                                   name == QStringLiteral("canBtn_RestoreMyData");
+                EXPECT_TRUE(known) << "a button the table does not know: " << w->objectName().toStdString() << " "
+                                   << name.toStdString();
+                if (!known)
+                    continue;
+                jobs.append({w->objectName() + QLatin1Char(' ') + name,
+                             [this, windowName = w->objectName(), name] {
+                                 CanvasButton *button = this->button(windowName, name);
+                                 ASSERT_TRUE(button);
+                                 const qsizetype before = boxes.size();
+                                 // A disabled button starts nothing.
+                                 if (!button->isEnabled())
+                                     return;
+                                 press(button);
+                                 ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() > before; }, 20000))
+                                     << button->objectName().toStdString();
+                                 heard = boxes.last();
+                                 // Its thread's end (a step that runs alone on a job thread may go on meanwhile).
+                                 QTRY_VERIFY_WITH_TIMEOUT(jobPause.held || !jobThreadRunning(), 20000);
+                             },
+                             asksFirst.value(name)});
+            }
+        return jobs;
+    }
+    bool jobThreadRunning() const
+    {
+        for (FileWindow *w : fileWindows())
+            for (ClientJobThread *thread : w->findChildren<ClientJobThread *>())
+                if (thread->isRunning())
+                    return true;
+        return false;
+    }
+    // The job, answered as the user would answer what it asks first; a window that is not a message box (the set
+    // import's choices) is closed.
+    void run(const Job &job)
+    {
+        heard.clear();
+        DialogAnswerer answer(job.answer);
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && !qobject_cast<QMessageBox *>(modal))
+                modal->close();
+        });
+        closer.start(5);
+        job.start();
+    }
+
+    // The steps that run alone, each going on while `during` runs.
+    struct AloneStep {
+        QString name; // as the refusal names it
+        std::function<void(const std::function<void()> &during)> goOn;
+    };
+    QList<AloneStep> aloneSteps()
+    {
+        return {
+            {QStringLiteral("a backup"),
+             [this](const std::function<void()> &during) {
+                 const DatabaseBackup::Result r =
+                     DatabaseBackup::write(db(), app.p_db_file, app.p_dbKey, docs(), QDateTime::currentDateTime(),
+                                           [&] { fromANestedLoop(during); });
+                 EXPECT_TRUE(r.ok()) << r.error.toStdString();
+             }},
+            {QStringLiteral("a restore"),
+             [this](const std::function<void()> &during) {
+                 const int endsBefore = ends;
+                 window->messageWindowHook = [&](const QString &title, const QString &, const QString &) {
+                     if (title == QStringLiteral("Restore"))
+                         fromANestedLoop(during);
+                 };
+                 press(backups->canBtn_RestoreMyData);
+                 window->messageWindowHook = [this](const QString &title, const QString &text, const QString &icon) {
+                     notices.append({title, text, icon});
+                 };
+                 EXPECT_EQ(ends, endsBefore + 1) << "the restore went on";
+                 // The next start.
+                 app.p_db.open(app.p_db_file, app.p_dbKey);
+             }},
+            {QStringLiteral("an import"),
+             [this](const std::function<void()> &during) {
+                 jobPause.arm();
+                 {
+                     DialogAnswerer answer(QStringLiteral(
+                         "Import missing client records - doesn't touch and doesn't merge existing records."));
+                     press(clientFiles->canBtn_ImportSelected);
+                 }
+                 ASSERT_TRUE(QTest::qWaitFor([&] { return jobPause.held.load(); }, 20000));
+                 during();
+                 const qsizetype before = boxes.size();
+                 jobPause.release();
+                 EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() > before; }, 20000));
+                 EXPECT_EQ(boxes.value(before), QStringLiteral("Complete")) << "the import went on";
+                 QTRY_VERIFY_WITH_TIMEOUT(!jobThreadRunning(), 20000);
+             }},
+        };
+    }
+
+    const QString ann = QStringLiteral("ann@example.com");
+    LocalService service;
+    Pause requestPause; // a web job in its request
+    Pause storePause;   // the MetaStock import inside its store
+    Pause jobPause;     // a file job at its first report
+    QTemporaryDir files;
+    QString setFile, clientFile, backupFile, metaStock;
+    QPointer<WinClientFiles> clientFiles;
+    QPointer<WinBackupSingleClient> oneClient;
+    QPointer<WinBackups> backups;
+    QPointer<WinFollowedStockSetBackups> sets;
+    // The file windows open now.
+    QList<FileWindow *> fileWindows() const
+    {
+        QList<FileWindow *> out;
+        for (FileWindow *w :
+             {static_cast<FileWindow *>(clientFiles.data()), static_cast<FileWindow *>(oneClient.data()),
+              static_cast<FileWindow *>(backups.data()), static_cast<FileWindow *>(sets.data())})
+            if (w)
+                out << w;
+        return out;
+    }
+    QSet<const ClientJobThread *> watched;
+    QString heard; // what the job last started said: its banner line or its window's message
+    int ends = 0;
+};
+
+// While each step that runs alone goes on, every other job started is refused, saying what runs, and stores nothing:
+// the database and the documents folder hold only what the step itself made (its backup).
+TEST_F(AloneSteps, EveryJobStartedWhileAStepThatRunsAloneGoesOnIsRefusedAndStoresNothing)
+{
+    const QStringList data = stored();
+    const QList<Job> jobs = everyJob();
+    ASSERT_GT(jobs.size(), MarketDataJobs::kJobs) << "the file windows' jobs are found too";
+    for (const AloneStep &step : aloneSteps())
+        for (const Job &job : jobs) {
+            SCOPED_TRACE((job.name + QStringLiteral(" while ") + step.name + QStringLiteral(" goes on")).toStdString());
+            selectWhatTheButtonsTake();
+            const QStringList filesBefore = documents();
+            bool started = false;
+            step.goOn([&] {
+                started = true;
+                run(job);
+            });
+            ASSERT_TRUE(started);
+            // The only job whose button is off meanwhile: the client files are not deleted from under an import.
+            if (heard.isEmpty())
+                EXPECT_EQ(job.name + QLatin1Char(' ') + step.name,
+                          clientFiles->objectName() + QStringLiteral(" canBtn_DeleteSelectedExports an import"));
+            else
+                EXPECT_TRUE(heard.contains(
+                    QStringLiteral(" cannot be done while %1 runs. Try again when it has ended.").arg(step.name)))
+                    << heard.toStdString();
+            EXPECT_FALSE(heard.contains(QStringLiteral("stopped"))) << "refused, not begun: " << heard.toStdString();
+            EXPECT_EQ(stored(), data);
+            QStringList made = documents();
+            for (const QString &file : filesBefore)
+                EXPECT_TRUE(made.removeOne(file)) << "still there: " << file.toStdString();
+            EXPECT_EQ(made.size(), 1) << made.join(QStringLiteral(", ")).toStdString();
+            EXPECT_TRUE(made.value(0).endsWith(QStringLiteral(".backup"))) << "only the step's own backup";
+        }
+}
+
+// While any job runs, each step that runs alone is refused, naming what runs, and makes nothing (each would first
+// take a backup). Every job thread of the program is held running in turn: the main window's and the file windows'.
+TEST_F(AloneSteps, AStepThatRunsAloneIsRefusedWhileAnyJobRuns)
+{
+    // Every job thread of the program now: the main window's and the open file windows'.
+    const auto everyThread = [this] {
+        QList<const WorkerThread *> out;
+        for (const WorkerThread *t : window->findChildren<WorkerThread *>())
+            out << t;
+        for (FileWindow *w : fileWindows())
+            for (const WorkerThread *t : w->findChildren<WorkerThread *>())
+                out << t;
+        return out;
+    };
+    QSet<QString> threads;
+    for (const WorkerThread *t : everyThread())
+        threads.insert(t->objectName());
+    ASSERT_EQ(qsizetype(threads.size()), MarketDataJobs::kJobs + 3);
+    const auto runningThread = [&]() -> QString {
+        for (const WorkerThread *t : everyThread())
+            if (t->isRunning())
+                return t->objectName();
+        return {};
+    };
+    QSet<QString> held;
+
+    // Each job, started and held in the middle of its run.
+    struct Running {
+        QString name;
+        std::function<void()> start;
+    };
+    QList<Running> running;
+    for (int i = 0; i < MarketDataJobs::kJobs; ++i) {
+        const auto job = MarketDataJob(i);
+        running.append({QStringLiteral("market data job %1").arg(i), [this, job] {
+                            Pause &pause = MarketDataJobs::isWebJob(job) ? requestPause : storePause;
+                            pause.arm();
+                            const QStringList items = MarketDataJobs::isWebJob(job) ? QStringList{QStringLiteral("KO")}
+                                                                                    : QStringList{metaStock};
+                            ASSERT_TRUE(window->marketDataJobs().start(job, items, QStringLiteral("key-1")));
+                            ASSERT_TRUE(QTest::qWaitFor([&] { return pause.held.load(); }, 20000));
+                        }});
+    }
+    const auto heldAtFirstReport = [this](const std::function<CanvasButton *()> &button, const QString &answer) {
+        return [this, button, answer] {
+            jobPause.arm();
+            {
+                DialogAnswerer yes(answer);
+                press(button());
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return jobPause.held.load(); }, 20000));
+        };
+    };
+    running.append({QStringLiteral("the export of all clients"),
+                    heldAtFirstReport([this] { return clientFiles->canBtn_ExportAllClients; }, {})});
+    running.append({QStringLiteral("the export of one client"),
+                    heldAtFirstReport([this] { return oneClient->canBtn_ExportSingleClient; }, {})});
+    running.append({QStringLiteral("a client import"),
+                    heldAtFirstReport([this] { return clientFiles->canBtn_ImportSelected; },
+                                      QStringLiteral("Import missing client records - doesn't touch and doesn't merge "
+                                                     "existing records."))});
+
+    const QList<std::pair<QString, std::function<CanvasButton *()>>> alone = {
+        {QStringLiteral("A backup"), [this] { return backups->canBtn_BackupMyData; }},
+        {QStringLiteral("A restore"), [this] { return backups->canBtn_RestoreMyData; }},
+        {QStringLiteral("An import"), [this] { return clientFiles->canBtn_ImportSelected; }},
+    };
+    for (const Running &job : running)
+        for (const auto &[what, button] : alone) {
+            SCOPED_TRACE((what + QStringLiteral(" while ") + job.name + QStringLiteral(" runs")).toStdString());
+            selectWhatTheButtonsTake();
+            job.start();
+            held.insert(runningThread());
+            const QStringList filesBefore = documents();
+            const qsizetype before = boxes.size();
+            const int endsBefore = ends;
+            {
+                // The import's choice, were it not refused, is cancelled.
+                DialogAnswerer cancel(QStringLiteral("Cancel"));
+                press(button());
+            }
+            ASSERT_GT(boxes.size(), before) << "the refusal is said";
+            EXPECT_TRUE(boxes.value(before).startsWith(what + QStringLiteral(" cannot be done while ")))
+                << boxes.value(before).toStdString();
+            EXPECT_EQ(documents(), filesBefore) << "no backup is taken";
+            EXPECT_EQ(ends, endsBefore);
+            EXPECT_TRUE(db().isOpen());
+            requestPause.release();
+            storePause.release();
+            jobPause.release();
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return !jobThreadRunning() && !window->marketDataJobs().webJobRunning() &&
+                           !window->marketDataJobs().isRunning(MarketDataJob::MetaStockImport);
+                },
+                20000));
+            QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
+        }
+    for (const QString &t : std::as_const(threads))
+        EXPECT_TRUE(held.contains(t)) << "a job thread no job of the table ran: " << t.toStdString();
+}
