@@ -134,6 +134,10 @@ protected:
     // the first report when asked.
     void openWindows()
     {
+        // A job's last report, posted before its thread ended, is taken up first: the one-client window closes
+        // itself once its export is complete, and is gone before it is opened again.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (!clientFiles)
             clientFiles = WinClientFiles::open(*window);
         if (!oneClient)
