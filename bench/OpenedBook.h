@@ -95,7 +95,7 @@ struct Program {
         MarketDataSettings s = jobs.settings();
         s.progressPauseMs = 0;
         jobs.setSettings(s);
-        jobs.setPauseBetweenDownloadsMs(50);
+        jobs.setPauseBetweenDownloadsMs(BenchData::sized(50, 0));
         runUntil([this] { return settled(); });
     }
     ~Program()
