@@ -115,12 +115,15 @@ void BM_FullRecalculation(benchmark::State &state)
 void BM_JobStore(benchmark::State &state)
 {
     Book &b = book(int(state.range(0)));
+    // A followed stock the main client holds.
+    const QString symbol = b.db.scalarText(
+        QStringLiteral("SELECT tl_trade_symbol FROM %1 ORDER BY rowid LIMIT 1").arg(DbNames::tradeLog(b.key)));
     int iteration = 0;
     for (auto _ : state) {
         Transaction tx(b.db, true);
-        b.db.exec(QStringLiteral("UPDATE all_MarketData SET priceClose = ? WHERE symbol = 'S0001'"),
-                  {++iteration % 2 ? QStringLiteral("10.01") : QStringLiteral("10.02")});
-        Calc(b.db, QString()).refreshSymbols({QStringLiteral("S0001")});
+        b.db.exec(QStringLiteral("UPDATE all_MarketData SET priceClose = ? WHERE symbol = ?"),
+                  {++iteration % 2 ? QStringLiteral("10.01") : QStringLiteral("10.02"), symbol});
+        Calc(b.db, QString()).refreshSymbols({symbol});
         tx.commit();
     }
 }
