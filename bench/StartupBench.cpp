@@ -457,6 +457,9 @@ int main(int argc, char **argv)
         }
         return 0;
     }
+    // The documents folder each start makes and narrows is a private one, never the user's.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
