@@ -37,7 +37,8 @@ int sized(int count, int smokeCount = 100);
 // ordinary run, next to nothing in a smoke run.
 double minTime(double seconds);
 
-// Creates the tables on the open database and fills them in one transaction (a small book in a smoke run).
+// Creates the tables on the open database and fills them in one transaction, the demo account listed and the main
+// client selected (a small book in a smoke run).
 Result generate(const Db &db, const Scale &scale);
 
 // Adds `count` followed stocks (S0000, S0001, ...) with every column the Stocks grid shows, in one

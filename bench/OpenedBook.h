@@ -70,9 +70,6 @@ struct Program {
             writer.Event_Opening();
             const QString key = BenchData::generate(writer.p_db, scale).mainClientKey;
             Calc(writer.p_db, key).recalculateAll();
-            writer.p_db.exec(QStringLiteral("UPDATE user_Clients SET selected = CASE WHEN key = ? THEN 'True' ELSE "
-                                            "'False' END"),
-                             {key});
             Stmt q = writer.p_db.prepare(
                 QStringLiteral("SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData ORDER BY 1 LIMIT ?"));
             q.bind(1, QString::number(symbolLimit));

@@ -63,9 +63,6 @@ void writeBook(int openTrades)
     const QString key = BenchData::generate(app.p_db, scale).mainClientKey;
     // Figures stored as a start stores them, so that every timed start finds a book as the user left it.
     Calc(app.p_db, key).recalculateAll();
-    app.p_db.exec(QStringLiteral("UPDATE user_Clients SET selected = CASE WHEN key = ? THEN 'True' ELSE "
-                                 "'False' END"),
-                  {key});
 }
 
 // A data folder of its own with the book.
