@@ -13,8 +13,9 @@ SANITIZE_ENV = ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:quarantine_size_mb=8
 deps:
 	@bash scripts/install-deps.sh
 
+# The program, the tests and the benchmarks, which the tests run once each on a small book (label "bench").
 build: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DMERVOLIN_WERROR=ON
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DMERVOLIN_WERROR=ON -DMERVOLIN_BENCH=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Builds the program alone; the tests are built by `make test`.
@@ -45,11 +46,13 @@ fuzz:
 	cmake --build $(BUILD_DIR)-fuzz -j $(JOBS) --target fuzz_targets
 	bash scripts/run-fuzz.sh $(BUILD_DIR)-fuzz $(FUZZ_SECONDS)
 
+# Every benchmark at full size, each program to its end whatever the others did; fails at the end naming those that
+# failed (a non-zero exit or a benchmark's error).
 bench: deps
 	cmake -S . -B $(BUILD_DIR)-bench -DCMAKE_BUILD_TYPE=Release -DMERVOLIN_BENCH=ON -DBUILD_TESTING=OFF \
 		-DMERVOLIN_WERROR=OFF
 	cmake --build $(BUILD_DIR)-bench -j $(JOBS)
-	@for b in $(BUILD_DIR)-bench/bench/*_bench; do echo "== $$b"; $$b || exit 1; done
+	bash bench/run-bench.sh $(BUILD_DIR)-bench/bench/*_bench
 
 clean:
 	rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-sanitize $(BUILD_DIR)-fuzz

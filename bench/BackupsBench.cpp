@@ -68,8 +68,10 @@ void BM_BackupDatabase(benchmark::State &state)
         when = when.addMSecs(1);
         const DatabaseBackup::Result r = DatabaseBackup::write(b.db, b.file, kKey, b.docs, when);
         state.PauseTiming();
-        if (!r.ok())
+        if (!r.ok()) {
             state.SkipWithError(r.error.toUtf8().constData());
+            break;
+        }
         QFile::remove(r.path);
         state.ResumeTiming();
     }
@@ -98,8 +100,10 @@ void BM_ExportFollowedStocks5000(benchmark::State &state)
         when = when.addMSecs(1);
         const FollowedStockStore::Exported out = FollowedStockStore::exportTo(b.db, b.docs, when);
         state.PauseTiming();
-        if (!out.ok())
+        if (!out.ok()) {
             state.SkipWithError(out.error.toUtf8().constData());
+            break;
+        }
         bytes = QFileInfo(out.path).size();
         QFile::remove(out.path);
         state.ResumeTiming();
@@ -142,7 +146,7 @@ Db &clients(int count, bool extraColumn)
     std::unique_ptr<Clients> &c = made[{count, extraColumn}];
     if (!c) {
         c = std::make_unique<Clients>();
-        c->db.open(c->dir.filePath(QStringLiteral("mervolin.db")), kKey);
+        c->db.open(c->dir.filePath(QStringLiteral("mervolin.db")), kKey, Db::Create::IfMissing);
         BenchData::Scale scale;
         scale.followedStocks = 50;
         scale.dividendsPerStock = 2;

@@ -1,5 +1,6 @@
 #include "BenchData.h"
 
+#include "app/App.h"
 #include "app/Db.h"
 #include "app/Schema.h"
 #include "app/TextConv.h"
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -86,10 +88,39 @@ private:
     std::mt19937 m_rng;
 };
 
+// The book of a smoke run: enough of each kind for every benchmark's path (a run of 50 symbols, a page of rows,
+// several clients), little enough to make in moments.
+Scale smokeScale(Scale scale)
+{
+    scale.followedStocks = std::min(scale.followedStocks, 60);
+    scale.dividendsPerStock = std::min(scale.dividendsPerStock, 4);
+    scale.openTrades = std::min(scale.openTrades, 200);
+    scale.closedTrades = std::min(scale.closedTrades, 40);
+    scale.otherClients = std::min(scale.otherClients, 3);
+    return scale;
+}
+
 } // namespace
 
-Result generate(const Db &db, const Scale &scale)
+bool smokeRun()
 {
+    static const bool smoke = qEnvironmentVariableIntValue("MERVOLIN_BENCH_SMOKE") != 0;
+    return smoke;
+}
+
+int sized(int count, int smokeCount)
+{
+    return smokeRun() ? std::min(count, smokeCount) : count;
+}
+
+double minTime(double seconds)
+{
+    return smokeRun() ? 1e-9 : seconds;
+}
+
+Result generate(const Db &db, const Scale &asked)
+{
+    const Scale scale = smokeRun() ? smokeScale(asked) : asked;
     Schema::createSharedTables(db);
     Transaction tx(db);
     Filler f(db, scale.seed);
@@ -128,13 +159,21 @@ Result generate(const Db &db, const Scale &scale)
         }
     }
 
+    // Every database the program keeps lists its demo account with its tables (a backup refuses one without).
+    const QString demo = App::demoAccountEmail();
+    const QString demoKey = App::m_1_createClientKey(demo);
+    db.exec(QStringLiteral("INSERT INTO user_Clients (email, key, selected) SELECT ?, ?, 'False' WHERE NOT EXISTS "
+                           "(SELECT 1 FROM user_Clients WHERE key = ?)"),
+            {demo, demoKey, demoKey});
+    Schema::createClientTables(db, demoKey);
+
     Result result;
-    Stmt client = db.prepare("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, ?)");
+    Stmt client = db.prepare("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'False')");
     int serial = 0;
     for (int c = 0; c <= scale.otherClients; ++c) {
         const QString email = QStringLiteral("client%1@example.com").arg(c);
         const QString key = clientKeyFor(email);
-        client.bindAll({email, key, c == 0 ? QStringLiteral("True") : QStringLiteral("False")});
+        client.bindAll({email, key});
         client.exec();
         Schema::createClientTables(db, key);
         if (c == 0)
@@ -144,12 +183,16 @@ Result generate(const Db &db, const Scale &scale)
         result.clientKeys << key;
     }
     result.mainClientKey = result.clientKeys.first();
+    // The main client is the one selected, as a start finds the book after the user chose it.
+    db.exec(QStringLiteral("UPDATE user_Clients SET selected = CASE WHEN key = ? THEN 'True' ELSE 'False' END"),
+            {result.mainClientKey});
     tx.commit();
     return result;
 }
 
 void followStocks(const Db &db, int count)
 {
+    count = sized(count, smokeScale({}).followedStocks);
     const QStringList cols = StocksRecord::columnNames();
     const QStringList marks(cols.size(), QStringLiteral("?"));
     Transaction tx(db);

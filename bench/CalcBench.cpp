@@ -115,12 +115,15 @@ void BM_FullRecalculation(benchmark::State &state)
 void BM_JobStore(benchmark::State &state)
 {
     Book &b = book(int(state.range(0)));
+    // A followed stock the main client holds.
+    const QString symbol = b.db.scalarText(
+        QStringLiteral("SELECT tl_trade_symbol FROM %1 ORDER BY rowid LIMIT 1").arg(DbNames::tradeLog(b.key)));
     int iteration = 0;
     for (auto _ : state) {
         Transaction tx(b.db, true);
-        b.db.exec(QStringLiteral("UPDATE all_MarketData SET priceClose = ? WHERE symbol = 'S0001'"),
-                  {++iteration % 2 ? QStringLiteral("10.01") : QStringLiteral("10.02")});
-        Calc(b.db, QString()).refreshSymbols({QStringLiteral("S0001")});
+        b.db.exec(QStringLiteral("UPDATE all_MarketData SET priceClose = ? WHERE symbol = ?"),
+                  {++iteration % 2 ? QStringLiteral("10.01") : QStringLiteral("10.02"), symbol});
+        Calc(b.db, QString()).refreshSymbols({symbol});
         tx.commit();
     }
 }
@@ -389,23 +392,32 @@ BENCHMARK(BM_FullRecalculationOfManyStocks)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(3.0);
+    ->MinTime(BenchData::minTime(3.0));
 BENCHMARK(BM_RefreshSymbols)
     ->ArgsProduct({{10000, 100000}, {1, 31, 32, 100, 500, 2000}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(3.0);
+    ->MinTime(BenchData::minTime(3.0));
 BENCHMARK(BM_JobStore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportStoreOfEveryStock)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FullRecalculationUnchanged)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TradeChange<Change::Add>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TradeChange<Change::Update>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TradeChange<Change::Delete>)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OneWritePerTradeFloor)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_TwoDriverCalls)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_PerTradeDriver)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_PerSymbolDriver)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_StockLevelDriver)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+// The floor and the drivers at 1,000 and 10,000 open trades, each timed for two seconds or one.
+void floorSizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(BenchData::minTime(2.0));
+}
+void driverSizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(BenchData::minTime(1.0));
+}
+BENCHMARK(BM_OneWritePerTradeFloor)->Apply(floorSizes);
+BENCHMARK(BM_TwoDriverCalls)->Apply(driverSizes);
+BENCHMARK(BM_PerTradeDriver)->Apply(driverSizes);
+BENCHMARK(BM_PerSymbolDriver)->Apply(driverSizes);
+BENCHMARK(BM_StockLevelDriver)->Apply(driverSizes);
 
 // Shows the runs as usual and remembers the mean real time of each.
 class RatioReporter : public benchmark::ConsoleReporter

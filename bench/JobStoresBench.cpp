@@ -238,7 +238,8 @@ void BM_PriceRunStall(benchmark::State &state)
         // The pages' follow-up of the last stores.
         QElapsedTimer after;
         after.start();
-        runUntil([&] { return after.elapsed() > 1500; });
+        const int followUpMs = BenchData::sized(1500, 100);
+        runUntil([&] { return after.elapsed() > followUpMs; });
         longest = std::max(longest, stall);
         longestTx = std::max(longestTx, clock.stop());
     }

@@ -25,9 +25,6 @@ struct Program {
         scale.openTrades = 8000;
         scale.closedTrades = 2000;
         const BenchData::Result r = BenchData::generate(app.p_db, scale);
-        app.p_db.exec(QStringLiteral("UPDATE user_Clients SET selected = CASE WHEN key = ? THEN 'True' ELSE "
-                                     "'False' END"),
-                      {r.mainClientKey});
         window.Event_Opening();
         // The figures the calculations leave for every trade, closed ones too.
         BenchData::fillTradeFigures(app.p_db, r.mainClientKey);

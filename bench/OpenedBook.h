@@ -70,9 +70,6 @@ struct Program {
             writer.Event_Opening();
             const QString key = BenchData::generate(writer.p_db, scale).mainClientKey;
             Calc(writer.p_db, key).recalculateAll();
-            writer.p_db.exec(QStringLiteral("UPDATE user_Clients SET selected = CASE WHEN key = ? THEN 'True' ELSE "
-                                            "'False' END"),
-                             {key});
             Stmt q = writer.p_db.prepare(
                 QStringLiteral("SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData ORDER BY 1 LIMIT ?"));
             q.bind(1, QString::number(symbolLimit));
@@ -95,7 +92,7 @@ struct Program {
         MarketDataSettings s = jobs.settings();
         s.progressPauseMs = 0;
         jobs.setSettings(s);
-        jobs.setPauseBetweenDownloadsMs(50);
+        jobs.setPauseBetweenDownloadsMs(BenchData::sized(50, 0));
         runUntil([this] { return settled(); });
     }
     ~Program()

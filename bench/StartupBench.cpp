@@ -63,9 +63,6 @@ void writeBook(int openTrades)
     const QString key = BenchData::generate(app.p_db, scale).mainClientKey;
     // Figures stored as a start stores them, so that every timed start finds a book as the user left it.
     Calc(app.p_db, key).recalculateAll();
-    app.p_db.exec(QStringLiteral("UPDATE user_Clients SET selected = CASE WHEN key = ? THEN 'True' ELSE "
-                                 "'False' END"),
-                  {key});
 }
 
 // A data folder of its own with the book.
@@ -457,6 +454,9 @@ int main(int argc, char **argv)
         }
         return 0;
     }
+    // The documents folder each start makes and narrows is a private one, never the user's.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
