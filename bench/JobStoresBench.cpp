@@ -5,7 +5,12 @@
 //   press on Details' Add during it, beside the same Add with no job running (its floor);
 // - a price run of 1 and of 50 symbols as the download press starts it (its full recalculation first, on the job's
 //   thread), with each page on screen: the longest time the window's event loop did not turn, from the start to
-//   the closing line and the pages' follow-up, and the longest store transaction (goal: each under about 0.2 s).
+//   the closing line and the pages' follow-up, and the longest store transaction (goal: each under about 0.2 s);
+// - a page's menu press (Details, My Trades, Market Data) at rest (its floor) and during such a run, the My Trades
+//   grid also sorted by a header: the window's longest stall from the press to the page listed (goal: under 0.1 s),
+//   the time to it, the run's longest store transaction, and the memory the process holds once the run has ended
+//   with the page on screen (run one alone for that, beside BM_PriceRunStall of another page: the figure is the
+//   process's resident memory, which keeps what earlier benchmarks took).
 
 #include "BenchData.h"
 #include "OpenedBook.h"
@@ -20,6 +25,7 @@
 #include "pages/details/DetailsTradeForm.h"
 #include "pages/details/DetailsTradesGrid.h"
 #include "pages/marketdata/MarketDataPage.h"
+#include "pages/mystats/MyStatsPage.h"
 #include "pages/mytrades/MyTradesPage.h"
 #include "pages/stocks/StocksPage.h"
 #include "platform/ActionTimer.h"
@@ -32,6 +38,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -120,6 +127,50 @@ private:
     std::mutex m_mutex;
     double m_longest = 0;
 };
+
+// The process's resident memory, in MB.
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// The longest time the window's event loop did not turn (it ticks every 2 ms) while the clock lives.
+class StallClock
+{
+public:
+    StallClock()
+    {
+        QObject::connect(&m_ticks, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, sinceTick());
+            m_since.start();
+        });
+        m_ticks.start(2);
+        m_since.start();
+    }
+    double longest() const { return std::max(m_longest, sinceTick()); }
+
+private:
+    double sinceTick() const { return double(m_since.nsecsElapsed()) / 1e6; }
+    QTimer m_ticks;
+    QElapsedTimer m_since;
+    double m_longest = 0;
+};
+
+// A web run's end and the pages' follow-up of its last stores.
+void untilTheRunHasEnded(Program &p)
+{
+    runUntil([&p] { return !p.window->marketDataJobs().webJobRunning() && p.settled(); });
+    QElapsedTimer after;
+    after.start();
+    const int followUpMs = BenchData::sized(1500, 100);
+    runUntil([&] { return after.elapsed() > followUpMs; });
+}
 
 // A trade Add pressed on Details with no job running: the floor of the Add pressed during an import.
 void BM_TradeAddWithoutAJob(benchmark::State &state)
@@ -221,36 +272,99 @@ void BM_PriceRunStall(benchmark::State &state)
     double longest = 0, longestTx = 0;
     for (auto _ : state) {
         TransactionClock clock(jobs);
-        QElapsedTimer sinceTick;
-        double stall = 0;
-        QTimer ticks;
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            stall = std::max(stall, double(sinceTick.nsecsElapsed()) / 1e6);
-            sinceTick.start();
-        });
-        ticks.start(2);
-        sinceTick.start();
+        const StallClock stall;
         if (!jobs.start(MarketDataJob::AlphavantagePrices, p.symbols.mid(0, count), QStringLiteral("KEY"), true)) {
             state.SkipWithError("the run did not start");
             return;
         }
-        runUntil([&] { return !jobs.webJobRunning() && p.settled(); });
-        // The pages' follow-up of the last stores.
-        QElapsedTimer after;
-        after.start();
-        const int followUpMs = BenchData::sized(1500, 100);
-        runUntil([&] { return after.elapsed() > followUpMs; });
-        longest = std::max(longest, stall);
+        untilTheRunHasEnded(p);
+        longest = std::max(longest, stall.longest());
         longestTx = std::max(longestTx, clock.stop());
     }
     state.counters["longest_stall_ms"] = longest;
     state.counters["longest_transaction_ms"] = longestTx;
+    state.counters["resident_mb"] = residentMb();
 }
 BENCHMARK(BM_PriceRunStall)
     ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 50}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// A page's menu press, at rest (its floor) and during a run, the My Trades grid in its loaded order or sorted by a
+// header press.
+void BM_PagePress(benchmark::State &state)
+{
+    Program *opened = OpenedBook::opened<Program>(state);
+    if (!opened)
+        return;
+    Program &p = *opened;
+    const int pageIndex = int(state.range(0));
+    const bool duringRun = state.range(1) != 0;
+    const bool sorted = state.range(2) != 0;
+    state.SetLabel(std::string(kPageNames[pageIndex]) + (duringRun ? ", during a run" : ", at rest") +
+                   (sorted ? ", sorted" : ""));
+    // Opened on Stocks: when run alone, no other page has listed anything yet.
+    state.counters["resident_mb_at_start"] = residentMb();
+    WinMain &w = *p.window;
+    const QList<CanvasButton *> menu = {w.MenuButton_Canvas_Stocks, w.MenuButton_Canvas_Details,
+                                        w.MenuButton_Canvas_MyStats, w.MenuButton_Canvas_MyTrades,
+                                        w.MenuButton_Canvas_MarketData};
+    DataGrid *trades = w.myTradesPage->TAB_MyTrades_DataView;
+    // The page has listed what it shows: every loader has run.
+    const auto shown = [&] { return p.settled() && (pageIndex != MyTradesPage::PageIndex || trades->rowCount() > 0); };
+    app().p_currentSelectionSymbol = p.symbols.value(25);
+    MarketDataJobs &jobs = w.marketDataJobs();
+    double longest = 0, toShown = 0, longestTx = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.showPageMarked(MyTradesPage::PageIndex);
+        runUntil([&p] { return p.settled(); });
+        if (sorted)
+            trades->sortByCaption(QStringLiteral("Last Price"), Qt::DescendingOrder);
+        else
+            trades->header()->setSortIndicator(-1, Qt::AscendingOrder);
+        w.showPageMarked(pageIndex == StocksPage::PageIndex ? MyStatsPage::PageIndex : StocksPage::PageIndex);
+        runUntil([&p] { return p.settled(); });
+        std::atomic<int> stores{0};
+        TransactionClock clock(jobs, &stores);
+        if (duringRun) {
+            if (!jobs.start(MarketDataJob::AlphavantagePrices, p.symbols.mid(0, 50), QStringLiteral("KEY"), true)) {
+                state.SkipWithError("the run did not start");
+                return;
+            }
+            // The press while the run's recalculation stores its batches.
+            runUntil([&stores] { return stores >= 3; });
+        }
+        state.ResumeTiming();
+        {
+            const StallClock stall;
+            QElapsedTimer sincePress;
+            sincePress.start();
+            QTest::mouseClick(menu[pageIndex], Qt::LeftButton, {}, QPoint(20, 16));
+            runUntil(shown);
+            toShown = std::max(toShown, double(sincePress.nsecsElapsed()) / 1e6);
+            longest = std::max(longest, stall.longest());
+        }
+        state.PauseTiming();
+        untilTheRunHasEnded(p);
+        longestTx = std::max(longestTx, clock.stop());
+        state.ResumeTiming();
+    }
+    trades->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    state.counters["longest_stall_ms"] = longest;
+    state.counters["press_to_shown_ms"] = toShown;
+    state.counters["longest_transaction_ms"] = longestTx;
+    // Once the run has ended and the pages followed it, the pressed page on screen.
+    state.counters["resident_mb"] = residentMb();
+}
+BENCHMARK(BM_PagePress)
+    ->ArgsProduct({{1, 3, 4}, {0, 1}, {0}})
+    ->Args({3, 0, 1})
+    ->Args({3, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 } // namespace
 

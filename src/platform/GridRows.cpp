@@ -1,7 +1,15 @@
 #include "platform/GridRows.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <algorithm>
 #include <cstring>
+#include <memory>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 // A row's block: for n columns, n text ends (uint32, bytes from the start of the texts), n format indexes
 // (uint32), then the texts.
@@ -124,11 +132,40 @@ void GridRows::close()
     m_open = {};
 }
 
+namespace
+{
+
+// A large set of rows let go a part at a time, each in a turn of the event loop of its own, after the rows that
+// replace them have shown; then the memory goes back to the system.
+template <class Rows> void letGoInParts(std::shared_ptr<Rows> rows)
+{
+    static constexpr size_t kPart = 10000; // a few milliseconds each
+    QTimer::singleShot(0, QCoreApplication::instance(), [rows] {
+        rows->resize(rows->size() - std::min(rows->size(), kPart));
+        if (!rows->empty())
+            return letGoInParts(rows);
+        Rows().swap(*rows);
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    });
+}
+
+} // namespace
+
 void GridRows::clear()
 {
     m_openRow = -1;
     m_open = {};
-    m_rows.clear();
+    // Letting go of a client's book of thousands of trades takes tens of milliseconds, and the allocator would keep
+    // its memory; a small list is let go at once.
+    constexpr size_t kLargeSet = 10000;
+    if (m_rows.size() < kLargeSet || !QCoreApplication::instance()) {
+        m_rows.clear();
+        return;
+    }
+    letGoInParts(std::make_shared<std::vector<Row>>(std::move(m_rows)));
+    m_rows = {};
 }
 
 GridRows::LookIndex GridRows::formatIndex(const Format &format, int column)
@@ -160,6 +197,26 @@ void GridRows::appendRecord(QByteArray record)
     Row row;
     row.record = std::move(record);
     m_rows.push_back(std::move(row));
+}
+
+void GridRows::replace(int row, const QList<GridCell> &cells)
+{
+    if (row < 0 || row >= size())
+        return;
+    close();
+    Row &r = m_rows[size_t(row)];
+    r.record = QByteArray();
+    encodeRow(r, cells);
+}
+
+void GridRows::replaceRecord(int row, QByteArray record)
+{
+    if (row < 0 || row >= size())
+        return;
+    close();
+    Row &r = m_rows[size_t(row)];
+    r.block = QByteArray();
+    r.record = std::move(record);
 }
 
 void GridRows::make(int row) const

@@ -49,9 +49,15 @@ public:
     using Maker = std::function<QList<GridCell>(const QByteArray &record)>;
     void setMaker(Maker make) { m_maker = std::move(make); }
     void appendRecord(QByteArray record);
+    // A row's content replaced: by cells (in the visual order of the map), or by a record made into cells when read.
+    void replace(int row, const QList<GridCell> &cells);
+    void replaceRecord(int row, QByteArray record);
     // Adds empty rows or drops the last ones.
     void resize(int rows);
     void removeAt(int row);
+    // Every row dropped. A large set is let go a part at a time in turns of the event loop of their own, and its
+    // memory goes back to the system: the allocator would keep it, and a grid that replaced a large book's rows would
+    // go on holding the old rows' room beside the new ones.
     void clear();
 
     // Rows and columns outside give "" and the default format.

@@ -107,43 +107,88 @@ void MyTradesTrade::setText(Column c, const QString &value)
     m_numeric[c] = false;
 }
 
-// Packed: the numbers (8 bytes each), the numeric columns' bits, where each text ends (4 bytes each), the texts.
+namespace
+{
+
+// The packed trade's first word: which columns hold numbers, and whether its text ends take 4 bytes each (texts of
+// 64 KB or more) rather than 2.
+constexpr quint64 kWideEnds = quint64(1) << 63;
+constexpr quint64 kNumericColumns = (quint64(1) << MyTradesTrade::ColumnCount) - 1;
+static_assert(MyTradesTrade::ColumnCount < 63);
+
+} // namespace
+
+// Packed: the first word, the numbers of the numeric columns (8 bytes each), where each text ends, the texts. Most
+// trades' columns are numbers and their texts short: a trade takes about two thirds of the room all columns' numbers
+// and 4-byte ends took.
 void MyTradesTrade::pack(QByteArray &out) const
 {
     const qsizetype start = out.size();
-    const qsizetype head = qsizetype(sizeof(m_numbers)) + qsizetype(sizeof(quint64)) + ColumnCount * 4;
-    out.resize(start + head);
-    char *at = out.data() + start;
-    std::memcpy(at, m_numbers.data(), sizeof(m_numbers));
-    const quint64 bits = m_numeric.to_ullong();
-    std::memcpy(at + sizeof(m_numbers), &bits, sizeof(bits));
-    std::array<quint32, ColumnCount> ends{};
-    const qsizetype textsAt = out.size();
-    for (int c = 0; c < ColumnCount; ++c) {
-        out.append(m_texts[size_t(c)].toUtf8());
-        ends[size_t(c)] = quint32(out.size() - textsAt);
+    const qsizetype numbers = qsizetype(m_numeric.count());
+    for (const bool wide : {false, true}) {
+        const qsizetype endSize = wide ? 4 : 2;
+        const qsizetype endsAt = start + qsizetype(sizeof(quint64)) + numbers * qsizetype(sizeof(double));
+        out.resize(endsAt + ColumnCount * endSize);
+        const quint64 first = m_numeric.to_ullong() | (wide ? kWideEnds : 0);
+        std::memcpy(out.data() + start, &first, sizeof(first));
+        qsizetype at = start + qsizetype(sizeof(first));
+        for (int c = 0; c < ColumnCount; ++c) {
+            if (!m_numeric[size_t(c)])
+                continue;
+            std::memcpy(out.data() + at, &m_numbers[size_t(c)], sizeof(double));
+            at += qsizetype(sizeof(double));
+        }
+        const qsizetype textsAt = out.size();
+        bool fits = true;
+        for (int c = 0; c < ColumnCount && fits; ++c) {
+            out.append(m_texts[size_t(c)].toUtf8());
+            const qsizetype end = out.size() - textsAt;
+            fits = wide || end <= 0xFFFF;
+            const quint32 wideEnd = quint32(end);
+            const quint16 narrowEnd = quint16(end);
+            std::memcpy(out.data() + endsAt + c * endSize, wide ? static_cast<const void *>(&wideEnd) : &narrowEnd,
+                        size_t(endSize));
+        }
+        if (fits)
+            return;
+        out.resize(start);
     }
-    std::memcpy(out.data() + start + sizeof(m_numbers) + sizeof(bits), ends.data(), sizeof(ends));
 }
 
 MyTradesTrade MyTradesTrade::unpack(const QByteArray &bytes, qsizetype from)
 {
     MyTradesTrade t;
-    const qsizetype head = qsizetype(sizeof(t.m_numbers)) + qsizetype(sizeof(quint64)) + ColumnCount * 4;
-    if (bytes.size() < from + head)
+    quint64 first = 0;
+    if (bytes.size() < from + qsizetype(sizeof(first)))
         return t;
-    const char *at = bytes.constData() + from;
-    std::memcpy(t.m_numbers.data(), at, sizeof(t.m_numbers));
-    quint64 bits = 0;
-    std::memcpy(&bits, at + sizeof(t.m_numbers), sizeof(bits));
-    t.m_numeric = std::bitset<ColumnCount>(bits);
-    std::array<quint32, ColumnCount> ends{};
-    std::memcpy(ends.data(), at + sizeof(t.m_numbers) + sizeof(bits), sizeof(ends));
-    const char *texts = at + head;
-    const qsizetype room = bytes.size() - from - head;
+    std::memcpy(&first, bytes.constData() + from, sizeof(first));
+    t.m_numeric = std::bitset<ColumnCount>(first & kNumericColumns);
+    const qsizetype endSize = (first & kWideEnds) ? 4 : 2;
+    const qsizetype numbersAt = from + qsizetype(sizeof(first));
+    const qsizetype endsAt = numbersAt + qsizetype(t.m_numeric.count()) * qsizetype(sizeof(double));
+    const qsizetype textsAt = endsAt + ColumnCount * endSize;
+    if (bytes.size() < textsAt)
+        return {};
+    qsizetype at = numbersAt;
+    for (int c = 0; c < ColumnCount; ++c) {
+        if (!t.m_numeric[size_t(c)])
+            continue;
+        std::memcpy(&t.m_numbers[size_t(c)], bytes.constData() + at, sizeof(double));
+        at += qsizetype(sizeof(double));
+    }
+    const char *texts = bytes.constData() + textsAt;
+    const auto room = quint32(bytes.size() - textsAt);
     quint32 begin = 0;
     for (int c = 0; c < ColumnCount; ++c) {
-        const quint32 end = std::min<quint32>(std::max(ends[size_t(c)], begin), quint32(room));
+        quint32 end = 0;
+        if (endSize == 4) {
+            std::memcpy(&end, bytes.constData() + endsAt + c * endSize, sizeof(end));
+        } else {
+            quint16 narrow = 0;
+            std::memcpy(&narrow, bytes.constData() + endsAt + c * endSize, sizeof(narrow));
+            end = narrow;
+        }
+        end = std::min(std::max(end, begin), room);
         t.m_texts[size_t(c)] = QString::fromUtf8(texts + begin, qsizetype(end - begin));
         begin = end;
     }

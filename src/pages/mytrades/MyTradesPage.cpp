@@ -133,7 +133,6 @@ void MyTradesPage::loadPage()
 void MyTradesPage::refreshFigures()
 {
     restartLoader(10);
-    m_slicedReloadAsked = true;
 }
 
 void MyTradesPage::m_TAB_MyTrades_DataView_SetupColumns()
@@ -160,9 +159,9 @@ void MyTradesPage::flushPendingSaves()
 
 void MyTradesPage::restartLoader(int periodMs)
 {
-    // A load asked for anew reads the whole list at once: a reload in slices under way is dropped.
-    m_slicedReloadAsked = false;
-    m_slicedReload.reset();
+    m_load.reset();
+    if (m_host.isOpen() && isShowing())
+        dropAnotherClientsRows(app().p_clientKey);
     if (periodMs > 0)
         TAB_MyTrades_Timer_LoadMyTrades->setPeriod(periodMs);
     TAB_MyTrades_Timer_LoadMyTrades->restart();
@@ -186,113 +185,111 @@ MyTradesData::Query currentQuery(const RadioGroup *openClosedAll, const QCheckBo
 
 } // namespace
 
-void MyTradesPage::loadMyTrades()
+void MyTradesPage::dropAnotherClientsRows(const QString &clientKey)
 {
-    if (!m_host.isOpen())
+    // Another client's trades are never shown while this client's are read: they start at the top, unselected.
+    if (clientKey == m_loadedClient)
         return;
-    // A hidden page waits until it is shown (its page load reloads it): at the start and at a client switch
-    // the Stocks grid fills first, and a large book is not listed for nobody.
-    if (!isShowing())
-        return;
-    // Later restarts without a period of their own (typing) reload one second after the last one.
-    TAB_MyTrades_Timer_LoadMyTrades->setPeriod(1000);
-    App &a = app();
-    const MyTradesData::Query query =
-        currentQuery(TAB_MyTrades_RadioGroupOpenClosedAll, TAB_MyTrades_CheckBox_SymbolsOnly);
-
-    // Every row is read before the grid changes. A failing statement empties the grid: what it showed may be
-    // another client's or another search's trades.
-    std::vector<std::pair<QByteArray, QString>> records;
-    int found = 0;
-    if (!guardedLoad(QStringLiteral("The trades could not be read."), [&] {
-            found = MyTradesData::load(a.p_db, query, [&](const MyTradesTrade &trade) {
-                records.emplace_back(MyTradesCells::record(trade, int(records.size())),
-                                     trade.text(MyTradesTrade::ReferenceNumber));
-            });
-        })) {
-        TAB_MyTrades_DataView->setCells(TAB_MyTrades_DataView->newRows());
-        return;
-    }
-    showLoaded(std::move(records), found, query.filter);
+    TAB_MyTrades_DataView->forgetPlace();
+    TAB_MyTrades_DataView->setCells(TAB_MyTrades_DataView->newRows());
+    m_loadedClient = clientKey;
 }
 
-void MyTradesPage::readSlice()
+void MyTradesPage::loadMyTrades()
 {
-    // The page left the screen or the book closed: its next page load lists it afresh.
+    m_load.reset();
+    readSlice(-1);
+}
+
+void MyTradesPage::readSlice(qint64 budgetMs)
+{
+    // A hidden page waits until it is shown (its page load reloads it): at the start and at a client switch the
+    // Stocks grid fills first, and a large book is not listed for nobody. A load under way is dropped.
     if (!m_host.isOpen() || !isShowing()) {
-        m_slicedReload.reset();
+        m_load.reset();
         return;
     }
     App &a = app();
-    if (!m_slicedReload)
-        m_slicedReload.emplace(currentQuery(TAB_MyTrades_RadioGroupOpenClosedAll, TAB_MyTrades_CheckBox_SymbolsOnly));
-    SlicedReload &reload = *m_slicedReload;
+    DataGrid *grid = TAB_MyTrades_DataView;
+    if (!m_load) {
+        const MyTradesData::Query query =
+            currentQuery(TAB_MyTrades_RadioGroupOpenClosedAll, TAB_MyTrades_CheckBox_SymbolsOnly);
+        dropAnotherClientsRows(query.clientKey);
+        GridRows rows = grid->newRows();
+        // A row's cells are made when it is first shown (or sorted, or copied): a large book shows at once.
+        rows.setMaker([cells = MyTradesCells(grid->captions(), MyTradesCells::Palette())](const QByteArray &record) {
+            return cells.rowOfRecord(record);
+        });
+        m_load.emplace(query, std::move(rows));
+        m_load->cellsMade = grid->sortColumn() >= 0;
+    }
+    Load &load = *m_load;
+    const MyTradesCells cells(grid->captions(), MyTradesCells::Palette());
+    // Each row knows its trade by its reference number: its key in the grid, and how a refresh of a few symbols
+    // finds it.
+    const auto add = [&](const MyTradesTrade &trade) {
+        const int number = load.rows.size();
+        if (load.cellsMade)
+            load.rows.append(cells.row(trade, number));
+        else
+            load.rows.appendRecord(MyTradesCells::record(trade, number));
+        load.rows.setData(number, trade.text(MyTradesTrade::ReferenceNumber));
+    };
     // The next slice, or the next step of the showing, once the window has had its turn.
     const auto nextTurn = [this] {
         TAB_MyTrades_Timer_LoadMyTrades->setPeriod(1);
         TAB_MyTrades_Timer_LoadMyTrades->restart();
-        m_slicedReloadAsked = true;
     };
-    const auto failed = [this] {
-        m_slicedReload.reset();
-        TAB_MyTrades_DataView->setCells(TAB_MyTrades_DataView->newRows());
+    // A failing statement empties the grid: what it showed may be another client's or another search's trades.
+    const auto failed = [this, grid] {
+        m_load.reset();
+        TAB_MyTrades_Timer_LoadMyTrades->setPeriod(1000);
+        grid->setCells(grid->newRows());
     };
-    if (!reload.slices.done()) {
-        if (!guardedLoad(QStringLiteral("The trades could not be read."), [&] {
-                reload.slices.read(a.p_db, m_sliceMs, [&](const MyTradesTrade &trade) {
-                    reload.records.emplace_back(MyTradesCells::record(trade, int(reload.records.size())),
-                                                trade.text(MyTradesTrade::ReferenceNumber));
-                });
-            }))
+    const QString couldNotRead = QStringLiteral("The trades could not be read.");
+    if (!load.slices.done()) {
+        if (!guardedLoad(couldNotRead, [&] { load.slices.read(a.p_db, budgetMs, add); }))
             return failed();
-        return nextTurn();
+        // The showing takes a turn of its own.
+        if (!load.slices.done() || budgetMs >= 0)
+            return nextTurn();
     }
 
     // A trade read before a store of its symbol is shown as stored now (in a turn of its own, before the showing).
-    QStringList stored = reload.storedMeanwhile;
+    QStringList stored = load.storedMeanwhile;
     stored.removeDuplicates();
-    reload.storedMeanwhile.clear();
+    load.storedMeanwhile.clear();
     if (!stored.isEmpty()) {
         QHash<QString, MyTradesTrade> now;
-        if (!guardedLoad(QStringLiteral("The trades could not be read."), [&] {
-                MyTradesData::tradesOf(
-                    a.p_db, reload.slices.query().clientKey, stored,
-                    [&](const MyTradesTrade &trade) { now.insert(trade.text(MyTradesTrade::ReferenceNumber), trade); });
+        if (!guardedLoad(couldNotRead, [&] {
+                MyTradesData::tradesOf(a.p_db, load.slices.query().clientKey, stored, [&](const MyTradesTrade &trade) {
+                    now.insert(trade.text(MyTradesTrade::ReferenceNumber), trade);
+                });
             }))
             return failed();
-        for (size_t i = 0; i < reload.records.size(); ++i)
-            if (const auto trade = now.constFind(reload.records[i].second); trade != now.cend())
-                reload.records[i].first = MyTradesCells::record(*trade, int(i));
-        return nextTurn();
+        for (int i = 0; i < load.rows.size(); ++i) {
+            const auto trade = now.constFind(load.rows.data(i).toString());
+            if (trade == now.cend())
+                continue;
+            if (load.cellsMade)
+                load.rows.replace(i, cells.row(*trade, i));
+            else
+                load.rows.replaceRecord(i, MyTradesCells::record(*trade, i));
+        }
+        if (budgetMs >= 0)
+            return nextTurn();
     }
+    // Later restarts without a period of their own (typing) reload one second after the last one.
     TAB_MyTrades_Timer_LoadMyTrades->setPeriod(1000);
-    SlicedReload finished = std::move(reload);
-    m_slicedReload.reset();
-    showLoaded(std::move(finished.records), finished.slices.found(), finished.slices.query().filter);
+    Load finished = std::move(load);
+    m_load.reset();
+    showLoaded(std::move(finished.rows), finished.slices.found(), finished.slices.query().filter);
 }
 
-void MyTradesPage::showLoaded(std::vector<std::pair<QByteArray, QString>> records, int found,
-                              MyTradesData::Filter filter)
+void MyTradesPage::showLoaded(GridRows rows, int found, MyTradesData::Filter filter)
 {
-    App &a = app();
-    DataGrid *grid = TAB_MyTrades_DataView;
-    // Another client's trades start at the top, unselected; the grid keeps the user's place through a reload of
-    // the same book.
-    if (a.p_clientKey != m_loadedClient)
-        grid->forgetPlace();
-    m_loadedClient = a.p_clientKey;
-    // A row's cells are made when it is first shown (or sorted, or copied): a large book shows at once.
-    GridRows rows = grid->newRows();
-    rows.setMaker([cells = MyTradesCells(grid->captions(), MyTradesCells::Palette())](const QByteArray &record) {
-        return cells.rowOfRecord(record);
-    });
-    rows.reserve(int(records.size()));
-    for (auto &[record, reference] : records) {
-        rows.appendRecord(std::move(record));
-        // Each row knows its trade: its key in the grid, and how a refresh of a few symbols finds it.
-        rows.setData(rows.size() - 1, reference);
-    }
-    grid->setCells(std::move(rows));
+    // The grid keeps the user's sort, selection and scroll through a reload of the same book.
+    TAB_MyTrades_DataView->setCells(std::move(rows));
 
     // Nothing to show and nothing searched: all the client's trades instead (the group's handling stores
     // the choice and reloads).
@@ -304,8 +301,8 @@ void MyTradesPage::refreshSymbols(const QStringList &symbols)
 {
     if (!m_host.isOpen() || !isShowing())
         return;
-    if (m_slicedReload)
-        m_slicedReload->storedMeanwhile << symbols;
+    if (m_load)
+        m_load->storedMeanwhile << symbols;
     App &a = app();
     QHash<QString, MyTradesTrade> stored;
     if (!guardedLoad(QStringLiteral("The trades could not be read."), [&] {
@@ -322,12 +319,7 @@ void MyTradesPage::refreshSymbols(const QStringList &symbols)
 
 void MyTradesPage::TAB_MyTrades_Timer_LoadMyTrades_Action()
 {
-    if (m_slicedReloadAsked) {
-        m_slicedReloadAsked = false;
-        guarded([this] { readSlice(); });
-        return;
-    }
-    guarded([this] { loadMyTrades(); });
+    guarded([this] { readSlice(m_sliceMs); });
 }
 
 // ---------------------------------------------------------------- filters

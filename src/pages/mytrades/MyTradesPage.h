@@ -15,7 +15,6 @@
 
 #include <optional>
 #include <utility>
-#include <vector>
 
 class ColumnMemory;
 class QPainter;
@@ -61,19 +60,20 @@ public:
     FORM_TIMER(TAB_MyTrades_Timer_LoadMyTrades, 1000);
     FORM_TIMER(TAB_MyTrades_DataView_Timer_UpdateColumnWidths, 1000);
 
-    // Restarts the grid's loader; with a period, for that run only (the loader goes back to 1000 ms).
+    // Restarts the grid's loader; with a period, for that run only (the loader goes back to 1000 ms). A load under
+    // way is dropped: the new one reads the book as the page asks now.
     void restartLoader(int periodMs = -1);
     // The rows of these symbols' trades shown again from what is stored, in place.
     void refreshSymbols(const QStringList &symbols) override;
-    // Every figure may have changed (a full recalculation): the loader reads the book again in slices between
-    // the window's events, the grid showing what it showed until the last slice is read.
+    // Every figure may have changed (a full recalculation): the book is read again as at the page load.
     void refreshFigures() override;
-    // A slice of such a reload reads for about this long (tests: 0, a trade or symbol a slice).
+    // Each run of the loader reads the book for about this long (tests: 0, a trade a run) and lets the window have its
+    // turn before the next; the grid shows what it showed until the last trade is read.
     void setSliceMs(int ms) { m_sliceMs = ms; }
-    // Whether such a reload is under way.
-    bool isReading() const { return m_slicedReload.has_value() || m_slicedReloadAsked; }
-    // The loader: the current client's trades by the radio group, the search words and the symbols-only box.
-    // Only while the page is showing; its page load lists them when it is shown.
+    // Whether a load is under way.
+    bool isReading() const { return m_load.has_value(); }
+    // The current client's trades by the radio group, the search words and the symbols-only box, read whole at once
+    // (the loader reads them in slices). Only while the page is showing; its page load lists them when it is shown.
     void loadMyTrades();
     bool isShowing() const;
 
@@ -99,21 +99,26 @@ signals:
     void symbolChosen();
 
 private:
-    // Shows a load's rows: the grid's cells, and All when nothing was found and nothing searched.
-    void showLoaded(std::vector<std::pair<QByteArray, QString>> records, int found, MyTradesData::Filter filter);
-    // One slice of the reload that refreshFigures asked for.
-    void readSlice();
+    // One run of the loader: the next slice of the load under way (a new load when none is), reading for about
+    // `budgetMs` (-1: to the end); the rows are shown once the last trade is read.
+    void readSlice(qint64 budgetMs);
+    // The grid emptied when it lists another client's trades than this one's.
+    void dropAnotherClientsRows(const QString &clientKey);
+    // Shows a load's rows, and All when nothing was found and nothing searched.
+    void showLoaded(GridRows rows, int found, MyTradesData::Filter filter);
 
-    // The reload in slices under way: what it has read so far (each trade's record and reference number), and
-    // the symbols stored meanwhile, read again once it is shown.
-    struct SlicedReload {
-        explicit SlicedReload(MyTradesData::Query query) : slices(std::move(query)) {}
+    // The load under way: the rows read so far, as the grid takes them, and the symbols a job stored meanwhile, read
+    // again before the rows are shown.
+    struct Load {
+        Load(MyTradesData::Query query, GridRows rows) : slices(std::move(query)), rows(std::move(rows)) {}
         MyTradesData::Slices slices;
-        std::vector<std::pair<QByteArray, QString>> records;
+        GridRows rows;
+        // The grid is sorted, and its sort reads every row: each row's cells are made as it is read, between the
+        // window's events, rather than all at the showing.
+        bool cellsMade = false;
         QStringList storedMeanwhile;
     };
-    bool m_slicedReloadAsked = false;
-    std::optional<SlicedReload> m_slicedReload;
+    std::optional<Load> m_load;
     int m_sliceMs = 40;
     ColumnMemory *m_columns = nullptr;
     QString m_loadedClient; // whose trades the grid shows

@@ -409,8 +409,8 @@ TEST_F(MyTradesCellsTest, CellsFollowTheirCaptionsInAnyColumnOrder)
     EXPECT_EQ(row[3].text, "5");
 }
 
-// A row kept packed until it is shown shows exactly the cells made from the trade itself: texts of any script,
-// numbers to their last bit, words in number columns, a closed trade's background, the row's number.
+// A row kept packed until it is shown shows exactly the cells made from the trade itself: texts of any script and
+// length, numbers to their last bit, words in number columns, a closed trade's background, the row's number.
 TEST_F(MyTradesCellsTest, ARowKeptAsARecordShowsTheCellsOfItsTrade)
 {
     const MyTradesCells cells(MyTradesCells::captions() + QStringList{"Unknown"}, kPalette);
@@ -421,6 +421,9 @@ TEST_F(MyTradesCellsTest, ARowKeptAsARecordShowsTheCellsOfItsTrade)
          "tl_trade_shares", "abc", "tl_trade_lastPrice", "NaN"},
         {"tl_trade_symbol", "X", "tl_trade_sellToCloseDate", "2024-01-01", "tl_trade_sellToClosePrice", "9",
          "tl_trade_shares", "-3"},
+        // Texts of more than 64 KB together, the last column's among them.
+        {"tl_trade_symbol", "LONG", "tl_trade_note", QString(70000, u'n') + u'\u00e9', "tl_trade_referenceNumber",
+         QString(40000, u'r'), "tl_trade_shares", "2"},
         {},
     };
     for (const QStringList &columns : trades) {

@@ -6,6 +6,7 @@
 #include "platform/ActionTimer.h"
 #include "platform/AppLook.h"
 #include "support/Portfolio.h"
+#include "support/WidgetHelpers.h"
 #include "support/WinMainFixture.h"
 #include "support/WriteLock.h"
 
@@ -176,6 +177,69 @@ TEST(MyTradesPageLoader, ARecalculationListsTheTradesAgainInSlicesAndShowsWhatWa
     EXPECT_FALSE(t.p.isReading());
     t.loaded();
     EXPECT_EQ(t.rows(), QStringList({"MSFT"}));
+    EXPECT_TRUE(f.notices.isEmpty());
+}
+
+// The page's press answers at once and lists the book a slice at a time between the window's events: the grid shows
+// what it showed until the last slice, then the trades as stored, in the user's sort, the user's row still chosen. A
+// search typed mid-way lists its own trades, and another client's book never shows this client's trades meanwhile.
+TEST(MyTradesPageLoader, ThePagesPressListsTheBookInSlicesKeepingTheUsersPlaceAndNoOtherClientsTrades)
+{
+    WinMainFixture f;
+    writePortfolio(f);
+    const QString other = f.addClient(QStringLiteral("b@example.com"));
+    TestRows::trade(f.db(), other,
+                    {"tl_trade_referenceNumber", "KO_B", "tl_trade_symbol", "KO", "tl_trade_shares", "3",
+                     "tl_trade_buyToOpenDate", sold(100), "tl_trade_buyToOpenPrice", "40"});
+    TradesPage t(f);
+    // Symbol descending, by two presses on its heading; the AAPL row chosen.
+    QHeaderView *h = t.grid()->header();
+    const int symbol = h->logicalIndex(t.grid()->columnIndexByCaption("Symbol"));
+    for (int press = 0; press < 2; ++press)
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(symbol) + h->sectionSize(symbol) / 2, h->height() / 2));
+    ASSERT_EQ(t.rows(), QStringList({"MSFT", "AAPL"}));
+    QTest::mouseClick(t.grid()->view()->viewport(), Qt::LeftButton, {}, t.cellCentre(1, "Symbol"));
+
+    QTest::mouseClick(t.w.MenuButton_Canvas_Stocks, Qt::LeftButton, {}, QPoint(20, 16));
+    f.db().exec(QStringLiteral("UPDATE %1 SET tl_trade_daysHeld = 501 WHERE tl_trade_symbol = 'AAPL'")
+                    .arg(DbNames::tradeLog(kDemoKey)));
+    t.p.setSliceMs(0);
+    ActionTimer *loader = t.p.TAB_MyTrades_Timer_LoadMyTrades;
+    QTest::mouseClick(t.w.MenuButton_Canvas_MyTrades, Qt::LeftButton, {}, QPoint(20, 16));
+    EXPECT_EQ(t.w.winMain_PagePanel->currentIndex(), MyTradesPage::PageIndex);
+    // The loader's first run reads one trade and shows nothing new yet.
+    loader->stop();
+    t.p.TAB_MyTrades_Timer_LoadMyTrades_Action();
+    EXPECT_TRUE(t.p.isReading());
+    EXPECT_EQ(t.column("Days Held"), QStringList({"200.0", "500.0"}));
+    t.loaded();
+    EXPECT_FALSE(t.p.isReading());
+    EXPECT_EQ(t.rows(), QStringList({"MSFT", "AAPL"}));
+    EXPECT_EQ(t.column("Days Held"), QStringList({"200.0", "501.0"}));
+    ASSERT_EQ(t.grid()->selectedRows().size(), 1);
+    EXPECT_EQ(t.grid()->cellByCaption(t.grid()->selectedRows().first(), "Symbol"), "AAPL");
+
+    // Typed while the press's load reads, a search lists its own trades.
+    QTest::mouseClick(t.w.MenuButton_Canvas_MyTrades, Qt::LeftButton, {}, QPoint(20, 16));
+    loader->stop();
+    t.p.TAB_MyTrades_Timer_LoadMyTrades_Action();
+    ASSERT_TRUE(t.p.isReading());
+    QTest::keyClicks(t.p.TAB_MyTrades_TextField_Symbols, "MSFT");
+    t.loaded();
+    EXPECT_EQ(t.rows(), QStringList({"MSFT"}));
+    QTest::mouseClick(t.p.TAB_MyTrades_CanBtn_Clear, Qt::LeftButton, {}, QPoint(40, 16));
+    t.loaded();
+    ASSERT_EQ(t.rows().size(), 2);
+
+    // Another client: from the choice on, the grid holds none of the demo client's trades, and then the new book.
+    ASSERT_TRUE(chooseFromList(t.w.MenuComboBox_Clients, QStringLiteral("b@example.com")));
+    EXPECT_FALSE(t.rows().contains("MSFT"));
+    EXPECT_FALSE(t.rows().contains("AAPL"));
+    settle(t.w);
+    t.loaded();
+    EXPECT_EQ(t.rows(), QStringList({"KO"}));
+    EXPECT_EQ(t.grid()->selectedRowCount(), 0);
     EXPECT_TRUE(f.notices.isEmpty());
 }
 
