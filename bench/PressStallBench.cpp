@@ -238,6 +238,14 @@ void BM_Start(benchmark::State &state)
                 return !p.opened || (rowsMs > 0 && p.quiet());
             });
         shownMs = s.untilDoneMs;
+        // The next benchmarks' runs as OpenedBook sets them: no pause after a progress post, 50 ms between requests.
+        if (p.opened) {
+            MarketDataJobs &jobs = p.window->marketDataJobs();
+            MarketDataSettings settings = jobs.settings();
+            settings.progressPauseMs = 0;
+            jobs.setSettings(settings);
+            jobs.setPauseBetweenDownloadsMs(50);
+        }
         // The first turn of the loop comes after the opening itself: that wait is the start's, counted in rowsMs.
         longest = s.longestMs;
         state.SetIterationTime(rowsMs / 1000);
