@@ -193,3 +193,40 @@ TEST_F(FreshFigures, TheStartAfterARestoreRecalculatesWhatTheBackupHeld)
     EXPECT_NE(TestRows::tradeValue(f.db(), kDemoKey, "KO_1", "tl_trade_uPL_cashValue"), "1");
     expectCurrent("the start after the restore");
 }
+
+// A recalculation asked while one runs is not lost: it runs once more after it, and sees a change made meanwhile,
+// which the one running read too early to see.
+TEST_F(FreshFigures, ARecalculationAskedWhileOneRunsRunsOnceMoreAfterIt)
+{
+    count(*w);
+    // The first batch of the first recalculation waits inside its transaction until the test lets it go.
+    std::atomic<bool> entered = false, release = false, first = true;
+    MarketDataJobs &jobs = w->marketDataJobs();
+    const MarketDataSettings before = jobs.settings();
+    MarketDataSettings held = before;
+    held.insideStore = [&](const QStringList &) {
+        if (!first.exchange(false))
+            return;
+        entered = true;
+        for (int i = 0; i < 2000 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    jobs.setSettings(held);
+    f.db().exec("UPDATE user_Parameters SET parameterSetting = replace(parameterSetting, ?, ?) "
+                "WHERE parameterName = 'figuresCurrentAt'",
+                {day(0), day(-1)});
+    recalculations = 0;
+    press(w->stocksPage->TAB_Stocks_CanBtn_Clear);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 10000));
+    // Asked again while it runs; then a trade changed by hand, a change that refreshed nothing, after the running
+    // one read the book.
+    press(w->stocksPage->TAB_Stocks_CanBtn_Clear);
+    release = true;
+    f.db().exec("UPDATE " + DbNames::tradeLog(kDemoKey) +
+                " SET tl_trade_shares = '12' WHERE tl_trade_referenceNumber = 'KO_1'");
+    FiguresStamp::changed(f.db());
+    settle(*w);
+    jobs.setSettings(before);
+    EXPECT_EQ(recalculations, 2);
+    expectCurrent("the second recalculation");
+}
