@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "app/Db.h"
-#include "calc/Calc.h"
+#include "app/FiguresStamp.h"
 #include "clients/ClientAccounts.h"
 #include "pages/stocks/StocksRecord.h"
 
@@ -63,6 +63,7 @@ ClientSwitch::Result ClientSwitch::switchTo(App &app, const QString &email)
     Result r;
     {
         Transaction tx(db);
+        const QString before = selectedClient(db).value_or(Client()).key;
         db.exec(QStringLiteral("UPDATE user_Clients SET selected = 'False'"));
         db.exec(QStringLiteral("UPDATE user_Clients SET selected = 'True' WHERE email = ?"), {email});
         std::optional<Client> picked = selectedClient(db);
@@ -73,17 +74,15 @@ ClientSwitch::Result ClientSwitch::switchTo(App &app, const QString &email)
             r.fellBack = true;
         }
         r.client = picked.value_or(Client());
-        clearPositionTotals(db);
+        // The shared rows hold the totals of the client whose figures were stored last, the one marked selected
+        // before; another client's start empty and wait for the recalculation.
+        if (r.client.key != before) {
+            clearPositionTotals(db);
+            FiguresStamp::changed(db);
+        }
         tx.commit();
     }
     app.p_clientEmail = r.client.email;
     app.p_clientKey = r.client.key;
-    recalculate(app);
     return r;
-}
-
-void ClientSwitch::recalculate(App &app)
-{
-    // The full recalculation: the start and a switch leave every stored figure current.
-    Calc(app.p_db, app.p_clientKey).recalculateAll();
 }

@@ -35,8 +35,9 @@ public:
     };
 
     // Makes the client with this e-mail current: exactly one row of user_Clients selected,
-    // app.p_clientEmail and app.p_clientKey set, the seventeen position columns of the shared stock table
-    // emptied, then the per-trade and per-symbol calculations run for the new client.
+    // app.p_clientEmail and app.p_clientKey set. Another client than the one marked selected before empties the
+    // seventeen position columns of the shared stock table and counts a change of the figures (FiguresStamp); the
+    // caller then asks for the full recalculation (PageHost::runCalculations), which runs off the window's thread.
     static Result switchTo(App &app, const QString &email);
 
     // The first row marked selected; nothing when no row is.
@@ -44,8 +45,4 @@ public:
     // Marks the demo account selected when no row is (inserting its row when missing).
     // Returns true when it had to.
     static bool ensureOneSelected(const Db &db);
-
-    // The per-trade then per-symbol calculation (Calc) for app.p_clientKey. The caller restarts the
-    // Stocks loader afterwards (the switch does it with a 10 ms period).
-    static void recalculate(App &app);
 };

@@ -349,9 +349,15 @@ void WinMain::showFailure(const std::exception &failure)
     showMessageWindow(notice.title, notice.text, notice.iconKind);
 }
 
+// Every full recalculation is asked here: the presses, the start and a client switch. It runs on a job's thread,
+// its progress on the banner, and the pages follow once its last batch has committed (everyFigureRecalculated); it is
+// left out while the figures are current (FiguresStamp).
 bool WinMain::runCalculations()
 {
-    return calculate([](Calc &calc) { calc.recalculateAll(); });
+    if (!m_opened)
+        return false;
+    m_marketDataJobs->recalculate();
+    return true;
 }
 
 bool WinMain::storeFigures(const std::function<QStringList()> &write)
@@ -365,18 +371,6 @@ bool WinMain::storeFigures(const std::function<QStringList()> &write)
         if (!symbols.isEmpty())
             Calc(a.p_db, a.p_clientKey).refreshSymbols(symbols);
         tx.commit();
-        figuresChanged(Changed::Figures);
-    });
-}
-
-bool WinMain::calculate(const std::function<void(Calc &)> &run)
-{
-    if (!m_opened)
-        return false;
-    return guarded([this, &run] {
-        App &a = app();
-        Calc calc(a.p_db, a.p_clientKey);
-        run(calc);
         figuresChanged(Changed::Figures);
     });
 }
@@ -647,6 +641,7 @@ void WinMain::MenuComboBox_Clients_SelectionChanged(int, const QString &item)
     m_bookKey = a.p_clientKey;
     m_bookReplaced = a.p_clientBookReplaced;
     figuresChanged(sameBook ? Changed::Figures : Changed::Book);
+    runCalculations();
     emit clientSwitched(app().p_clientEmail);
 }
 
@@ -719,7 +714,21 @@ void WinMain::connectJobs()
     m_storedFigures->setInterval(1000);
     connect(m_storedFigures, &QTimer::timeout, this, [this] { guarded([this] { symbolsStored(); }); });
     connect(m_marketDataJobs, &MarketDataJobs::reported, this,
-            [this](MarketDataJob, const MarketDataReport &report) { marketDataJobReported(report); });
+            [this](MarketDataJob job, const MarketDataReport &report) {
+                if (job == MarketDataJob::Recalculation && report.kind == MarketDataReport::Kind::Progress)
+                    m_recalculationText = report.text;
+                marketDataJobReported(report);
+            });
+    // A recalculation that ended leaves no progress of its own on the banner; a failure's line, or another job's
+    // word, stays.
+    connect(m_marketDataJobs, &MarketDataJobs::jobFinished, this, [this](MarketDataJob job) {
+        if (job != MarketDataJob::Recalculation)
+            return;
+        if (!m_recalculationText.isEmpty() && banner->p_Banner_Canvas_Message == m_recalculationText)
+            banner->clear();
+        m_recalculationText.clear();
+        stocksPage->recalculationEnded();
+    });
 }
 
 namespace

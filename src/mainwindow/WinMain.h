@@ -61,6 +61,7 @@ public:
     void setPage(int index) override;
     void showPageMarked(int index) override;
     bool runCalculations() override;
+    bool recalculating() const override { return m_marketDataJobs->isRunning(MarketDataJob::Recalculation); }
     bool storeFigures(const std::function<QStringList()> &write) override;
     void figuresStored() override { figuresChanged(Changed::Figures); }
     // The defaults show the plain message box and the message window; tests read them instead.
@@ -161,8 +162,6 @@ private:
     QPointer<QWidget> m_intradayNotice;     // the import's notice that does not wait
     void setMenuFaces();
     bool guarded(const std::function<void()> &work);
-    // A calculation run on the window's connection, guarded, reloading the Stocks grid.
-    bool calculate(const std::function<void(Calc &)> &run);
     // What a write changed: figures of the book on screen (the page shows them again and keeps what the user
     // typed), or the book itself (another client: the page loads afresh).
     enum class Changed { Figures, Book };
@@ -175,7 +174,8 @@ private:
     // A job's stores during a run: the page on screen shows the symbols they stored at most about once a second.
     QTimer *m_storedFigures = nullptr;
     QSet<QString> m_storedSymbols;
-    bool m_stocksStale = false; // the hidden Stocks grid missed stores, and loads when shown
+    QString m_recalculationText; // the last progress the running recalculation put on the banner
+    bool m_stocksStale = false;  // the hidden Stocks grid missed stores, and loads when shown
     void symbolsStored();
     void showFailure(const std::exception &failure);
     void loadPage(int index);

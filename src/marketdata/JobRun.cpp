@@ -1,7 +1,10 @@
 #include "marketdata/JobRun.h"
 
+#include "app/FiguresStamp.h"
+
 #include "marketdata/MarketDataCheck.h"
 #include "marketdata/MarketDataJobThread.h"
+#include "marketdata/MarketDataRuns.h"
 #include "platform/StepGate.h"
 
 #include <QDeadlineTimer>
@@ -179,9 +182,23 @@ void JobRun::recalculateAll()
 {
     if (!m_settings.everySymbol)
         return;
+    // One at a time: a second waits here, on its own thread, and then finds the figures the first stored current.
+    std::unique_lock<std::mutex> alone(m_shared->recalculation, std::defer_lock);
+    while (!alone.try_lock())
+        sleepMs(5);
+    // The stamp and the symbols as of one moment: a change counted after it leaves the stamp stored below not
+    // current, so the next recalculation runs again.
+    QString stamp;
+    QStringList symbols;
+    {
+        Transaction read(m_db, false);
+        if (FiguresStamp::current(m_db, &stamp))
+            return;
+        symbols = m_settings.everySymbol(m_db);
+        read.commit();
+    }
     const QString text = QStringLiteral("Recalculating the figures");
     progress(text);
-    const QStringList symbols = m_settings.everySymbol(m_db);
     // The batches are announced once, when the last has committed or the run ends within them: a page that
     // follows symbol by symbol (My Trades, My Stats) would otherwise read most of the book again at every batch.
     struct Announced {
@@ -203,6 +220,10 @@ void JobRun::recalculateAll()
         }
         store([&] { return symbols.mid(b.first, b.end - b.first); });
     }
+    store([&] {
+        FiguresStamp::stored(m_db, stamp);
+        return QStringList();
+    });
 }
 
 void JobRun::checkStop() const
@@ -536,4 +557,11 @@ void JobRun::guard(const QString &who, const QString &unit, const std::function<
     }
     // The failure's text stays on the banner.
     report(MarketDataReport::closing(closingLine(true, reason), MarketDataReport::Reload::Grids));
+}
+
+void MarketDataRuns::recalculation(JobRun &run)
+{
+    // Its progress goes once it has ended (the window clears it); a failure ends with its closing line.
+    run.setRecalculateFirst(true);
+    run.guard(QStringLiteral("The recalculation"), QStringLiteral("figure"), [] {});
 }

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 class MarketDataJobThread;
@@ -22,6 +23,8 @@ class MarketDataJobThread;
 // What the jobs share with the window while they run.
 struct MarketDataShared {
     std::atomic<double> pauseMs{0};
+    // Held by the full recalculation that runs (JobRun::recalculateAll): never two at once.
+    std::mutex recalculation;
 };
 
 // A job's symbols or files, read afresh at every pass: the page may empty it (Clear) and the file picker
@@ -139,7 +142,9 @@ public:
     };
     static QList<Batch> storeBatches(int count, const std::function<QString(int)> &symbolOf);
     // The run starts with the full recalculation of the current client's figures, in batches of symbols stored
-    // as above, with its progress on the banner (the download press asks for it).
+    // as above, with its progress on the banner (the download press asks for it, and every press that recalculates,
+    // through MarketDataJobs::recalculate). It is left out while the figures are current (FiguresStamp), and
+    // waits on its own thread for one that runs.
     void setRecalculateFirst(bool first) { m_recalculateFirst = first; }
 
     // Posts the run's closing line: ended, what it stored and skipped; the grids reload as asked. A run whose

@@ -23,6 +23,8 @@ const char *threadName(MarketDataJob job)
         return "TAB_MarketData_Alphavantage_DownloadDividends";
     case MarketDataJob::MarketStackDividends:
         return "TAB_MarketData_MarketStack_v1_DownloadDividends";
+    case MarketDataJob::Recalculation:
+        return "Recalculation";
     case MarketDataJob::MetaStockImport:
         break;
     }
@@ -146,6 +148,9 @@ bool MarketDataJobs::start(MarketDataJob job, const QStringList &symbolsOrFiles,
             case MarketDataJob::MetaStockImport:
                 MarketDataRuns::metaStockImport(run, *list);
                 break;
+            case MarketDataJob::Recalculation:
+                MarketDataRuns::recalculation(run);
+                break;
             }
         }
         // The run's last word; the jobs object keeps it to itself.
@@ -154,6 +159,12 @@ bool MarketDataJobs::start(MarketDataJob job, const QStringList &symbolsOrFiles,
     m_running[i] = true;
     thread->startRun(generation, accessKey, run);
     return true;
+}
+
+void MarketDataJobs::recalculate()
+{
+    if (!start(MarketDataJob::Recalculation, {}, {}, true))
+        m_recalculateAgain = true;
 }
 
 void MarketDataJobs::clearSymbols()
@@ -173,6 +184,7 @@ void MarketDataJobs::stopAll()
         ++m_generation[i];
         m_running[i] = false;
     }
+    m_recalculateAgain = false;
 }
 
 void MarketDataJobs::onRunEnded(MarketDataJob job, quint64 generation)
@@ -185,4 +197,8 @@ void MarketDataJobs::onRunEnded(MarketDataJob job, quint64 generation)
     m_running[i] = false;
     m_lists[i].reset();
     emit jobFinished(job);
+    if (job == MarketDataJob::Recalculation && m_recalculateAgain) {
+        m_recalculateAgain = false;
+        recalculate();
+    }
 }

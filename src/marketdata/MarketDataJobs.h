@@ -21,7 +21,9 @@ enum class MarketDataJob {
     MarketStackPrices,
     AlphavantageDividends,
     MarketStackDividends,
-    MetaStockImport
+    MetaStockImport,
+    // The full recalculation a press asks for (MarketDataJobs::recalculate), on a thread of its own.
+    Recalculation
 };
 
 // Where the jobs work. Empty texts are taken when a job starts: the database file and key from App, the
@@ -66,8 +68,8 @@ public:
     ~MarketDataJobs() override;
 
     // How many jobs there are: MarketDataJob(0) to MarketDataJob(kJobs - 1).
-    static constexpr int kJobs = 6;
-    static bool isWebJob(MarketDataJob job) { return job != MarketDataJob::MetaStockImport; }
+    static constexpr int kJobs = 7;
+    static bool isWebJob(MarketDataJob job) { return job <= MarketDataJob::MarketStackDividends; }
 
     bool isRunning(MarketDataJob job) const;
     // The idle test over the five web jobs (the import is not part of it).
@@ -79,6 +81,12 @@ public:
     // `recalculateFirst`: the run starts with the full recalculation (JobRun::setRecalculateFirst).
     bool start(MarketDataJob job, const QStringList &symbolsOrFiles, const QString &accessKey = {},
                bool recalculateFirst = false);
+
+    // The full recalculation of the current client's figures, off the window's thread: a run of its own
+    // (JobRun::setRecalculateFirst, with nothing after it), which leaves it out while the figures are current
+    // (FiguresStamp). Asked while it runs, it runs once more after it, so no change made meanwhile is missed;
+    // never two at once.
+    void recalculate();
 
     // Read by the web jobs at each pause.
     void setPauseBetweenDownloadsMs(double ms);
@@ -123,4 +131,5 @@ private:
     std::array<bool, kJobs> m_running{};
     std::array<quint64, kJobs> m_generation{};
     std::array<std::shared_ptr<JobList>, kJobs> m_lists{};
+    bool m_recalculateAgain = false; // asked while the recalculation ran
 };

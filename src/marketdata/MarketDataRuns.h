@@ -12,7 +12,7 @@ class Db;
 class JobList;
 class JobRun;
 
-// The six jobs' runs on their worker threads.
+// The jobs' runs on their worker threads.
 namespace MarketDataRuns
 {
 
@@ -22,6 +22,8 @@ void marketStackPrices(JobRun &run, JobList &symbols);
 void alphavantageDividends(JobRun &run, JobList &symbols, const QStringList &jobSymbols);
 void marketStackDividends(JobRun &run, JobList &symbols, const QStringList &jobSymbols);
 void metaStockImport(JobRun &run, JobList &files);
+// The full recalculation alone (MarketDataJob::Recalculation).
+void recalculation(JobRun &run);
 
 // Writes the records of one MarketStack price reply, matched to its batch (ServiceReplies::matchPrices: one per
 // symbol asked, named as asked), in the caller's transaction: the price of each record that

@@ -32,9 +32,13 @@ public:
     // As a press on the page's menu button does: marks that button alone, then setPage(index).
     virtual void showPageMarked(int index) = 0;
 
-    // The full recalculation (Calc::recalculateAll) for the current client; the page on screen shows what it
-    // stored. A failure shows its notice and returns false.
+    // Asks for the full recalculation of the current client's figures and returns at once: it runs on a job's
+    // thread with its progress on the banner, is left out while the figures are current (FiguresStamp), and the
+    // page on screen shows what it stored once it has committed. A failure is told on the banner. False before the
+    // window has opened.
     virtual bool runCalculations() = 0;
+    // A full recalculation asked for has not ended yet (its figures are not all stored).
+    virtual bool recalculating() const = 0;
     // A step's write and what follows from it, together or not at all: `write` stores and gives the symbols whose
     // market data or followed stocks it changed; their figures and the client's rows of them follow in the same
     // transaction, which then commits, and the page on screen shows them. A failure rolls both back, shows its

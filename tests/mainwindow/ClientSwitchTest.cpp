@@ -1,6 +1,7 @@
 #include "mainwindow/ClientSwitch.h"
 #include "app/App.h"
 #include "app/Schema.h"
+#include "calc/Calc.h"
 #include "pages/stocks/StocksRecord.h"
 #include "support/TestSupport.h"
 
@@ -120,13 +121,18 @@ TEST_F(ClientSwitchTest, PositionFiguresAreRecomputedForTheNewClient)
                                  {QString::fromLatin1(symbol)});
     };
 
-    ClientSwitch::switchTo(a, QStringLiteral("ann@example.com"));
+    // The switch, then the recalculation the window asks for after it.
+    const auto switchTo = [this](const QString &email) {
+        ClientSwitch::switchTo(a, email);
+        Calc(a.p_db, a.p_clientKey).recalculateAll();
+    };
+    switchTo(QStringLiteral("ann@example.com"));
     EXPECT_EQ(shared("AAPL", "sd_symbol_shares_totpos_shares"), QStringLiteral("10.0"));
     EXPECT_EQ(shared("AAPL", "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents"), QStringLiteral("50.0"));
     EXPECT_EQ(shared("AAPL", "sd_symbol_shares_totpos_uPL_cashValue"), QStringLiteral("100.0"));
     EXPECT_EQ(shared("MSFT", "sd_symbol_shares_totpos_shares"), QStringLiteral("2.0"));
 
-    ClientSwitch::switchTo(a, QStringLiteral("bob@example.com"));
+    switchTo(QStringLiteral("bob@example.com"));
     EXPECT_EQ(shared("AAPL", "sd_symbol_shares_totpos_shares"), QStringLiteral("3.0"));
     EXPECT_EQ(shared("AAPL", "sd_symbol_shares_totpos_initial_investment_inDollarsAndCents"), QStringLiteral("30.0"));
     EXPECT_EQ(shared("AAPL", "sd_symbol_shares_totpos_uPL_cashValue"), QStringLiteral("30.0"));

@@ -5,6 +5,7 @@
 #include "StoredFiguresFixture.h"
 #include "admin/WinBackupSingleClient.h"
 #include "admin/WinBackups.h"
+#include "app/FiguresStamp.h"
 #include "platform/DataGridModel.h"
 
 #include <QDir>
@@ -252,6 +253,8 @@ TEST_F(GridPlace, EveryGridKeepsTheUsersSortSelectionAndScrollThroughEveryReload
              // close.
              f.db().exec("UPDATE all_MarketData SET priceClose = ? WHERE symbol = 'ZZ05'",
                          {QString::number(600 + round)});
+             // Written by hand: a change that refreshed nothing, which the next recalculation sees.
+             FiguresStamp::changed(f.db());
              inAdministration([](WinAdmin *) {});
              showPage(g.page);
              DataGrid *grid = gridOf(g);
@@ -278,14 +281,25 @@ TEST_F(GridPlace, AnotherClientsTradesStartAtTheTop)
     ASSERT_NO_FATAL_FAILURE(takePlace(kMyTrades));
     DataGrid *grid = gridOf(kMyTrades);
     ASSERT_TRUE(chooseFromList(w->MenuComboBox_Clients, QStringLiteral("b@example.com")));
+    {
+        // The recalculation the switch asked for waits behind another program's write: what shows is the switch's
+        // own load of the book.
+        WriteLock lock(f.app);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !w->myTradesPage->TAB_MyTrades_Timer_LoadMyTrades->isRunning(); }, 3000));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(rowOf(grid, QStringLiteral("Reference Number"), QStringLiteral("KO_B")) >= 0, true);
+        ASSERT_EQ(grid->rowCount(), 41);
+        EXPECT_EQ(grid->selectedRowCount(), 0);
+        EXPECT_EQ(grid->sortColumn(), grid->columnIndexByCaption(QStringLiteral("Last Price")));
+        EXPECT_EQ(grid->view()->verticalScrollBar()->value(), 0);
+    }
+    // The recalculated figures follow, the sort kept and nothing selected.
     settle(*w);
     ASSERT_TRUE(WriteLock::waitForIdleTimers(w));
-    QCoreApplication::processEvents();
-    ASSERT_EQ(rowOf(grid, QStringLiteral("Reference Number"), QStringLiteral("KO_B")) >= 0, true);
-    ASSERT_EQ(grid->rowCount(), 41);
+    EXPECT_EQ(grid->rowCount(), 41);
     EXPECT_EQ(grid->selectedRowCount(), 0);
     EXPECT_EQ(grid->sortColumn(), grid->columnIndexByCaption(QStringLiteral("Last Price")));
-    EXPECT_EQ(grid->view()->verticalScrollBar()->value(), 0);
 }
 
 namespace

@@ -3,6 +3,7 @@
 // a full recalculation stores: the steps run through the window on one small book, against a local stand-in
 // for the three services.
 #include "StoredFiguresFixture.h"
+#include "app/FiguresStamp.h"
 
 namespace
 {
@@ -154,13 +155,23 @@ TEST_F(StoredFigures, ASecondClearChangesNothingAfterAFirst)
     f.db().exec("INSERT INTO common_DividendHistory (divi_symbol, divi_amount, divi_exDividendDate) VALUES "
                 "('ZED', '0.25', ?)",
                 {day(-5)});
+    // Written by hand: a change that refreshed nothing, as a day passing leaves the figures.
+    FiguresStamp::changed(f.db());
+    int recalculations = 0;
+    QObject::connect(&w->marketDataJobs(), &MarketDataJobs::reported, w,
+                     [&](MarketDataJob, const MarketDataReport &r) { recalculations += r.recalculated ? 1 : 0; });
     press(w->stocksPage->TAB_Stocks_CanBtn_Clear);
     settle(*w);
+    EXPECT_EQ(recalculations, 1);
     const QStringList first = snapshot();
     EXPECT_EQ(TextConv::toDouble(TestRows::tradeValue(f.db(), kDemoKey, "ZED_1", "tl_trade_predicted_rev_curr_Annual")),
               30);
+    // Nothing changed since: the second is left out, and the figures are what it would store.
     press(w->stocksPage->TAB_Stocks_CanBtn_Clear);
     settle(*w);
+    EXPECT_EQ(recalculations, 1);
+    EXPECT_EQ(snapshot(), first);
+    Calc(f.db(), f.app.p_clientKey).recalculateAll();
     EXPECT_EQ(snapshot(), first);
 }
 
@@ -173,6 +184,10 @@ TEST_F(StoredFigures, ADownloadPressRecalculatesEveryFigureOnTheJobsThread)
         SCOPED_TRACE(prices ? "prices" : "dividends");
         f.db().exec("UPDATE " + DbNames::tradeLog(kDemoKey) +
                     " SET tl_trade_daysHeld = '1' WHERE tl_trade_referenceNumber = 'ZED_1'");
+        // The figures were stored yesterday.
+        f.db().exec("UPDATE user_Parameters SET parameterSetting = replace(parameterSetting, ?, ?) "
+                    "WHERE parameterName = 'figuresCurrentAt'",
+                    {day(0), day(-1)});
         QStringList banners;
         const QMetaObject::Connection watch =
             QObject::connect(&w->marketDataJobs(), &MarketDataJobs::reported, w,

@@ -75,7 +75,7 @@ TEST(WinMainOpening, RestoresEveryPagesSettingsAndMakesTheSelectedClientCurrentO
     f.beforeOpening = [&switched](WinMain &w) {
         QObject::connect(&w, &WinMain::clientSwitched, [&switched](const QString &email) { switched << email; });
     };
-    WinMain &w = f.open();
+    WinMain &w = f.open(false);
 
     // The client marked selected is current, and its switch ran exactly once.
     EXPECT_EQ(switched, QStringList({"ann@example.com"}));
@@ -146,6 +146,8 @@ TEST(WinMainClients, APickSwitchesOnceAndRecomputesThePositionsForTheNewClient)
     w.MenuComboBox_Clients->setCurrentIndex(w.MenuComboBox_Clients->findText(QStringLiteral("bob@example.com")));
 
     ASSERT_EQ(switches.count(), 1);
+    // The recalculation the switch asked for runs beside the window.
+    settle(w);
     EXPECT_EQ(f.selectedEmails(), QStringList({"bob@example.com"}));
     EXPECT_EQ(f.app.p_clientEmail, "bob@example.com");
     EXPECT_EQ(f.app.p_clientKey, bob);
@@ -172,7 +174,7 @@ TEST(WinMainClients, APickSwitchesOnceAndRecomputesThePositionsForTheNewClient)
     EXPECT_EQ(w.MenuComboBox_Clients->currentText(), "bob@example.com");
 }
 
-TEST(WinMainClients, TheStartAndASwitchLoadTheStocksGridOnceWithTheRecalculatedTotals)
+TEST(WinMainClients, TheStartAndASwitchLoadTheStocksGridWithTheRecalculatedTotalsOnceStored)
 {
     WinMainFixture f;
     const QString ann = f.addClient(QStringLiteral("ann@example.com"));
@@ -197,15 +199,23 @@ TEST(WinMainClients, TheStartAndASwitchLoadTheStocksGridOnceWithTheRecalculatedT
     };
     WinMain &w = f.open();
     ActionTimer *loader = w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common;
+    settle(w);
     QTRY_VERIFY(!loads.isEmpty() && !loader->isRunning());
-    // Every followed stock (the stored show-all box), with Ann's totals.
-    EXPECT_EQ(loads, QStringList({"AAPL 10.0000, MSFT 0.0000"}));
+    // Every followed stock (the stored show-all box), with Ann's totals once the start's recalculation, which runs
+    // beside the window, has stored them: the grid loads at most once before it, with what was stored.
+    EXPECT_EQ(loads.last(), "AAPL 10.0000, MSFT 0.0000");
+    EXPECT_LE(loads.size(), 2) << loads.join('|').toStdString();
 
     loads.clear();
     w.MenuComboBox_Clients->setCurrentIndex(w.MenuComboBox_Clients->findText(QStringLiteral("bob@example.com")));
+    settle(w);
     QTRY_VERIFY(!loads.isEmpty() && !loader->isRunning());
-    // The switch unticks the box: Bob's holding alone, with his totals.
-    EXPECT_EQ(loads, QStringList({"MSFT 4.0000"}));
+    // The switch unticks the box: Bob's holding alone, with his totals once recalculated; no load shows Ann's (until
+    // then the grid lists nothing held).
+    EXPECT_EQ(loads.last(), "MSFT 4.0000");
+    EXPECT_LE(loads.size(), 2) << loads.join('|').toStdString();
+    for (const QString &load : loads)
+        EXPECT_TRUE(load.isEmpty() || (load.startsWith("MSFT ") && !load.contains(','))) << load.toStdString();
 }
 
 TEST(WinMainClients, PickingAClientWhoseRowIsGoneMakesTheDemoAccountCurrent)

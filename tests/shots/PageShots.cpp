@@ -113,6 +113,9 @@ bool detailsRunShots(const QString &folder)
 
     WinMain w;
     w.Event_Opening();
+    // The start's recalculation runs beside the window: the pictures show what it stored.
+    if (!QTest::qWaitFor([&w] { return !w.marketDataJobs().isRunning(MarketDataJob::Recalculation); }, 30000))
+        return false;
     w.detailsPage->tradesGrid->restoreFontSize();
     w.detailsPage->tradesGrid->m_TAB_Details_Ledger_DataView_SetupColumns();
     w.show();

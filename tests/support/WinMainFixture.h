@@ -11,6 +11,8 @@
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QSettings>
 #include <QStringList>
@@ -44,7 +46,8 @@ public:
 
     const Db &db() const { return app.p_db; }
 
-    WinMain &open()
+    // untilRecalculated: returns once the start's recalculation, which runs beside the window, has ended.
+    WinMain &open(bool untilRecalculated = true)
     {
         window = std::make_unique<WinMain>();
         window->messageBoxHook = [this](const QString &text) { boxes << text; };
@@ -54,6 +57,11 @@ public:
         beforeOpening(*window);
         window->Event_Opening();
         window->show();
+        // The start's recalculation runs beside the window; a test begins with what it stored shown.
+        if (untilRecalculated &&
+            !QTest::qWaitFor([this] { return !window->marketDataJobs().isRunning(MarketDataJob::Recalculation); },
+                             30000))
+            ADD_FAILURE() << "the start's recalculation did not end";
         return *window;
     }
     void closeWindow()
@@ -145,6 +153,8 @@ public:
 // The loaders the opening armed have run.
 inline void settle(WinMain &w)
 {
+    // A recalculation a press, the start or a switch asked for has committed and been shown.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.marketDataJobs().isRunning(MarketDataJob::Recalculation), 30000);
     QTRY_VERIFY(!w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->isRunning());
     QTRY_VERIFY(!w.stocksPage->TAB_Stocks_DataView_Timer_HighliteARow->isRunning());
 }

@@ -191,6 +191,12 @@ void StocksPage::clientSwitched()
     restartLoader(10);
 }
 
+void StocksPage::recalculationEnded()
+{
+    if (m_showAllHeldBack)
+        restartLoader(10);
+}
+
 void StocksPage::flushPendingSaves()
 {
     flushTimer(TAB_Stocks_Timer_UpdateColumnWidths, [this] { TAB_Stocks_Timer_UpdateColumnWidths_Action(); });
@@ -261,9 +267,15 @@ void StocksPage::loadStocks()
     DataGrid *grid = TAB_Stocks_DataView;
     fillGrid(grid, load.records, StocksCells::Palette());
 
-    // Nothing held and nothing searched: show every followed stock instead (the box's handling reloads).
-    if (StocksData::wantsShowAll(load, TAB_Stocks_TextField_Symbols->text()))
-        TAB_Stocks_CheckBox_ShowAllStocks->setChecked(true);
+    // Nothing held and nothing searched: show every followed stock instead (the box's handling reloads). Another
+    // client's totals are stored by the recalculation its switch asked for: until it ends, nothing held says nothing.
+    m_showAllHeldBack = false;
+    if (StocksData::wantsShowAll(load, TAB_Stocks_TextField_Symbols->text())) {
+        if (m_host.recalculating())
+            m_showAllHeldBack = true;
+        else
+            TAB_Stocks_CheckBox_ShowAllStocks->setChecked(true);
+    }
 
     // A symbol chosen on another page is selected shortly; a symbol the grid does not show selects nothing, and
     // a row the user selected here stays as it is.

@@ -82,6 +82,9 @@ public:
     // after it and the grid reloads at once.
     void clientSwitching();
     void clientSwitched();
+    // The recalculation the window ran beside it has ended (or was left out): a choice of rows it held back is
+    // made now.
+    void recalculationEnded();
 
     // The grid's column memory (order, widths), made by the opening.
     ColumnMemory *columnMemory() const { return m_columns; }
@@ -130,6 +133,7 @@ signals:
     void symbolCleared();
 
 private:
+    bool m_showAllHeldBack = false; // nothing held while the figures were recalculated
     void setButtonFaces();
     void toggle(QCheckBox *box);
 

@@ -7,6 +7,7 @@
 #include "pages/marketdata/WinMarketDataManualEntry.h"
 #include "pages/stocks/StocksPage.h"
 #include "platform/LabelLook.h"
+#include "support/Recalculation.h"
 #include "support/WidgetHelpers.h"
 
 #include <QComboBox>
@@ -44,7 +45,7 @@ protected:
         writeMarket(db(), today);
         writeTrades(db(), kClientA, kClientB, today);
         openDetailsOf("QP");
-        window().runCalculations();
+        ASSERT_TRUE(recalculateAfterHandWrites(window()));
         window().setPage(Pages::Stocks);
     }
 
@@ -257,7 +258,7 @@ TEST_F(DetailsDividends, LargeFiguresShowWholeInTheirBoxes)
     DividendPortfolio::trade(db(), kClientA, 1, QStringLiteral("BIG"), QStringLiteral("99999"), QStringLiteral("99.99"),
                              dashed(today.addDays(-500)), QStringLiteral("999999.99"));
     db().exec(QStringLiteral("INSERT INTO %1 (sd_symbol_symbol) VALUES ('BIG')").arg(DbNames::symbolData(kClientA)));
-    window().runCalculations();
+    ASSERT_TRUE(recalculateAfterHandWrites(window()));
     openDetailsOf("BIG");
 
     DetailsDividendPanel &p = panel();

@@ -53,6 +53,9 @@ protected:
         m_window = std::make_unique<WinMain>();
         m_window->messageBoxHook = [this](const QString &text) { boxes << text; };
         m_window->Event_Opening();
+        // The start's recalculation, which runs beside the window, has stored the figures.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return !m_window->marketDataJobs().isRunning(MarketDataJob::Recalculation); }, 30000));
         details().tradesGrid->restoreFontSize();
         details().tradesGrid->m_TAB_Details_Ledger_DataView_SetupColumns();
         m_window->show();
@@ -138,6 +141,9 @@ private:
         App &a = app();
         a.p_db.open(m_dir.filePath(QStringLiteral("mervolin.db")), QStringLiteral("test-key-0123456"),
                     Db::Create::IfMissing);
+        // The file and key the jobs open on their own connections (the window's recalculation among them).
+        a.p_db_file = m_dir.filePath(QStringLiteral("mervolin.db"));
+        a.p_dbKey = QStringLiteral("test-key-0123456");
         // Every table and default the start-up creates, on this test's own file.
         Schema::createSharedTables(a.p_db);
         a.m_user_Parameters_setDefaultValues();

@@ -4,6 +4,7 @@
 #include "platform/AppLook.h"
 #include "platform/LabelLook.h"
 #include "support/Portfolio.h"
+#include "support/Recalculation.h"
 #include "support/WinMainFixture.h"
 #include "support/WriteLock.h"
 
@@ -108,7 +109,7 @@ TEST(MyStatsSections, ARecalculationReadsTheSumsAgainInSlicesAndCountsWhatWasSto
                               "UPDATE common_StockData_plus_ClientData SET sd_symbol_lastPrice = '300' "
                               "WHERE sd_symbol_symbol = 'MSFT'"})
         f.db().exec(QString::fromLatin1(table));
-    ASSERT_TRUE(w.runCalculations());
+    ASSERT_TRUE(recalculateAfterHandWrites(w));
 
     // The first slice: AAPL's sums, read and not shown yet.
     s.readSlice();

@@ -6,6 +6,7 @@
 #include "platform/ActionTimer.h"
 #include "platform/AppLook.h"
 #include "support/Portfolio.h"
+#include "support/Recalculation.h"
 #include "support/WidgetHelpers.h"
 #include "support/WinMainFixture.h"
 #include "support/WriteLock.h"
@@ -145,7 +146,7 @@ TEST(MyTradesPageLoader, ARecalculationListsTheTradesAgainInSlicesAndShowsWhatWa
                               "UPDATE common_StockData_plus_ClientData SET sd_symbol_lastPrice = '300' "
                               "WHERE sd_symbol_symbol = 'MSFT'"})
         f.db().exec(QString::fromLatin1(table));
-    ASSERT_TRUE(t.w.runCalculations());
+    ASSERT_TRUE(recalculateAfterHandWrites(t.w));
 
     // The first slice: AAPL's trade, read and not shown yet.
     loader->stop();
@@ -169,7 +170,7 @@ TEST(MyTradesPageLoader, ARecalculationListsTheTradesAgainInSlicesAndShowsWhatWa
     EXPECT_EQ(t.grid()->cellByCaption(t.grid()->selectedRows().first(), "Symbol"), "MSFT");
 
     // Typed mid-way, a search lists its own trades.
-    ASSERT_TRUE(t.w.runCalculations());
+    ASSERT_TRUE(recalculateAfterHandWrites(t.w));
     loader->stop();
     t.p.TAB_MyTrades_Timer_LoadMyTrades_Action();
     ASSERT_TRUE(t.p.isReading());

@@ -1,5 +1,6 @@
 #include "pages/stocks/StocksPage.h"
 #include "app/App.h"
+#include "app/FiguresStamp.h"
 #include "app/TextConv.h"
 #include "mainwindow/WinMain.h"
 #include "pages/details/DetailsPage.h"
@@ -364,14 +365,18 @@ TEST(StocksPageClear, ForgetsTheSymbolEmptiesTheSearchAndRecalculates)
     WinMain &w = f.open();
     settle(w);
     StocksPage &s = *w.stocksPage;
-    // A trade and a price that came in while the window was open.
+    // A trade and a price that came in while the window was open, written by hand: a change that refreshed nothing.
     f.openTrade(kDemoKey, QStringLiteral("D1"), QStringLiteral("AAA"), QStringLiteral("3"), QStringLiteral("15"));
+    FiguresStamp::changed(f.db());
     f.app.p_currentSelectionSymbol = QStringLiteral("AAA");
     f.app.p_currentSelectionCompany = QStringLiteral("Alpha");
     s.TAB_Stocks_TextField_Symbols->setText(QStringLiteral("aa"));
     s.TAB_Stocks_DataView->selectRow(0);
 
     QTest::mouseClick(s.TAB_Stocks_CanBtn_Clear, Qt::LeftButton);
+    // The press returns before the recalculation, which runs beside the window.
+    EXPECT_TRUE(w.marketDataJobs().isRunning(MarketDataJob::Recalculation));
+    settle(w);
     EXPECT_EQ(f.app.p_currentSelectionSymbol, "Symbol");
     EXPECT_EQ(f.app.p_currentSelectionCompany, "Company Name");
     EXPECT_EQ(w.detailsPage->info->TAB_Details_Label_PriceDateData->text(), "Last Price Update");
@@ -384,15 +389,17 @@ TEST(StocksPageClear, ForgetsTheSymbolEmptiesTheSearchAndRecalculates)
     EXPECT_EQ(TextConv::toDouble(f.stock("AAA", "sd_symbol_shares_totpos_uPL_cashValue")), 60);
     EXPECT_EQ(f.stock("AAA", "sd_symbol_discountPremium_asWord"), "Discounted");
     EXPECT_TRUE(f.notices.isEmpty());
-    EXPECT_TRUE(w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->isRunning());
 
-    // A recalculation that fails is reported, and the button comes back.
+    // A recalculation that fails is told on the banner with the database's words, and the button comes back.
     f.db().exec("DROP TABLE all_MarketData");
+    FiguresStamp::changed(f.db());
     QTest::mouseClick(s.TAB_Stocks_CanBtn_Clear, Qt::LeftButton);
-    ASSERT_EQ(f.notices.size(), 1);
-    EXPECT_EQ(f.notices[0].title, "Database Error");
-    EXPECT_EQ(f.notices[0].icon, "Stop");
     EXPECT_TRUE(s.TAB_Stocks_CanBtn_Clear->isEnabled());
+    settle(w);
+    EXPECT_TRUE(w.banner->p_Banner_Canvas_Message.startsWith("The recalculation stopped"))
+        << w.banner->p_Banner_Canvas_Message.toStdString();
+    EXPECT_TRUE(w.banner->p_Banner_Canvas_Message.contains("all_MarketData"))
+        << w.banner->p_Banner_Canvas_Message.toStdString();
 }
 
 // A new close price (stored as a manual entry, a download or a file stores it) is the value of the holding in
@@ -413,14 +420,16 @@ TEST(StocksPageClear, OneRecalculationValuesEveryFigureAtTheNewPrice)
         };
         ASSERT_EQ(TextConv::toDouble(trade("tl_trade_uPL_cashValue")), 10425);
 
+        // Written by hand: a change that refreshed nothing.
         f.db().exec("UPDATE all_MarketData SET priceClose = '110', priceDate = '2024-05-02' WHERE symbol = 'KO'");
+        FiguresStamp::changed(f.db());
         if (byStart) {
             f.closeWindow();
             w = &f.open();
-            settle(*w);
         } else {
             QTest::mouseClick(w->stocksPage->TAB_Stocks_CanBtn_Clear, Qt::LeftButton);
         }
+        settle(*w);
 
         EXPECT_EQ(TextConv::toDouble(trade("tl_trade_lastPrice")), 110);
         EXPECT_EQ(TextConv::toDouble(trade("tl_trade_uPL_cashValue")), 11000);

@@ -1,0 +1,320 @@
+// The presses that ask for the full recalculation, on the program opened on a book of 100,000 open trades of the
+// current client (2,000 followed stocks, a fifth as many closed trades), beside the full recalculation itself on the
+// window's connection (what each of them used to wait for):
+// - Stocks' Clear, the administration window's close, a press on the client selector, the MetaStock price press
+//   with its file dialog cancelled, the dividend press of a service without dividends: the longest time the
+//   window's event loop did not turn, from the press to the pages showing the figures (goal: under 100 ms), and
+//   the time until then; with the figures current (nothing changed: no recalculation runs) and after a new day
+//   (the recalculation runs in full, on its own thread);
+// - the start: the time to the Stocks grid's rows (goal: under 2 s) and to the recalculated figures shown;
+// - a 50-symbol Alpha Vantage run as the download press starts it, against a stand-in service on this machine: the
+//   time to its first request and to its closing line, with the figures current and after a new day.
+
+#include "BenchData.h"
+#include "OpenedBook.h"
+
+#include "admin/WinAdmin.h"
+#include "app/App.h"
+#include "app/Startup.h"
+#include "app/TextConv.h"
+#include "calc/Calc.h"
+#include "mainwindow/WinMain.h"
+#include "marketdata/MarketDataJobs.h"
+#include "pages/marketdata/MarketDataDownloads.h"
+#include "pages/marketdata/MarketDataPage.h"
+#include "pages/marketdata/MarketDataServicePanel.h"
+#include "pages/marketdata/ServicePanelData.h"
+#include "pages/stocks/StocksPage.h"
+#include "platform/CanvasButton.h"
+#include "platform/DataGrid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <functional>
+
+namespace
+{
+
+constexpr int kTrades = 100000;
+constexpr int kFollowed = 2000;
+
+using OpenedBook::runUntil;
+
+BenchData::Scale book()
+{
+    BenchData::Scale scale;
+    scale.followedStocks = kFollowed;
+    scale.openTrades = kTrades;
+    scale.closedTrades = kTrades / 5;
+    return scale;
+}
+
+struct Program : OpenedBook::Program {
+    Program() : OpenedBook::Program(book())
+    {
+        if (opened)
+            runUntil([this] { return quiet(); });
+    }
+
+    // No recalculation runs and every page's loader has run.
+    bool quiet() const { return !window->recalculating() && settled(); }
+
+    // The figures stored yesterday, as after a night: the next recalculation runs in full.
+    void newDay()
+    {
+        app->p_db.exec(QStringLiteral("UPDATE user_Parameters SET parameterSetting = replace(parameterSetting, ?, ?) "
+                                      "WHERE parameterName = 'figuresCurrentAt'"),
+                       {TextConv::todaySql(), TextConv::sqlDate(QDate::currentDate().addDays(-1))});
+    }
+
+    void showMarketData(const QString &service)
+    {
+        window->showPageMarked(MarketDataPage::PageIndex);
+        runUntil([this] { return quiet(); });
+        MarketDataPage &p = *window->marketDataPage;
+        QComboBox *box = p.servicePanel->TAB_MarketData_ServiceFormat_ComboBox_DataFormat;
+        box->setCurrentIndex(box->findText(service));
+        DataGrid *grid = p.TAB_MarketData_DataView_Market;
+        if (grid->selectedRowCount() == 0)
+            grid->selectRow(0);
+    }
+};
+
+// The longest time the window's event loop did not turn while `run` and what follows it until `done`.
+struct Stall {
+    double longestMs = 0;
+    double untilDoneMs = 0;
+};
+
+Stall measure(const std::function<void()> &run, const std::function<bool()> &done)
+{
+    Stall s;
+    QElapsedTimer sinceTick, total;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        s.longestMs = std::max(s.longestMs, double(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.start();
+    });
+    ticks.start(2);
+    sinceTick.start();
+    total.start();
+    run();
+    s.longestMs = std::max(s.longestMs, double(sinceTick.nsecsElapsed()) / 1e6);
+    runUntil(done);
+    s.untilDoneMs = double(total.nsecsElapsed()) / 1e6;
+    return s;
+}
+
+// The full recalculation on the window's connection: what each press waited for.
+void BM_FullRecalculation(benchmark::State &state)
+{
+    Program *p = OpenedBook::opened<Program>(state);
+    if (!p)
+        return;
+    for (auto _ : state)
+        Calc(p->app->p_db, p->app->p_clientKey).recalculateAll();
+}
+BENCHMARK(BM_FullRecalculation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+enum Press { Clear, AdminClose, ClientSelector, MetaStockCancelled, DividendsWithoutService, kPresses };
+const char *const kPressNames[] = {"Clear", "AdminClose", "ClientSelector", "MetaStockCancelled",
+                                   "DividendsWithoutService"};
+
+void press(Program &p, int which)
+{
+    WinMain &w = *p.window;
+    switch (which) {
+    case Clear:
+        QTest::mouseClick(w.stocksPage->TAB_Stocks_CanBtn_Clear, Qt::LeftButton, {}, QPoint(5, 5));
+        break;
+    case AdminClose:
+        if (WinAdmin *admin = WinAdmin::open(w))
+            admin->close();
+        break;
+    case ClientSelector:
+        QTest::mousePress(w.MenuComboBox_Clients, Qt::LeftButton);
+        w.MenuComboBox_Clients->hidePopup();
+        break;
+    case MetaStockCancelled:
+        QTimer::singleShot(100, [] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        QTest::mouseClick(w.marketDataPage->downloads->TAB_MarketData_CanBtn_LoadDownloadPrice, Qt::LeftButton, {},
+                          QPoint(5, 5));
+        break;
+    case DividendsWithoutService:
+        // The panel disables the button for such a service: its handler, as the form calls it.
+        w.marketDataPage->downloads->TAB_MarketData_CanBtn_LoadDownloadDividends_MouseDown(5, 5);
+        break;
+    }
+}
+
+// A press, with the figures current (arg 1 = 0) or stored yesterday (1).
+void BM_PressStall(benchmark::State &state)
+{
+    Program *opened = OpenedBook::opened<Program>(state);
+    if (!opened)
+        return;
+    Program &p = *opened;
+    const int which = int(state.range(0));
+    const bool stale = state.range(1) != 0;
+    state.SetLabel(std::string(kPressNames[which]) + (stale ? ", a new day" : ", figures current"));
+    if (which == MetaStockCancelled)
+        p.showMarketData(ServicePanelData::kMetaStock);
+    else if (which == DividendsWithoutService)
+        p.showMarketData(ServicePanelData::kTiingo);
+    else
+        p.window->showPageMarked(Pages::Stocks);
+    runUntil([&p] { return p.quiet(); });
+    Stall longest;
+    int recalculated = 0;
+    const QMetaObject::Connection watch =
+        QObject::connect(&p.window->marketDataJobs(), &MarketDataJobs::reported, p.window.get(),
+                         [&recalculated](MarketDataJob, const MarketDataReport &r) { recalculated += r.recalculated; });
+    for (auto _ : state) {
+        if (stale)
+            p.newDay();
+        const Stall s = measure([&] { press(p, which); }, [&p] { return p.quiet(); });
+        // The pages' follow-up of the recalculated figures.
+        QElapsedTimer after;
+        const Stall follow = measure([&] { after.start(); }, [&] { return after.elapsed() > 1500; });
+        longest.longestMs = std::max({longest.longestMs, s.longestMs, follow.longestMs});
+        longest.untilDoneMs = std::max(longest.untilDoneMs, s.untilDoneMs);
+        state.SetIterationTime(s.untilDoneMs / 1000);
+    }
+    QObject::disconnect(watch);
+    state.counters["longest_stall_ms"] = longest.longestMs;
+    state.counters["figures_shown_ms"] = longest.untilDoneMs;
+    state.counters["recalculations"] = recalculated;
+}
+BENCHMARK(BM_PressStall)
+    ->ArgsProduct({{Clear, AdminClose, ClientSelector, MetaStockCancelled, DividendsWithoutService}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+// The start on the same book: to the Stocks grid's rows, and to the figures recalculated and shown.
+void BM_Start(benchmark::State &state)
+{
+    Program *opened = OpenedBook::opened<Program>(state);
+    if (!opened)
+        return;
+    Program &p = *opened;
+    const bool stale = state.range(0) != 0;
+    state.SetLabel(stale ? "a new day" : "figures current");
+    double rowsMs = 0, shownMs = 0, longest = 0;
+    for (auto _ : state) {
+        if (stale)
+            p.newDay();
+        p.window->close();
+        p.window.reset();
+        p.app.reset();
+        QElapsedTimer t;
+        t.start();
+        const Stall s = measure(
+            [&] {
+                p.app = std::make_unique<App>();
+                p.window = std::make_unique<WinMain>();
+                p.opened = Startup::open(*p.app, [&p] {
+                    p.window->Event_Opening();
+                    p.window->show();
+                });
+            },
+            [&] {
+                if (rowsMs == 0 && p.window->stocksPage->TAB_Stocks_DataView->rowCount() > 0)
+                    rowsMs = double(t.nsecsElapsed()) / 1e6;
+                return !p.opened || (rowsMs > 0 && p.quiet());
+            });
+        shownMs = s.untilDoneMs;
+        // The next benchmarks' runs as OpenedBook sets them: no pause after a progress post, 50 ms between requests.
+        if (p.opened) {
+            MarketDataJobs &jobs = p.window->marketDataJobs();
+            MarketDataSettings settings = jobs.settings();
+            settings.progressPauseMs = 0;
+            jobs.setSettings(settings);
+            jobs.setPauseBetweenDownloadsMs(50);
+        }
+        // The first turn of the loop comes after the opening itself: that wait is the start's, counted in rowsMs.
+        longest = s.longestMs;
+        state.SetIterationTime(rowsMs / 1000);
+    }
+    state.counters["stocks_rows_ms"] = rowsMs;
+    state.counters["figures_shown_ms"] = shownMs;
+    state.counters["longest_stall_ms"] = longest;
+}
+BENCHMARK(BM_Start)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// A 50-symbol Alpha Vantage run as the download press starts it (its recalculation first): to its first request
+// and to its closing line.
+void BM_WebRun50(benchmark::State &state)
+{
+    Program *opened = OpenedBook::opened<Program>(state);
+    if (!opened)
+        return;
+    Program &p = *opened;
+    const bool stale = state.range(0) != 0;
+    state.SetLabel(stale ? "a new day" : "figures current");
+    p.window->showPageMarked(Pages::Stocks);
+    runUntil([&p] { return p.quiet(); });
+    MarketDataJobs &jobs = p.window->marketDataJobs();
+    double firstMs = 0, closingMs = 0, longest = 0;
+    for (auto _ : state) {
+        if (stale)
+            p.newDay();
+        QElapsedTimer t;
+        t.start();
+        firstMs = 0;
+        const QMetaObject::Connection watch = QObject::connect(
+            &jobs, &MarketDataJobs::reported, p.window.get(), [&](MarketDataJob, const MarketDataReport &r) {
+                if (firstMs == 0 && r.kind == MarketDataReport::Kind::Progress &&
+                    !r.text.startsWith(QStringLiteral("Recalculating")))
+                    firstMs = double(t.nsecsElapsed()) / 1e6;
+            });
+        const Stall s = measure(
+            [&] {
+                if (!jobs.start(MarketDataJob::AlphavantagePrices, p.symbols.mid(0, 50), QStringLiteral("KEY"), true))
+                    state.SkipWithError("the run did not start");
+            },
+            [&] { return !jobs.webJobRunning(); });
+        QObject::disconnect(watch);
+        closingMs = s.untilDoneMs;
+        longest = s.longestMs;
+        runUntil([&p] { return p.quiet(); });
+        state.SetIterationTime(closingMs / 1000);
+    }
+    state.counters["first_request_ms"] = firstMs;
+    state.counters["closing_line_ms"] = closingMs;
+    state.counters["longest_stall_ms"] = longest;
+}
+BENCHMARK(BM_WebRun50)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    // The program closes while the application lives.
+    OpenedBook::close<Program>();
+    benchmark::Shutdown();
+    return 0;
+}
