@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/DatabaseDamage.h"
 #include "app/Db.h"
+#include "app/FiguresStamp.h"
 #include "app/TextConv.h"
 #include "app/UserParameters.h"
 #include "app/WinMessage.h"
@@ -356,7 +357,17 @@ bool WinMain::runCalculations()
 {
     if (!m_opened)
         return false;
-    m_marketDataJobs->recalculate();
+    // Figures already current start no job at all, so no step that runs alone is refused for a moment meanwhile. The
+    // stamp is a few settings rows and the file's identity; a stamp that cannot be read leaves it to the job.
+    bool current = false;
+    if (!m_marketDataJobs->isRunning(MarketDataJob::Recalculation)) {
+        try {
+            current = FiguresStamp::current(app().p_db);
+        } catch (const DbError &) {
+        }
+    }
+    if (!current)
+        m_marketDataJobs->recalculate();
     return true;
 }
 
