@@ -1,7 +1,6 @@
 #include "JobsFixture.h"
 
 #include "app/AppConfig.h"
-#include "marketdata/JobRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -138,6 +137,11 @@ TEST_F(MarketDataJobsFrame, AStoppedImportLeavesWholeBatchesOfItsFile)
     MarketDataSettings s;
     s.databasePath = tdb.path();
     s.databaseKey = QStringLiteral("test-key-0123456");
+    // The symbols of the store in hand, and of every store that reached the end of its commit.
+    std::atomic<int> inHand{0};
+    std::atomic<int> committed{0};
+    s.insideStore = [&](const QStringList &symbols) { inHand = int(symbols.size()); };
+    s.storeHeld = [&](qint64) { committed += inHand.exchange(0); };
     jobs.setSettings(s);
     ASSERT_TRUE(jobs.start(MarketDataJob::MetaStockImport, {path}));
     ASSERT_TRUE(
@@ -145,7 +149,8 @@ TEST_F(MarketDataJobsFrame, AStoppedImportLeavesWholeBatchesOfItsFile)
     jobs.stopAll();
 
     const int rows = TestRows::count(tdb.db, QStringLiteral("all_MarketData"));
-    EXPECT_EQ(rows % JobRun::kStoreBatchSymbols, 0) << rows;
+    EXPECT_EQ(rows, committed.load()) << "the stored rows are the committed batches, whole";
+    EXPECT_LT(rows, 20000) << "the stop came before the end of the file";
     if (rows > 0) {
         EXPECT_EQ(tdb.db.scalarNumber("SELECT max(CAST(substr(symbol, 2) AS INTEGER)) FROM all_MarketData"), rows - 1);
     }
