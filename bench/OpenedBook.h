@@ -34,6 +34,20 @@
 namespace OpenedBook
 {
 
+// The book the presses and runs of a large user are timed on: 100,000 open trades of the current client and 2,000
+// followed stocks.
+constexpr int kTrades = 100000;
+constexpr int kFollowed = 2000;
+
+inline BenchData::Scale largeBook()
+{
+    BenchData::Scale scale;
+    scale.followedStocks = kFollowed;
+    scale.openTrades = kTrades;
+    scale.closedTrades = kTrades / 5;
+    return scale;
+}
+
 // The window's events until `done` (or the limit: a benchmark never hangs).
 inline void runUntil(const std::function<bool()> &done, qint64 limitMs = 300000)
 {

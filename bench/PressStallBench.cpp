@@ -46,22 +46,12 @@
 namespace
 {
 
-constexpr int kTrades = 100000;
-constexpr int kFollowed = 2000;
-
+using OpenedBook::kFollowed;
+using OpenedBook::kTrades;
 using OpenedBook::runUntil;
 
-BenchData::Scale book()
-{
-    BenchData::Scale scale;
-    scale.followedStocks = kFollowed;
-    scale.openTrades = kTrades;
-    scale.closedTrades = kTrades / 5;
-    return scale;
-}
-
 struct Program : OpenedBook::Program {
-    Program() : OpenedBook::Program(book())
+    Program() : OpenedBook::Program(OpenedBook::largeBook())
     {
         if (opened)
             runUntil([this] { return quiet(); });
