@@ -2,23 +2,36 @@
 
 #include "app/TextConv.h"
 
+#include <QByteArrayView>
 #include <QDate>
-#include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
 
 namespace
 {
 
 // A text that starts with a number ("12.5", "-3", "4.2 %") sorts by that number; anything
-// else (empty, "No Dividends!") has no number and sorts before every number.
-bool leadingNumber(const QString &text, double *value)
+// else (empty, "No Dividends!") has no number and sorts before every number. Read from the UTF-8 bytes the rows
+// keep: a sort reads one per row, without a string or a match of each.
+bool leadingNumber(QByteArrayView text, double *value)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    if (!re.match(text).hasMatch())
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    while (p != end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
+        ++p;
+    const char *number = p;
+    if (p != end && (*p == '+' || *p == '-'))
+        ++p;
+    const auto digit = [end](const char *c) { return c != end && *c >= '0' && *c <= '9'; };
+    if (!digit(p) && !(p != end && *p == '.' && digit(p + 1)))
         return false;
-    *value = TextConv::toDouble(text);
+    if (*number == '+')
+        ++number;
+    double d = 0.0;
+    const auto read = std::from_chars(number, end, d);
+    *value = read.ec == std::errc() ? d : 0.0; // out of range: as TextConv::toDouble reads it
     return true;
 }
 
@@ -309,37 +322,40 @@ void DataGridModel::setBold(int row, int column, bool bold)
 namespace
 {
 
-// A cell's text with the value its column's type reads from it, read once per sort.
+// The value a cell's column type reads from its text (a date as its day number), or the text where it reads none:
+// read once per sort.
 struct SortKey {
     QString text;
     double number = 0;
-    QDate date;
     bool hasValue = false;
 };
 
-SortKey sortKey(QString text, DataGridModel::ValueType type)
+SortKey sortKey(QByteArrayView utf8, DataGridModel::ValueType type)
 {
     SortKey k;
-    k.text = std::move(text);
     switch (type) {
     case DataGridModel::ValueType::Number:
     case DataGridModel::ValueType::Integer:
-        k.hasValue = leadingNumber(k.text, &k.number);
+        k.hasValue = leadingNumber(utf8, &k.number);
         break;
-    case DataGridModel::ValueType::Date:
-        k.date = TextConv::parseSqlDate(k.text);
-        k.hasValue = k.date.isValid();
+    case DataGridModel::ValueType::Date: {
+        const QDate date = TextConv::parseSqlDate(QString::fromUtf8(utf8));
+        k.hasValue = date.isValid();
+        k.number = double(date.toJulianDay());
         break;
+    }
     case DataGridModel::ValueType::Text:
         break;
     }
+    if (!k.hasValue)
+        k.text = QString::fromUtf8(utf8);
     return k;
 }
 
-int compareKeys(const SortKey &a, const SortKey &b, DataGridModel::ValueType type)
+int compareKeys(const SortKey &a, const SortKey &b)
 {
     if (a.hasValue && b.hasValue)
-        return type == DataGridModel::ValueType::Date ? threeWay(a.date, b.date) : threeWay(a.number, b.number);
+        return threeWay(a.number, b.number);
     if (a.hasValue != b.hasValue)
         return a.hasValue ? 1 : -1;
     const int c = a.text.compare(b.text, Qt::CaseInsensitive);
@@ -357,7 +373,7 @@ QString DataGridModel::rowKey(int row) const
 
 int DataGridModel::compareValues(const QString &a, const QString &b, ValueType type)
 {
-    return compareKeys(sortKey(a, type), sortKey(b, type), type);
+    return compareKeys(sortKey(a.toUtf8(), type), sortKey(b.toUtf8(), type));
 }
 
 void DataGridModel::sort(int column, Qt::SortOrder order)
@@ -368,20 +384,39 @@ void DataGridModel::sort(int column, Qt::SortOrder order)
     std::vector<SortKey> keys;
     keys.reserve(size_t(m_rows.size()));
     for (int r = 0; r < m_rows.size(); ++r)
-        keys.push_back(sortKey(m_rows.text(r, column), type));
-    // A tie goes by the rows' keys, so that equal values stand in one order whatever order the rows came in.
-    std::vector<QString> rowKeys;
-    rowKeys.reserve(size_t(m_rows.size()));
-    for (int r = 0; r < m_rows.size(); ++r)
-        rowKeys.push_back(rowKey(r));
+        keys.push_back(sortKey(m_rows.utf8(r, column), type));
+    const bool ascending = order == Qt::AscendingOrder;
     std::vector<int> perm(size_t(m_rows.size()));
     std::iota(perm.begin(), perm.end(), 0);
     std::stable_sort(perm.begin(), perm.end(), [&](int x, int y) {
-        int c = compareKeys(keys[size_t(x)], keys[size_t(y)], type);
-        if (c == 0)
-            c = rowKeys[size_t(x)].compare(rowKeys[size_t(y)]);
-        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+        const int c = compareKeys(keys[size_t(x)], keys[size_t(y)]);
+        return ascending ? c < 0 : c > 0;
     });
+    // A tie goes by the rows' keys, so that equal values stand in one order whatever order the rows came in. Each
+    // run of equal values is ordered on its own: its rows' keys are read, and compared, only there.
+    std::vector<QString> rowKeys;
+    for (auto run = perm.begin(); run != perm.end();) {
+        const auto runEnd = std::find_if(run + 1, perm.end(),
+                                         [&](int r) { return compareKeys(keys[size_t(*run)], keys[size_t(r)]) != 0; });
+        if (runEnd - run > 1) {
+            rowKeys.clear();
+            for (auto r = run; r != runEnd; ++r)
+                rowKeys.push_back(rowKey(*r));
+            std::vector<int> byKey(size_t(runEnd - run));
+            std::iota(byKey.begin(), byKey.end(), 0);
+            const auto before = [&](int x, int y) {
+                const int c = rowKeys[size_t(x)].compare(rowKeys[size_t(y)]);
+                return ascending ? c < 0 : c > 0;
+            };
+            if (!std::is_sorted(byKey.begin(), byKey.end(), before)) {
+                std::stable_sort(byKey.begin(), byKey.end(), before);
+                const std::vector<int> rows(run, runEnd);
+                for (size_t i = 0; i < byKey.size(); ++i)
+                    run[qsizetype(i)] = rows[size_t(byKey[i])];
+            }
+        }
+        run = runEnd;
+    }
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRowOf(perm.size());

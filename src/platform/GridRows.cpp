@@ -276,13 +276,26 @@ QString GridRows::text(int row, int column) const
         return {};
     if (row == m_openRow)
         return m_open.texts[column];
+    return QString::fromUtf8(bytesOf(row, column));
+}
+
+QByteArrayView GridRows::bytesOf(int row, int column) const
+{
     make(row);
     const QByteArray &block = m_rows[size_t(row)].block;
     if (block.isEmpty())
         return {};
     const std::uint32_t begin = column == 0 ? 0 : endOf(block, column - 1);
     const std::uint32_t end = endOf(block, column);
-    return QString::fromUtf8(block.constData() + headerSize(m_columns) + begin, qsizetype(end - begin));
+    return QByteArrayView(block.constData() + headerSize(m_columns) + begin, qsizetype(end - begin));
+}
+
+QByteArrayView GridRows::utf8(int row, int column)
+{
+    if (row < 0 || row >= size() || column < 0 || column >= m_columns)
+        return {};
+    close();
+    return bytesOf(row, column);
 }
 
 void GridRows::setText(int row, int column, const QString &text)
@@ -315,9 +328,10 @@ void GridRows::setFormat(int row, int column, const Format &format)
     m_open.formats[size_t(column)] = index;
 }
 
-QVariant GridRows::data(int row) const
+const QVariant &GridRows::data(int row) const
 {
-    return row >= 0 && row < size() ? m_rows[size_t(row)].data : QVariant();
+    static const QVariant none;
+    return row >= 0 && row < size() ? m_rows[size_t(row)].data : none;
 }
 
 void GridRows::setData(int row, const QVariant &data)

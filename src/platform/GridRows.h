@@ -3,6 +3,7 @@
 #include "platform/GridCell.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QColor>
 #include <QHashFunctions>
 #include <QList>
@@ -62,10 +63,13 @@ public:
 
     // Rows and columns outside give "" and the default format.
     QString text(int row, int column) const;
+    // A cell's text as its UTF-8 bytes, valid until the rows next change: what a pass over every row reads without
+    // a string of each.
+    QByteArrayView utf8(int row, int column);
     void setText(int row, int column, const QString &text);
     Format format(int row, int column) const;
     void setFormat(int row, int column, const Format &format);
-    QVariant data(int row) const;
+    const QVariant &data(int row) const;
     void setData(int row, const QVariant &data);
 
     // Every row padded with empty cells or cut to this many columns.
@@ -87,6 +91,7 @@ private:
     };
 
     Cells cellsOf(int row) const;
+    QByteArrayView bytesOf(int row, int column) const; // a row not open, in range
     // A row still kept as its record gets its cells now; reading a row makes it, so this is const.
     void make(int row) const;
     void encodeRow(Row &row, const QList<GridCell> &cells);

@@ -304,6 +304,37 @@ TEST_F(GridFixture, HeaderPressSortsByValueTypeAndFormatsTravelWithTheirRows)
     EXPECT_EQ(grid.cellTextColor(1, 1), QColor("#FF0000"));
 }
 
+// A number column sorts by the number each cell starts with, after blanks and a sign, whatever follows it; cells
+// without one come first, by their text; a date column sorts by day. Equal values stand by their rows' keys, and
+// the other way round the whole order turns over.
+TEST_F(GridFixture, HeaderPressSortsByTheValueEachCellStartsWith)
+{
+    grid.setRows({
+        {"A", " 12 USD", "2024-03-07 10:00", "", "ref-1"},
+        {"B", "9", "2023-12-31", "", "ref-2"},
+        {"C", "+4", "n/a", "", "ref-3"},
+        {"D", "-3", "2024-01-15", "", "ref-4"},
+        {"E", "2.50 x", "2024-03-06", "", "ref-5"},
+        {"F", ".5", "2024-02-29", "", "ref-6"},
+        {"G", "n/a", "2023-01-01", "", "ref-7"},
+        {"H", "", "2025-01-01", "", "ref-8"},
+        {"I", "2.5", "2024-03-08", "", "ref-0"},
+        {"J", "0.4", "2022-06-30", "", "ref-9"},
+    });
+    for (int r = 0; r < grid.rowCount(); ++r)
+        grid.setRowData(r, grid.cell(r, 4));
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QStringList byShares = {"H", "G", "D", "J", "F", "I", "E", "C", "B", "A"};
+    clickHeader(1);
+    EXPECT_EQ(column(0), byShares);
+    clickHeader(1);
+    EXPECT_EQ(column(0), QStringList(byShares.rbegin(), byShares.rend()));
+
+    clickHeader(2);
+    EXPECT_EQ(column(0), QStringList({"C", "J", "G", "B", "D", "F", "E", "A", "I", "H"}));
+}
+
 TEST_F(GridFixture, SortByCaptionFromCode)
 {
     grid.addRow({"ZZ", "", "", "", ""}); // no number, no date
