@@ -360,17 +360,5 @@ BENCHMARK(BM_PagePress)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    // The program closes while the application lives.
-    OpenedBook::close<Program>();
-    benchmark::Shutdown();
-    return 0;
+    return OpenedBook::benchmarkMain<Program>(argc, argv);
 }

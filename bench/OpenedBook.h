@@ -24,6 +24,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -154,6 +155,29 @@ template <class P> P *opened(benchmark::State &state)
 template <class P> void close()
 {
     held<P>().reset();
+}
+
+// A window-open benchmark program's main: a private home, the offscreen platform unless one is set, and the
+// program closed while the application lives. `reporter` (may be null) takes the results; `after` runs once the
+// program has closed.
+template <class P>
+int benchmarkMain(int argc, char **argv, benchmark::BenchmarkReporter *reporter = nullptr,
+                  const std::function<void()> &after = {})
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks(reporter);
+    close<P>();
+    if (after)
+        after();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace OpenedBook
