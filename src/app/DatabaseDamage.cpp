@@ -21,6 +21,17 @@ QString integrityProblems(const Db &db)
     QStringList problems;
     while (q.step())
         problems << q.text(0);
+    // The check walks the free-page list only as far as the header's count of it, read as a signed number: a count
+    // past two thousand million reads as below zero and passes, while the first write that takes a free page
+    // finds the list damaged and fails.
+    const double freePages = db.scalarNumber(QStringLiteral("PRAGMA freelist_count"));
+    const double pages = db.scalarNumber(QStringLiteral("PRAGMA page_count"));
+    if (freePages < 0 || freePages >= pages) {
+        problems.removeAll(QStringLiteral("ok"));
+        problems.prepend(QStringLiteral("The header counts %1 free pages in a file of %2 pages.")
+                             .arg(quint32(qint64(freePages)))
+                             .arg(qint64(pages)));
+    }
     if (problems == QStringList{QStringLiteral("ok")})
         return QString();
     // A damaged page can make SQLite list a hundred problems: the first few say enough.

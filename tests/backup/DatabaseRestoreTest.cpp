@@ -2,6 +2,7 @@
 
 #include "BackupFolders.h"
 #include "app/App.h"
+#include "app/DatabaseDamage.h"
 #include "app/Schema.h"
 #include "backup/DatabaseBackup.h"
 #include "support/TestRows.h"
@@ -185,4 +186,39 @@ TEST_F(DatabaseRestoreTest, ABackupWhoseClientListTheStartWouldRefuseIsRefusedWi
     }
     // The good backup still passes.
     EXPECT_TRUE(restore(good).ok());
+}
+
+// SQLite's integrity check reads the header's count of free pages as a signed number and walks the free-page list
+// only while it is above zero: a count past two thousand million passes it, and the first write that needs a new
+// page then fails "database disk image is malformed". Such a file is refused by the check a restore and the start
+// share.
+TEST_F(DatabaseRestoreTest, AFileWhoseHeaderCountsMoreFreePagesThanItHoldsIsRefused)
+{
+    const QString path = dir.filePath(QStringLiteral("plain.db"));
+    {
+        Db plain;
+        plain.open(path, QString(), Db::Create::IfMissing);
+        Schema::createSharedTables(plain);
+        const QString demoKey = App::m_1_createClientKey(App::demoAccountEmail());
+        plain.exec(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'True')"),
+                   {App::demoAccountEmail(), demoKey});
+        Schema::createClientTables(plain, demoKey);
+        ASSERT_TRUE(DatabaseRestore::checkOpen(plain).isEmpty());
+    }
+    QByteArray bytes = TestFiles::read(path);
+    // Offset 32: the first page of the free-page list; 36: how many pages the list holds.
+    const char header[] = {'\x00', '\x00', '\xff', '\xff', '\xff', '\xf6', '\x00', '\x00'};
+    bytes.replace(32, 8, QByteArray(header, 8));
+    TestFiles::write(path, bytes);
+
+    Db damaged;
+    damaged.open(path, QString(), Db::Create::Never);
+    const QString refusal = DatabaseRestore::checkOpen(damaged);
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("The backup file is damaged:"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("free pages"))) << refusal.toStdString();
+    EXPECT_TRUE(DatabaseDamage::found(damaged).contains(QStringLiteral("Restore My Data")));
+    // What the refusal spares the user: a write of a row longer than a page fails on this file.
+    EXPECT_THROW(TestRows::follow(damaged, QStringLiteral("LONG"),
+                                  {QStringLiteral("sd_symbol_note"), QString(20000, QLatin1Char('n'))}),
+                 DbError);
 }
