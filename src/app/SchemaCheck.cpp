@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <functional>
 #include <optional>
@@ -655,6 +656,84 @@ QString clientKeyOf(const QString &table, bool *tradeLog)
     return DbNames::isValidClientKey(key) ? key : QString();
 }
 
+// What a CREATE statement of a table or an index declares: its kind ("table", "index"), its name and, for an
+// index, the table it is ON; empty where the statement does not read so.
+struct Declared {
+    QString kind;
+    QString name;
+    QString table;
+};
+
+Declared declared(const QString &sql)
+{
+    Declared out;
+    const QList<Token> all = tokens(sql);
+    const auto at = [&](qsizetype i) -> const Token * { return i < all.size() ? &all.at(i) : nullptr; };
+    qsizetype i = 0;
+    if (!at(i) || !at(i)->is("CREATE"))
+        return out;
+    for (++i; at(i) && (at(i)->is("UNIQUE") || at(i)->is("TEMP") || at(i)->is("TEMPORARY")); ++i) {
+    }
+    if (!at(i) || !(at(i)->is("TABLE") || at(i)->is("INDEX")))
+        return out;
+    const QString kind = at(i)->text.toLower();
+    ++i;
+    if (at(i + 2) && at(i)->is("IF") && at(i + 1)->is("NOT") && at(i + 2)->is("EXISTS"))
+        i += 3;
+    // [schema.]name
+    if (!at(i) || !at(i)->isName())
+        return out;
+    QString name = at(i)->value;
+    if (at(i + 2) && at(i + 1)->isSign('.') && at(i + 2)->isName()) {
+        name = at(i + 2)->value;
+        i += 2;
+    }
+    ++i;
+    if (kind == QLatin1String("index")) {
+        if (!at(i + 1) || !at(i)->is("ON") || !at(i + 1)->isName())
+            return out;
+        out.table = at(i + 1)->value;
+    }
+    out.kind = kind;
+    out.name = name;
+    return out;
+}
+
+// Where an entry of the file's list of tables and indexes is not what SQLite writes for what its statement makes,
+// in words for the user; empty where it is. SQLite builds its tables from the statements and finds them by the
+// entries' names, so an entry that disagrees with its statement passes every read and breaks the first write.
+QString entryProblem(const QString &type, const QString &name, const QString &table, const QString &sql,
+                     const QStringList &tables)
+{
+    const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    const auto isTable = [&](const QString &t) {
+        return std::any_of(tables.begin(), tables.end(), [&](const QString &x) { return same(x, t); });
+    };
+    const QString damaged = QStringLiteral("its list of tables and indexes is damaged: the entry \"%1\" %2.");
+    if (type == QLatin1String("index") && sql.isEmpty()) {
+        // An index SQLite makes for a UNIQUE or PRIMARY KEY rule: no statement, a name of its own making.
+        const QString prefix = QStringLiteral("sqlite_autoindex_") + table + QLatin1Char('_');
+        bool numbered = false;
+        if (name.startsWith(prefix, Qt::CaseInsensitive))
+            name.mid(prefix.size()).toUInt(&numbered);
+        if (!numbered || !isTable(table))
+            return damaged.arg(name, QStringLiteral("is an index without a statement that SQLite did not make"));
+        return QString();
+    }
+    if (type != QLatin1String("table") && type != QLatin1String("index"))
+        return damaged.arg(name, QStringLiteral("is of the kind \"%1\", which SQLite never writes").arg(type));
+    const Declared d = declared(sql);
+    if (d.kind != type)
+        return damaged.arg(name, QStringLiteral("is listed as a %1 but its statement does not make one").arg(type));
+    if (!same(d.name, name))
+        return damaged.arg(name, QStringLiteral("has a statement that makes \"%1\"").arg(d.name));
+    const QString ofTable = type == QLatin1String("table") ? d.name : d.table;
+    if (!same(table, ofTable) || !isTable(table))
+        return damaged.arg(
+            name, QStringLiteral("names the table \"%1\" where its statement names \"%2\"").arg(table, ofTable));
+    return QString();
+}
+
 } // namespace
 
 QString columns(const Db &db, Rules rules)
@@ -746,6 +825,20 @@ QString foreignObjects(const Db &db)
             const QString type = q.text(0) == QLatin1String("table") ? QStringLiteral("virtual table") : q.text(0);
             return QStringLiteral("it holds the %1 \"%2\", which this program never makes.").arg(type, q.text(1));
         }
+    }
+    // Every entry is a table or an index, named as its statement makes it: a closed list of what SQLite writes.
+    {
+        QList<std::array<QString, 4>> entries;
+        QStringList tables;
+        Stmt q = db.prepare(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid"));
+        while (q.step()) {
+            entries.append({q.text(0), q.text(1), q.text(2), q.text(3)});
+            if (q.text(0) == QLatin1String("table"))
+                tables << q.text(1);
+        }
+        for (const auto &[type, name, table, sql] : entries)
+            if (const QString problem = entryProblem(type, name, table, sql, tables); !problem.isEmpty())
+                return problem;
     }
     // The tables the program makes, and SQLite's own (only SQLite may make a name that starts with "sqlite_": its
     // statistics and counters); any other would stand in the way of one the program makes later, or hold data no

@@ -26,7 +26,9 @@ QString columns(const Db &db, Rules rules = Rules::All);
 
 // Empty when the file holds no trigger, view or virtual table and no table but the program's own and SQLite's: the
 // program makes none, a trigger would change data behind its back, and a table of another name would stand in the
-// way of one the program makes. Otherwise the first such object, in words for the user.
+// way of one the program makes; and when every entry of its list of tables and indexes is one SQLite writes: a
+// table or an index named, and of the table, that its statement makes. Otherwise the first such object or entry,
+// in words for the user.
 // Throws DbError.
 QString foreignObjects(const Db &db);
 

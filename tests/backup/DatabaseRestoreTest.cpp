@@ -188,6 +188,19 @@ TEST_F(DatabaseRestoreTest, ABackupWhoseClientListTheStartWouldRefuseIsRefusedWi
     EXPECT_TRUE(restore(good).ok());
 }
 
+// A database of the program without a key, for a test that changes the file's own bytes or its list of tables.
+static void makePlainDatabase(const QString &path)
+{
+    Db plain;
+    plain.open(path, QString(), Db::Create::IfMissing);
+    Schema::createSharedTables(plain);
+    const QString demoKey = App::m_1_createClientKey(App::demoAccountEmail());
+    plain.exec(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'True')"),
+               {App::demoAccountEmail(), demoKey});
+    Schema::createClientTables(plain, demoKey);
+    ASSERT_TRUE(DatabaseRestore::checkOpen(plain).isEmpty());
+}
+
 // SQLite's integrity check reads the header's count of free pages as a signed number and walks the free-page list
 // only while it is above zero: a count past two thousand million passes it, and the first write that needs a new
 // page then fails "database disk image is malformed". Such a file is refused by the check a restore and the start
@@ -195,16 +208,7 @@ TEST_F(DatabaseRestoreTest, ABackupWhoseClientListTheStartWouldRefuseIsRefusedWi
 TEST_F(DatabaseRestoreTest, AFileWhoseHeaderCountsMoreFreePagesThanItHoldsIsRefused)
 {
     const QString path = dir.filePath(QStringLiteral("plain.db"));
-    {
-        Db plain;
-        plain.open(path, QString(), Db::Create::IfMissing);
-        Schema::createSharedTables(plain);
-        const QString demoKey = App::m_1_createClientKey(App::demoAccountEmail());
-        plain.exec(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'True')"),
-                   {App::demoAccountEmail(), demoKey});
-        Schema::createClientTables(plain, demoKey);
-        ASSERT_TRUE(DatabaseRestore::checkOpen(plain).isEmpty());
-    }
+    makePlainDatabase(path);
     QByteArray bytes = TestFiles::read(path);
     // Offset 32: the first page of the free-page list; 36: how many pages the list holds.
     const char header[] = {'\x00', '\x00', '\xff', '\xff', '\xff', '\xf6', '\x00', '\x00'};
@@ -221,4 +225,54 @@ TEST_F(DatabaseRestoreTest, AFileWhoseHeaderCountsMoreFreePagesThanItHoldsIsRefu
     EXPECT_THROW(TestRows::follow(damaged, QStringLiteral("LONG"),
                                   {QStringLiteral("sd_symbol_note"), QString(20000, QLatin1Char('n'))}),
                  DbError);
+}
+
+// SQLite builds each table and index from its statement and finds it by the name of its entry in the file's list:
+// an entry that disagrees with its statement passes the integrity check and every read, and breaks a later write.
+// The list is taken only where every entry is one SQLite writes.
+TEST_F(DatabaseRestoreTest, AFileWhoseListOfTablesDisagreesWithItsStatementsIsRefused)
+{
+    const QString positions = App::m_1_createClientKey(App::demoAccountEmail()) + QStringLiteral("_sd");
+    const struct {
+        const char *what;
+        QString change; // of sqlite_master, on a plain copy
+        QString named;  // in the refusal
+    } cases[] = {
+        {"an entry of a kind SQLite never writes",
+         QStringLiteral("UPDATE sqlite_master SET type = 'symbo' WHERE name = '%1'").arg(positions),
+         QStringLiteral("symbo")},
+        {"a table listed under another name than its statement makes",
+         QStringLiteral("UPDATE sqlite_master SET name = 'user_Settings' WHERE name = '%1'").arg(positions),
+         QStringLiteral("user_Settings")},
+        {"an index listed as of another table",
+         QStringLiteral("UPDATE sqlite_master SET tbl_name = 'all_MarketData' WHERE name = "
+                        "'common_DividendHistory_symbol'"),
+         QStringLiteral("common_DividendHistory_symbol")},
+        {"an index with a statement listed as a table",
+         QStringLiteral("UPDATE sqlite_master SET type = 'table' WHERE name = 'common_DividendHistory_symbol'"),
+         QStringLiteral("common_DividendHistory_symbol")},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("listed%1.db").arg(++n));
+        makePlainDatabase(path);
+        {
+            Db plain;
+            plain.open(path, QString(), Db::Create::Never);
+            plain.execScript(QStringLiteral("PRAGMA writable_schema = ON"));
+            plain.exec(c.change);
+            ASSERT_EQ(plain.changes(), 1);
+            const qint64 version = qint64(plain.scalarNumber(QStringLiteral("PRAGMA schema_version")));
+            plain.execScript(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
+            plain.execScript(QStringLiteral("PRAGMA writable_schema = OFF"));
+        }
+        Db changed;
+        changed.open(path, QString(), Db::Create::Never);
+        const QString refusal = DatabaseRestore::checkOpen(changed);
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("The backup cannot be restored:"))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(c.named)) << refusal.toStdString();
+        const QString found = DatabaseDamage::found(changed);
+        EXPECT_TRUE(found.contains(QStringLiteral("Restore My Data"))) << found.toStdString();
+    }
 }
