@@ -499,9 +499,8 @@ void DataGrid::rowsChanging()
 void DataGrid::rowsChanged(bool reloaded)
 {
     const int sorted = d->header->sortIndicatorSection();
-    const bool resorted = sorted >= 0 && sorted < columnCount();
-    if (resorted)
-        d->model->sort(sorted, d->header->sortIndicatorOrder());
+    const bool resorted =
+        sorted >= 0 && sorted < columnCount() && d->model->resort(sorted, d->header->sortIndicatorOrder());
     Impl::Place &p = d->place;
     const bool followCurrent = reloaded && std::exchange(d->orderChosen, false);
     if (p.fresh && reloaded) {
@@ -513,8 +512,8 @@ void DataGrid::rowsChanged(bool reloaded)
     }
     if (!p.held || rowCount() == 0 || columnCount() == 0)
         return;
-    // Rows updated in place, with no sort to move them, stand where they stood, and so do the selection and the
-    // scroll: nothing to find.
+    // Rows updated in place that no sort moved stand where they stood, and so do the selection and the scroll:
+    // nothing to find.
     if (!reloaded && !resorted)
         return;
     // Only the kept keys are looked for: one pass over the rows, without a table of every key.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <numeric>
+#include <unordered_map>
 
 namespace
 {
@@ -138,6 +139,7 @@ void DataGridModel::setValueType(int column, ValueType type)
 {
     if (column >= 0 && column < m_captions.size())
         m_types[size_t(column)] = type;
+    m_sortedAs.reset();
 }
 
 DataGridModel::ValueType DataGridModel::valueType(int column) const
@@ -149,6 +151,7 @@ DataGridModel::ValueType DataGridModel::valueType(int column) const
 
 void DataGridModel::beginBatch()
 {
+    m_sortedAs.reset();
     if (m_batch++ == 0)
         beginResetModel();
 }
@@ -162,6 +165,7 @@ void DataGridModel::endBatch()
 int DataGridModel::appendRow(const QStringList &cells)
 {
     const int at = m_rows.size();
+    m_sortedAs.reset();
     if (!m_batch)
         beginInsertRows(QModelIndex(), at, at);
     m_rows.appendTexts(cells);
@@ -212,6 +216,7 @@ void DataGridModel::setRowCells(int row, const QList<GridCell> &cells, const std
         m_rows.setText(row, c, cell.text);
         m_rows.setFormat(row, c, {cell.color, cell.background, cell.bold});
     }
+    rowChanged(row);
     if (!m_batch && columns > 0)
         emit dataChanged(index(row, 0), index(row, columns - 1));
 }
@@ -222,6 +227,7 @@ void DataGridModel::setRowCount(int count)
     const int now = m_rows.size();
     if (count == now)
         return;
+    m_sortedAs.reset();
     if (count > now) {
         if (!m_batch)
             beginInsertRows(QModelIndex(), now, count - 1);
@@ -241,6 +247,7 @@ void DataGridModel::removeRow(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return;
+    m_sortedAs.reset();
     if (!m_batch)
         beginRemoveRows(QModelIndex(), row, row);
     m_rows.removeAt(row);
@@ -268,6 +275,8 @@ QVariant DataGridModel::rowData(int row) const
 void DataGridModel::setRowData(int row, const QVariant &data)
 {
     m_rows.setData(row, data);
+    if (m_keyColumn == KeyIsRowData)
+        rowChanged(row);
 }
 
 QString DataGridModel::text(int row, int column) const
@@ -280,6 +289,7 @@ void DataGridModel::setText(int row, int column, const QString &text)
     if (!validCell(row, column))
         return;
     m_rows.setText(row, column, text);
+    rowChanged(row);
     if (!m_batch) {
         const QModelIndex i = index(row, column);
         emit dataChanged(i, i);
@@ -376,16 +386,24 @@ int DataGridModel::compareValues(const QString &a, const QString &b, ValueType t
     return compareKeys(sortKey(a.toUtf8(), type), sortKey(b.toUtf8(), type));
 }
 
-void DataGridModel::sort(int column, Qt::SortOrder order)
+void DataGridModel::rowChanged(int row)
 {
-    if (column < 0 || column >= m_captions.size() || m_rows.size() < 2)
+    if (!m_sortedAs)
         return;
+    // Past a few, placing the changed rows one by one costs more than sorting them all.
+    if (m_sortedAs->changed.size() >= size_t(std::max(16, m_rows.size() / 8)))
+        m_sortedAs.reset();
+    else
+        m_sortedAs->changed.push_back(row);
+}
+
+std::vector<int> DataGridModel::fullOrder(int column, bool ascending)
+{
     const ValueType type = m_types[size_t(column)];
     std::vector<SortKey> keys;
     keys.reserve(size_t(m_rows.size()));
     for (int r = 0; r < m_rows.size(); ++r)
         keys.push_back(sortKey(m_rows.utf8(r, column), type));
-    const bool ascending = order == Qt::AscendingOrder;
     std::vector<int> perm(size_t(m_rows.size()));
     std::iota(perm.begin(), perm.end(), 0);
     std::stable_sort(perm.begin(), perm.end(), [&](int x, int y) {
@@ -417,6 +435,77 @@ void DataGridModel::sort(int column, Qt::SortOrder order)
         }
         run = runEnd;
     }
+    return perm;
+}
+
+// A full sort orders the rows by value, then by key, then as they stood. The rows not changed since the last sort
+// still stand in that order among themselves, so each changed row goes where that order puts it among them: a
+// search of the others, reading only the values and keys it compares.
+std::vector<int> DataGridModel::orderPlacingChanged(int column, bool ascending, const std::vector<int> &changed)
+{
+    const ValueType type = m_types[size_t(column)];
+    const int n = m_rows.size();
+    std::vector<char> isChanged(size_t(n), 0);
+    std::vector<int> moving;
+    for (int r : changed)
+        if (r >= 0 && r < n && !isChanged[size_t(r)]) {
+            isChanged[size_t(r)] = 1;
+            moving.push_back(r);
+        }
+    std::vector<int> staying;
+    staying.reserve(size_t(n) - moving.size());
+    for (int r = 0; r < n; ++r)
+        if (!isChanged[size_t(r)])
+            staying.push_back(r);
+    std::unordered_map<int, SortKey> keys;
+    const auto keyOf = [&](int r) -> const SortKey & {
+        auto it = keys.find(r);
+        if (it == keys.end())
+            it = keys.emplace(r, sortKey(m_rows.utf8(r, column), type)).first;
+        return it->second;
+    };
+    const auto before = [&](int x, int y) {
+        if (const int c = compareKeys(keyOf(x), keyOf(y)); c != 0)
+            return ascending ? c < 0 : c > 0;
+        if (const int c = rowKey(x).compare(rowKey(y)); c != 0)
+            return ascending ? c < 0 : c > 0;
+        return x < y;
+    };
+    std::sort(moving.begin(), moving.end(), before);
+    std::vector<int> perm;
+    perm.reserve(size_t(n));
+    auto from = staying.begin();
+    for (int r : moving) {
+        const auto at = std::lower_bound(from, staying.end(), r, before);
+        perm.insert(perm.end(), from, at);
+        perm.push_back(r);
+        from = at;
+    }
+    perm.insert(perm.end(), from, staying.end());
+    return perm;
+}
+
+void DataGridModel::sort(int column, Qt::SortOrder order)
+{
+    resort(column, order);
+}
+
+bool DataGridModel::resort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= m_captions.size() || m_rows.size() < 2) {
+        m_sortedAs.reset();
+        return false;
+    }
+    const bool ascending = order == Qt::AscendingOrder;
+    const bool placeChanged = m_sortedAs && m_sortedAs->column == column && m_sortedAs->order == order;
+    const std::vector<int> perm =
+        placeChanged ? orderPlacingChanged(column, ascending, m_sortedAs->changed) : fullOrder(column, ascending);
+    m_sortedAs = SortedAs{column, order, {}};
+    bool moved = false;
+    for (size_t i = 0; i < perm.size() && !moved; ++i)
+        moved = perm[i] != int(i);
+    if (!moved)
+        return false;
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newRowOf(perm.size());
@@ -431,4 +520,5 @@ void DataGridModel::sort(int column, Qt::SortOrder order)
         after.append(index(newRowOf[size_t(i.row())], i.column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return true;
 }

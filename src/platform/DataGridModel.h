@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Rows of text cells with optional per-cell colours and bold, kept in display order: a sort
@@ -31,6 +32,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // The sort, telling whether any row moved. Rows sorted by this column and order before, of which a few changed
+    // since (setRowCells, setText), are ordered by placing just those: the order is the one a full sort gives.
+    bool resort(int column, Qt::SortOrder order);
 
     // Columns (a reset: rows keep their cells, padded or cut to the new count).
     void setCaptions(const QStringList &captions);
@@ -72,7 +76,11 @@ public:
     // stand in the order of their keys.
     static constexpr int KeyIsRowData = -1;
     static constexpr int NoKeyColumn = -2; // the key's caption is not among the columns: every key is empty
-    void setKeyColumn(int column) { m_keyColumn = column; }
+    void setKeyColumn(int column)
+    {
+        m_keyColumn = column;
+        m_sortedAs.reset();
+    }
     QString rowKey(int row) const;
 
     // Orders two cell texts as the column's value type does (negative, zero, positive).
@@ -80,6 +88,10 @@ public:
 
 private:
     bool validCell(int row, int column) const;
+    // The order of a full sort; the order that places the rows changed since the last sort into the others'.
+    std::vector<int> fullOrder(int column, bool ascending);
+    std::vector<int> orderPlacingChanged(int column, bool ascending, const std::vector<int> &changed);
+    void rowChanged(int row);
     void setFormat(int row, int column, const std::function<void(CellFormat &)> &change);
 
     QStringList m_captions;
@@ -88,4 +100,12 @@ private:
     GridRows m_rows;
     int m_keyColumn = KeyIsRowData;
     int m_batch = 0;
+    // How the rows stand since the last sort: in its order, apart from the rows changed since; none where the rows
+    // were replaced, added or removed, or the columns changed.
+    struct SortedAs {
+        int column = -1;
+        Qt::SortOrder order = Qt::AscendingOrder;
+        std::vector<int> changed;
+    };
+    std::optional<SortedAs> m_sortedAs;
 };

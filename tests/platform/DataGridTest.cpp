@@ -17,9 +17,12 @@
 #include <QTableView>
 #include <QTest>
 
+#include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <random>
 
 namespace
 {
@@ -814,4 +817,55 @@ TEST_F(PlaceFixture, APageChosenOrderTakesOverFromTheHeaderUntilTheNextPress)
     EXPECT_EQ(grid.rowKey(0), "S00");
     load(byPage);
     EXPECT_EQ(grid.rowKey(0), "S00") << "the header's sort holds again through a reload";
+}
+
+// A sorted grid whose rows are updated a few at a time places just the changed ones; whatever it does, its order
+// is the one a reload of the same rows shows: by value (numbers, empty and unreadable cells, ties), then by key,
+// in both directions, for the price column and the symbol column, whichever rows change and however often.
+TEST_F(PlaceFixture, AfterEveryRowUpdateTheOrderIsTheOneAReloadOfTheSameRowsShows)
+{
+    std::mt19937 random(7);
+    const QStringList prices = {"1", "2", "2", "2.50", "3", "", "n/a", "-1", "10", "2"};
+    QMap<QString, QString> priceOf;
+    for (int n = 0; n < 120; ++n)
+        priceOf.insert(QStringLiteral("S%1").arg(n, 3, 10, QLatin1Char('0')), prices.at(int(random() % 10)));
+    const auto rowsNow = [&] {
+        QStringList list;
+        for (auto it = priceOf.cbegin(); it != priceOf.cend(); ++it)
+            list << it.key() + QLatin1Char('=') + it.value();
+        std::shuffle(list.begin(), list.end(), random);
+        return list;
+    };
+    load(rowsNow());
+    for (const int column : {2, 1}) {
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            SCOPED_TRACE(QStringLiteral("column %1, %2").arg(column).arg(order).toStdString());
+            grid.sortByColumn(column, order);
+            for (int round = 0; round < 25; ++round) {
+                QSet<QString> changing;
+                for (int k = 1 + int(random() % (round % 5 == 4 ? 40 : 4)); k > 0; --k) {
+                    const QString symbol = priceOf.keys().at(int(random() % priceOf.size()));
+                    priceOf[symbol] = prices.at(int(random() % 10));
+                    changing.insert(symbol);
+                }
+                grid.replaceRows([&](const QString &key, int row) -> std::optional<QList<GridCell>> {
+                    if (!changing.contains(key))
+                        return std::nullopt;
+                    return QList<GridCell>{{grid.cellByCaption(row, "Row"), {}, {}, false},
+                                           {key, {}, {}, false},
+                                           {priceOf.value(key), {}, {}, false}};
+                });
+                // The same rows loaded afresh, in another order, into a grid of their own.
+                DataGrid reloaded{DataGrid::RowKey::caption("Symbol")};
+                reloaded.setColumns("Row\tSymbol\tPrice", "40,100,100");
+                reloaded.setColumnType(2, DataGrid::ValueType::Number);
+                reloaded.setCells(rowsOf(reloaded, rowsNow()));
+                reloaded.sortByColumn(column, order);
+                QStringList expected;
+                for (int r = 0; r < reloaded.rowCount(); ++r)
+                    expected << reloaded.rowKey(r);
+                ASSERT_EQ(symbols(), expected) << "round " << round;
+            }
+        }
+    }
 }
