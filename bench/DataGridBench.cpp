@@ -1,5 +1,9 @@
-// Filling and sorting a data grid of the Stocks grid's size: 2,000 rows of 34 columns.
+// Filling and sorting a data grid of the Stocks grid's size (2,000 rows of 34 columns), and a store into a sorted grid
+// of My Trades' size.
 #include "platform/DataGrid.h"
+#include "platform/GridRows.h"
+
+#include "BenchData.h"
 
 #include <benchmark/benchmark.h>
 
@@ -110,6 +114,57 @@ void BM_SortNumberColumn(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SortNumberColumn)->Unit(benchmark::kMillisecond);
+
+// A store of a few symbols into a page of many trades, as a run's batch reaches My Trades: 2,500 of 100,000 rows get
+// new prices. Sorted by the price column (argument 2), the grid must put the changed rows in their places; sorted by
+// the symbol (1), none moves; unsorted (-1: the floor, in the same run) it only replaces their cells.
+void storeIntoTrades(benchmark::State &state, int sortedBy)
+{
+    const int rows = BenchData::sized(100000, 2000);
+    const int changed = rows / 40;
+    DataGrid grid(DataGrid::RowKey::caption("Reference"));
+    grid.resize(1182, 599);
+    grid.setColumns(QStringLiteral("Reference\tSymbol\tPrice"), QString());
+    grid.setColumnType(2, DataGrid::ValueType::Number);
+    grid.show();
+    GridRows made = grid.newRows();
+    const auto cell = [](const QString &text) { return GridCell{text, QColor(), QColor(), false}; };
+    for (int r = 0; r < rows; ++r)
+        made.append({cell(QStringLiteral("R%1").arg(r, 6, 10, QLatin1Char('0'))),
+                     cell(QStringLiteral("S%1").arg(r % 2000, 4, 10, QLatin1Char('0'))),
+                     cell(QString::number((r * 7919) % 100000 / 100.0, 'f', 2))});
+    grid.setCells(std::move(made));
+    if (sortedBy >= 0)
+        grid.sortByColumn(sortedBy, Qt::DescendingOrder);
+    QApplication::processEvents();
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        // The trades of the first symbols: every 2,000th row from each.
+        grid.replaceRows([&](const QString &key, int row) -> std::optional<QList<GridCell>> {
+            const int number = key.mid(1).toInt();
+            if (number % 2000 >= changed * 2000 / rows)
+                return std::nullopt;
+            return QList<GridCell>{cell(key), cell(grid.cellByCaption(row, "Symbol")),
+                                   cell(QString::number((number * 31 + round * 977) % 100000 / 100.0, 'f', 2))};
+        });
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = rows;
+    state.counters["changed"] = changed;
+}
+
+void BM_StoreIntoSortedTrades(benchmark::State &state)
+{
+    storeIntoTrades(state, int(state.range(0)));
+}
+BENCHMARK(BM_StoreIntoSortedTrades)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(BenchData::minTime(2.0));
+
+void BM_StoreIntoUnsortedTradesFloor(benchmark::State &state)
+{
+    storeIntoTrades(state, -1);
+}
+BENCHMARK(BM_StoreIntoUnsortedTradesFloor)->Unit(benchmark::kMillisecond)->MinTime(BenchData::minTime(2.0));
 
 } // namespace
 
