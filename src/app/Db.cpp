@@ -284,6 +284,9 @@ void Db::open(const QString &path, const QString &key, Create create)
         }
     }
     sqlite3_busy_handler(db, busyWait, nullptr);
+    // Each page's cells are checked against the page's bounds as it is read: a damaged page is an error
+    // ("database disk image is malformed") before a write would read past its end.
+    sqlite3_exec(db, "PRAGMA cell_size_check = ON", nullptr, nullptr, nullptr);
     // A wrong key or a damaged file only shows on the first read.
     char *err = nullptr;
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
