@@ -827,9 +827,9 @@ QString foreignObjects(const Db &db)
         }
     }
     // Every entry is a table or an index, named as its statement makes it: a closed list of what SQLite writes.
+    QStringList tables;
     {
         QList<std::array<QString, 4>> entries;
-        QStringList tables;
         Stmt q = db.prepare(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY rowid"));
         while (q.step()) {
             entries.append({q.text(0), q.text(1), q.text(2), q.text(3)});
@@ -848,9 +848,8 @@ QString foreignObjects(const Db &db)
         return std::any_of(shared.begin(), shared.end(),
                            [&](const Schema::Table &t) { return t.name.compare(name, Qt::CaseInsensitive) == 0; });
     };
-    Stmt q = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-    while (q.step()) {
-        const QString name = q.text(0);
+    tables.sort();
+    for (const QString &name : std::as_const(tables)) {
         bool tradeLog = false;
         if (isShared(name) || !clientKeyOf(name, &tradeLog).isEmpty() ||
             name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
