@@ -411,9 +411,22 @@ const ColumnRule kColumnRules[] = {
     },
 };
 
+// Where a column is named as one of SQLite's names for the row id (any letter case), which it then hides: the
+// program's reads and calculations name each row by its row id, and would read and update the column's value
+// instead (every trade given one trade's figures). Words for the user, or empty.
+QString hidesRowid(const Shape &found)
+{
+    for (const char *name : {"rowid", "oid", "_rowid_"})
+        if (found.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("its column %1, which the program does not know, hides the row id by which the "
+                                  "program names each row (rowid, oid and _rowid_ are SQLite's names for it)")
+                .arg(found.name);
+    return QString();
+}
+
 // How a column the program does not know keeps the program's writes from filling it, which name only their own
 // columns; empty when they can. Taken: a column with no rule but a default of the closed list (constantDefault),
-// NOT NULL only beside a default that is not NULL.
+// NOT NULL only beside a default that is not NULL. (A column named as the row id is refused before: hidesRowid.)
 QString extraColumnDiffers(const Shape &found)
 {
     const QString what = QStringLiteral("its column %1, which the program does not know,").arg(found.name);
@@ -515,7 +528,7 @@ struct Stored {
 
 struct Verdict {
     Missing missing;
-    bool noRowid = false; // WITHOUT ROWID: the program's reads and calculations name every row by its rowid
+    bool noRowid = false; // WITHOUT ROWID or a column that hides the rowid: the program names every row by it
     QString how;          // how the table is declared otherwise than the program's own
 };
 
@@ -552,7 +565,7 @@ const QString kWithoutRowid = QStringLiteral("it is declared WITHOUT ROWID, whic
 // - what SQLite itself does not tell apart: letter case, quotes, spacing and comments, the columns' order, the
 //   order of a column's rules, and a type spelled otherwise within its affinity;
 // - a column the program does not know whose every value the program's writes can leave to it
-//   (extraColumnDiffers);
+//   (extraColumnDiffers), and whose name is not one of the row id's (hidesRowid);
 // - one of the program's own indexes missing: the start makes it again.
 // Anything else (another rule of a column or of the table, anything after the column list, an index the program
 // does not make) is refused, named.
@@ -587,6 +600,12 @@ Verdict compare(const Db &db, const Stored &stored, const Own &mine)
         out.how = kWithoutRowid;
         return out;
     }
+    for (const Shape &s : found)
+        if (const QString how = hidesRowid(s); !how.isEmpty()) {
+            out.noRowid = true;
+            out.how = how;
+            return out;
+        }
 
     const auto first = [&]() -> QString {
         for (const ColumnRule rule : kColumnRules)

@@ -19,8 +19,9 @@ namespace SchemaCheck
 // start creates it. Works in one read of the file, also inside a caller's transaction. Throws DbError when the file
 // cannot be read.
 // Rules::Missing reports only what the program cannot run with at all, and so the only findings that end a start:
-// a table that lacks a column the program uses, or one declared WITHOUT ROWID (the program names each row by its
-// rowid). The rest the start tells the user of, so that a backup can still be restored.
+// a table that lacks a column the program uses, or one declared WITHOUT ROWID or with a column named rowid, oid or
+// _rowid_ that hides it (the program names each row by its rowid). The rest the start tells the user of, so that a
+// backup can still be restored.
 enum class Rules { All, Missing };
 QString columns(const Db &db, Rules rules = Rules::All);
 

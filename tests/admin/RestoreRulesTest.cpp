@@ -222,6 +222,17 @@ QList<Case> casesOf(const Kind &k)
         {"an extra column with a collation", extra("x_extra TEXT COLLATE NOCASE"), "has the collation NOCASE"},
         {"an extra column that refers to another table", extra("x_extra TEXT REFERENCES all_MarketData (symbol)"),
          "has a REFERENCES rule"},
+        // SQLite's names of the row id, in any letter case: the column hides the row id the program's updates name
+        // rows by, and every trade would get one trade's figures.
+        {"an extra column named rowid", extra("rowid INTEGER DEFAULT 1"),
+         "its column rowid, which the program does "
+         "not know, hides the row id"},
+        {"an extra column named OID", extra("OID INTEGER DEFAULT 1"),
+         "its column OID, which the program does not "
+         "know, hides the row id"},
+        {"an extra column named _RowId_", extra("\"_RowId_\" TEXT"),
+         "its column _RowId_, which the program does not "
+         "know, hides the row id"},
         // Indexes.
         {"an index the program does not make",
          {"CREATE INDEX x_index ON " + t + " (" + p + ")"},
@@ -368,9 +379,10 @@ TEST_F(RestoreRulesTest, EveryTableWithOneRuleChangedIsRefusedNamingTableAndColu
         }
 }
 
-// What the restore takes, every write of the program succeeds on: each case of the grammar above that the check
-// takes, used on every table of the file at once, restored through the window; the next start makes the program's
-// missing indexes again and finds nothing to tell.
+// What the restore takes, every write of the program succeeds on and stores as on the program's own tables: each case
+// of the grammar above that the check takes, used on every table of the file at once, restored through the window;
+// the next start makes the program's missing indexes again and finds nothing to tell. The same writes on the backup
+// as the program made it give the rows every case must end with.
 TEST_F(RestoreRulesTest, ABackupTheRestoreTakesTakesEveryWriteOfTheProgramAndExportsAndImportsBackWhole)
 {
     const QString good = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
@@ -385,6 +397,10 @@ TEST_F(RestoreRulesTest, ABackupTheRestoreTakesTakesEveryWriteOfTheProgramAndExp
                 taken[c.rule] << c.statements;
             }
     ASSERT_GE(rules.size(), 9);
+    // First the backup as the program made it: what it stores after the writes below is what every case must store.
+    const QString own = QStringLiteral("the program's own tables");
+    rules.prepend(own);
+    QMap<QString, QStringList> ownRows; // e-mail -> rows after the writes
     int n = 0;
     for (const QString &rule : rules) {
         SCOPED_TRACE(rule.toStdString());
@@ -410,7 +426,7 @@ TEST_F(RestoreRulesTest, ABackupTheRestoreTakesTakesEveryWriteOfTheProgramAndExp
         Calc calc(db(), eve);
         const TradeEntryData::Result added = TradeEntryData::add(
             db(), calc, {QStringLiteral("KEEP"), QStringLiteral("Keep Co"), {}, {}, {}, {}, QStringLiteral("10.0000")},
-            {QStringLiteral("2"), QStringLiteral("2024-02-01"), QStringLiteral("11"), {}, {}, {}}, 1717000000 + n);
+            {QStringLiteral("2"), QStringLiteral("2024-02-01"), QStringLiteral("11"), {}, {}, {}}, 1717000000);
         EXPECT_EQ(added.status, TradeEntryData::Status::Done)
             << (added.message ? added.message->text.toStdString() : std::string());
         EXPECT_TRUE(ManualEntryData::save(db(),
@@ -447,6 +463,9 @@ TEST_F(RestoreRulesTest, ABackupTheRestoreTakesTakesEveryWriteOfTheProgramAndExp
         QMap<QString, QStringList> before;
         for (const QString &email : emails)
             before[email] = rowsOf(db(), ClientAccounts::keyOf(db(), email));
+        if (rule == own)
+            ownRows = before;
+        EXPECT_EQ(before, ownRows);
         QStringList problems;
         int stored = -1;
         const ClientJobs::Report report = [&](const ClientJobReport &r) {
@@ -552,6 +571,11 @@ TEST_F(RestoreRulesTest, ABackupWithoutRowidOrWithAColumnItsDefaultCannotFillIsR
                  withDefinition(Schema::commonStockDataSql(), "sd_z TEXT NOT NULL DEFAULT (nullif(1,1))"),
                  Schema::commonStockDataColumns().join(QStringLiteral(", ")), "sd_z"),
          "the table common_StockData_plus_ClientData is not the program's own: its column sd_z"},
+        // The column hides the row id by which the recalculation updates each trade.
+        {"trade-table-rowid-column.backup",
+         {QStringLiteral("ALTER TABLE %1 ADD COLUMN rowid INTEGER DEFAULT 1").arg(tl)},
+         "the trade table of the client \"eve@example.com\" is not the program's own: its column rowid, which the "
+         "program does not know, hides the row id"},
         {"clients-without-rowid.backup",
          rebuild("user_Clients", withDefinition(Schema::userClientsSql(), "PRIMARY KEY (key)") + " WITHOUT ROWID",
                  clients),
