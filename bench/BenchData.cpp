@@ -7,7 +7,6 @@
 #include "pages/stocks/StocksRecord.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDate>
 
 #include <benchmark/benchmark.h>
@@ -21,12 +20,6 @@ namespace BenchData
 
 namespace
 {
-
-QString clientKeyFor(const QString &email)
-{
-    return QStringLiteral("v5_") +
-           QString::fromLatin1(QCryptographicHash::hash(email.toUtf8(), QCryptographicHash::Md5).toHex());
-}
 
 QString symbolName(int i)
 {
@@ -172,7 +165,8 @@ Result generate(const Db &db, const Scale &asked)
     int serial = 0;
     for (int c = 0; c <= scale.otherClients; ++c) {
         const QString email = QStringLiteral("client%1@example.com").arg(c);
-        const QString key = clientKeyFor(email);
+        // The key of the e-mail, as the program makes it: a start refuses a client listed under another.
+        const QString key = App::m_1_createClientKey(email);
         client.bindAll({email, key});
         client.exec();
         Schema::createClientTables(db, key);

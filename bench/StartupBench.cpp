@@ -53,13 +53,14 @@ namespace
 {
 
 // The book in the program's database of the folders the environment names, the book's client selected.
-void writeBook(int openTrades)
+void writeBook(int openTrades, int clients = 3)
 {
     App app;
     app.Event_Opening();
     BenchData::Scale scale;
     scale.openTrades = openTrades;
     scale.closedTrades = openTrades / 5;
+    scale.otherClients = clients - 1;
     const QString key = BenchData::generate(app.p_db, scale).mainClientKey;
     // Figures stored as a start stores them, so that every timed start finds a book as the user left it.
     Calc(app.p_db, key).recalculateAll();
@@ -67,10 +68,10 @@ void writeBook(int openTrades)
 
 // A data folder of its own with the book.
 struct Install {
-    explicit Install(int openTrades)
+    Install(int openTrades, int clients)
     {
         use();
-        writeBook(openTrades);
+        writeBook(openTrades, clients);
     }
     void use() const
     {
@@ -80,12 +81,12 @@ struct Install {
     QTemporaryDir data;
 };
 
-Install &install(int openTrades)
+Install &install(int openTrades, int clients = 3)
 {
-    static std::map<int, std::unique_ptr<Install>> installs;
-    std::unique_ptr<Install> &i = installs[openTrades];
+    static std::map<std::pair<int, int>, std::unique_ptr<Install>> installs;
+    std::unique_ptr<Install> &i = installs[{openTrades, clients}];
     if (!i)
-        i = std::make_unique<Install>(openTrades);
+        i = std::make_unique<Install>(openTrades, clients);
     i->use();
     return *i;
 }
@@ -193,6 +194,32 @@ void BM_StartToStocksRowsPainted(benchmark::State &state)
 }
 
 BENCHMARK(BM_StartToStocksRowsPainted)->Apply(bothSizesBothFilters);
+
+// The start to the Stocks rows painted on a book of 3 or 500 clients (the selected one with 1,000 open trades, each
+// other with 50 trades): the start checks every client's row and tables. Goal: under 0.5 s at 500 clients.
+void BM_StartAtManyClients(benchmark::State &state)
+{
+    install(1000, int(state.range(0)));
+    for (auto _ : state) {
+        auto program = std::make_unique<Program>();
+        if (!program->opened) {
+            state.SkipWithError("the start failed");
+            return;
+        }
+        state.PauseTiming();
+        program.reset();
+        state.ResumeTiming();
+    }
+    state.counters["clients"] = double(state.range(0));
+}
+
+BENCHMARK(BM_StartAtManyClients)
+    ->ArgName("clients")
+    ->Arg(3)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_StartAndFivePages(benchmark::State &state)
 {

@@ -270,19 +270,11 @@ void App::completeDatabase()
     MERVOLIN_STEP(m_0_CreateTable_common_StockData_plus_ClientData);
     MERVOLIN_STEP(m_0_CreateTable_user_Clients);
     // A broken client list would otherwise end the start later, as a bare "invalid client key" from the
-    // middle of the window's opening. A listed client whose tables are gone gets them back empty, as the
-    // demo account does; a key the program does not make ends the start.
+    // middle of the window's opening, or let Export All write a file no import takes. Only the demo account
+    // gets its missing tables back (empty, above): another client's would hide that its trades are gone.
     QString clients;
-    runStep("m_0_CreateTable_user_Clients", p_db_file, [&] {
-        QStringList keys;
-        Stmt s = p_db.prepare(QStringLiteral("SELECT key FROM user_Clients"));
-        while (s.step())
-            keys << s.text(0);
-        for (const QString &key : keys)
-            if (DbNames::isValidClientKey(key))
-                Schema::createClientTables(p_db, key);
-        clients = ClientListCheck::problem(p_db, ClientListCheck::Selection::Any);
-    });
+    runStep("m_0_CreateTable_user_Clients", p_db_file,
+            [&] { clients = ClientListCheck::problem(p_db, ClientListCheck::Selection::Any); });
     if (!clients.isEmpty())
         throw FatalError(QStringLiteral("The database file %1 cannot be used: %2").arg(p_db_file, clients),
                          FatalError::Of::Data);
@@ -438,13 +430,25 @@ QString App::m_1_createClientKey(const QString &clientEmail)
     qint64 n = 0;
     for (char32_t codePoint : t.toUcs4())
         n += codePoint;
-    auto md5Hex = [](const QByteArray &bytes) {
-        return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+    // Some two thousand rounds for an e-mail, and a start checks every client's key: one hash object and one
+    // buffer serve every round.
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    char hex[32];
+    const auto toHex = [&hex](QByteArrayView digest) {
+        static const char digits[] = "0123456789abcdef";
+        for (int i = 0; i < 16; ++i) {
+            hex[2 * i] = digits[uchar(digest[i]) >> 4];
+            hex[2 * i + 1] = digits[uchar(digest[i]) & 15];
+        }
     };
-    QByteArray h = md5Hex(t.toUtf8());
-    for (qint64 i = 0; i <= n; ++i)
-        h = md5Hex(h);
-    return QStringLiteral("v5_") + QString::fromLatin1(h);
+    md5.addData(t.toUtf8());
+    toHex(md5.resultView());
+    for (qint64 i = 0; i <= n; ++i) {
+        md5.reset();
+        md5.addData(QByteArrayView(hex, sizeof hex));
+        toHex(md5.resultView());
+    }
+    return QStringLiteral("v5_") + QString::fromLatin1(hex, sizeof hex);
 }
 
 // ---------------------------------------------------------------- settings

@@ -3,6 +3,8 @@
 #include "app/Db.h"
 #include "app/GridColumnDefaults.h"
 
+#include <QSet>
+
 #include <span>
 
 namespace
@@ -352,16 +354,23 @@ QStringList indexSql(const QString &table)
 
 int createTradeLogIndexes(const Db &db)
 {
-    QStringList missing;
+    // One read of the list: the list has no index, and a lookup per trade table would read it once per client.
+    QStringList tradeLogs;
+    QSet<QString> indexes;
     {
-        Stmt q = db.prepare(QStringLiteral(
-            "SELECT t.name FROM sqlite_master t WHERE t.type = 'table' AND t.name LIKE '%\\_tl' ESCAPE '\\' "
-            "AND NOT EXISTS (SELECT 1 FROM sqlite_master i WHERE i.type = 'index' AND i.name = t.name || '_symbol')"));
+        Stmt q = db.prepare(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('table', 'index')"));
         while (q.step()) {
-            const QString key = q.text(0).chopped(3);
-            if (DbNames::isValidClientKey(key))
-                missing << key;
+            if (q.text(0) == QLatin1String("index"))
+                indexes.insert(q.text(1));
+            else if (q.text(1).endsWith(QLatin1String("_tl"), Qt::CaseInsensitive))
+                tradeLogs << q.text(1);
         }
+    }
+    QStringList missing;
+    for (const QString &table : std::as_const(tradeLogs)) {
+        const QString key = table.chopped(3);
+        if (DbNames::isValidClientKey(key) && !indexes.contains(table + QStringLiteral("_symbol")))
+            missing << key;
     }
     if (missing.isEmpty())
         return 0;

@@ -248,6 +248,10 @@ TEST_F(StartRestoreTest, EveryRefusalOfTheDataNamesItAndOffersTheWayBack)
     const QString good = startAndBackUp(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
     const QString table = DbNames::tradeLog(kDemoKey);
     const QString columns = Schema::tradeLogColumns().join(QStringLiteral(", "));
+    const QString eveKey = App::m_1_createClientKey(QStringLiteral("eve@example.com"));
+    const QString zoeKey = App::m_1_createClientKey(QStringLiteral("zoe@example.com"));
+    const QStringList eve = {"INSERT INTO user_Clients VALUES ('eve@example.com', '" + eveKey + "', 'False')",
+                             Schema::tradeLogSql(eveKey), Schema::symbolDataSql(eveKey)};
     const struct {
         const char *what;
         QStringList statements;
@@ -271,6 +275,16 @@ TEST_F(StartRestoreTest, EveryRefusalOfTheDataNamesItAndOffersTheWayBack)
         {"a client key the program does not make",
          {QStringLiteral("INSERT INTO user_Clients VALUES ('eve@example.com', 'v5_bad''key', 'False')")},
          "v5_bad'key"},
+        // Export All would write eve's trades as carol's, in a file that no import takes.
+        {"a client whose key is another e-mail's",
+         QStringList(eve) << "UPDATE user_Clients SET email = 'carol@example.com' WHERE key = '" + eveKey + "'",
+         "the client \"carol@example.com\" has the key \"" + eveKey + "\", which is not the key of its e-mail"},
+        {"two rows of one e-mail",
+         QStringList(eve) << "INSERT INTO user_Clients VALUES ('EVE@example.com ', '" + zoeKey + "', 'False')"
+                          << Schema::tradeLogSql(zoeKey) << Schema::symbolDataSql(zoeKey),
+         "the clients \"eve@example.com\" and \"EVE@example.com \" are one e-mail"},
+        // Tables made empty would hide that the client's trades are gone.
+        {"a client without its tables", {eve.first()}, "the tables of the client \"eve@example.com\" are missing"},
     };
     const QByteArray goodBytes = TestFiles::read(dbPath());
     for (const auto &c : cases) {

@@ -497,7 +497,7 @@ TEST_F(Bootstrap, StagedFilesLeftByAnInterruptedRunAreRemovedAtTheNextStart)
     EXPECT_EQ(readAll(running.temporaryPath()), "partial");
 }
 
-TEST_F(Bootstrap, AClientKeyTheProgramDoesNotMakeEndsTheStartNamingItAndMissingTablesComeBack)
+TEST_F(Bootstrap, AClientKeyTheProgramDoesNotMakeOrAClientWithoutItsTablesEndsTheStartNamingIt)
 {
     start();
     {
@@ -512,7 +512,7 @@ TEST_F(Bootstrap, AClientKeyTheProgramDoesNotMakeEndsTheStartNamingItAndMissingT
     EXPECT_TRUE(message.contains("mervolin.db")) << message.toStdString();
     EXPECT_EQ(readAll(dbPath()), before);
 
-    // A client listed without its tables gets them back, empty.
+    // A client listed without its tables: empty ones would hide that the client's trades are gone.
     const QString annKey = App::m_1_createClientKey("ann@example.com");
     {
         Db db;
@@ -520,9 +520,10 @@ TEST_F(Bootstrap, AClientKeyTheProgramDoesNotMakeEndsTheStartNamingItAndMissingT
         db.exec("DELETE FROM user_Clients WHERE email = 'eve@example.com'");
         db.exec("INSERT INTO user_Clients VALUES ('ann@example.com', ?, 'True')", {annKey});
     }
-    auto app = start();
-    EXPECT_TRUE(app->p_db.tableExists(annKey + "_tl"));
-    EXPECT_TRUE(app->p_db.tableExists(annKey + "_sd"));
+    const QByteArray listed = readAll(dbPath());
+    const QString missing = failedStart();
+    EXPECT_TRUE(missing.contains("the tables of the client \"ann@example.com\" are missing")) << missing.toStdString();
+    EXPECT_EQ(readAll(dbPath()), listed);
 }
 
 TEST_F(Bootstrap, ATableWithoutTheColumnsTheProgramReadsEndsTheStartNamingItAndChangesNothing)
@@ -619,6 +620,7 @@ TEST_F(Bootstrap, DemoAccountAndItsTablesComeBackWithoutTouchingOtherClients)
         db.open(dbPath(), AppConfig::defaultDatabaseKey());
         db.exec("DELETE FROM user_Clients");
         db.exec("INSERT INTO user_Clients VALUES (?, ?, ?)", {"other@example.com", otherKey, "True"});
+        Schema::createClientTables(db, otherKey);
         db.execScript("DROP TABLE " + DbNames::symbolData(kDemoKey));
         db.exec("INSERT INTO " + DbNames::tradeLog(kDemoKey) + " (tl_trade_referenceNumber) VALUES (?)", {"AAA_x_1"});
     }

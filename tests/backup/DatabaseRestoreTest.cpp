@@ -140,11 +140,25 @@ TEST_F(DatabaseRestoreTest, NothingIsReplacedWhenTheCurrentDataCannotBeSavedFirs
 TEST_F(DatabaseRestoreTest, ABackupWhoseClientListTheStartWouldRefuseIsRefusedWithTheReason)
 {
     const QString eveKey = App::m_1_createClientKey(QStringLiteral("eve@example.com"));
+    const QString zoeKey = App::m_1_createClientKey(QStringLiteral("zoe@example.com"));
+    const QStringList eve = {"INSERT INTO user_Clients (email, key, selected) VALUES ('eve@example.com', '" + eveKey +
+                                 "', 'False')",
+                             Schema::tradeLogSql(eveKey), Schema::symbolDataSql(eveKey)};
     const struct {
         const char *what;
         QStringList statements; // run on a copy of a good backup
-        const char *reason;
+        QString reason;
     } cases[] = {
+        // Export All would write eve's trades as carol's, in a file that no import takes.
+        {"a client whose key is another e-mail's",
+         QStringList(eve) << "UPDATE user_Clients SET email = 'carol@example.com' WHERE key = '" + eveKey + "'",
+         "the client \"carol@example.com\" has the key \"" + eveKey + "\", which is not the key of its e-mail"},
+        // The key ignores letter case and blanks: the second row's own key is eve's.
+        {"two rows of one e-mail",
+         QStringList(eve) << "INSERT INTO user_Clients (email, key, selected) VALUES (' Eve@Example.COM', '" + zoeKey +
+                                 "', 'False')"
+                          << Schema::tradeLogSql(zoeKey) << Schema::symbolDataSql(zoeKey),
+         "the clients \"eve@example.com\" and \" Eve@Example.COM\" are one e-mail"},
         {"the selected client's key is not one the program makes",
          {"UPDATE user_Clients SET selected = 'False'",
           "INSERT INTO user_Clients (email, key, selected) VALUES ('eve@example.com', 'v5_bad''key', 'True')"},
@@ -153,11 +167,9 @@ TEST_F(DatabaseRestoreTest, ABackupWhoseClientListTheStartWouldRefuseIsRefusedWi
          {"INSERT INTO user_Clients (email, key, selected) VALUES ('eve@example.com', '" + eveKey + "', 'False')"},
          "eve@example.com"},
         {"no demo account", {"DELETE FROM user_Clients"}, "demo@mervolin.local"},
-        {"no client selected", {"UPDATE user_Clients SET selected = 'False'"}, "0 clients are selected"},
-        {"two clients selected",
-         {"INSERT INTO user_Clients (email, key, selected) VALUES ('eve@example.com', '" + eveKey + "', 'True')",
-          Schema::tradeLogSql(eveKey), Schema::symbolDataSql(eveKey)},
-         "2 clients are selected"},
+        {"no client selected", {"UPDATE user_Clients SET selected = 'False'"}, "no client is selected"},
+        {"two clients selected", QStringList(eve) << "UPDATE user_Clients SET selected = 'True'",
+         "2 clients are selected instead of one: \"demo@mervolin.local\", \"eve@example.com\""},
     };
     const QString good = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
     TestRows::setStock(db, QStringLiteral("ABC"), {QStringLiteral("sd_symbol_note"), QStringLiteral("after")});
@@ -176,7 +188,7 @@ TEST_F(DatabaseRestoreTest, ABackupWhoseClientListTheStartWouldRefuseIsRefusedWi
         const QStringList docsBefore = docFiles();
         const DatabaseRestore::Result r = restore(name);
         EXPECT_FALSE(r.ok());
-        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.reason))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(c.reason)) << r.error.toStdString();
         EXPECT_TRUE(r.silentBackup.isEmpty());
         ASSERT_TRUE(db.isOpen());
         EXPECT_EQ(note(), QStringLiteral("after"));
