@@ -266,6 +266,11 @@ TEST_F(StartRestoreTest, EveryRefusalOfTheDataNamesItAndOffersTheWayBack)
           QStringLiteral("DROP TABLE x_old")},
          "the trade table of the client \"demo@mervolin.local\" is not the program's own: it is declared WITHOUT "
          "ROWID"},
+        // The column hides the row id by which the recalculation updates each trade.
+        {"a trade table with a column named rowid",
+         {QStringLiteral("ALTER TABLE %1 ADD COLUMN rowid INTEGER DEFAULT 1").arg(table)},
+         "the trade table of the client \"demo@mervolin.local\" is not the program's own: its column rowid, which "
+         "the program does not know, hides the row id"},
         // The start fills an empty grid settings table with its default rows, which this column refuses.
         {"a step of the start that fails on what the file holds",
          {QStringLiteral("DROP TABLE user_dvColumns_winBackups"),
