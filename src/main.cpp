@@ -12,14 +12,15 @@ int main(int argc, char *argv[])
 
     App app;
     WinMain winMain;
-    const bool opened = Startup::open(
+    const Startup::Outcome outcome = Startup::start(
         app,
         [&winMain] {
             winMain.Event_Opening();
             winMain.show();
         },
         nullptr, &WinStartRestore::offer);
-    if (!opened)
-        return 1;
+    // A backup put in place from the start ends the program as a restore from the backups window does.
+    if (outcome != Startup::Outcome::Opened)
+        return outcome == Startup::Outcome::Restored ? 0 : 1;
     return application.exec();
 }

@@ -21,10 +21,10 @@ constexpr int kTextWidth = 620;
 
 } // namespace
 
-void WinStartRestore::offer(App &app, const QString &failure)
+bool WinStartRestore::offer(App &app, const QString &failure)
 {
     WinStartRestore window(app, failure);
-    window.exec();
+    return window.exec() == QDialog::Accepted;
 }
 
 WinStartRestore::WinStartRestore(App &app, const QString &failure)
@@ -83,9 +83,10 @@ void WinStartRestore::fillList()
             ? QStringLiteral("No backup is in %1. Put a good backup of your data there (a file ending in \".backup\") "
                              "and start Mervolin again to restore it from here.")
                   .arg(folder)
-            : QStringLiteral("A good backup can take its place: choose one of the backups in %1 below and press "
-                             "Restore My Data. The data now in place is kept first as one more backup. Mervolin then "
-                             "closes; start it again to see your data.")
+            : QStringLiteral(
+                  "A good backup can take its place: choose one of the backups in %1 below and press "
+                  "Restore My Data. The file now in place is first kept as it is, byte for byte, as one more "
+                  "backup. Mervolin then closes; start it again to see your data.")
                   .arg(folder);
     message_Label->setText(m_failure + QStringLiteral("\n\n") + way);
     backups_List->setVisible(!files.isEmpty());

@@ -168,6 +168,71 @@ void App::m_storeMonthAsWord()
 
 // ---------------------------------------------------------------- bootstrap
 
+void App::createDatabaseFile()
+{
+    // Made whole beside its name and linked in place only with its first page written: a start that stops before
+    // (a full disk, a kill) leaves no empty file, which the next start would take for one that lost its data.
+    StagedFile staged;
+    QString failure;
+    if (!staged.open(p_applicationFolder)) {
+        failure = staged.errorString();
+    } else {
+        try {
+            Db fresh;
+            fresh.open(staged.temporaryPath(), p_dbKey, Db::Create::Never);
+            fresh.execScript(QStringLiteral("PRAGMA user_version = 0"));
+        } catch (const DbError &e) {
+            failure = e.message();
+        }
+        // Another start that made the file meanwhile wins: its file is opened as it is.
+        if (failure.isEmpty() && !staged.publish(QLatin1String(kDbFileName)) && !staged.alreadyExists())
+            failure = staged.errorString();
+    }
+    if (!failure.isEmpty())
+        throw FatalError(QStringLiteral("Could not create the database file %1: %2").arg(p_db_file, failure));
+}
+
+FatalError App::unopened(bool plain, const DbError &e)
+{
+    p_db.close();
+    const QString conf = AppConfig::filePath();
+    // Only what is in the file: a lock another program holds, a file the system does not let the program read or an
+    // input or output failure says nothing about the data, and a restore would not mend it.
+    if (!e.unreadableFile())
+        return FatalError(QStringLiteral("Could not open the database file %1 with the key in %2: %3")
+                              .arg(QFileInfo(p_db_file).fileName(), QFileInfo(conf).fileName(), e.message()));
+    // A plain file is opened without a key: the key is not what fails.
+    if (plain)
+        return FatalError(QStringLiteral("The database file %1 does not open: it starts as a plain SQLite file, which "
+                                         "needs no key, but SQLite cannot read it (%2). The file is damaged.")
+                              .arg(p_db_file, e.message()),
+                          FatalError::Of::File);
+    // An encrypted page that does not read with the key cannot tell a wrong key from a damaged page, but a key set
+    // by hand after the file was made leaves the file as the program's default key made it.
+    if (p_dbKey != AppConfig::defaultDatabaseKey()) {
+        try {
+            Db withDefault;
+            withDefault.open(databaseOpenPath(), AppConfig::defaultDatabaseKey());
+            // Names only, as the message window's large text has room for a few lines.
+            return FatalError(QStringLiteral("The database file %1 does not open with the key in %2, but it does with "
+                                             "the program's default key: the key in %2 was set after the file was "
+                                             "made. Nothing was changed. Remove the line \"key=\" from %2 (the "
+                                             "program writes its default back) and start Mervolin again.")
+                                  .arg(QFileInfo(p_db_file).fileName(), QFileInfo(conf).fileName()));
+        } catch (const DbError &) {
+        }
+    }
+    const QString confName = QFileInfo(conf).fileName();
+    return FatalError(QStringLiteral("The database file %1 does not open with the key in %2 (%3). Either that key is "
+                                     "not the one the database was made with, or the file is damaged: the file alone "
+                                     "cannot tell which. If the key in %4 was changed since the database was made, or "
+                                     "%4 was lost and written again with the program's default key, put the "
+                                     "database's own key back in %4 and start Mervolin again: your data is then all "
+                                     "there, with no restore. Restore a backup only if you are sure the key is right.")
+                          .arg(p_db_file, conf, e.message(), confName),
+                      FatalError::Of::File);
+}
+
 bool App::isPlainDatabaseFile(const QString &path)
 {
     QFile f(path);
@@ -205,16 +270,25 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     StagedFile::removeLeftovers(p_applicationFolder);
     StagedFile::removeLeftovers(p_documentsFolder);
 
+    // Only a missing file is a first start. A file that is there but holds nothing, or does not open, is kept as it
+    // is: the way back puts a backup in its place.
+    if (!QFileInfo::exists(p_db_file))
+        createDatabaseFile();
+    else if (QFileInfo(p_db_file).size() == 0)
+        throw FatalError(QStringLiteral("The database file %1 is empty (0 bytes): none of your data is in it. Only "
+                                        "a missing file starts a new book; an empty one is left as it is, so that a "
+                                        "backup can take its place. To begin a new, empty book instead, remove this "
+                                        "file and start Mervolin again.")
+                             .arg(p_db_file),
+                         FatalError::Of::File);
+    const bool plain = isPlainDatabaseFile(p_db_file);
     try {
-        // A new file is created empty (owner only) and encrypted; SQLCipher writes its first page with the
-        // first table.
-        if (!QFileInfo::exists(p_db_file)) {
-            createPrivateFile(p_db_file);
-            p_db.open(databaseOpenPath(), p_dbKey, Db::Create::IfMissing);
-        }
-        const bool plain = isPlainDatabaseFile(p_db_file);
         p_db.open(databaseOpenPath(), plain ? QString() : p_dbKey);
-        m_openedPlain = plain;
+    } catch (const DbError &e) {
+        throw unopened(plain, e);
+    }
+    m_openedPlain = plain;
+    try {
         // The program's journal mode: a file set to another (a restored backup in WAL mode) gets its log folded
         // in and is brought back, so that a backup's copy of the file holds every committed row.
         const QString mode = p_db.scalarText(QStringLiteral("PRAGMA journal_mode = DELETE"));

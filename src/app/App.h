@@ -112,6 +112,11 @@ private:
     void encryptPlainDatabase();
     // Throws FatalError when the database file cannot take a change; changes nothing.
     void ensureDatabaseWritable();
+    // The missing database file, made encrypted with its first page written. Throws FatalError.
+    void createDatabaseFile();
+    // The start's words for a database file that did not open (`plain`: opened without a key), closed again: one
+    // whose contents do not read is FatalError::Of::File.
+    FatalError unopened(bool plain, const DbError &e);
 
     bool m_openedPlain = false;
     int m_dataFolderFd = -1;

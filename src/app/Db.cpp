@@ -291,9 +291,10 @@ void Db::open(const QString &path, const QString &key, Create create)
     char *err = nullptr;
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(db));
+        const int code = sqlite3_errcode(db) & 0xff;
         sqlite3_free(err);
         sqlite3_close(db);
-        throw DbError(msg);
+        throw DbError(msg, code);
     }
     // The pages stay in memory, decrypted: a large client's trade log is read from the file once, not again at
     // every scan of a page's load or a recalculation. Room for every page of the file and a quarter more for its
@@ -316,6 +317,11 @@ void Db::open(const QString &path, const QString &key, Create create)
     sqlite3_exec(db, setting.constData(), nullptr, nullptr, nullptr);
     m_db = db;
     m_path = path;
+}
+
+bool DbError::unreadableFile() const
+{
+    return m_code == SQLITE_NOTADB || m_code == SQLITE_CORRUPT;
 }
 
 void Db::close()

@@ -13,8 +13,14 @@ struct sqlite3_stmt;
 class DbError : public std::runtime_error
 {
 public:
-    explicit DbError(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit DbError(const QString &message, int code = 0) : std::runtime_error(message.toStdString()), m_code(code) {}
     QString message() const { return QString::fromStdString(what()); }
+    // The first read at open found what is in the file unreadable (not a database with this key, or damaged), not a
+    // lock, a permission or an input or output failure.
+    bool unreadableFile() const;
+
+private:
+    int m_code = 0; // SQLite's primary result code of the first read at open; 0 elsewhere
 };
 
 class Stmt

@@ -9,9 +9,10 @@ class FatalError : public std::runtime_error
 {
 public:
     // What the start refused: the data the database holds (a table it cannot use, a client list, a step that failed
-    // on the file), where a good backup put in its place is the way back; or anything else (the settings, a folder,
-    // the key, a file that takes no change).
-    enum class Of { Start, Data };
+    // on the file), or the file itself, which gives no connection (it does not open with the key, or is empty):
+    // where a good backup put in its place is the way back; or anything else (the settings, a folder, a file that
+    // takes no change, one that another program holds locked).
+    enum class Of { Start, Data, File };
     explicit FatalError(const QString &message, Of of = Of::Start) : std::runtime_error(message.toStdString()), m_of(of)
     {
     }

@@ -9,32 +9,35 @@
 namespace Startup
 {
 
-bool open(App &app, const std::function<void()> &windowOpening, QWidget *messageParent, const WayBack &wayBack)
+Outcome start(App &app, const std::function<void()> &windowOpening, QWidget *messageParent, const WayBack &wayBack)
 {
     QString failure;
-    bool data = false;
+    bool inFile = false;
     try {
         app.Event_Opening();
         // Files from before the symbol index get it now, before the first recalculation reads by symbol.
         Schema::createTradeLogIndexes(app.p_db);
         if (windowOpening)
             windowOpening();
-        return true;
+        return Outcome::Opened;
     } catch (const FatalError &e) {
         failure = e.message();
-        data = e.of() == FatalError::Of::Data;
+        inFile = e.of() != FatalError::Of::Start;
     } catch (const DbError &e) {
         failure = e.message();
     } catch (const std::exception &e) {
         failure = QString::fromLocal8Bit(e.what());
     }
-    // A refusal of what the file holds leaves the user a way back to a good backup from here.
-    if (data && wayBack && app.p_db.isOpen()) {
-        wayBack(app, failure);
-        return false;
-    }
+    // A refusal of what the file holds, or of the file itself, leaves the user a way back to a good backup from here.
+    if (inFile && wayBack)
+        return wayBack(app, failure) ? Outcome::Restored : Outcome::Failed;
     WinMessage::showModal(messageParent, QStringLiteral("Major Error"), failure, QStringLiteral("Stop"));
-    return false;
+    return Outcome::Failed;
+}
+
+bool open(App &app, const std::function<void()> &windowOpening, QWidget *messageParent, const WayBack &wayBack)
+{
+    return start(app, windowOpening, messageParent, wayBack) == Outcome::Opened;
 }
 
 } // namespace Startup

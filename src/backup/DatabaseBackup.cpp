@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace DatabaseBackup
 {
 
@@ -53,14 +55,20 @@ QString copyLocked(const QString &what, const Db &db, const QString &databaseFil
     if (!alone.refusal().isEmpty())
         return alone.refusal();
     try {
+        // A file that gave the start no connection (one that does not open with the key, or is empty) has no lock
+        // to take and no log to fold in: no connection can write it, and the gate keeps every step out meanwhile.
+        const bool open = db.isOpen();
         // A copy of the file holds every committed row only when none waits in a write-ahead log: a database
         // found in WAL mode has its log folded into the file first.
         const bool wal =
+            open &&
             db.scalarText(QStringLiteral("PRAGMA journal_mode")).compare(QLatin1String("wal"), Qt::CaseInsensitive) ==
-            0;
+                0;
         if (wal)
             db.scalarText(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        Transaction lock(db, true);
+        std::optional<Transaction> lock;
+        if (open)
+            lock.emplace(db, true);
         if (whileLocked)
             whileLocked();
         // What another connection wrote between the fold and the lock would be missing from the copy.
@@ -110,6 +118,9 @@ Result published(StagedFile &staged, const std::function<QString(const QDateTime
 Result write(const Db &db, const QString &databaseFile, const QString &key, const QString &folder,
              const QDateTime &when, const std::function<void()> &whileLocked)
 {
+    // Only a restore copies a file that gave no connection, and so no lock.
+    if (!db.isOpen())
+        return failed(QStringLiteral("The database is not open, so no backup was kept."));
     StagedFile staged;
     if (const QString failure = copyLocked(QStringLiteral("A backup"), db, databaseFile, folder, staged, whileLocked);
         !failure.isEmpty())

@@ -42,6 +42,11 @@ QString check(const QString &path, const QString &key, Subject subject)
     if (!QFileInfo(path).isFile())
         return subject == Subject::Backup ? QStringLiteral("The backup file cannot be found.")
                                           : QStringLiteral("The database file cannot be found.");
+    // SQLite opens an empty file as a new database, whose check would only speak of its header.
+    if (QFileInfo(path).size() == 0)
+        return subject == Subject::Backup
+                   ? QStringLiteral("The backup file is empty (0 bytes): there is no data in it.")
+                   : QStringLiteral("The database file is empty (0 bytes): there is no data in it.");
     try {
         Db db;
         db.open(path, key, Db::Create::Never);
@@ -179,12 +184,17 @@ bool Ready::putInPlace(Db &db)
 {
     if (!ok() || m_out.silentBackup.isEmpty())
         return false;
+    // Opened again as it was (the program's connection through the data folder held since the start); one that the
+    // file never gave stays closed.
+    const QString openPath = db.isOpen() ? db.path() : QString();
     db.close();
     if (m_staged->replace(QFileInfo(m_databaseFile).fileName()))
         return true;
     m_out.error = QStringLiteral("The backup could not be put in place: %1").arg(m_staged->errorString());
+    if (openPath.isEmpty())
+        return false;
     try {
-        db.open(m_databaseFile, m_key, Db::Create::Never);
+        db.open(openPath, m_key, Db::Create::Never);
     } catch (const DbError &e) {
         m_out.error += QStringLiteral("\nThe database could not be opened again: %1").arg(e.message());
     }

@@ -46,10 +46,12 @@ public:
     bool ok() const { return m_out.ok(); }
     const Result &result() const { return m_out; }
 
-    // The copy of the current data, as it is, under a write lock on `db` (DatabaseBackup::writeBeforeRestore):
-    // kept also when the database is damaged. False, and nothing replaced, when it cannot be written.
+    // The copy of the current data, as it is, under a write lock on `db` (DatabaseBackup::writeBeforeRestore), or
+    // the file's bytes where `db` is closed (a file that gave no connection): kept also when the database is
+    // damaged. False, and nothing replaced, when it cannot be written.
     bool saveCurrent(const Db &db, const QDateTime &now = QDateTime::currentDateTime());
-    // On success `db` stays closed and the program is to end; on failure `db` is open on the database as before.
+    // On success `db` stays closed and the program is to end; on failure `db` is open on the database as before,
+    // by the path it was opened by (closed where it was closed).
     bool putInPlace(Db &db);
 
 private:

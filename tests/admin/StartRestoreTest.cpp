@@ -2,9 +2,11 @@
 #include "app/App.h"
 #include "app/AppConfig.h"
 #include "app/Schema.h"
+#include "app/StagedFile.h"
 #include "app/Startup.h"
 #include "app/WinMessage.h"
 #include "backup/DatabaseBackup.h"
+#include "backup/DatabaseRestore.h"
 #include "support/PrivateHome.h"
 #include "support/TestSupport.h"
 
@@ -20,6 +22,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -314,4 +318,130 @@ TEST_F(StartRestoreTest, EveryRefusalOfTheDataNamesItAndOffersTheWayBack)
         EXPECT_EQ(user.listed, QStringList{good});
         EXPECT_EQ(TestFiles::read(dbPath()), refused);
     }
+}
+
+// A live file that does not open or holds nothing, or whose data the start refuses: the start says what it found,
+// before any restore, and offers the backups. Quit leaves the file as it was. A restore refuses an empty backup in
+// plain words, puts the good one in place, keeps the file it replaced byte for byte under a name that says it fails
+// the check, and ends the program as a restore does (status 0); the next start opens the good data.
+TEST_F(StartRestoreTest, ALiveFileThatDoesNotOpenOrIsEmptyOffersTheBackupsAndKeepsItByteForByte)
+{
+    const QString good = startAndBackUp(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    // Newer than the good one, so listed first: a copy cut short to nothing.
+    const QString empty = QStringLiteral("mervolin.db_2024-01-06_09.00.00.000.backup");
+    TestFiles::write(QDir(docs()).filePath(empty), QByteArray());
+    const QByteArray goodBytes = TestFiles::read(QDir(docs()).filePath(good));
+    const QString key = AppConfig::defaultDatabaseKey();
+    const struct {
+        const char *what;
+        std::function<void()> make;
+        QStringList says;
+    } cases[] = {
+        {"a damaged first page",
+         [&] {
+             QByteArray bytes = goodBytes;
+             for (int i = 100; i < 300; ++i)
+                 bytes[i] = char(bytes[i] ^ 0x5a);
+             TestFiles::write(dbPath(), bytes);
+         },
+         {"does not open with the key in " + AppConfig::filePath(),
+          "Either that key is not the one the database was made with, or the file is damaged",
+          "Restore a backup only if you are sure the key is right"}},
+        // Another database file put in place, made with a key that is not the setting file's.
+        {"a key that does not open it",
+         [&] {
+             QFile::remove(dbPath());
+             Db other;
+             other.open(dbPath(), QStringLiteral("another-key-0001"), Db::Create::IfMissing);
+             Schema::createSharedTables(other);
+         },
+         {"does not open with the key in " + AppConfig::filePath(), "put the database's own key back in"}},
+        {"0 bytes",
+         [&] { TestFiles::write(dbPath(), QByteArray()); },
+         {dbPath() + " is empty (0 bytes)", "remove this file and start Mervolin again"}},
+        {"a missing column",
+         [&] {
+             TestFiles::write(dbPath(), goodBytes);
+             Db db;
+             db.open(dbPath(), key);
+             for (const QString &sql : withoutNoteColumn())
+                 db.execScript(sql);
+         },
+         {"has no column tl_trade_symbol_note"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const QByteArray refused = TestFiles::read(dbPath());
+        const QStringList before = backups();
+        {
+            User user;
+            user.quit = true;
+            Answers answers(user);
+            App app;
+            EXPECT_EQ(Startup::start(app, {}, nullptr, &WinStartRestore::offer), Startup::Outcome::Failed);
+            for (const QString &words : c.says)
+                EXPECT_TRUE(user.wayBack.contains(words)) << user.wayBack.toStdString();
+            EXPECT_TRUE(user.restoreShown);
+            EXPECT_EQ(user.listed, (QStringList{empty, good}));
+        }
+        EXPECT_EQ(TestFiles::read(dbPath()), refused);
+        EXPECT_EQ(backups(), before);
+
+        User user;
+        user.choose = {empty, good};
+        {
+            Answers answers(user);
+            App app;
+            EXPECT_EQ(Startup::start(app, {}, nullptr, &WinStartRestore::offer), Startup::Outcome::Restored);
+        }
+        ASSERT_EQ(user.boxes.size(), 1);
+        EXPECT_EQ(user.boxes[0], QStringLiteral("The backup file is empty (0 bytes): there is no data in it."));
+        ASSERT_EQ(user.windows.size(), 1);
+        EXPECT_TRUE(user.windows[0].contains(QStringLiteral("Mervolin will close"))) << user.windows[0].toStdString();
+        EXPECT_EQ(TestFiles::read(dbPath()), goodBytes);
+        QStringList kept = backups();
+        for (const QString &name : before)
+            kept.removeOne(name);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_TRUE(kept[0].endsWith(QStringLiteral("-before-restore-damaged.backup"))) << kept[0].toStdString();
+        EXPECT_EQ(TestFiles::read(QDir(docs()).filePath(kept[0])), refused);
+        QFile::remove(QDir(docs()).filePath(kept[0]));
+
+        App next;
+        ASSERT_TRUE(Startup::open(next, {}));
+        EXPECT_EQ(next.p_db.scalarText(QStringLiteral("SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData")),
+                  QStringLiteral("KEEP"));
+    }
+}
+
+// A restore that cannot put the backup in place opens the connection again as the start opened it, through the data
+// folder held since then: the data folder moved away meanwhile (and nothing at its old path), the connection reads
+// the data it had.
+TEST_F(StartRestoreTest, ARestoreThatCannotPutTheBackupInPlaceReopensThroughTheHeldDataFolder)
+{
+    const QString good = startAndBackUp(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    App app;
+    ASSERT_TRUE(Startup::open(app, {}));
+    app.p_db.exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_symbol = 'NOW'"));
+    const QString folder = app.p_applicationFolder;
+    int published = 0;
+    // The copy of the current data is published first; the data folder goes as the backup is about to replace the
+    // database.
+    StagedFile::setPublishHook([&] {
+        if (++published == 2)
+            QDir().rename(folder, folder + QStringLiteral(".moved"));
+    });
+    const DatabaseRestore::Result r =
+        DatabaseRestore::restore(app.p_db, app.p_dbKey, app.p_db_file, app.p_documentsFolder, good);
+    StagedFile::setPublishHook({});
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("The backup could not be put in place"))) << r.error.toStdString();
+    EXPECT_FALSE(r.error.contains(QStringLiteral("could not be opened again"))) << r.error.toStdString();
+    ASSERT_TRUE(app.p_db.isOpen());
+    EXPECT_EQ(app.p_db.scalarText(QStringLiteral("SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData")),
+              QStringLiteral("NOW"));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    app.p_db.close();
+    QDir().rename(folder + QStringLiteral(".moved"), folder);
 }

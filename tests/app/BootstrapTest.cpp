@@ -684,17 +684,40 @@ TEST_F(Bootstrap, LeftoverTemporaryFileFromAnInterruptedRunIsReplaced)
     EXPECT_FALSE(QFileInfo::exists(dbPath() + ".encrypting"));
 }
 
-TEST_F(Bootstrap, EmptyFileCountsAsEncryptedAndBecomesAWorkingDatabase)
+// Only a missing file starts a new book: a file that is there and holds nothing is named and left as it is, for the
+// way back to a backup.
+TEST_F(Bootstrap, AnEmptyFileIsNoFirstStartAndIsLeftAsItIs)
 {
     writeFile(dbPath(), QByteArray());
-    {
-        auto app = start();
-        EXPECT_EQ(app->p_clientKey, kDemoKey);
+    try {
+        start();
+        FAIL() << "expected a fatal error";
+    } catch (const FatalError &e) {
+        EXPECT_EQ(e.of(), FatalError::Of::File);
+        EXPECT_TRUE(e.message().contains(dbPath() + " is empty (0 bytes)")) << e.what();
     }
+    EXPECT_TRUE(QFileInfo::exists(dbPath()));
+    EXPECT_EQ(QFileInfo(dbPath()).size(), 0);
+}
+
+// The first start's file gets its name only once its first page is written, so that a start stopped on the way (a
+// full disk, a kill) leaves no empty file that the next start would refuse.
+TEST_F(Bootstrap, TheFirstStartNamesTheFileOnlyOnceItHoldsItsFirstPage)
+{
+    QStringList seen;
+    StagedFile::setPublishHook([&] {
+        QStringList sizes;
+        for (const QFileInfo &f : QDir(dataFolder()).entryInfoList(QDir::Files | QDir::Hidden))
+            sizes << f.fileName().left(16) + "=" + (f.size() > 0 ? "data" : "empty");
+        seen << sizes.join(',');
+    });
+    start();
+    StagedFile::setPublishHook({});
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen[0], ".mervolin-staged=data") << "the folder as the file gets its name";
     expectEncrypted(dbPath(), AppConfig::defaultDatabaseKey());
     EXPECT_NO_THROW(start());
 }
-
 TEST_F(Bootstrap, PlainOrEncryptedIsDecidedByTheFirstLine)
 {
     const struct {
@@ -719,28 +742,81 @@ TEST_F(Bootstrap, PlainOrEncryptedIsDecidedByTheFirstLine)
     EXPECT_FALSE(App::isPlainDatabaseFile(m_home.filePath("missing.db")));
 }
 
-TEST_F(Bootstrap, LowerCaseHeaderIsOpenedPlainAndADamagedFileEndsTheStart)
+// A file that does not open is told by what fails, and left as it is. What does not read in the file (a damaged
+// plain file, an encrypted one that does not read with the key) is the way back's (FatalError::Of::File); where the
+// file is sound (a key set by hand after the file was made, a lock held by another program) no restore is offered.
+TEST_F(Bootstrap, AFileThatDoesNotOpenIsToldByWhatFailsAndLeftAsItIs)
 {
-    // Not a database, but its first line says "sqlite": opened without a key, which fails.
-    const QByteArray damaged = QByteArray("sqlite format 3\n") + QByteArray(4000, 'x');
-    writeFile(dbPath(), damaged);
-    EXPECT_THROW(start(), FatalError);
-    EXPECT_EQ(readAll(dbPath()), damaged);
+    const struct {
+        const char *what;
+        std::function<void()> make;
+        FatalError::Of of;
+        QString says;
+    } cases[] = {
+        // Not a database, but its first line says "sqlite": opened without a key, which fails.
+        {"a damaged plain file", [&] { writeFile(dbPath(), QByteArray("sqlite format 3\n") + QByteArray(4000, 'x')); },
+         FatalError::Of::File, "it starts as a plain SQLite file, which needs no key, but SQLite cannot read it"},
+        {"an encrypted file with a damaged first page",
+         [&] {
+             start();
+             QByteArray bytes = readAll(dbPath());
+             for (int i = 100; i < 300; ++i)
+                 bytes[i] = char(bytes[i] ^ 0x5a);
+             writeFile(dbPath(), bytes);
+         },
+         FatalError::Of::File, "Either that key is not the one the database was made with, or the file is damaged"},
+        {"a file made with a key of the user's own, the setting file lost",
+         [&] {
+             setKey("my-own-key-12345");
+             start();
+             QFile::remove(confPath());
+         },
+         FatalError::Of::File, "Either that key is not the one the database was made with, or the file is damaged"},
+        {"a key set by hand after the file was made",
+         [&] {
+             start();
+             setKey("another-key-0001");
+         },
+         FatalError::Of::Start, "but it does with the program's default key"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(m_home.path()).removeRecursively();
+        QDir().mkpath(m_home.path());
+        c.make();
+        const QByteArray before = readAll(dbPath());
+        try {
+            start();
+            ADD_FAILURE() << "expected a fatal error";
+        } catch (const FatalError &e) {
+            EXPECT_EQ(e.of(), c.of);
+            EXPECT_TRUE(e.message().contains(c.says)) << e.what();
+            EXPECT_TRUE(e.message().contains("mervolin.db")) << e.what();
+            EXPECT_FALSE(e.message().contains("another-key-0001"));
+            EXPECT_FALSE(e.message().contains("my-own-key-12345"));
+            EXPECT_FALSE(e.message().contains(AppConfig::defaultDatabaseKey()));
+        }
+        EXPECT_EQ(readAll(dbPath()), before);
+    }
 }
 
-TEST_F(Bootstrap, WrongKeyEndsTheStartAndLeavesTheFileUnchanged)
+// A lock another program holds on a sound file is no fault of the file: the start ends as before, without the way
+// back that would replace it.
+TEST_F(Bootstrap, AFileLockedByAnotherProgramIsNoFaultOfTheFile)
 {
     start();
-    const QByteArray before = readAll(dbPath());
-    setKey("another-key-0001");
+    Db other;
+    other.open(dbPath(), AppConfig::defaultDatabaseKey());
+    other.execScript("BEGIN EXCLUSIVE");
+    other.execScript("CREATE TABLE held (x)");
     try {
         start();
         FAIL() << "expected a fatal error";
     } catch (const FatalError &e) {
-        EXPECT_TRUE(e.message().contains("mervolin.db")) << e.what();
-        EXPECT_FALSE(e.message().contains("another-key-0001"));
+        EXPECT_EQ(e.of(), FatalError::Of::Start);
+        EXPECT_TRUE(e.message().contains("database is locked")) << e.what();
     }
-    EXPECT_EQ(readAll(dbPath()), before);
+    other.execScript("ROLLBACK");
 }
 
 TEST_F(Bootstrap, OwnKeySetBeforeTheFirstStartIsUsedAndKept)
