@@ -6,11 +6,14 @@
 // - a price run of 1 and of 50 symbols as the download press starts it (its full recalculation first, on the job's
 //   thread), with each page on screen: the longest time the window's event loop did not turn, from the start to
 //   the closing line and the pages' follow-up, and the longest store transaction (goal: each under about 0.2 s);
-// - a page's menu press (Details, My Trades, Market Data) at rest (its floor) and during such a run, the My Trades
-//   grid also sorted by a header: the window's longest stall from the press to the page listed (goal: under 0.1 s),
-//   the time to it, the run's longest store transaction, and the memory the process holds once the run has ended
-//   with the page on screen (run one alone for that, beside BM_PriceRunStall of another page: the figure is the
-//   process's resident memory, which keeps what earlier benchmarks took).
+// - a page's menu press (Details, My Stats, My Trades, Market Data) at rest (its floor), during such a run (its
+//   third store) and just after the run's first store, the My Trades grid also sorted by a header: the window's
+//   longest stall from the press to the page listed or its figures shown (goal: under 0.1 s), the time to it, the
+//   run's longest store transaction, and the memory the process holds once the run has ended with the page on
+//   screen (run one alone for that, beside BM_PriceRunStall of another page: the figure is the process's resident
+//   memory, which keeps what earlier benchmarks took);
+// - Stocks' Clear with the figures current: the window's longest stall from the press through the Stocks loader's
+//   reload of the rows and a second after (goal: under 0.1 s).
 
 #include "BenchData.h"
 #include "OpenedBook.h"
@@ -281,6 +284,10 @@ BENCHMARK(BM_PriceRunStall)
     ->UseRealTime()
     ->Iterations(1);
 
+// When a page's press comes: with no job running, during a run's stores, or just after its first store.
+enum class PressWhen { AtRest, DuringARun, AtTheFirstStore };
+const char *const kPressWhenNames[] = {", at rest", ", during a run", ", at the first store"};
+
 // A page's menu press, at rest (its floor) and during a run, the My Trades grid in its loaded order or sorted by a
 // header press.
 void BM_PagePress(benchmark::State &state)
@@ -290,10 +297,10 @@ void BM_PagePress(benchmark::State &state)
         return;
     Program &p = *opened;
     const int pageIndex = int(state.range(0));
-    const bool duringRun = state.range(1) != 0;
+    const auto when = PressWhen(state.range(1));
+    const bool duringRun = when != PressWhen::AtRest;
     const bool sorted = state.range(2) != 0;
-    state.SetLabel(std::string(kPageNames[pageIndex]) + (duringRun ? ", during a run" : ", at rest") +
-                   (sorted ? ", sorted" : ""));
+    state.SetLabel(std::string(kPageNames[pageIndex]) + kPressWhenNames[int(when)] + (sorted ? ", sorted" : ""));
     // Opened on Stocks: when run alone, no other page has listed anything yet.
     state.counters["resident_mb_at_start"] = residentMb();
     WinMain &w = *p.window;
@@ -301,11 +308,14 @@ void BM_PagePress(benchmark::State &state)
                                         w.MenuButton_Canvas_MyStats, w.MenuButton_Canvas_MyTrades,
                                         w.MenuButton_Canvas_MarketData};
     DataGrid *trades = w.myTradesPage->TAB_MyTrades_DataView;
-    // The page has listed what it shows: every loader has run.
-    const auto shown = [&] { return p.settled() && (pageIndex != MyTradesPage::PageIndex || trades->rowCount() > 0); };
+    // The page has listed what it shows: every loader has run, My Stats' figures are read.
+    const auto shown = [&] {
+        return p.settled() && (pageIndex != MyTradesPage::PageIndex || trades->rowCount() > 0) &&
+               !w.myStatsPage->isReading();
+    };
     app().p_currentSelectionSymbol = p.symbols.value(25);
     MarketDataJobs &jobs = w.marketDataJobs();
-    double longest = 0, toShown = 0, longestTx = 0;
+    double longest = 0, toShown = 0, longestTx = 0, toRunEnd = 0;
     for (auto _ : state) {
         state.PauseTiming();
         w.showPageMarked(MyTradesPage::PageIndex);
@@ -323,38 +333,72 @@ void BM_PagePress(benchmark::State &state)
                 state.SkipWithError("the run did not start");
                 return;
             }
-            // The press while the run's recalculation stores its batches.
-            runUntil([&stores] { return stores >= 3; });
+            // The press while the run stores its batches, or as its first store is announced.
+            const int storesBefore = when == PressWhen::AtTheFirstStore ? 1 : 3;
+            runUntil([&stores, storesBefore] { return stores >= storesBefore; });
         }
         state.ResumeTiming();
-        {
-            const StallClock stall;
-            QElapsedTimer sincePress;
-            sincePress.start();
-            QTest::mouseClick(menu[pageIndex], Qt::LeftButton, {}, QPoint(20, 16));
-            runUntil(shown);
-            toShown = std::max(toShown, double(sincePress.nsecsElapsed()) / 1e6);
-            longest = std::max(longest, stall.longest());
-        }
+        const StallClock stall;
+        QElapsedTimer sincePress;
+        sincePress.start();
+        QTest::mouseClick(menu[pageIndex], Qt::LeftButton, {}, QPoint(20, 16));
+        runUntil(shown);
+        toShown = std::max(toShown, double(sincePress.nsecsElapsed()) / 1e6);
+        longest = std::max(longest, stall.longest());
         state.PauseTiming();
+        // The page on screen follows the run's stores to its end.
         untilTheRunHasEnded(p);
+        toRunEnd = std::max(toRunEnd, stall.longest());
         longestTx = std::max(longestTx, clock.stop());
         state.ResumeTiming();
     }
     trades->header()->setSortIndicator(-1, Qt::AscendingOrder);
     state.counters["longest_stall_ms"] = longest;
     state.counters["press_to_shown_ms"] = toShown;
+    state.counters["longest_stall_to_run_end_ms"] = toRunEnd;
     state.counters["longest_transaction_ms"] = longestTx;
     // Once the run has ended and the pages followed it, the pressed page on screen.
     state.counters["resident_mb"] = residentMb();
 }
 BENCHMARK(BM_PagePress)
-    ->ArgsProduct({{1, 3, 4}, {0, 1}, {0}})
+    ->ArgsProduct({{1, 2, 3, 4}, {0, 1}, {0}})
+    ->Args({1, 2, 0})
+    ->Args({3, 2, 0})
     ->Args({3, 0, 1})
     ->Args({3, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
+
+// Stocks' Clear pressed with the figures current: no recalculation runs, the Stocks loader reloads the rows.
+void BM_StocksClear(benchmark::State &state)
+{
+    Program *opened = OpenedBook::opened<Program>(state);
+    if (!opened)
+        return;
+    Program &p = *opened;
+    WinMain &w = *p.window;
+    w.showPageMarked(StocksPage::PageIndex);
+    runUntil([&p] { return p.settled() && !p.window->recalculating(); });
+    ActionTimer *loader = w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common;
+    double longest = 0;
+    int reloads = 0;
+    const QMetaObject::Connection counted = QObject::connect(loader, &ActionTimer::action, [&reloads] { ++reloads; });
+    for (auto _ : state) {
+        const StallClock stall;
+        QTest::mouseClick(w.stocksPage->TAB_Stocks_CanBtn_Clear, Qt::LeftButton, {}, QPoint(5, 5));
+        runUntil([&p] { return p.settled() && !p.window->recalculating(); });
+        // The loader's reload and a second after it.
+        QElapsedTimer after;
+        after.start();
+        runUntil([&] { return after.elapsed() > BenchData::sized(1000, 100); });
+        longest = std::max(longest, stall.longest());
+    }
+    QObject::disconnect(counted);
+    state.counters["longest_stall_ms"] = longest;
+    state.counters["reloads"] = reloads;
+}
+BENCHMARK(BM_StocksClear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -245,11 +245,12 @@ MyStatsData::SymbolSums MyStatsData::sumsBySymbol(const Db &db, const QString &c
 {
     const QString log = DbNames::tradeLog(clientKey);
     const QString cutoff = TextConv::sqlDate(today.addDays(-365));
-    SymbolSums out;
     if (!symbols) {
-        SumSlices(clientKey, today).read(db, -1, out);
-        return out;
+        SumSlices whole(clientKey, today);
+        whole.read(db, -1);
+        return whole.sums();
     }
+    SymbolSums out;
     // Each symbol through the log's symbol index; a trade without a symbol counts under the empty one.
     Stmt one =
         db.prepare(QStringLiteral("SELECT count(*), %1 FROM %2 WHERE tl_trade_symbol = ?2").arg(sumTerms(), log));
@@ -283,41 +284,68 @@ MyStatsData::SumSlices::SumSlices(QString clientKey, const QDate &today)
 {
 }
 
-bool MyStatsData::SumSlices::read(const Db &db, qint64 budgetMs, SymbolSums &into)
+bool MyStatsData::SumSlices::read(const Db &db, qint64 budgetMs)
 {
     if (m_done)
         return true;
-    // Grouped by the column itself, the groups come in the order of the log's symbol index, one after the other;
-    // the trades without a symbol (NULL, then '') both count under the empty one.
-    QString after;
-    if (m_started)
-        after = m_lastNull ? QStringLiteral(" WHERE tl_trade_symbol IS NOT NULL")
-                           : QStringLiteral(" WHERE tl_trade_symbol > ?2");
-    Stmt s = db.prepare(QStringLiteral("SELECT tl_trade_symbol IS NULL, IFNULL(tl_trade_symbol, ''), %1 FROM %2%3 "
-                                       "GROUP BY tl_trade_symbol ORDER BY tl_trade_symbol")
-                            .arg(sumTerms(), DbNames::tradeLog(m_clientKey), after));
+    // Each trade's conditions and values; a value adds where its condition holds, as SUM(CASE ...) adds it: the
+    // number SQLite reads from it, a NULL nothing.
+    const QString recent = QStringLiteral("JULIANDAY(tl_trade_sellToCloseDate) > JULIANDAY(?1) AND ") + kClosed;
+    Stmt s = db.prepare(QStringLiteral("SELECT rowid, IFNULL(tl_trade_symbol, ''), IFNULL(%1, 0), IFNULL(%2, 0), "
+                                       "IFNULL(%3, 0), tl_trade_amountInvested_initialCost, tl_trade_shares, "
+                                       "tl_trade_uPL_cashValue, tl_trade_uPL_PreDividendsDollars, "
+                                       "tl_trade_uPL_dividendsReceived, tl_trade_uPL_PostDividendsDollars, "
+                                       "tl_trade_predicted_rev_curr_Annual, "
+                                       "tl_trade_predicted_rev_ttm_Annual_inDollarsAndCents FROM %4%5 ORDER BY rowid")
+                            .arg(kOpen, recent, kClosed, DbNames::tradeLog(m_clientKey),
+                                 m_lastRow ? QStringLiteral(" WHERE rowid > ?2") : QString()));
     s.bind(1, TextConv::sqlDate(m_today.addDays(-365)));
-    if (m_started && !m_lastNull)
-        s.bind(2, m_last);
+    if (m_lastRow)
+        s.bindInteger(2, *m_lastRow);
     QElapsedTimer spent;
     spent.start();
     bool any = false;
-    while ((!any || budgetMs < 0 || spent.elapsed() < budgetMs)) {
+    while (!any || budgetMs < 0 || spent.elapsed() < budgetMs) {
         if (!s.step()) {
             m_done = true;
             return true;
         }
         any = true;
-        m_started = true;
-        m_lastNull = s.integer(0) != 0;
-        m_last = s.text(1);
-        auto it = into.find(m_last);
-        if (it == into.end())
-            into.insert(m_last, readSums(s, 2));
-        else
-            add(*it, readSums(s, 2));
+        m_lastRow = s.integer(0);
+        Sums &to = m_sums[s.text(1)];
+        const bool open = s.integer(2) != 0, recentlyClosed = s.integer(3) != 0, closed = s.integer(4) != 0;
+        if (!open && !closed)
+            continue;
+        const auto value = [&s](int col) { return s.isNull(col) ? 0.0 : s.real(col); };
+        const double cost = value(5), cash = value(7), dividends = value(9);
+        if (open) {
+            to.openCost += cost;
+            to.openShares += value(6);
+            to.openCash += cash;
+            to.openPre += value(8);
+            to.openDividends += dividends;
+            to.openPost += value(10);
+            to.openCurrAnnual += value(11);
+            to.openTtmAnnual += value(12);
+        }
+        for (const auto &[counts, into] :
+             {std::pair{recentlyClosed, &to.closed12Months}, std::pair{closed, &to.closedAll}})
+            if (counts) {
+                into->invested += cost;
+                into->cash += cash;
+                into->dividends += dividends;
+            }
     }
     return false;
+}
+
+MyStatsData::SymbolSums MyStatsData::SumSlices::sums() const
+{
+    SymbolSums out = m_sums;
+    for (Sums &one : out)
+        for (double *v : fields(one))
+            *v = TextConv::finiteOrZero(*v);
+    return out;
 }
 
 MyStatsData::Sums MyStatsData::total(const SymbolSums &bySymbol)

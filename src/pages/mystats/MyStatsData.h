@@ -72,25 +72,28 @@ public:
     static SymbolSums sumsBySymbol(const Db &db, const QString &clientKey, const QDate &today,
                                    const QStringList *symbols = nullptr);
     // The sums of every symbol read a slice at a time, so that the window answers between slices of a large book:
-    // each read() reads symbols for about `budgetMs` (one at least) into `into`, lets the database go and
-    // remembers the last symbol read; the next read() goes on after it, in the order of the log's symbol index. No
-    // lock is held between slices; what is stored meanwhile reaches the symbols not read yet.
+    // each read() reads trades for about `budgetMs` (one at least; -1: to the end), lets the database go and
+    // remembers the last trade read; the next read() goes on after it. The trades are read in the log's own order
+    // (a scan of its pages, not a walk of the symbol index that visits each page again and again), and each
+    // symbol's sums are added in that order, as the query of one symbol adds them. No lock is held between slices;
+    // what is stored meanwhile reaches the trades not read yet.
     class SumSlices
     {
     public:
         SumSlices(QString clientKey, const QDate &today);
-        // Reads on; true once the last symbol has been read. Throws as sumsBySymbol does.
-        bool read(const Db &db, qint64 budgetMs, SymbolSums &into);
+        // Reads on; true once the last trade has been read. Throws as sumsBySymbol does.
+        bool read(const Db &db, qint64 budgetMs);
         bool done() const { return m_done; }
+        // The sums once done.
+        SymbolSums sums() const;
         const QString &clientKey() const { return m_clientKey; }
         const QDate &today() const { return m_today; }
 
     private:
         QString m_clientKey;
         QDate m_today;
-        bool m_started = false;
-        bool m_lastNull = false; // trades without a symbol come first
-        QString m_last;
+        std::optional<qint64> m_lastRow;
+        SymbolSums m_sums; // as added, before a sum that is not a number counts as 0
         bool m_done = false;
     };
     // Their total, added in the symbols' order: the same sums always give the same figures, read whole or

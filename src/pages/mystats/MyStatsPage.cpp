@@ -125,9 +125,14 @@ void MyStatsPage::refreshFigures()
 {
     if (!m_host.isOpen())
         return;
-    const App &a = app();
-    m_sliced.emplace(SlicedReading{MyStatsData::SumSlices(a.p_clientKey, QDate::currentDate()), {}, {}});
+    startReading();
     m_nextSlice.start();
+}
+
+void MyStatsPage::startReading()
+{
+    m_nextSlice.stop();
+    m_sliced.emplace(SlicedReading{MyStatsData::SumSlices(app().p_clientKey, QDate::currentDate()), {}});
 }
 
 void MyStatsPage::readSlice()
@@ -140,7 +145,7 @@ void MyStatsPage::readSlice()
     const App &a = app();
     SlicedReading &reading = *m_sliced;
     bool done = false;
-    if (!readSums([&] { done = reading.slices.read(a.p_db, m_sliceMs, reading.sums); })) {
+    if (!readSums([&] { done = reading.slices.read(a.p_db, m_sliceMs); })) {
         m_sliced.reset();
         m_bySymbol.reset();
         return;
@@ -152,6 +157,7 @@ void MyStatsPage::readSlice()
     // A symbol read before a store of it counts as stored now.
     SlicedReading finished = std::move(reading);
     m_sliced.reset();
+    MyStatsData::SymbolSums sums = finished.slices.sums();
     QStringList stored = finished.storedMeanwhile;
     stored.removeDuplicates();
     if (!stored.isEmpty()) {
@@ -163,10 +169,10 @@ void MyStatsPage::readSlice()
             return;
         }
         for (const QString &symbol : std::as_const(stored))
-            finished.sums.remove(symbol);
-        finished.sums.insert(now);
+            sums.remove(symbol);
+        sums.insert(now);
     }
-    m_bySymbol = std::move(finished.sums);
+    m_bySymbol = std::move(sums);
     m_client = finished.slices.clientKey();
     apply(MyStatsData::entryState(MyStatsData::Palette()));
     runSections(MyStatsData::total(*m_bySymbol));
@@ -174,27 +180,25 @@ void MyStatsPage::readSlice()
 
 void MyStatsPage::loadPage()
 {
-    // A reading in slices under way gives way to the whole one.
-    m_sliced.reset();
-    m_nextSlice.stop();
-    // Figures left from another client or an earlier visit go back to zero in the plain look first.
+    // Figures left from another client or an earlier visit go back to zero in the plain look first. The sums are
+    // read in slices as after a recalculation, the first at once: a book read within a slice shows its figures
+    // with the page, a large one when its last slice is read, the window answering meanwhile.
     apply(MyStatsData::entryState(MyStatsData::Palette()));
     m_bySymbol.reset();
-    App &a = app();
-    MyStatsData::SymbolSums bySymbol;
-    if (readSums([&] { bySymbol = MyStatsData::sumsBySymbol(a.p_db, a.p_clientKey, QDate::currentDate()); })) {
-        m_bySymbol = std::move(bySymbol);
-        m_client = a.p_clientKey;
-        runSections(MyStatsData::total(*m_bySymbol));
-    }
+    startReading();
+    readSlice();
 }
 
 void MyStatsPage::refreshSymbols(const QStringList &symbols)
 {
     // A run's stores of a moment: only their symbols' trades are read again, the other symbols' sums kept.
     App &a = app();
-    if (m_sliced)
+    if (m_sliced && m_sliced->slices.clientKey() == a.p_clientKey) {
         m_sliced->storedMeanwhile << symbols;
+        // The page's first reading is under way: it shows them at its end.
+        if (!m_bySymbol)
+            return;
+    }
     // A trade without a symbol is refreshed with the whole client's rows: the page reads them all again.
     if (!m_bySymbol || m_client != a.p_clientKey || symbols.isEmpty() || symbols.contains(QString())) {
         loadPage();

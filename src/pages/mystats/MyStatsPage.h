@@ -23,7 +23,7 @@ public:
     static QList<FormControl> controls();
 
     // The page load: every caption and figure back to its plain look and zero; the five sections fill in
-    // what they compute.
+    // what they compute once the sums are read (in slices, the first at once).
     void loadPage() override;
     // The stored figures of these symbols changed: their sums are read again, the others' kept from the load.
     void refreshSymbols(const QStringList &symbols) override;
@@ -88,11 +88,11 @@ private:
 
     bool isShowing() const;
 
-    // The reading in slices under way: the sums read so far, and the symbols stored meanwhile, read again at
-    // its end.
+    // A reading in slices begins afresh.
+    void startReading();
+    // The reading in slices under way, and the symbols stored meanwhile, read again at its end.
     struct SlicedReading {
         MyStatsData::SumSlices slices;
-        MyStatsData::SymbolSums sums;
         QStringList storedMeanwhile;
     };
     std::optional<SlicedReading> m_sliced;

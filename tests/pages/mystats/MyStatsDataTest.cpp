@@ -260,14 +260,18 @@ TEST_F(MyStatsDataTest, RunningTheSectionsTwiceChangesNothing)
     EXPECT_EQ(twice, once);
 }
 
-// The sums read a symbol a slice at a time are the sums read whole and symbol by symbol: every field of every
-// symbol, the trades without a symbol (NULL and '') together under the empty one.
+// The sums read a trade a slice at a time are the sums read whole and symbol by symbol: every field of every
+// symbol, the trades without a symbol (NULL and '') together under the empty one, each symbol's values added in
+// the order its own query adds them (KO's cost is 70 only so: 1e17 + 1 loses the 1).
 TEST_F(MyStatsDataTest, SumsReadInSlicesAreTheSumsReadWhole)
 {
     Portfolio::write(t.db, kToday);
     trade("N1", "", {"tl_trade_symbol", "", "tl_trade_amountInvested_initialCost", "100", "tl_trade_shares", "2"});
+    trade("K0", "", {"tl_trade_symbol", "KO", "tl_trade_amountInvested_initialCost", "1e17"});
     trade("N2", "", {"tl_trade_symbol", "", "tl_trade_amountInvested_initialCost", "50", "tl_trade_shares", "1"});
-    trade("K1", "", {"tl_trade_symbol", "KO", "tl_trade_amountInvested_initialCost", "70", "tl_trade_shares", "1"});
+    trade("K1", "", {"tl_trade_symbol", "KO", "tl_trade_amountInvested_initialCost", "1", "tl_trade_shares", "1"});
+    trade("K2", "", {"tl_trade_symbol", "KO", "tl_trade_amountInvested_initialCost", "-1e17"});
+    trade("K3", "", {"tl_trade_symbol", "KO", "tl_trade_amountInvested_initialCost", "70"});
     t.db.exec(QStringLiteral("UPDATE %1 SET tl_trade_symbol = NULL WHERE tl_trade_referenceNumber = 'N2'")
                   .arg(DbNames::tradeLog(Portfolio::kKey)));
     const auto fieldsOf = [](const MyStatsData::Sums &s) {
@@ -291,11 +295,13 @@ TEST_F(MyStatsDataTest, SumsReadInSlicesAreTheSumsReadWhole)
     const MyStatsData::SymbolSums each = MyStatsData::sumsBySymbol(t.db, Portfolio::kKey, kToday, &symbols);
 
     MyStatsData::SumSlices slices(Portfolio::kKey, kToday);
-    MyStatsData::SymbolSums sliced;
-    int slicesRead = 0;
-    while (!slices.read(t.db, 0, sliced))
+    int slicesRead = 1;
+    while (!slices.read(t.db, 0))
         ++slicesRead;
-    EXPECT_EQ(slicesRead, 5) << "NULL, '', AAPL, KO, MSFT";
+    // A slice of no time reads one trade; the last finds none left.
+    EXPECT_EQ(slicesRead - 1,
+              t.db.scalarNumber(QStringLiteral("SELECT count(*) FROM %1").arg(DbNames::tradeLog(Portfolio::kKey))));
+    const MyStatsData::SymbolSums sliced = slices.sums();
     EXPECT_EQ(sliced.keys(), symbols);
     EXPECT_EQ(whole.keys(), symbols);
     for (const QString &symbol : symbols) {
@@ -303,6 +309,7 @@ TEST_F(MyStatsDataTest, SumsReadInSlicesAreTheSumsReadWhole)
         EXPECT_EQ(fieldsOf(whole.value(symbol)), fieldsOf(each.value(symbol))) << symbol.toStdString();
     }
     EXPECT_EQ(sliced.value("").openCost, 150);
+    EXPECT_EQ(sliced.value("KO").openCost, 70);
     EXPECT_EQ(MyStatsData::total(sliced).openCost, 30000 + 150 + 70);
 }
 

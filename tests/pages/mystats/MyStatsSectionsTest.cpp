@@ -130,6 +130,41 @@ TEST(MyStatsSections, ARecalculationReadsTheSumsAgainInSlicesAndCountsWhatWasSto
     EXPECT_TRUE(f.notices.isEmpty());
 }
 
+// The press reads the sums a slice at a time too, the first at once: a book larger than a slice shows the entry
+// state until its last slice, the window answering between slices. A run's stores announced at every slice neither
+// start the reading again (it would never end) nor go missing when their symbol was read already.
+TEST(MyStatsSections, ThePressReadsTheSumsInSlicesThroughTheRunsStores)
+{
+    WinMainFixture f;
+    Portfolio::write(f.db(), QDate::currentDate(), kDemoKey);
+    WinMain &w = f.open();
+    settle(w);
+    MyStatsPage &s = *w.myStatsPage;
+    s.setSliceMs(0);
+    pressMyStats(w);
+    ASSERT_EQ(w.winMain_PagePanel->currentIndex(), MyStatsPage::PageIndex);
+
+    // The first slice has read AAPL's open trade, the first of the log.
+    ASSERT_TRUE(s.isReading());
+    const QColor plain = AppLook::p_colorWhiteOnBrown;
+    EXPECT_EQ(shown(s.TAB_MyStats_Label_CurrentMarketValueData), (Shown{"0.00", plain, false}));
+    EXPECT_NO_THROW(
+        writeElsewhere(f.app,
+                       QStringLiteral("UPDATE %1 SET tl_trade_uPL_cashValue = 20000 WHERE tl_trade_referenceNumber = ?")
+                           .arg(DbNames::tradeLog(kDemoKey)),
+                       {Portfolio::ref(kDemoKey, "AAPL", 1)}));
+    for (int slice = 0; slice < 20 && s.isReading(); ++slice) {
+        s.refreshSymbols({"AAPL"});
+        s.readSlice();
+    }
+    EXPECT_FALSE(s.isReading());
+    // AAPL as the job stored it, MSFT as it was: 20,000 + 14,000.
+    EXPECT_EQ(shown(s.TAB_MyStats_Label_CurrentMarketValueData),
+              (Shown{"34,000.00", AppLook::p_colorSuccessOnBrown, true}));
+    EXPECT_EQ(s.TAB_MyStats_Label_CostOfMyPortfolioData->text(), "30,000.00");
+    EXPECT_TRUE(f.notices.isEmpty());
+}
+
 TEST(MyStatsSections, AnotherClientFindsEveryFigureBackAtZero)
 {
     WinMainFixture f;
