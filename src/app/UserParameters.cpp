@@ -65,8 +65,31 @@ std::optional<int> UserParameters::sliderValue(const QString &name, int minimum,
     return int(std::clamp(d, double(minimum), double(maximum)));
 }
 
+std::optional<bool> UserParameters::holds(const QString &name, const QString &setting) const
+{
+    Stmt rows = m_db.prepare(QStringLiteral(
+        "SELECT typeof(parameterSetting), parameterSetting FROM user_Parameters WHERE parameterName = ?"));
+    rows.bind(1, name);
+    std::optional<bool> out;
+    while (rows.step()) {
+        // What a read gives back, letter case and all; a NULL or a blob is not the text.
+        const QString type = rows.text(0);
+        if (type == QLatin1String("null") || type == QLatin1String("blob") || rows.text(1) != setting)
+            return false;
+        out = true;
+    }
+    return out;
+}
+
 bool UserParameters::write(const QString &name, const QString &setting) const
 {
+    // A write of what every row holds already is not made: it would take the file's write lock, and wait for
+    // another connection's transaction or readers, to change nothing.
+    const std::optional<bool> same = holds(name, setting);
+    if (!same)
+        return false;
+    if (*same)
+        return true;
     return m_db.exec(QStringLiteral("UPDATE user_Parameters SET parameterSetting = ? WHERE parameterName = ?"),
                      {setting, name}) > 0;
 }
@@ -93,6 +116,8 @@ bool UserParameters::insertIfMissing(const QString &name, const QString &setting
 
 void UserParameters::store(const QString &name, const QString &setting) const
 {
+    if (holds(name, setting).value_or(false))
+        return;
     // Inside a caller's transaction the two steps are already one change.
     if (!sqlite3_get_autocommit(m_db.handle())) {
         if (!insertIfMissing(name, setting))

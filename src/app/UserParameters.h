@@ -73,16 +73,21 @@ public:
     std::optional<int> sliderValue(const QString &name, int minimum, int maximum,
                                    Reading reading = Reading::Leading) const;
 
-    // Updates every row of that name; false when there is none (nothing is inserted).
+    // Updates every row of that name; false when there is none (nothing is inserted). A setting every row holds
+    // already (the same text, letter case and all) is not written again.
     bool write(const QString &name, const QString &setting) const;
     bool writeFlag(const QString &name, bool ticked) const; // "True" / "False"
     bool writeNumber(const QString &name, int value) const; // whole-number text
     // Inserts the row when the name has none; a name that has a row keeps it, whatever it holds. True when
     // it inserted.
     bool insertIfMissing(const QString &name, const QString &setting) const;
-    // Updates the rows of that name, or inserts one when there is none (in one transaction).
+    // Updates the rows of that name, or inserts one when there is none (in one transaction); nothing when every
+    // row holds the setting already.
     void store(const QString &name, const QString &setting) const;
 
 private:
+    // Whether every row of the name holds the setting (none: there is no row).
+    std::optional<bool> holds(const QString &name, const QString &setting) const;
+
     const Db &m_db;
 };

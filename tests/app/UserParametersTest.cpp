@@ -7,6 +7,8 @@
 
 #include <QThread>
 
+#include <sqlcipher/sqlite3.h>
+
 namespace
 {
 
@@ -77,6 +79,51 @@ TEST_F(UserParametersTest, WritesOnlyUpdateExistingRows)
     // Names and values are bound: a quote in either is stored as text.
     EXPECT_FALSE(parameters.write(QStringLiteral("x' OR '1'='1"), QStringLiteral("hacked")));
     EXPECT_EQ(stored(Param::TAB_Stocks_DataView_FontSize), QStringList{"37"});
+}
+
+// A write of what the rows hold already changes nothing and is not made: it takes no write lock, so it neither waits
+// for another connection's transaction nor fails on it. Any other text is written, another letter case too.
+TEST_F(UserParametersTest, AWriteOfTheStoredTextIsNotMade)
+{
+    struct WriteCase {
+        QStringList rows; // stored beforehand; an entry "NULL" is a NULL
+        const char *written;
+        bool made;
+    };
+    const WriteCase cases[] = {
+        {{"12"}, "12", false},       {{"True"}, "true", true},   {{"true"}, "True", true}, {{"12"}, "12 ", true},
+        {{"12", "12"}, "12", false}, {{"12", "13"}, "12", true}, {{"NULL"}, "", true},     {{""}, "", false},
+    };
+    const QString name = Param::TAB_Stocks_DataView_FontSize;
+    for (const WriteCase &c : cases) {
+        t.db.execScript(QStringLiteral("DELETE FROM user_Parameters"));
+        for (const QString &row : c.rows)
+            if (row == QLatin1String("NULL"))
+                t.db.exec(
+                    QStringLiteral("INSERT INTO user_Parameters (parameterName, parameterSetting) VALUES (?, NULL)"),
+                    {name});
+            else
+                setting(name, row);
+        const int changesBefore = sqlite3_total_changes(t.db.handle());
+        EXPECT_TRUE(parameters.write(name, QString::fromUtf8(c.written))) << c.written;
+        EXPECT_EQ(sqlite3_total_changes(t.db.handle()) - changesBefore, c.made ? c.rows.size() : 0)
+            << c.rows.join('|').toStdString() << " <- " << c.written;
+        EXPECT_EQ(stored(name), QStringList(c.rows.size(), QString::fromUtf8(c.written))) << c.written;
+    }
+
+    // Another connection holds the write lock: the unchanged write returns without it.
+    t.db.execScript(QStringLiteral("DELETE FROM user_Parameters"));
+    setting(Param::TAB_Stocks_DataView_FontSize, "12");
+    setting(Param::TAB_Stocks_CheckBox_ShowAllStocks, "True");
+    Db other;
+    other.open(t.path(), QStringLiteral("test-key-0123456"));
+    other.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+    EXPECT_NO_THROW(EXPECT_TRUE(parameters.writeNumber(Param::TAB_Stocks_DataView_FontSize, 12)));
+    EXPECT_NO_THROW(EXPECT_TRUE(parameters.writeFlag(Param::TAB_Stocks_CheckBox_ShowAllStocks, true)));
+    EXPECT_NO_THROW(parameters.store(Param::TAB_Stocks_DataView_FontSize, QStringLiteral("12")));
+    // A missing row is still no write, and says so.
+    EXPECT_NO_THROW(EXPECT_FALSE(parameters.writeNumber(Param::TAB_Details_DataView_FontSize, 12)));
+    other.execScript(QStringLiteral("ROLLBACK"));
 }
 
 TEST_F(UserParametersTest, InsertIfMissingKeepsAnyRowAndStoreInsertsOrUpdates)

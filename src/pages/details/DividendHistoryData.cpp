@@ -9,7 +9,10 @@ QList<DividendHistoryData::Dividend> DividendHistoryData::load(const Db &db, con
     QList<Dividend> dividends;
     if (SymbolInfoData::isNoSymbol(symbol))
         return dividends;
-    db.exec(QStringLiteral("DELETE FROM common_DividendHistory WHERE divi_amount = '' AND divi_symbol = ?"), {symbol});
+    // Only when there is one to remove: a delete of nothing would still take the write lock and wait for it.
+    const QString empty = QStringLiteral("FROM common_DividendHistory WHERE divi_amount = '' AND divi_symbol = ?");
+    if (db.scalarNumber(QStringLiteral("SELECT EXISTS (SELECT 1 ") + empty + QLatin1Char(')'), {symbol}) != 0)
+        db.exec(QStringLiteral("DELETE ") + empty, {symbol});
     Stmt q = db.prepare(QStringLiteral("SELECT divi_amount, divi_declarationDate, divi_exDividendDate, "
                                        "divi_paymentDate, divi_recordDate FROM common_DividendHistory "
                                        "WHERE divi_symbol = ? ORDER BY divi_exDividendDate DESC"));

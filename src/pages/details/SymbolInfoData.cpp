@@ -67,13 +67,18 @@ SymbolInfoData::Info SymbolInfoData::load(const Db &db, const QString &symbol)
         info.hasMarketData = true;
         const QStringList copied{market.text(0), market.text(1), market.text(2), symbol};
         market.reset();
-        // A row that already holds the copy is not written: each load would otherwise commit a write of its own.
-        // IS compares with the column's affinity, as storing converts.
-        db.exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_companyName = ?1, "
-                               "sd_symbol_lastPrice = ?2, sd_symbol_priceDate = ?3 WHERE sd_symbol_symbol = ?4 "
-                               "AND NOT (sd_symbol_companyName IS ?1 AND sd_symbol_lastPrice IS ?2 "
-                               "AND sd_symbol_priceDate IS ?3)"),
-                copied);
+        // A row that already holds the copy is not written: each load would otherwise take the write lock, and
+        // wait for another connection's transaction, to change nothing. IS compares with the column's affinity, as
+        // storing converts.
+        const QString differs = QStringLiteral("WHERE sd_symbol_symbol = ?4 AND NOT (sd_symbol_companyName IS ?1 AND "
+                                               "sd_symbol_lastPrice IS ?2 AND sd_symbol_priceDate IS ?3)");
+        if (db.scalarNumber(QStringLiteral("SELECT EXISTS (SELECT 1 FROM common_StockData_plus_ClientData ") + differs +
+                                QLatin1Char(')'),
+                            copied) != 0)
+            db.exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_companyName = ?1, "
+                                   "sd_symbol_lastPrice = ?2, sd_symbol_priceDate = ?3 ") +
+                        differs,
+                    copied);
     }
 
     Stmt row = db.prepare(
