@@ -13,6 +13,35 @@ namespace
 
 constexpr qsizetype kProblemsNamed = 3;
 
+// The first table with a row whose record SQLite cannot read, in words; empty when every row reads. The integrity
+// check reads every page but no row's record: a record whose header gives its values more bytes than the row holds
+// passes it, and fails every read and update of the row's values ("database disk image is malformed").
+QString unreadableRow(const Db &db)
+{
+    QStringList tables;
+    {
+        Stmt q = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                           "upper(sql) NOT LIKE 'CREATE VIRTUAL TABLE%' ORDER BY name"));
+        while (q.step())
+            tables << q.text(0);
+    }
+    for (const QString &table : std::as_const(tables)) {
+        QStringList types;
+        for (const QString &column : db.columnNames(table))
+            types << QStringLiteral("typeof(%1)").arg(DbNames::quoted(column));
+        if (types.isEmpty())
+            continue;
+        try {
+            // Each value's type reads the whole header of its record and checks it against the row's size.
+            db.scalarNumber(QStringLiteral("SELECT count(*) FROM %1 WHERE (%2) IS NULL")
+                                .arg(DbNames::quoted(table), types.join(QStringLiteral(" || "))));
+        } catch (const DbError &e) {
+            return QStringLiteral("A row of the table %1 cannot be read: %2").arg(table, e.message());
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 QString integrityProblems(const Db &db)
@@ -33,7 +62,7 @@ QString integrityProblems(const Db &db)
                              .arg(qint64(pages)));
     }
     if (problems == QStringList{QStringLiteral("ok")})
-        return QString();
+        return unreadableRow(db);
     // A damaged page can make SQLite list a hundred problems: the first few say enough.
     QString text = problems.mid(0, kProblemsNamed).join(QLatin1Char('\n'));
     if (problems.size() > kProblemsNamed)

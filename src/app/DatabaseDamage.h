@@ -10,9 +10,9 @@ class Db;
 namespace DatabaseDamage
 {
 
-// PRAGMA integrity_check's findings, and a free-page count it does not judge, the first few one to a line; empty
-// when it finds the file sound. The full check: an index out of step with its table passes the quick one. Throws
-// DbError.
+// PRAGMA integrity_check's findings, and a free-page count it does not judge, the first few one to a line; when it
+// finds the file sound, a table with a row whose values cannot be read (which it does not judge); empty when none. The
+// full check: an index out of step with its table passes the quick one. Throws DbError.
 QString integrityProblems(const Db &db);
 
 // The start's check of the live database (run beside the window: the integrity check reads every page), in words

@@ -239,6 +239,41 @@ TEST_F(DatabaseRestoreTest, AFileWhoseHeaderCountsMoreFreePagesThanItHoldsIsRefu
                  DbError);
 }
 
+// SQLite's integrity check reads every page but no row's record: a record whose header gives a value more bytes than
+// the row holds passes it, and every read of the row's values and every update of the row then fails "database disk
+// image is malformed". Such a file is refused by the check a restore and the start share.
+TEST_F(DatabaseRestoreTest, AFileWithARowWhoseRecordDoesNotReadIsRefused)
+{
+    const QString path = dir.filePath(QStringLiteral("plain.db"));
+    makePlainDatabase(path);
+    {
+        Db plain;
+        plain.open(path, QString(), Db::Create::Never);
+        plain.exec(QStringLiteral("INSERT INTO user_Parameters (parameterName, parameterSetting) VALUES (?, ?)"),
+                   {QStringLiteral("xx_unreadable"), QStringLiteral("abcd")});
+    }
+    QByteArray bytes = TestFiles::read(path);
+    // The record: its header's size (3), the types of its two values (a text of 13 bytes, one of 4), the values.
+    const QByteArray record = QByteArrayLiteral("\x03\x27\x15xx_unreadableabcd");
+    const qsizetype at = bytes.indexOf(record);
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(bytes.indexOf(record, at + 1), -1);
+    bytes[at + 2] = '\x05'; // the second value now an integer of 6 bytes, two more than the row holds
+    TestFiles::write(path, bytes);
+
+    Db damaged;
+    damaged.open(path, QString(), Db::Create::Never);
+    ASSERT_EQ(damaged.scalarText(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    const QString refusal = DatabaseRestore::checkOpen(damaged);
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("The backup file is damaged:"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("A row of the table user_Parameters cannot be read")))
+        << refusal.toStdString();
+    EXPECT_TRUE(DatabaseDamage::found(damaged).contains(QStringLiteral("Restore My Data")));
+    // What the refusal spares the user: the start's settings update fails on this file.
+    EXPECT_THROW(damaged.exec(QStringLiteral("UPDATE user_Parameters SET parameterSetting = parameterSetting")),
+                 DbError);
+}
+
 // SQLite builds each table and index from its statement and finds it by the name of its entry in the file's list:
 // an entry that disagrees with its statement passes the integrity check and every read, and breaks a later write.
 // The list is taken only where every entry is one SQLite writes.
