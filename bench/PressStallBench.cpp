@@ -15,6 +15,7 @@
 
 #include "admin/WinAdmin.h"
 #include "app/App.h"
+#include "app/FiguresStamp.h"
 #include "app/Startup.h"
 #include "app/TextConv.h"
 #include "calc/Calc.h"
@@ -61,12 +62,7 @@ struct Program : OpenedBook::Program {
     bool quiet() const { return !window->recalculating() && settled(); }
 
     // The figures stored yesterday, as after a night: the next recalculation runs in full.
-    void newDay()
-    {
-        app->p_db.exec(QStringLiteral("UPDATE user_Parameters SET parameterSetting = replace(parameterSetting, ?, ?) "
-                                      "WHERE parameterName = 'figuresCurrentAt'"),
-                       {TextConv::todaySql(), TextConv::sqlDate(QDate::currentDate().addDays(-1))});
-    }
+    void newDay() { FiguresStamp::backdate(app->p_db, 1); }
 
     void showMarketData(const QString &service)
     {
@@ -246,8 +242,8 @@ void BM_Start(benchmark::State &state)
 }
 BENCHMARK(BM_Start)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// A 50-symbol Alpha Vantage run as the download press starts it (its recalculation first): to its first request
-// and to its closing line.
+// A 50-symbol Alpha Vantage run as the download press starts it (its recalculation after its stores): to its first
+// request and to its closing line.
 void BM_WebRun50(benchmark::State &state)
 {
     Program *opened = OpenedBook::opened<Program>(state);

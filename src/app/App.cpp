@@ -114,7 +114,7 @@ App::App()
 
 App::~App()
 {
-    p_db.close();
+    closeDatabase();
     if (m_dataFolderFd >= 0)
         ::close(m_dataFolderFd);
     if (s_instance == this)
@@ -252,7 +252,8 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     p_applicationFolder = childFolder(QStandardPaths::GenericDataLocation);
     p_documentsFolder = childFolder(QStandardPaths::DocumentsLocation);
     p_db_file = QDir(p_applicationFolder).filePath(QLatin1String(kDbFileName));
-    p_db.close();
+    closeDatabase();
+    takeFiguresRecord();
     if (m_dataFolderFd >= 0)
         ::close(m_dataFolderFd);
     m_dataFolderFd = ::open(QFile::encodeName(p_applicationFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -288,6 +289,7 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
         throw unopened(plain, e);
     }
     m_openedPlain = plain;
+    trustFiguresRecord();
     try {
         // The program's journal mode: a file set to another (a restored backup in WAL mode) gets its log folded
         // in and is brought back, so that a backup's copy of the file holds every committed row.
@@ -311,6 +313,42 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
         encryptPlainDatabase();
     else
         ensureDatabaseWritable();
+}
+
+void App::closeDatabase()
+{
+    if (!p_db.isOpen())
+        return;
+    QString stamp;
+    try {
+        if (!FiguresStamp::current(p_db, &stamp))
+            stamp.clear();
+    } catch (const DbError &) {
+        stamp.clear();
+    }
+    const QString identity = p_db.fileIdentity();
+    p_db.close();
+    if (!p_applicationFolder.isEmpty() && !p_db_file.isEmpty())
+        FiguresStamp::recordClose(p_applicationFolder, p_db_file, identity, stamp);
+}
+
+void App::takeFiguresRecord()
+{
+    m_figuresRecord = FiguresStamp::takeRecord(p_applicationFolder, p_db_file);
+}
+
+void App::trustFiguresRecord()
+{
+    FiguresStamp::trust(p_db, m_figuresRecord);
+    m_figuresRecord = {};
+}
+
+void App::removeStampRows()
+{
+    const QStringList names = {QStringLiteral("figuresChanges"), QStringLiteral("figuresCurrentAt")};
+    const QString where = QStringLiteral(" FROM user_Parameters WHERE parameterName IN (?, ?)");
+    if (p_db.scalarNumber(QStringLiteral("SELECT count(*)") + where, names) > 0)
+        p_db.exec(QStringLiteral("DELETE") + where, names);
 }
 
 void App::completeDatabase()
@@ -357,6 +395,7 @@ void App::completeDatabase()
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winFollowedStocks);
     MERVOLIN_STEP(m_0_CreateTable_user_Parameters);
     MERVOLIN_STEP(m_user_Parameters_setDefaultValues);
+    MERVOLIN_STEP(removeStampRows);
 }
 
 void App::ensureDatabaseWritable()

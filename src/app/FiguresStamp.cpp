@@ -1,71 +1,175 @@
 #include "app/FiguresStamp.h"
 
 #include "app/Db.h"
+#include "app/StagedFile.h"
 #include "app/TextConv.h"
-#include "app/UserParameters.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 
-#ifdef Q_OS_UNIX
 #include <sys/stat.h>
-#endif
 
 namespace
 {
 
-// The database file itself: a restore puts another file in its place (a rename), whatever figures it holds, while
-// every write of SQLite's goes into the file in place. Empty where the system gives no identity.
-QString fileIdentity(const Db &db)
-{
-#ifdef Q_OS_UNIX
-    struct stat st;
-    if (::stat(QFile::encodeName(db.path()).constData(), &st) == 0)
-        return QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
-#else
-    Q_UNUSED(db);
-#endif
-    return QString();
-}
-
-// A database without the settings table (made by hand, not by the start) keeps no stamp: every recalculation runs.
+// A database without the client list (made by hand, not by the start) keeps no stamp: every recalculation runs.
 bool keepsStamp(const Db &db)
 {
     return db.scalarNumber(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                           {QStringLiteral("user_Parameters")}) > 0;
+                           {QStringLiteral("user_Clients")}) > 0;
 }
 
-qint64 changeCount(const Db &db)
+QString stampOf(qint64 changes, const QString &client, const QString &date)
 {
-    return UserParameters(db).text(Param::figuresChanges).value_or(QString()).toLongLong();
+    return QStringLiteral("%1 %2 %3").arg(changes).arg(client, date);
+}
+
+// The file as the system has it: identity, size and times to the nanosecond. Empty when it cannot be read.
+QMap<QString, QString> fileFacts(const QString &file)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    const auto ns = [](const timespec &t) { return QString::number(qint64(t.tv_sec) * 1000000000 + t.tv_nsec); };
+    return {
+        {QStringLiteral("identity"), QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino))},
+        {QStringLiteral("size"), QString::number(qint64(st.st_size))},
+        {QStringLiteral("modified"), ns(st.st_mtim)},
+        {QStringLiteral("changed"), ns(st.st_ctim)},
+    };
+}
+
+// A journal beside the file: a transaction that did not end, which the next connection rolls back into the file.
+bool journalLeft(const QString &file)
+{
+    return QFileInfo::exists(file + QStringLiteral("-journal")) || QFileInfo::exists(file + QStringLiteral("-wal"));
+}
+
+const QStringList kRecordKeys = {QStringLiteral("identity"), QStringLiteral("size"),   QStringLiteral("modified"),
+                                 QStringLiteral("changed"),  QStringLiteral("client"), QStringLiteral("date")};
+
+} // namespace
+
+namespace
+{
+
+// The count before the first read (of a read transaction the caller may hold): a change counted after it leaves
+// the stamp behind, and one counted before it has committed, so the reads see it.
+QString stampNow(const Db &db, bool *kept)
+{
+    const qint64 changes = db.unrefreshedChanges();
+    *kept = keepsStamp(db);
+    if (!*kept)
+        return QString();
+    const QString selected =
+        db.scalarText(QStringLiteral("SELECT key FROM user_Clients WHERE selected = 'True' LIMIT 1"));
+    return stampOf(changes, selected, TextConv::todaySql());
 }
 
 } // namespace
 
 QString FiguresStamp::now(const Db &db)
 {
-    const QString selected =
-        db.scalarText(QStringLiteral("SELECT key FROM user_Clients WHERE selected = 'True' LIMIT 1"));
-    return QStringLiteral("%1 %2 %3 %4").arg(changeCount(db)).arg(selected, TextConv::todaySql(), fileIdentity(db));
+    bool kept = false;
+    return stampNow(db, &kept);
 }
 
 bool FiguresStamp::current(const Db &db, QString *stampNow)
 {
-    const bool kept = keepsStamp(db);
-    const std::optional<QString> stored = kept ? UserParameters(db).text(Param::figuresCurrentAt) : std::nullopt;
-    const QString stamp = kept ? now(db) : QString();
+    bool kept = false;
+    const QString stamp = ::stampNow(db, &kept);
     if (stampNow)
         *stampNow = stamp;
-    return stored && *stored == stamp;
+    const QString stored = db.fileNote();
+    return kept && !stored.isEmpty() && stored == stamp;
 }
 
 void FiguresStamp::stored(const Db &db, const QString &stamp)
 {
-    if (!stamp.isEmpty() && keepsStamp(db))
-        UserParameters(db).store(Param::figuresCurrentAt, stamp);
+    db.setFileNote(stamp);
 }
 
-void FiguresStamp::changed(const Db &db)
+void FiguresStamp::backdate(const Db &db, int days)
 {
-    if (keepsStamp(db))
-        UserParameters(db).store(Param::figuresChanges, QString::number(changeCount(db) + 1));
+    QString note = db.fileNote();
+    const QString today = TextConv::todaySql();
+    if (note.endsWith(today)) {
+        note.chop(today.size());
+        db.setFileNote(note + TextConv::sqlDate(QDate::currentDate().addDays(-days)));
+    }
+}
+
+void FiguresStamp::recordClose(const QString &folder, const QString &file, const QString &identity,
+                               const QString &stamp)
+{
+    const QString path = QDir(folder).filePath(QLatin1String(kRecordName));
+    try {
+        const QStringList parts = stamp.split(QLatin1Char(' '));
+        QMap<QString, QString> facts = fileFacts(file);
+        const bool recordable = parts.size() == 3 && !identity.isEmpty() && Db::openConnections(identity) == 0 &&
+                                facts.value(QStringLiteral("identity")) == identity && !journalLeft(file);
+        if (!recordable) {
+            QFile::remove(path);
+            return;
+        }
+        facts.insert(QStringLiteral("client"), parts.at(1));
+        facts.insert(QStringLiteral("date"), parts.at(2));
+        QByteArray text;
+        for (const QString &key : kRecordKeys)
+            text += key.toUtf8() + '=' + facts.value(key).toUtf8() + '\n';
+        StagedFile staged;
+        if (!staged.open(folder) || !staged.write(text) || !staged.replace(QLatin1String(kRecordName)))
+            QFile::remove(path);
+    } catch (...) {
+        QFile::remove(path);
+    }
+}
+
+FiguresStamp::Record FiguresStamp::takeRecord(const QString &folder, const QString &file)
+{
+    const QString path = QDir(folder).filePath(QLatin1String(kRecordName));
+    Record record;
+    try {
+        QFile f(path);
+        QByteArray text;
+        if (f.open(QIODevice::ReadOnly))
+            text = f.read(4096);
+        f.close();
+        QFile::remove(path);
+        // Exactly the keys written, each once.
+        QMap<QString, QString> read;
+        for (const QByteArray &line : text.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const qsizetype eq = line.indexOf('=');
+            const QString key = QString::fromUtf8(line.left(eq));
+            if (eq <= 0 || !kRecordKeys.contains(key) || read.contains(key))
+                return {};
+            read.insert(key, QString::fromUtf8(line.mid(eq + 1)));
+        }
+        if (read.size() != kRecordKeys.size() || journalLeft(file))
+            return {};
+        const QMap<QString, QString> facts = fileFacts(file);
+        for (const QString &key : facts.keys())
+            if (facts.value(key) != read.value(key))
+                return {};
+        if (facts.isEmpty() || !QDate::fromString(read.value(QStringLiteral("date")), Qt::ISODate).isValid() ||
+            read.value(QStringLiteral("client")).contains(QLatin1Char(' ')))
+            return {};
+        record.identity = read.value(QStringLiteral("identity"));
+        record.client = read.value(QStringLiteral("client"));
+        record.date = read.value(QStringLiteral("date"));
+    } catch (...) {
+        return {};
+    }
+    return record;
+}
+
+void FiguresStamp::trust(const Db &db, const Record &record)
+{
+    const bool same = !record.identity.isEmpty() && db.fileIdentity() == record.identity;
+    db.setFileNote(same ? stampOf(db.unrefreshedChanges(), record.client, record.date) : QString());
 }

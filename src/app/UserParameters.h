@@ -41,10 +41,6 @@ inline const QString p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds =
 inline const QString Alphavantage = QStringLiteral("Alphavantage");
 inline const QString MarketStack = QStringLiteral("MarketStack");
 inline const QString Tiingo = QStringLiteral("Tiingo");
-// The stored figures' freshness (FiguresStamp): the count of changes that did not refresh them, and the stamp of
-// the last full recalculation.
-inline const QString figuresChanges = QStringLiteral("figuresChanges");
-inline const QString figuresCurrentAt = QStringLiteral("figuresCurrentAt");
 } // namespace Param
 
 // The one way to user_Parameters: one row per setting, a name and its text (no unique key; a read takes the

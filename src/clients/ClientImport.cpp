@@ -1,7 +1,6 @@
 #include "clients/ClientImport.h"
 
 #include "app/Db.h"
-#include "app/FiguresStamp.h"
 #include "app/Schema.h"
 
 #include <QSet>
@@ -95,8 +94,8 @@ QString apply(const Db &db, const ClientFileReader::Client &client, Mode mode, c
     Schema::createClientTables(db, client.key);
     insertRows(db, DbNames::symbolData(client.key), Schema::symbolDataColumns(), client.positionRows, stop);
     insertRows(db, DbNames::tradeLog(client.key), Schema::tradeLogColumns(), client.tradeRows, stop);
-    // A book imported whole is not refreshed here: the next recalculation runs in full.
-    FiguresStamp::changed(db);
+    // A book imported whole is not refreshed here: its commit counts a change, and the next recalculation runs in
+    // full.
     // The last look before the commit: a stop asked for now still leaves the database as it was.
     if (stop && stop())
         throw Stopped();

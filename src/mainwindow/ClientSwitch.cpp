@@ -2,7 +2,6 @@
 
 #include "app/App.h"
 #include "app/Db.h"
-#include "app/FiguresStamp.h"
 #include "clients/ClientAccounts.h"
 #include "pages/stocks/StocksRecord.h"
 
@@ -64,8 +63,12 @@ ClientSwitch::Result ClientSwitch::switchTo(App &app, const QString &email)
     {
         Transaction tx(db);
         const QString before = selectedClient(db).value_or(Client()).key;
-        db.exec(QStringLiteral("UPDATE user_Clients SET selected = 'False'"));
-        db.exec(QStringLiteral("UPDATE user_Clients SET selected = 'True' WHERE email = ?"), {email});
+        // Only the rows whose mark changes are written: a switch to the client already current changes nothing.
+        db.exec(QStringLiteral("UPDATE user_Clients SET selected = 'False' WHERE email IS NOT ? AND selected IS NOT "
+                               "'False'"),
+                {email});
+        db.exec(QStringLiteral("UPDATE user_Clients SET selected = 'True' WHERE email = ? AND selected IS NOT 'True'"),
+                {email});
         std::optional<Client> picked = selectedClient(db);
         if (!picked) {
             // The picked client was deleted after the selector was filled.
@@ -76,10 +79,8 @@ ClientSwitch::Result ClientSwitch::switchTo(App &app, const QString &email)
         r.client = picked.value_or(Client());
         // The shared rows hold the totals of the client whose figures were stored last, the one marked selected
         // before; another client's start empty and wait for the recalculation.
-        if (r.client.key != before) {
+        if (r.client.key != before)
             clearPositionTotals(db);
-            FiguresStamp::changed(db);
-        }
         tx.commit();
     }
     app.p_clientEmail = r.client.email;

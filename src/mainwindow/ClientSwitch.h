@@ -36,7 +36,7 @@ public:
 
     // Makes the client with this e-mail current: exactly one row of user_Clients selected,
     // app.p_clientEmail and app.p_clientKey set. Another client than the one marked selected before empties the
-    // seventeen position columns of the shared stock table and counts a change of the figures (FiguresStamp); the
+    // seventeen position columns of the shared stock table, a change of the figures that the commit counts; the
     // caller then asks for the full recalculation (PageHost::runCalculations), which runs off the window's thread.
     static Result switchTo(App &app, const QString &email);
 

@@ -141,11 +141,13 @@ public:
         int end = 0;
     };
     static QList<Batch> storeBatches(int count, const std::function<QString(int)> &symbolOf);
-    // The run starts with the full recalculation of the current client's figures, in batches of symbols stored
+    // The run ends with the full recalculation of the current client's figures, in batches of symbols stored
     // as above, with its progress on the banner (the download press asks for it, and every press that recalculates,
-    // through MarketDataJobs::recalculate). It is left out while the figures are current (FiguresStamp), and
-    // waits on its own thread for one that runs.
-    void setRecalculateFirst(bool first) { m_recalculateFirst = first; }
+    // through MarketDataJobs::recalculate): after the run's own stores, which refresh what they change, and before
+    // its closing line, also when it failed (a stopped run leaves it to the next press). So a run's first request
+    // never waits for it. It is left out while the figures are current (FiguresStamp), and waits on its own thread
+    // for one that runs.
+    void setRecalculates(bool recalculates) { m_recalculates = recalculates; }
 
     // Posts the run's closing line: ended, what it stored and skipped; the grids reload as asked. A run whose
     // list the user cleared before its end says that it was stopped, and what it did not download.
@@ -181,6 +183,8 @@ private:
 
     // The full recalculation as stores of every symbol's refresh (MarketDataSettings::everySymbol), in batches.
     void recalculateAll();
+    // recalculateAll once, for a run that asked for it.
+    void recalculateAsked();
 
     // The run's last word: "<who> ended: ..." or, with a failure, "<who> stopped at <item>: <failure>. ...".
     QString closingLine(bool stopped, const QString &failure) const;
@@ -219,6 +223,7 @@ private:
     QString m_lastNotice;         // the notice of the symbol before, while notices come in a row
     QString m_lastNoticeItem;
     bool m_noticeInPass = false;
-    bool m_recalculateFirst = false;
+    bool m_recalculates = false;
+    bool m_recalculated = false;
     bool m_recalculating = false; // its stores are announced together at its end
 };

@@ -103,7 +103,7 @@ MarketDataSettings MarketDataJobs::resolvedSettings() const
 }
 
 bool MarketDataJobs::start(MarketDataJob job, const QStringList &symbolsOrFiles, const QString &accessKey,
-                           bool recalculateFirst)
+                           bool recalculate)
 {
     const int i = index(job);
     if (m_running[i]) {
@@ -120,12 +120,12 @@ bool MarketDataJobs::start(MarketDataJob job, const QStringList &symbolsOrFiles,
     const quint64 generation = ++m_generation[i];
     std::shared_ptr<MarketDataShared> shared = m_shared;
     MarketDataJobThread *thread = m_threads[i];
-    const auto run = [thread, job, list, settings, shared, accessKey, symbolsOrFiles, generation, recalculateFirst] {
+    const auto run = [thread, job, list, settings, shared, accessKey, symbolsOrFiles, generation, recalculate] {
         if (settings.beforeRun)
             settings.beforeRun();
         {
             JobRun run(*thread, settings, shared, accessKey);
-            run.setRecalculateFirst(recalculateFirst);
+            run.setRecalculates(recalculate);
             // Counted before anything can stop the run: a run stopped at its start says what it did not download.
             if (isWebJob(job))
                 run.setItemCount(list->count());

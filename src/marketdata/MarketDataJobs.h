@@ -78,12 +78,12 @@ public:
     // Starts the job: symbols for the web jobs (used as they stand, empty pieces kept), file paths for the
     // import; the access key of the chosen service. False when the job runs already, or for a web job while
     // another web job runs. Files given while the import runs join its list and are read by that run.
-    // `recalculateFirst`: the run starts with the full recalculation (JobRun::setRecalculateFirst).
+    // `recalculate`: the run ends with the full recalculation (JobRun::setRecalculates).
     bool start(MarketDataJob job, const QStringList &symbolsOrFiles, const QString &accessKey = {},
-               bool recalculateFirst = false);
+               bool recalculate = false);
 
     // The full recalculation of the current client's figures, off the window's thread: a run of its own
-    // (JobRun::setRecalculateFirst, with nothing after it), which leaves it out while the figures are current
+    // (JobRun::setRecalculates, with nothing before it), which leaves it out while the figures are current
     // (FiguresStamp). Asked while it runs, it runs once more after it, so no change made meanwhile is missed;
     // never two at once.
     void recalculate();

@@ -459,7 +459,7 @@ TEST_F(AloneSteps, AStepThatRunsAloneIsRefusedWhileAnyJobRuns)
                             pause.arm();
                             // A recalculation runs only over figures a change left behind.
                             if (job == MarketDataJob::Recalculation)
-                                FiguresStamp::changed(db());
+                                FiguresStamp::backdate(db(), 1);
                             const QStringList items = MarketDataJobs::isWebJob(job) ? QStringList{QStringLiteral("KO")}
                                                                                     : QStringList{metaStock};
                             ASSERT_TRUE(window->marketDataJobs().start(job, items, QStringLiteral("key-1")));

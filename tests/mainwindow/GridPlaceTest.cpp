@@ -5,7 +5,6 @@
 #include "StoredFiguresFixture.h"
 #include "admin/WinBackupSingleClient.h"
 #include "admin/WinBackups.h"
-#include "app/FiguresStamp.h"
 #include "platform/DataGridModel.h"
 
 #include <QDir>
@@ -254,7 +253,6 @@ TEST_F(GridPlace, EveryGridKeepsTheUsersSortSelectionAndScrollThroughEveryReload
              f.db().exec("UPDATE all_MarketData SET priceClose = ? WHERE symbol = 'ZZ05'",
                          {QString::number(600 + round)});
              // Written by hand: a change that refreshed nothing, which the next recalculation sees.
-             FiguresStamp::changed(f.db());
              inAdministration([](WinAdmin *) {});
              showPage(g.page);
              DataGrid *grid = gridOf(g);
@@ -485,6 +483,8 @@ protected:
                 close(one);
             }
             close(files);
+            // Its close asks for the recalculation the hand-written stores above left to do: a backup waits for it.
+            settle(*w);
         }
         if (QWidget *backups = openFrom(admin->Client_CanBtn_Backups, &WinBackups::existing)) {
             act(backups);

@@ -156,7 +156,6 @@ TEST_F(StoredFigures, ASecondClearChangesNothingAfterAFirst)
                 "('ZED', '0.25', ?)",
                 {day(-5)});
     // Written by hand: a change that refreshed nothing, as a day passing leaves the figures.
-    FiguresStamp::changed(f.db());
     int recalculations = 0;
     QObject::connect(&w->marketDataJobs(), &MarketDataJobs::reported, w,
                      [&](MarketDataJob, const MarketDataReport &r) { recalculations += r.recalculated ? 1 : 0; });
@@ -185,9 +184,7 @@ TEST_F(StoredFigures, ADownloadPressRecalculatesEveryFigureOnTheJobsThread)
         f.db().exec("UPDATE " + DbNames::tradeLog(kDemoKey) +
                     " SET tl_trade_daysHeld = '1' WHERE tl_trade_referenceNumber = 'ZED_1'");
         // The figures were stored yesterday.
-        f.db().exec("UPDATE user_Parameters SET parameterSetting = replace(parameterSetting, ?, ?) "
-                    "WHERE parameterName = 'figuresCurrentAt'",
-                    {day(0), day(-1)});
+        FiguresStamp::backdate(f.db(), 1);
         QStringList banners;
         const QMetaObject::Connection watch =
             QObject::connect(&w->marketDataJobs(), &MarketDataJobs::reported, w,

@@ -23,10 +23,9 @@ inline bool recalculationEnded(WinMain &w, int timeoutMs = 30000)
     return true;
 }
 
-// Data a test wrote by hand, as no step of the program writes it, counted as a change that refreshed nothing; then
-// the window's recalculation, waited for.
+// Data a test wrote by hand, as no step of the program writes it, is counted as a change that refreshed nothing
+// (the database layer counts every write); then the window's recalculation, waited for.
 inline bool recalculateAfterHandWrites(WinMain &w)
 {
-    FiguresStamp::changed(app().p_db);
     return w.runCalculations() && recalculationEnded(w);
 }

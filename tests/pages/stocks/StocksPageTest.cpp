@@ -1,6 +1,5 @@
 #include "pages/stocks/StocksPage.h"
 #include "app/App.h"
-#include "app/FiguresStamp.h"
 #include "app/TextConv.h"
 #include "mainwindow/WinMain.h"
 #include "pages/details/DetailsPage.h"
@@ -367,7 +366,6 @@ TEST(StocksPageClear, ForgetsTheSymbolEmptiesTheSearchAndRecalculates)
     StocksPage &s = *w.stocksPage;
     // A trade and a price that came in while the window was open, written by hand: a change that refreshed nothing.
     f.openTrade(kDemoKey, QStringLiteral("D1"), QStringLiteral("AAA"), QStringLiteral("3"), QStringLiteral("15"));
-    FiguresStamp::changed(f.db());
     f.app.p_currentSelectionSymbol = QStringLiteral("AAA");
     f.app.p_currentSelectionCompany = QStringLiteral("Alpha");
     s.TAB_Stocks_TextField_Symbols->setText(QStringLiteral("aa"));
@@ -392,7 +390,6 @@ TEST(StocksPageClear, ForgetsTheSymbolEmptiesTheSearchAndRecalculates)
 
     // A recalculation that fails is told on the banner with the database's words, and the button comes back.
     f.db().exec("DROP TABLE all_MarketData");
-    FiguresStamp::changed(f.db());
     QTest::mouseClick(s.TAB_Stocks_CanBtn_Clear, Qt::LeftButton);
     EXPECT_TRUE(s.TAB_Stocks_CanBtn_Clear->isEnabled());
     settle(w);
@@ -422,7 +419,6 @@ TEST(StocksPageClear, OneRecalculationValuesEveryFigureAtTheNewPrice)
 
         // Written by hand: a change that refreshed nothing.
         f.db().exec("UPDATE all_MarketData SET priceClose = '110', priceDate = '2024-05-02' WHERE symbol = 'KO'");
-        FiguresStamp::changed(f.db());
         if (byStart) {
             f.closeWindow();
             w = &f.open();
