@@ -27,10 +27,11 @@ run: deps
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-# The tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder of their own.
+# The tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder of their own: the test
+# programs and what they link, not the program itself.
 test-sanitize: deps
 	cmake -S . -B $(BUILD_DIR)-sanitize -DCMAKE_BUILD_TYPE=Sanitize -DMERVOLIN_SANITIZE=ON
-	cmake --build $(BUILD_DIR)-sanitize -j $(JOBS)
+	cmake --build $(BUILD_DIR)-sanitize -j $(JOBS) --target mervolin_tests
 	cd $(BUILD_DIR)-sanitize && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The include layering (docs/ARCHITECTURE.md) and the source layout (.clang-format); both run to the end.
