@@ -88,6 +88,40 @@ struct DataGrid::Impl {
         int horizontal = 0;
     };
     Place place;
+    // The row the user had at the top while the grid itself placed the view since (rows that lacked it, or an
+    // end of the list that held it below the top): the rows that follow bring it back, a search undone among them.
+    QString userTop;
+    int placedVertical = -1; // the scroll bar's value the grid left; another is the user's own scroll
+    // The current row is the one a sort follows while it is highlighted; one whose highlight went is not.
+    QModelIndex followedRow() const
+    {
+        const QModelIndex current = view->currentIndex();
+        return current.isValid() && view->selectionModel()->isRowSelected(current.row(), QModelIndex()) ? current
+                                                                                                        : QModelIndex();
+    }
+    // The key of the row the user has at the top.
+    QString topKey() const
+    {
+        if (!userTop.isEmpty() && view->verticalScrollBar()->value() == placedVertical)
+            return userTop;
+        const int top = view->rowAt(0);
+        return top >= 0 ? model->rowKey(top) : QString();
+    }
+    // The view scrolled so that the row stands at the top, as far as the rows below it allow.
+    void showAtTop(int row)
+    {
+        QHeaderView *rows = view->verticalHeader();
+        view->verticalScrollBar()->setValue(view->verticalScrollMode() == QAbstractItemView::ScrollPerItem
+                                                ? rows->visualIndex(row)
+                                                : rows->sectionPosition(row));
+    }
+    // The grid placed the view, wanting this row at the top.
+    void placed(const QString &wantedTop)
+    {
+        placedVertical = view->verticalScrollBar()->value();
+        const int top = view->rowAt(0);
+        userTop = top >= 0 && model->rowKey(top) == wantedTop ? QString() : wantedTop;
+    }
 };
 
 namespace
@@ -160,11 +194,8 @@ DataGrid::DataGrid(const RowKey &key, QWidget *parent) : QWidget(parent), d(std:
         if (logicalIndex < 0)
             return;
         d->orderChosen = false; // the user's latest choice of order wins
-        const Qt::SortOrder order = d->header->sortIndicatorOrder();
-        d->model->sort(logicalIndex, order);
-        if (d->view->currentIndex().isValid())
-            d->view->scrollTo(d->view->currentIndex());
-        emit columnSorted(visual(logicalIndex), order);
+        sortShowingPlace(logicalIndex, d->header->sortIndicatorOrder());
+        emit columnSorted(visual(logicalIndex), d->header->sortIndicatorOrder());
     });
     connect(v, &QAbstractItemView::pressed, this,
             [this](const QModelIndex &i) { emit cellPressed(i.row(), visual(i.column())); });
@@ -486,12 +517,9 @@ void DataGrid::rowsChanging()
     p.held = true;
     for (int row : selectedRows())
         p.selected << rowKey(row);
-    const QModelIndex current = d->view->currentIndex();
-    if (current.isValid())
+    if (const QModelIndex current = d->followedRow(); current.isValid())
         p.current = rowKey(current.row());
-    const int top = d->view->rowAt(0);
-    if (top >= 0)
-        p.top = rowKey(top);
+    p.top = d->topKey();
     p.vertical = d->view->verticalScrollBar()->value();
     p.horizontal = d->view->horizontalScrollBar()->value();
 }
@@ -508,6 +536,7 @@ void DataGrid::rowsChanged(bool reloaded)
         d->view->clearSelection();
         d->view->scrollToTop();
         d->view->horizontalScrollBar()->setValue(0);
+        d->placed(QString());
         return;
     }
     if (!p.held || rowCount() == 0 || columnCount() == 0)
@@ -555,23 +584,18 @@ void DataGrid::rowsChanged(bool reloaded)
     // The scroll bars know the new rows' extent only once the view has laid them out.
     d->view->doItemsLayout();
     d->view->horizontalScrollBar()->setValue(p.horizontal);
-    if (followCurrent) {
-        // In an order the page chose the row at the top is another: the view shows the current row, as a header
-        // press does.
-        const int current = find(p.current);
-        if (current >= 0)
-            d->view->scrollTo(d->model->index(current, std::max(0, d->view->columnAt(0))));
-        else
-            d->view->verticalScrollBar()->setValue(0);
+    if (const int current = find(p.current); followCurrent && current >= 0) {
+        // In an order the page chose the row at the top is another: the view shows the highlighted current row, as
+        // a header press does.
+        d->view->scrollTo(d->model->index(current, std::max(0, d->view->columnAt(0))));
+        d->placed(QString());
         return;
     }
-    QHeaderView *rows = d->view->verticalHeader();
-    const int top = find(p.top);
-    int vertical = p.vertical;
-    if (top >= 0)
-        vertical = d->view->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? rows->visualIndex(top)
-                                                                                     : rows->sectionPosition(top);
-    d->view->verticalScrollBar()->setValue(vertical);
+    if (const int top = find(p.top); top >= 0)
+        d->showAtTop(top);
+    else
+        d->view->verticalScrollBar()->setValue(p.vertical);
+    d->placed(p.top);
 }
 
 GridRows DataGrid::newRows() const
@@ -786,9 +810,28 @@ void DataGrid::sortByColumn(int column, Qt::SortOrder order)
         return;
     d->header->setSortIndicator(l, order);
     d->orderChosen = false;
-    d->model->sort(l, order);
-    if (d->view->currentIndex().isValid())
-        d->view->scrollTo(d->view->currentIndex());
+    sortShowingPlace(l, order);
+}
+
+void DataGrid::sortShowingPlace(int logicalColumn, Qt::SortOrder order)
+{
+    // The highlighted current row stays in view; without one the row at the top stays at the top.
+    const QString top = d->topKey();
+    d->model->sort(logicalColumn, order);
+    if (const QModelIndex followed = d->followedRow(); followed.isValid()) {
+        d->view->scrollTo(followed);
+        d->placed(QString());
+        return;
+    }
+    if (top.isEmpty())
+        return;
+    d->view->doItemsLayout();
+    for (int row = 0; row < rowCount(); ++row)
+        if (rowKey(row) == top) {
+            d->showAtTop(row);
+            break;
+        }
+    d->placed(top);
 }
 
 void DataGrid::sortAgain()

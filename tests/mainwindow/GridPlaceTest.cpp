@@ -592,7 +592,13 @@ protected:
                 break;
             }
         const Taken now = placeOn(grid, before.column);
-        EXPECT_EQ(now.selected, before.selected) << "the selection";
+        QStringList selected = before.selected;
+        // Details' trades grid highlights the trade its form holds, and none once the form empties.
+        if (grid == w->detailsPage->tradesGrid->TAB_Details_Ledger_DataView) {
+            const QString loaded = w->detailsPage->tradeForm->p_TAB_Details_Ledger_LoadedReferenceNumber;
+            selected = loaded.isEmpty() ? QStringList() : QStringList{loaded};
+        }
+        EXPECT_EQ(now.selected, selected) << "the selection";
         EXPECT_EQ(now.top, before.top) << "the row at the top";
     }
 
@@ -721,14 +727,185 @@ TEST_F(DetailsTrades, TheTradesGridKeepsItsSortAndSelection)
     EXPECT_EQ(TextConv::toDouble(shares->text()), 10) << "the form holds the selected trade";
     EXPECT_EQ(TextConv::toDouble(price->text()), 150);
 
-    press(d.tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup); // the trade duplicated
-    ASSERT_TRUE(WriteLock::waitForIdleTimers(w));
-    EXPECT_EQ(column(QStringLiteral("Shares")), QStringList({"20", "10", "10", "7", "4"}));
-    EXPECT_EQ(selected(), QStringList({"KO_1"}));
+    // Each step empties the form, and the grid highlights no trade with it: the next press on the row loads it again.
+    struct Step {
+        const char *name;
+        std::function<void()> run;
+        QStringList shares; // the column afterwards
+    };
+    const std::vector<Step> steps = {
+        {"the trade duplicated",
+         [&] { press(d.tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup); },
+         {"20", "10", "10", "7", "4"}},
+        {"the trade updated",
+         [&] {
+             retype(d.tradeForm->TAB_Details_Ledger_tl_trade_Note_TextField, QStringLiteral("updated"));
+             press(d.tradeForm->TAB_Details_Ledger_CanBtn_TradeUpdate);
+         },
+         {"20", "10", "10", "7", "4"}},
+        {"a page change and back",
+         [&] {
+             showPage(MyTradesPage::PageIndex);
+             showPage(DetailsPage::PageIndex);
+         },
+         {"20", "10", "10", "7", "4"}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        const int row = int(column(QStringLiteral("Reference Number")).indexOf(QStringLiteral("KO_1")));
+        ASSERT_GE(row, 0);
+        pressRow(grid, row);
+        ASSERT_EQ(selected(), QStringList({"KO_1"}));
+        ASSERT_EQ(TextConv::toDouble(shares->text()), 10);
+        step.run();
+        ASSERT_TRUE(WriteLock::waitForIdleTimers(w));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(column(QStringLiteral("Shares")), step.shares);
+        EXPECT_EQ(grid->sortColumn(), grid->columnIndexByCaption(QStringLiteral("Shares")));
+        EXPECT_TRUE(shares->text().isEmpty()) << "the form is empty";
+        EXPECT_TRUE(d.tradeForm->p_TAB_Details_Ledger_LoadedReferenceNumber.isEmpty());
+        EXPECT_FALSE(d.tradeForm->TAB_Details_Ledger_CanBtn_TradeUpdate->isEnabled());
+        EXPECT_EQ(selected(), QStringList()) << "the grid highlights a trade the form does not hold";
+    }
+    EXPECT_EQ(TestRows::tradeValue(f.db(), kDemoKey, "KO_1", "tl_trade_note"), "updated");
+}
 
-    showPage(MyTradesPage::PageIndex);
-    showPage(DetailsPage::PageIndex);
-    EXPECT_EQ(column(QStringLiteral("Shares")), QStringList({"20", "10", "10", "7", "4"}));
-    EXPECT_EQ(selected(), QStringList({"KO_1"}));
-    EXPECT_EQ(grid->sortColumn(), grid->columnIndexByCaption(QStringLiteral("Shares")));
+namespace
+{
+
+// Thirty more followed stocks nobody holds, YY01-YY30, which the held list lacks and Show All Stocks and Market Data
+// list between KO and ZED.
+class ShortList : public GridPlace
+{
+protected:
+    void moreOfTheBook() override
+    {
+        GridPlace::moreOfTheBook();
+        for (int n = 1; n <= 30; ++n) {
+            const QString symbol = QStringLiteral("YY%1").arg(n, 2, 10, QLatin1Char('0'));
+            f.market(symbol, QStringLiteral("Yy Corp %1").arg(n), QString::number(50 + n), day(-1));
+            f.follow(symbol, {"sd_symbol_companyName", QStringLiteral("Yy Corp %1").arg(n)});
+        }
+    }
+
+    static QString topOf(DataGrid *grid) { return grid->rowKey(grid->view()->rowAt(0)); }
+
+    // The view scrolled (as by its scroll bar) until the row of this key stands at the top.
+    static void scrollTo(DataGrid *grid, const QString &key)
+    {
+        QScrollBar *bar = grid->view()->verticalScrollBar();
+        bar->setValue(0);
+        while (topOf(grid) != key && bar->value() < bar->maximum())
+            bar->setValue(bar->value() + 1);
+        ASSERT_EQ(topOf(grid), key);
+    }
+
+    void settlePage()
+    {
+        ASSERT_TRUE(WriteLock::waitForIdleTimers(w));
+        QCoreApplication::processEvents();
+    }
+
+    static void typeInto(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        QTest::keyClicks(field, text);
+    }
+    static void eraseAll(QLineEdit *field)
+    {
+        field->setFocus();
+        while (!field->text().isEmpty())
+            QTest::keyClick(field, Qt::Key_Backspace);
+    }
+};
+
+} // namespace
+
+// A search, or a list without the rows at the top, once undone, gives back the row the user had at the top: the
+// view the short list left the grid at is the grid's doing, not the user's.
+TEST_F(ShortList, AShortListUndoneGivesBackTheRowTheUserHadAtTheTop)
+{
+    struct Case {
+        const char *name;
+        int page;
+        bool showAll; // Stocks: Show All Stocks ticked as the case starts
+        QString top;  // the row the user scrolls to the top
+        std::function<void()> narrow;
+        std::function<void()> undo;
+    };
+    StocksPage *stocks = w->stocksPage;
+    MarketDataPage *market = w->marketDataPage;
+    QCheckBox *showAll = stocks->TAB_Stocks_CheckBox_ShowAllStocks;
+    const auto pressShowAll = [showAll] { QTest::mouseClick(showAll, Qt::LeftButton, {}, QPoint(8, 9)); };
+    const std::vector<Case> cases = {
+        // Typing ticks Show All Stocks, emptying the field unticks it: the held stocks again.
+        {"Stocks, a search", StocksPage::PageIndex, false, QStringLiteral("ZZ12"),
+         [stocks] { typeInto(stocks->TAB_Stocks_TextField_Symbols, QStringLiteral("ZZ3")); },
+         [stocks] { eraseAll(stocks->TAB_Stocks_TextField_Symbols); }},
+        // Show All Stocks unticked lists the held stocks only; ticked again, every followed one.
+        {"Stocks, Show All Stocks", StocksPage::PageIndex, true, QStringLiteral("YY10"), pressShowAll, pressShowAll},
+        {"Market Data, a search", MarketDataPage::PageIndex, false, QStringLiteral("YY10"),
+         [market] { typeInto(market->TAB_MarketData_TextField_Symbols, QStringLiteral("ZZ3")); },
+         [market] { eraseAll(market->TAB_MarketData_TextField_Symbols); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(showPage(c.page));
+        if (c.page == StocksPage::PageIndex && showAll->isChecked() != c.showAll) {
+            pressShowAll();
+            ASSERT_NO_FATAL_FAILURE(settlePage());
+        }
+        DataGrid *grid =
+            c.page == StocksPage::PageIndex ? stocks->TAB_Stocks_DataView : market->TAB_MarketData_DataView_Market;
+        ASSERT_NO_FATAL_FAILURE(scrollTo(grid, c.top));
+        const int rows = grid->rowCount();
+
+        c.narrow();
+        ASSERT_NO_FATAL_FAILURE(settlePage());
+        ASSERT_LT(grid->rowCount(), rows);
+        ASSERT_LT(rowOf(grid, QStringLiteral("Symbol"), c.top), 0) << "the short list lacks the top row";
+
+        c.undo();
+        ASSERT_NO_FATAL_FAILURE(settlePage());
+        ASSERT_EQ(grid->rowCount(), rows);
+        EXPECT_EQ(topOf(grid), c.top);
+    }
+}
+
+// Market Data's Clear takes the highlight off the rows: neither the Clear nor a header press afterwards scrolls to
+// the row that was highlighted; the row the user had at the top stays there.
+TEST_F(ShortList, AfterMarketDataClearNoPressScrollsToARowNoLongerHighlighted)
+{
+    ASSERT_NO_FATAL_FAILURE(showPage(MarketDataPage::PageIndex));
+    MarketDataPage *p = w->marketDataPage;
+    DataGrid *grid = p->TAB_MarketData_DataView_Market;
+    grid->view()->verticalScrollBar()->setValue(0);
+    pressRow(grid, rowOf(grid, QStringLiteral("Symbol"), QStringLiteral("KO")));
+    ASSERT_EQ(grid->selectedRowCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(scrollTo(grid, QStringLiteral("ZZ12")));
+
+    press(p->TAB_MarketData_Canvas_Clear);
+    ASSERT_NO_FATAL_FAILURE(settlePage());
+    EXPECT_EQ(grid->selectedRowCount(), 0);
+    EXPECT_EQ(topOf(grid), QStringLiteral("ZZ12"));
+
+    pressHeader(grid, grid->columnIndexByCaption(QStringLiteral("Price")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->sortColumn(), grid->columnIndexByCaption(QStringLiteral("Price")));
+    EXPECT_EQ(grid->selectedRowCount(), 0);
+    EXPECT_EQ(topOf(grid), QStringLiteral("ZZ12"));
+
+    // A highlighted row is still the one a header press shows.
+    grid->view()->verticalScrollBar()->setValue(0);
+    const int top = grid->view()->rowAt(0);
+    pressRow(grid, top);
+    const QString pressed = grid->rowKey(top);
+    pressHeader(grid, grid->columnIndexByCaption(QStringLiteral("Price")));
+    QCoreApplication::processEvents();
+    const int row = rowOf(grid, QStringLiteral("Symbol"), pressed);
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(grid->isRowSelected(row));
+    EXPECT_TRUE(
+        grid->view()->viewport()->rect().intersects(grid->view()->visualRect(grid->view()->model()->index(row, 0))))
+        << "the highlighted row is out of view";
 }

@@ -238,6 +238,9 @@ void DetailsTradeForm::resetTradeForm()
     setBackground(TAB_Details_Ledger_SellPrice_TextField, AppLook::p_colorTextDisabled);
     TAB_Details_Ledger_tl_trade_Note_TextField->setText(QString());
     p_TAB_Details_Ledger_LoadedReferenceNumber.clear();
+    // The form holds no trade, so the grid highlights none: the next press on a row loads it.
+    if (m_tradesGrid)
+        m_tradesGrid->clearSelection();
     // The buttons' looks follow the chosen symbol, which may have changed since they were drawn.
     for (QWidget *b : {static_cast<QWidget *>(TAB_Details_Ledger_CanBtn_TradeClear),
                        static_cast<QWidget *>(TAB_Details_Ledger_CanBtn_TradeAddOrDup),
