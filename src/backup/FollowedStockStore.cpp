@@ -17,6 +17,34 @@ namespace
 
 constexpr int kNameAttempts = 1000;
 
+// A savepoint inside the caller's transaction: rolled back to unless released.
+class FieldsSavepoint
+{
+public:
+    explicit FieldsSavepoint(const Db &db) : m_db(db) { m_db.execScript(QStringLiteral("SAVEPOINT mervolin_fields")); }
+    ~FieldsSavepoint()
+    {
+        if (m_released)
+            return;
+        try {
+            m_db.execScript(QStringLiteral("ROLLBACK TO mervolin_fields; RELEASE mervolin_fields"));
+        } catch (const DbError &) {
+            // SQLite may already have ended the caller's transaction after the error.
+        }
+    }
+    void release()
+    {
+        m_db.execScript(QStringLiteral("RELEASE mervolin_fields"));
+        m_released = true;
+    }
+    FieldsSavepoint(const FieldsSavepoint &) = delete;
+    FieldsSavepoint &operator=(const FieldsSavepoint &) = delete;
+
+private:
+    const Db &m_db;
+    bool m_released = false;
+};
+
 } // namespace
 
 QList<FollowedStockSet::Record> records(const Db &db)
@@ -133,10 +161,14 @@ bool FieldWriter::write(const QString &symbol, const Fields &fields)
         tradeValues << d.word << d.percent;
     }
 
-    // One change: inside the caller's transaction, or a transaction of its own.
+    // One change, whole or not at all: a transaction of its own, or a savepoint in the caller's transaction, which
+    // a failure leaves as it was before this symbol.
     std::optional<Transaction> own;
+    std::optional<FieldsSavepoint> nested;
     if (sqlite3_get_autocommit(m_db.handle()) != 0)
         own.emplace(m_db);
+    else
+        nested.emplace(m_db);
     std::vector<Stmt> &statements = cached->second;
     statements[0].bindAll(stockValues + QStringList{symbol});
     const bool followed = statements[0].exec() > 0;
@@ -146,6 +178,8 @@ bool FieldWriter::write(const QString &symbol, const Fields &fields)
     }
     if (own)
         own->commit();
+    else
+        nested->release();
     return followed;
 }
 

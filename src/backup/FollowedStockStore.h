@@ -28,7 +28,8 @@ struct Fields {
 // them: the open trades (empty sell date) of every client take the resource, analyst and target price given, and
 // with a target price the stock and those trades take the discount or premium it gives over the stock's last
 // price, so no row shows a target beside a premium of another. Closed trades and the trades' copy of the note
-// stay. Each write is one change, inside the caller's transaction or in one of its own. Throws DbError.
+// stay. Each write is whole or not at all: a savepoint inside the caller's transaction, or a transaction of its
+// own. Throws DbError.
 class FieldWriter
 {
 public:

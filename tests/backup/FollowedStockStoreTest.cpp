@@ -195,6 +195,42 @@ TEST_F(FollowedStockStoreTest, EveryClientsOpenTradesFollowTheImportedFieldsWith
     }
 }
 
+// A symbol's fields are written whole or not at all, also inside the caller's transaction: a client's trade log
+// that refuses the write leaves the followed stock and the other client's trades as they were, and the caller's
+// own changes stand.
+TEST_F(FollowedStockStoreTest, AFieldWriteThatFailsHalfWayLeavesTheCallersTransactionAsBefore)
+{
+    const QString first = QStringLiteral("v5_aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa");
+    const QString second = QStringLiteral("v5_bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb");
+    for (const QString &key : {first, second}) {
+        t.db.exec("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'False')", {key + "@x", key});
+        Schema::createClientTables(t.db, key);
+        TestRows::trade(t.db, key,
+                        {"tl_trade_referenceNumber", "ABC_open", "tl_trade_symbol", "ABC", "tl_trade_analyst", "old"});
+    }
+    t.db.execScript(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"%1_tl\" "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                        .arg(second));
+    const FollowedStockStore::Fields fields{QStringLiteral("res F"), QStringLiteral("Ann"), std::nullopt,
+                                            QStringLiteral("new note")};
+    {
+        Transaction tx(t.db);
+        TestRows::setStock(t.db, "XYZ", {"sd_symbol_note", "the caller's"});
+        EXPECT_THROW(FollowedStockStore::writeFields(t.db, "ABC", fields), DbError);
+        tx.commit();
+    }
+    EXPECT_EQ(row("ABC"), QStringList({"res A", "ana A", "10.25", "mine A"}));
+    EXPECT_EQ(TestRows::tradeValue(t.db, first, "ABC_open", "tl_trade_analyst"), "old");
+    EXPECT_EQ(stock("XYZ", "sd_symbol_note"), "the caller's");
+
+    // Once the log takes writes again, the same write goes through.
+    t.db.execScript(QStringLiteral("DROP TRIGGER refuse"));
+    EXPECT_TRUE(FollowedStockStore::writeFields(t.db, "ABC", fields));
+    EXPECT_EQ(row("ABC"), QStringList({"res F", "Ann", "10.25", "new note"}));
+    for (const QString &key : {first, second})
+        EXPECT_EQ(TestRows::tradeValue(t.db, key, "ABC_open", "tl_trade_analyst"), "Ann") << key.toStdString();
+}
+
 TEST_F(FollowedStockStoreTest, ExportWritesEveryStockInSymbolOrderAndNeverReplacesAFile)
 {
     QTemporaryDir dir;
