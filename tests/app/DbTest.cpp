@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <thread>
@@ -94,6 +95,35 @@ TEST(Db, EncryptedFileNeedsItsKey)
         right.open(path, "right-key-123456");
         EXPECT_TRUE(right.tableExists("x"));
         EXPECT_EQ(right.columnNames("x"), QStringList{"v"});
+    }
+}
+
+// Every connection checks each page's cells against the page's bounds as it reads it, however it was opened: the
+// window's, a job's, a restore's or a backup's check alike (all open through Db::open), encrypted or plain, new or not.
+TEST(Db, EveryConnectionChecksTheCellsOfEachPageItReads)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString encrypted = dir.filePath(QStringLiteral("encrypted.db"));
+    const QString plain = dir.filePath(QStringLiteral("plain.db"));
+    struct Open {
+        const char *name;
+        QString path;
+        QString key;
+        Db::Create create;
+    };
+    const Open opens[] = {
+        {"a new encrypted file", encrypted, QStringLiteral("test-key-0123456"), Db::Create::IfMissing},
+        {"the encrypted file again", encrypted, QStringLiteral("test-key-0123456"), Db::Create::Never},
+        {"a new plain file", plain, QString(), Db::Create::IfMissing},
+        {"the plain file again", plain, QString(), Db::Create::Never},
+    };
+    for (const Open &o : opens) {
+        SCOPED_TRACE(o.name);
+        Db db;
+        db.open(o.path, o.key, o.create);
+        EXPECT_EQ(db.scalarNumber(QStringLiteral("PRAGMA cell_size_check")), 1);
+        db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS x (v)"));
     }
 }
 
