@@ -136,6 +136,7 @@ void exportAll(const Db &db, const QStringList &emails, const QString &folder, c
                const Report &report, const Stop &stop)
 {
     const QString stamp = ClientFileName::stamp(started);
+    const QString demoKey = App::m_1_createClientKey(App::demoAccountEmail());
     const qint64 count = emails.size();
     int written = 0;
     for (qint64 i = 0; i < count; ++i) {
@@ -143,7 +144,8 @@ void exportAll(const Db &db, const QStringList &emails, const QString &folder, c
             return;
         report(ClientJobReport::progress(Bar::Items, i + 1, count));
         const QString email = emails.at(i).trimmed();
-        if (email.isEmpty() || email.compare(App::demoAccountEmail(), Qt::CaseInsensitive) == 0)
+        // The demo account by its key: a list can hold it written in another letter case or with blanks inside.
+        if (email.isEmpty() || App::m_1_createClientKey(email) == demoKey)
             continue;
         const Exported file = exportClient(db, email, folder, stamp, report, stop);
         if (file.stopped)

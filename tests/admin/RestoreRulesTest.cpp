@@ -343,6 +343,39 @@ protected:
         open();
     }
 
+    // Export All, then each import mode: every client but the demo account is written, and every client reads back
+    // as it was (`before`: each e-mail's rows).
+    void exportAllAndImportBack(const QStringList &emails, const QMap<QString, QStringList> &before, int day)
+    {
+        QStringList problems;
+        int stored = -1;
+        const ClientJobs::Report report = [&](const ClientJobReport &r) {
+            if (r.kind == ClientJobReport::Kind::Refused || r.kind == ClientJobReport::Kind::Error)
+                problems << r.text;
+            if (r.kind == ClientJobReport::Kind::Done)
+                stored = r.stored;
+        };
+        const QStringList filesBefore = docFiles(QStringLiteral("*"));
+        ClientJobs::exportAll(db(), emails, docs(), QDateTime(QDate(2024, 6, day), QTime(9, 0)), report);
+        EXPECT_EQ(problems, QStringList());
+        EXPECT_EQ(stored, emails.size() - 1);
+        QStringList files;
+        for (const QString &f : docFiles(QStringLiteral("*")))
+            if (!filesBefore.contains(f))
+                files << f;
+        ASSERT_EQ(files.size(), emails.size() - 1);
+        for (const ClientImport::Mode mode : {ClientImport::Mode::Merge, ClientImport::Mode::DeleteThenImport}) {
+            stored = -1;
+            ClientJobs::importFiles(db(), files, docs(), mode, report);
+            EXPECT_EQ(problems, QStringList());
+            EXPECT_EQ(stored, files.size());
+            for (const QString &email : emails)
+                EXPECT_EQ(rowsOf(db(), ClientAccounts::keyOf(db(), email)), before[email]) << email.toStdString();
+        }
+        for (const QString &f : files)
+            QFile::remove(QDir(docs()).filePath(f));
+    }
+
     QString eve;
     int ends = 0;
 };
@@ -466,34 +499,30 @@ TEST_F(RestoreRulesTest, ABackupTheRestoreTakesTakesEveryWriteOfTheProgramAndExp
         if (rule == own)
             ownRows = before;
         EXPECT_EQ(before, ownRows);
-        QStringList problems;
-        int stored = -1;
-        const ClientJobs::Report report = [&](const ClientJobReport &r) {
-            if (r.kind == ClientJobReport::Kind::Refused || r.kind == ClientJobReport::Kind::Error)
-                problems << r.text;
-            if (r.kind == ClientJobReport::Kind::Done)
-                stored = r.stored;
-        };
-        const QStringList filesBefore = docFiles(QStringLiteral("*"));
-        ClientJobs::exportAll(db(), emails, docs(), QDateTime(QDate(2024, 6, n), QTime(9, 0)), report);
-        EXPECT_EQ(problems, QStringList());
-        EXPECT_EQ(stored, emails.size() - 1);
-        QStringList files;
-        for (const QString &f : docFiles(QStringLiteral("*")))
-            if (!filesBefore.contains(f))
-                files << f;
-        ASSERT_EQ(files.size(), emails.size() - 1);
-        for (const ClientImport::Mode mode : {ClientImport::Mode::Merge, ClientImport::Mode::DeleteThenImport}) {
-            stored = -1;
-            ClientJobs::importFiles(db(), files, docs(), mode, report);
-            EXPECT_EQ(problems, QStringList());
-            EXPECT_EQ(stored, files.size());
-            for (const QString &email : emails)
-                EXPECT_EQ(rowsOf(db(), ClientAccounts::keyOf(db(), email)), before[email]) << email.toStdString();
-        }
-        for (const QString &f : files)
-            QFile::remove(QDir(docs()).filePath(f));
+        exportAllAndImportBack(emails, before, n);
     }
+}
+
+// The client list takes the demo account written in another letter case or with blanks (its key is still the demo
+// account's): a restore of such a backup opens, and Export All skips the demo account as it skips it written as the
+// program writes it, so that every file it writes imports back.
+TEST_F(RestoreRulesTest, ABackupWhoseDemoAccountIsWrittenOtherwiseExportsAllFilesThatImportBack)
+{
+    const QString good = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    const QString demoKey = App::m_1_createClientKey(App::demoAccountEmail());
+    const QString name = QStringLiteral("mervolin.db_2024-02-01_13.45.10.123.backup");
+    copyOf(good, name,
+           {QStringLiteral("UPDATE user_Clients SET email = ' Demo @Mervolin.LOCAL' WHERE key = '%1'").arg(demoKey)});
+    restoreAndStartAgain(name);
+    EXPECT_EQ(boxes, QStringList());
+    const QStringList emails = ClientAccounts::emails(db());
+    ASSERT_EQ(emails, (QStringList{QStringLiteral(" Demo @Mervolin.LOCAL"), kEve}));
+
+    QMap<QString, QStringList> before;
+    for (const QString &email : emails)
+        before[email] = rowsOf(db(), ClientAccounts::keyOf(db(), email));
+    exportAllAndImportBack(emails, before, 1);
+    EXPECT_FALSE(before[kEve].isEmpty()) << "eve has a trade";
 }
 
 // A table declared as only a later SQLite reads it (STRICT, a generated column): this program's SQLite cannot read
