@@ -102,6 +102,36 @@ void FiguresStamp::backdate(const Db &db, int days)
     }
 }
 
+QByteArray FiguresStamp::recordText(const QMap<QString, QString> &facts)
+{
+    QByteArray text;
+    for (const QString &key : kRecordKeys)
+        text += key.toUtf8() + '=' + facts.value(key).toUtf8() + '\n';
+    return text;
+}
+
+std::optional<QMap<QString, QString>> FiguresStamp::parseRecord(const QByteArray &text)
+{
+    QMap<QString, QString> read;
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const qsizetype eq = line.indexOf('=');
+        if (eq <= 0)
+            return std::nullopt;
+        const QString key = QString::fromUtf8(line.left(eq));
+        const QString value = QString::fromUtf8(line.mid(eq + 1));
+        // A value the writer could not have written (a line break, bytes that are no UTF-8) is no record of its.
+        if (!kRecordKeys.contains(key) || read.contains(key) || value.toUtf8() != line.mid(eq + 1) ||
+            value.contains(QLatin1Char('\r')))
+            return std::nullopt;
+        read.insert(key, value);
+    }
+    if (read.size() != kRecordKeys.size())
+        return std::nullopt;
+    return read;
+}
+
 void FiguresStamp::recordClose(const QString &folder, const QString &file, const QString &identity,
                                const QString &stamp)
 {
@@ -117,11 +147,8 @@ void FiguresStamp::recordClose(const QString &folder, const QString &file, const
         }
         facts.insert(QStringLiteral("client"), parts.at(1));
         facts.insert(QStringLiteral("date"), parts.at(2));
-        QByteArray text;
-        for (const QString &key : kRecordKeys)
-            text += key.toUtf8() + '=' + facts.value(key).toUtf8() + '\n';
         StagedFile staged;
-        if (!staged.open(folder) || !staged.write(text) || !staged.replace(QLatin1String(kRecordName)))
+        if (!staged.open(folder) || !staged.write(recordText(facts)) || !staged.replace(QLatin1String(kRecordName)))
             QFile::remove(path);
     } catch (...) {
         QFile::remove(path);
@@ -139,19 +166,10 @@ FiguresStamp::Record FiguresStamp::takeRecord(const QString &folder, const QStri
             text = f.read(4096);
         f.close();
         QFile::remove(path);
-        // Exactly the keys written, each once.
-        QMap<QString, QString> read;
-        for (const QByteArray &line : text.split('\n')) {
-            if (line.isEmpty())
-                continue;
-            const qsizetype eq = line.indexOf('=');
-            const QString key = QString::fromUtf8(line.left(eq));
-            if (eq <= 0 || !kRecordKeys.contains(key) || read.contains(key))
-                return {};
-            read.insert(key, QString::fromUtf8(line.mid(eq + 1)));
-        }
-        if (read.size() != kRecordKeys.size() || journalLeft(file))
+        const std::optional<QMap<QString, QString>> parsed = parseRecord(text);
+        if (!parsed || journalLeft(file))
             return {};
+        const QMap<QString, QString> &read = *parsed;
         const QMap<QString, QString> facts = fileFacts(file);
         for (const QString &key : facts.keys())
             if (facts.value(key) != read.value(key))

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QMap>
 #include <QString>
+
+#include <optional>
 
 class Db;
 
@@ -41,6 +45,11 @@ struct Record {
     QString client;
     QString date;
 };
+
+// The record's text as recordClose writes it ("<key>=<value>" lines), and its reading: exactly the keys written,
+// each once, else nothing.
+QByteArray recordText(const QMap<QString, QString> &facts);
+std::optional<QMap<QString, QString>> parseRecord(const QByteArray &text);
 
 // The program's last connection to `file` (of `identity` when it was opened) has closed; `stamp` is what current()
 // gave before it closed (empty when not current). Records the file as it now is in `folder`, or, when the figures
