@@ -40,6 +40,24 @@ QString beforeRestoreName(const QDateTime &when, bool damaged)
 namespace
 {
 
+// Copies the whole file at `path` into `staged`, opened in `folder`; empty on success, otherwise why not, the file
+// named as `what`.
+QString copyWhole(const QString &path, const QString &folder, StagedFile &staged, const QString &what)
+{
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1 cannot be read: %2").arg(what, source.errorString());
+    if (!staged.open(folder))
+        return staged.errorString();
+    QByteArray chunk;
+    while (!(chunk = source.read(kChunk)).isEmpty())
+        if (!staged.write(chunk))
+            return QStringLiteral("The backup cannot be written: %1").arg(staged.errorString());
+    if (source.error() != QFileDevice::NoError)
+        return QStringLiteral("%1 cannot be read: %2").arg(what, source.errorString());
+    return QString();
+}
+
 // Copies the database file into `staged` (a temporary file of `folder`) while `db` holds BEGIN IMMEDIATE; empty
 // on success, otherwise why not.
 QString copyLocked(const QString &what, const Db &db, const QString &databaseFile, const QString &folder,
@@ -76,22 +94,30 @@ QString copyLocked(const QString &what, const Db &db, const QString &databaseFil
             return QStringLiteral("The database is in WAL mode and its log could not be folded into it; try "
                                   "again when no other program uses it.");
 
-        QFile source(databaseFile);
-        if (!source.open(QIODevice::ReadOnly))
-            return QStringLiteral("The database file cannot be read: %1").arg(source.errorString());
-        if (!staged.open(folder))
-            return staged.errorString();
-        QByteArray chunk;
-        while (!(chunk = source.read(kChunk)).isEmpty())
-            if (!staged.write(chunk))
-                return QStringLiteral("The backup cannot be written: %1").arg(staged.errorString());
-        if (source.error() != QFileDevice::NoError)
-            return QStringLiteral("The database file cannot be read: %1").arg(source.errorString());
+        if (const QString failure = copyWhole(databaseFile, folder, staged, QStringLiteral("The database file"));
+            !failure.isEmpty())
+            return failure;
         if (!staged.sync())
             return QStringLiteral("The backup cannot be written: %1").arg(staged.errorString());
     } catch (const DbError &e) {
         return QStringLiteral("The database cannot be locked for the backup: %1").arg(e.message());
     }
+    return QString();
+}
+
+// Copies the journal beside `databaseFile`, when there is one, as `copy` + "-journal"; empty on success.
+QString keepJournal(const QString &databaseFile, const QString &copy)
+{
+    const QString journal = databaseFile + QStringLiteral("-journal");
+    if (!QFileInfo::exists(journal))
+        return QString();
+    StagedFile staged;
+    if (const QString failure =
+            copyWhole(journal, QFileInfo(copy).absolutePath(), staged, QStringLiteral("The database's journal"));
+        !failure.isEmpty())
+        return failure;
+    if (!staged.publish(QFileInfo(copy).fileName() + QStringLiteral("-journal")))
+        return QStringLiteral("The backup cannot be written: %1").arg(staged.errorString());
     return QString();
 }
 
@@ -146,6 +172,14 @@ Result writeBeforeRestore(const Db &db, const QString &databaseFile, const QStri
     Result out = published(
         staged, [&](const QDateTime &at) { return beforeRestoreName(at, !damage.isEmpty()); }, when);
     out.damage = damage;
+    // A file that gave no connection may have a journal that no connection rolled back: it belongs to the copy, and
+    // is kept beside it under the copy's name, as SQLite looks for it (the restore then takes it from beside the
+    // file that replaces the database, where SQLite would play it back onto that file).
+    if (out.ok() && !db.isOpen())
+        if (const QString failure = keepJournal(databaseFile, out.path); !failure.isEmpty()) {
+            QFile::remove(out.path);
+            return failed(failure);
+        }
     return out;
 }
 

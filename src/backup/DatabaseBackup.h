@@ -39,7 +39,7 @@ Result write(const Db &db, const QString &databaseFile, const QString &key, cons
 // The copy a restore takes of the data it is about to replace: like write(), but kept whatever the check finds
 // (a damaged database is the very one a restore is for), under beforeRestoreName(). Only a copy that cannot be
 // made or written fails. A closed `db` (the start found the file empty or not opening with the key) takes no lock:
-// the file is copied as it is.
+// the file is copied as it is, and a journal beside it as the copy's name + "-journal".
 Result writeBeforeRestore(const Db &db, const QString &databaseFile, const QString &key, const QString &folder,
                           const QDateTime &when = QDateTime::currentDateTime());
 

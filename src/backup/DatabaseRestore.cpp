@@ -188,6 +188,13 @@ bool Ready::putInPlace(Db &db)
     // file never gave stays closed.
     const QString openPath = db.isOpen() ? db.path() : QString();
     db.close();
+    // The journal of a file that gave no connection, kept with its copy, would be played back onto the backup.
+    const QString journal = m_databaseFile + QStringLiteral("-journal");
+    if (openPath.isEmpty() && QFileInfo::exists(journal) && !QFile::remove(journal)) {
+        m_out.error = QStringLiteral("The backup could not be put in place: the journal beside the database cannot be "
+                                     "removed.");
+        return false;
+    }
     if (m_staged->replace(QFileInfo(m_databaseFile).fileName()))
         return true;
     m_out.error = QStringLiteral("The backup could not be put in place: %1").arg(m_staged->errorString());

@@ -51,7 +51,8 @@ public:
     // damaged. False, and nothing replaced, when it cannot be written.
     bool saveCurrent(const Db &db, const QDateTime &now = QDateTime::currentDateTime());
     // On success `db` stays closed and the program is to end; on failure `db` is open on the database as before,
-    // by the path it was opened by (closed where it was closed).
+    // by the path it was opened by (closed where it was closed). Where `db` is closed, the journal beside the
+    // database, kept with its copy, is removed first.
     bool putInPlace(Db &db);
 
 private:

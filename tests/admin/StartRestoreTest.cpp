@@ -332,6 +332,27 @@ TEST_F(StartRestoreTest, ALiveFileThatDoesNotOpenOrIsEmptyOffersTheBackupsAndKee
     TestFiles::write(QDir(docs()).filePath(empty), QByteArray());
     const QByteArray goodBytes = TestFiles::read(QDir(docs()).filePath(good));
     const QString key = AppConfig::defaultDatabaseKey();
+    const auto journal = [&] { return dbPath() + QStringLiteral("-journal"); };
+    // The journal a change leaves while it goes on: the pages it changes, as they were, here from a later state of
+    // the same file, which a playback onto the good backup would bring into it.
+    QByteArray hotJournal;
+    {
+        const QString later = m_home.filePath(QStringLiteral("later.db"));
+        ASSERT_TRUE(QFile::copy(dbPath(), later));
+        Db db;
+        db.open(later, key);
+        db.exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_symbol = 'LATER'"));
+        db.execScript(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                                     "INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol, sd_symbol_note) "
+                                     "SELECT 'S' || i, hex(randomblob(100)) FROM n"));
+        // A change too large for the page cache writes pages into the file before it ends: its journal is one a
+        // playback replays.
+        db.execScript(QStringLiteral("PRAGMA cache_size = 2; BEGIN IMMEDIATE"));
+        db.exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_note = 'x' || sd_symbol_note"));
+        hotJournal = TestFiles::read(later + QStringLiteral("-journal"));
+        db.execScript(QStringLiteral("ROLLBACK"));
+    }
+    ASSERT_FALSE(hotJournal.isEmpty());
     const struct {
         const char *what;
         std::function<void()> make;
@@ -356,8 +377,12 @@ TEST_F(StartRestoreTest, ALiveFileThatDoesNotOpenOrIsEmptyOffersTheBackupsAndKee
              Schema::createSharedTables(other);
          },
          {"does not open with the key in " + AppConfig::filePath(), "put the database's own key back in"}},
+        // Left with the journal of a change that never ended, which no connection rolled back.
         {"0 bytes",
-         [&] { TestFiles::write(dbPath(), QByteArray()); },
+         [&] {
+             TestFiles::write(dbPath(), QByteArray());
+             TestFiles::write(journal(), hotJournal);
+         },
          {dbPath() + " is empty (0 bytes)", "remove this file and start Mervolin again"}},
         {"a missing column",
          [&] {
@@ -373,6 +398,7 @@ TEST_F(StartRestoreTest, ALiveFileThatDoesNotOpenOrIsEmptyOffersTheBackupsAndKee
         SCOPED_TRACE(c.what);
         c.make();
         const QByteArray refused = TestFiles::read(dbPath());
+        const QByteArray refusedJournal = TestFiles::read(journal());
         const QStringList before = backups();
         {
             User user;
@@ -406,12 +432,21 @@ TEST_F(StartRestoreTest, ALiveFileThatDoesNotOpenOrIsEmptyOffersTheBackupsAndKee
         ASSERT_EQ(kept.size(), 1);
         EXPECT_TRUE(kept[0].endsWith(QStringLiteral("-before-restore-damaged.backup"))) << kept[0].toStdString();
         EXPECT_EQ(TestFiles::read(QDir(docs()).filePath(kept[0])), refused);
+        // Its journal goes with it, where SQLite would look for it beside the copy, and no longer beside the
+        // database, where it would be played back onto the backup put in place.
+        EXPECT_EQ(TestFiles::read(QDir(docs()).filePath(kept[0]) + QStringLiteral("-journal")), refusedJournal);
+        EXPECT_FALSE(QFileInfo::exists(journal()));
         QFile::remove(QDir(docs()).filePath(kept[0]));
+        QFile::remove(QDir(docs()).filePath(kept[0]) + QStringLiteral("-journal"));
 
-        App next;
-        ASSERT_TRUE(Startup::open(next, {}));
-        EXPECT_EQ(next.p_db.scalarText(QStringLiteral("SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData")),
-                  QStringLiteral("KEEP"));
+        {
+            App next;
+            ASSERT_TRUE(Startup::open(next, {}));
+            EXPECT_EQ(
+                next.p_db.scalarText(QStringLiteral("SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData")),
+                QStringLiteral("KEEP"));
+        }
+        EXPECT_EQ(TestFiles::read(dbPath()), goodBytes) << "the start wrote nothing into the backup put in place";
     }
 }
 
