@@ -315,6 +315,10 @@ void MyTradesPage::refreshSymbols(const QStringList &symbols)
     const MyTradesCells cells(grid->captions(), MyTradesCells::Palette());
     replaceRows<MyTradesTrade>(grid, stored,
                                [&cells](const MyTradesTrade &trade, int number) { return cells.row(trade, number); });
+    // The load's next slice comes in a turn of its own, after the window's events: both in one turn would hold the
+    // window for the two.
+    if (m_load)
+        TAB_MyTrades_Timer_LoadMyTrades->restart();
 }
 
 void MyTradesPage::TAB_MyTrades_Timer_LoadMyTrades_Action()
