@@ -13,7 +13,9 @@
 //   screen (run one alone for that, beside BM_PriceRunStall of another page: the figure is the process's resident
 //   memory, which keeps what earlier benchmarks took);
 // - Stocks' Clear with the figures current: the window's longest stall from the press through the Stocks loader's
-//   reload of the rows and a second after (goal: under 0.1 s).
+//   reload of the rows and a second after (goal: under 0.1 s);
+// - each page's menu press while another connection holds the write lock for half a second: the window's longest
+//   stall to the page listed (goal: under 0.1 s: a page's load writes nothing it does not change).
 
 #include "BenchData.h"
 #include "OpenedBook.h"
@@ -49,11 +51,13 @@
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -369,6 +373,57 @@ BENCHMARK(BM_PagePress)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
+
+// A page's menu press while another connection holds the file's write lock for half a second (a job's or another
+// program's transaction): the window's longest stall from the press to the page listed, which waits for that lock
+// only if the page's load writes.
+void BM_PagePressWhileAWriteIsHeld(benchmark::State &state)
+{
+    Program *opened = OpenedBook::opened<Program>(state);
+    if (!opened)
+        return;
+    Program &p = *opened;
+    const int pageIndex = int(state.range(0));
+    state.SetLabel(kPageNames[pageIndex]);
+    WinMain &w = *p.window;
+    const QList<CanvasButton *> menu = {w.MenuButton_Canvas_Stocks, w.MenuButton_Canvas_Details,
+                                        w.MenuButton_Canvas_MyStats, w.MenuButton_Canvas_MyTrades,
+                                        w.MenuButton_Canvas_MarketData};
+    const auto shown = [&] {
+        return p.settled() &&
+               (pageIndex != MyTradesPage::PageIndex || w.myTradesPage->TAB_MyTrades_DataView->rowCount() > 0) &&
+               !w.myStatsPage->isReading();
+    };
+    app().p_currentSelectionSymbol = p.symbols.value(25);
+    const QString path = app().p_db.path();
+    const QString key = app().p_dbKey;
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.showPageMarked(pageIndex == StocksPage::PageIndex ? MyStatsPage::PageIndex : StocksPage::PageIndex);
+        runUntil(shown);
+        std::atomic<bool> held{false};
+        std::thread holder([&] {
+            Db other;
+            other.open(path, key);
+            other.execScript(QStringLiteral("BEGIN IMMEDIATE"));
+            held = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            other.execScript(QStringLiteral("ROLLBACK"));
+        });
+        runUntil([&held] { return held.load(); });
+        state.ResumeTiming();
+        const StallClock stall;
+        QTest::mouseClick(menu[pageIndex], Qt::LeftButton, {}, QPoint(20, 16));
+        runUntil(shown);
+        longest = std::max(longest, stall.longest());
+        state.PauseTiming();
+        holder.join();
+        state.ResumeTiming();
+    }
+    state.counters["longest_stall_ms"] = longest;
+}
+BENCHMARK(BM_PagePressWhileAWriteIsHeld)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // Stocks' Clear pressed with the figures current: no recalculation runs, the Stocks loader reloads the rows.
 void BM_StocksClear(benchmark::State &state)
