@@ -91,6 +91,11 @@ QString folderWriteFailure(const QString &folder)
     return written ? QString() : QString::fromLocal8Bit(std::strerror(error ? error : ENOSPC));
 }
 
+FatalError cannotBeWritten(const QString &file, const QString &cause)
+{
+    return FatalError(QStringLiteral("The database file %1 cannot be written: %2").arg(file, cause));
+}
+
 // A statement that fails inside a start-up step ends the start with a message naming the step and the file.
 void runStep(const char *name, const QString &file, const std::function<void()> &step)
 {
@@ -286,23 +291,13 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     try {
         p_db.open(databaseOpenPath(), plain ? QString() : p_dbKey);
     } catch (const DbError &e) {
+        // A database in WAL mode does not even open where its log's index cannot be made beside it.
+        if (const QString cause = folderWriteFailure(p_applicationFolder); !cause.isEmpty())
+            throw cannotBeWritten(p_db_file, cause);
         throw unopened(plain, e);
     }
     m_openedPlain = plain;
     trustFiguresRecord();
-    try {
-        // The program's journal mode: a file set to another (a restored backup in WAL mode) gets its log folded
-        // in and is brought back, so that a backup's copy of the file holds every committed row.
-        const QString mode = p_db.scalarText(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
-            throw DbError(QStringLiteral("its journal mode \"%1\" could not be set back to DELETE").arg(mode));
-    } catch (const DbError &e) {
-        p_db.close();
-        // Names only: the label has room for a sentence, and the README says where both files live.
-        throw FatalError(
-            QStringLiteral("Could not open the database file %1 with the key in %2: %3")
-                .arg(QFileInfo(p_db_file).fileName(), QFileInfo(AppConfig::filePath()).fileName(), e.message()));
-    }
 
     // A damaged database still opens, so that the user can reach Restore My Data; the main window checks it on a
     // connection of its own once it shows (the full check reads every page) and says so.
@@ -313,6 +308,15 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
         encryptPlainDatabase();
     else
         ensureDatabaseWritable();
+
+    // A write-ahead log, kept in the file: a reader on one connection (the start's integrity check, a page's load,
+    // a job) never holds a commit on another, nor a commit a reader.
+    try {
+        p_db.scalarText(QStringLiteral("PRAGMA journal_mode = WAL"));
+    } catch (const DbError &) {
+        // A file system that cannot share the log's index between connections: the file keeps its rollback
+        // journal, which every step of the program works with too.
+    }
 }
 
 void App::closeDatabase()
@@ -422,8 +426,7 @@ void App::ensureDatabaseWritable()
     // SQLite's words are vague about a folder (a read-only one is "unable to open database file"): the
     // system's own cause, where a small file beside the database shows one.
     const QString cause = folderWriteFailure(p_applicationFolder);
-    throw FatalError(
-        QStringLiteral("The database file %1 cannot be written: %2").arg(p_db_file, cause.isEmpty() ? failure : cause));
+    throw cannotBeWritten(p_db_file, cause.isEmpty() ? failure : cause);
 }
 
 void App::encryptPlainDatabase()

@@ -3,6 +3,7 @@
 #include "app/PrivateFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -44,8 +45,10 @@ void StagedFile::discard()
 {
     if (m_file.isOpen())
         m_file.close();
-    if (m_published.isEmpty() && !m_tempPath.isEmpty())
+    if (m_published.isEmpty() && !m_tempPath.isEmpty()) {
         QFile::remove(m_tempPath);
+        removeCompanions(m_tempPath);
+    }
 }
 
 bool StagedFile::open(const QString &folder)
@@ -67,6 +70,7 @@ bool StagedFile::open(const QString &folder)
     // Held until the file is closed (or the process ends): a start that finds the file locked leaves it alone.
     ::flock(fd, LOCK_EX | LOCK_NB);
     int target = fd;
+    m_device = deviceForTests;
     if (!deviceForTests.isEmpty()) {
         target = ::open(QFile::encodeName(deviceForTests).constData(), O_WRONLY | O_CLOEXEC);
         ::close(fd);
@@ -85,9 +89,14 @@ bool StagedFile::open(const QString &folder)
 int StagedFile::removeLeftovers(const QString &folder)
 {
     static const QRegularExpression ownName(QStringLiteral("^\\.mervolin-staged-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression companionName(
+        QStringLiteral("^(\\.mervolin-staged-[A-Za-z0-9]{6})-(journal|wal|shm)$"));
     int removed = 0;
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QStringList companions;
     for (const QString &name : names) {
+        if (companionName.match(name).hasMatch())
+            companions << name;
         if (!ownName.match(name).hasMatch())
             continue;
         const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
@@ -101,7 +110,20 @@ int StagedFile::removeLeftovers(const QString &folder)
             ++removed;
         ::close(fd);
     }
+    // SQLite's journal, log or log index of a copy that is gone (a copy still written keeps its file).
+    for (const QString &name : companions) {
+        const QDir dir(folder);
+        if (!QFileInfo::exists(dir.filePath(companionName.match(name).captured(1))) &&
+            QFile::remove(dir.filePath(name)))
+            ++removed;
+    }
     return removed;
+}
+
+void StagedFile::removeCompanions(const QString &path)
+{
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
 }
 
 void StagedFile::setDeviceForTests(const QString &device)

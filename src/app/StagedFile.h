@@ -21,7 +21,8 @@ public:
     // only (PrivateFolder).
     bool open(const QString &folder);
     // Removes the temporary files of this class that an interrupted run left in `folder` (by their name
-    // pattern), except those still locked by a writer in any process. Returns how many it removed.
+    // pattern), except those still locked by a writer in any process, and the journal, log and log index SQLite
+    // left beside one that is gone. Returns how many it removed.
     static int removeLeftovers(const QString &folder);
     QFile &file() { return m_file; }
     bool write(const char *data, qint64 size);
@@ -41,12 +42,16 @@ public:
     bool sync();
     // The temporary file, while it is not yet published.
     QString temporaryPath() const { return m_published.isEmpty() ? m_tempPath : QString(); }
+    // Where another writer of the file (SQLite) writes its bytes: the temporary file, or the device tests set.
+    QString writePath() const { return m_device.isEmpty() ? temporaryPath() : m_device; }
     // The path published, once publish() succeeded.
     QString path() const { return m_published; }
     QString errorString() const { return m_error; }
     // Why a write through file() failed, called right after it: the cause in words and the folder (a full disk
     // says "no space left on the device"), never the hidden temporary name.
     QString writeFailure() const;
+    // The same words for the system's error `error` met by another writer of the file.
+    QString failure(int error) const;
 
     // Tests: the bytes go to this device (such as /dev/full) in place of the temporary file; empty for the file.
     static void setDeviceForTests(const QString &device);
@@ -56,11 +61,12 @@ public:
 
 private:
     void discard();
-    QString failure(int error) const;
+    static void removeCompanions(const QString &path);
     bool finishAs(const QString &name, bool replacing);
 
     QString m_folder;
     QString m_tempPath;
+    QString m_device;
     QFile m_file;
     QString m_published;
     QString m_error;

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlcipher/sqlite3.h>
+
+#include <cerrno>
 #include <optional>
 
 namespace DatabaseBackup
@@ -58,26 +61,83 @@ QString copyWhole(const QString &path, const QString &folder, StagedFile &staged
     return QString();
 }
 
-// Copies the database file into `staged` (a temporary file of `folder`) while `db` holds BEGIN IMMEDIATE; empty
-// on success, otherwise why not.
-QString copyLocked(const QString &what, const Db &db, const QString &databaseFile, const QString &folder,
-                   StagedFile &staged, const std::function<void()> &whileLocked)
+// A copy's step: both folders still the ones the start checked, and no job writing meanwhile.
+StepGate::Step copyStep(const QString &what, const QString &databaseFile, const QString &folder)
 {
-    // Both folders still the ones the start checked, and no job writing meanwhile.
     StepGate::Step step;
     step.what = what;
     step.dataFolder = QFileInfo(databaseFile).absolutePath();
     step.folders = {folder};
+    return step;
+}
+
+// Copies the database `db` reads into `staged` (a temporary file of `folder`) with SQLite's online backup, as of one
+// moment: writers on other connections go on meanwhile. Empty on success, otherwise why not.
+QString copyOnline(const QString &what, const Db &db, const QString &databaseFile, const QString &key,
+                   const QString &folder, StagedFile &staged, const std::function<void()> &duringCopy)
+{
     // Held to the end of the copy: nothing else starts meanwhile.
-    const StepGate::Alone alone(step);
+    const StepGate::Alone alone(copyStep(what, databaseFile, folder));
+    if (!alone.refusal().isEmpty())
+        return alone.refusal();
+    if (!QFileInfo(databaseFile).isFile())
+        return QStringLiteral("The database file %1 cannot be found.").arg(databaseFile);
+    if (!staged.open(folder))
+        return staged.errorString();
+    Db copy;
+    try {
+        // The copy is written by SQLite under the same key; its own rollback journal stays in memory, so that
+        // nothing but the staged file is left beside it.
+        copy.open(staged.writePath(), key, Db::Create::Never);
+        copy.scalarText(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        {
+            // The moment the copy holds: every row committed before it, none after.
+            Transaction moment(db, false);
+            db.scalarNumber(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            if (duringCopy)
+                duringCopy();
+            sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", db.handle(), "main");
+            if (!backup)
+                throw DbError(QString::fromUtf8(sqlite3_errmsg(copy.handle())));
+            const int stepped = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            if (stepped != SQLITE_DONE || finished != SQLITE_OK)
+                throw DbError(QString::fromUtf8(sqlite3_errmsg(copy.handle())));
+            moment.commit();
+        }
+        // One file that stands alone, in the rollback journal mode every reader of a backup takes: the pages of a
+        // database in WAL mode carry that mode, which the copy's first read takes up and the pragma gives back.
+        copy.scalarNumber(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        const QString mode = copy.scalarText(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            throw DbError(QStringLiteral("its journal mode \"%1\" could not be set to DELETE").arg(mode));
+    } catch (const DbError &e) {
+        // A full disk in the words every writer of a file uses, naming the folder.
+        if (copy.isOpen() && (sqlite3_errcode(copy.handle()) & 0xff) == SQLITE_FULL)
+            return QStringLiteral("The backup cannot be written: %1").arg(staged.failure(ENOSPC));
+        return QStringLiteral("The database cannot be copied for the backup: %1").arg(e.message());
+    }
+    if (!staged.sync())
+        return QStringLiteral("The backup cannot be written: %1").arg(staged.errorString());
+    return QString();
+}
+
+// Copies the database file byte for byte into `staged` (a temporary file of `folder`) while `db` holds BEGIN
+// IMMEDIATE: the file as it is, also where SQLite could not read a damaged page of it. Empty on success, otherwise
+// why not.
+QString copyLocked(const QString &what, const Db &db, const QString &databaseFile, const QString &folder,
+                   StagedFile &staged, const std::function<void()> &whileLocked)
+{
+    // Held to the end of the copy: nothing else starts meanwhile.
+    const StepGate::Alone alone(copyStep(what, databaseFile, folder));
     if (!alone.refusal().isEmpty())
         return alone.refusal();
     try {
         // A file that gave the start no connection (one that does not open with the key, or is empty) has no lock
         // to take and no log to fold in: no connection can write it, and the gate keeps every step out meanwhile.
         const bool open = db.isOpen();
-        // A copy of the file holds every committed row only when none waits in a write-ahead log: a database
-        // found in WAL mode has its log folded into the file first.
+        // A copy of the file holds every committed row only when none waits in the write-ahead log: the log is
+        // folded into the file first.
         const bool wal =
             open &&
             db.scalarText(QStringLiteral("PRAGMA journal_mode")).compare(QLatin1String("wal"), Qt::CaseInsensitive) ==
@@ -142,18 +202,19 @@ Result published(StagedFile &staged, const std::function<QString(const QDateTime
 } // namespace
 
 Result write(const Db &db, const QString &databaseFile, const QString &key, const QString &folder,
-             const QDateTime &when, const std::function<void()> &whileLocked)
+             const QDateTime &when, const std::function<void()> &duringCopy)
 {
     // Only a restore copies a file that gave no connection, and so no lock.
     if (!db.isOpen())
         return failed(QStringLiteral("The database is not open, so no backup was kept."));
     StagedFile staged;
-    if (const QString failure = copyLocked(QStringLiteral("A backup"), db, databaseFile, folder, staged, whileLocked);
+    if (const QString failure =
+            copyOnline(QStringLiteral("A backup"), db, databaseFile, key, folder, staged, duringCopy);
         !failure.isEmpty())
         return failed(failure);
     // Only a copy that a restore would take is kept: never an empty file or one without the program's tables
-    // (a database file put in the place of the program's). Checked after the lock, so writers wait for the copy
-    // only. The copy is the database byte for byte: what the check finds is in the database itself.
+    // (a database file put in the place of the program's). The copy holds the database's pages as of one moment:
+    // what the check finds is in the database itself.
     const QString problem = DatabaseRestore::check(staged.temporaryPath(), key, DatabaseRestore::Subject::Database);
     if (!problem.isEmpty())
         return failed(QStringLiteral("%1\nSo no backup was kept. %2").arg(problem, DatabaseDamage::wayOut()));

@@ -8,7 +8,7 @@
 class App;
 class Db;
 
-// Database backup files: byte copies of the database file in the documents folder, named
+// Database backup files: whole copies of the database under its key, in the documents folder, named
 // "mervolin.db_YYYY-MM-DD_HH.MM.SS.fff.backup" after the local time of the backup.
 namespace DatabaseBackup
 {
@@ -27,19 +27,22 @@ struct Result {
     bool ok() const { return error.isEmpty(); }
 };
 
-// Copies the database file while `db` (the program's main connection to it) holds BEGIN IMMEDIATE, so no
-// writer can change it meanwhile, into a temporary file of `folder`, synced, then, when the copy passes the
-// restore's check with `key` (a whole database of the program), named after `when`. An existing backup is never
-// replaced: the next free millisecond names the file. Fails when the data folder is not the one the start
-// checked, the lock cannot be had (a writer holds it past the busy timeout), the file cannot be read, the copy
-// is not a database the restore would take, or the folder cannot be written. `whileLocked`, for tests, runs
-// once the lock is held and before the copy.
+// Copies the database that `db` (the program's main connection to it) reads, as of one moment, with SQLite's
+// online backup under `key` into a temporary file of `folder`: one file in the rollback journal mode, that needs no
+// log beside it. Writers on other connections go on meanwhile; what they commit after the moment is not in the copy.
+// The copy, synced, is named after `when` when it passes the restore's check with `key` (a whole database of the
+// program). An existing backup is never replaced: the next free millisecond names the file. Fails when the data
+// folder is not the one the start checked, the database file is gone, the database cannot be read or copied, the
+// copy is not a database the restore would take, or the folder cannot be written. `duringCopy`, for tests, runs
+// once the moment is held and before the pages are copied.
 Result write(const Db &db, const QString &databaseFile, const QString &key, const QString &folder,
-             const QDateTime &when = QDateTime::currentDateTime(), const std::function<void()> &whileLocked = {});
-// The copy a restore takes of the data it is about to replace: like write(), but kept whatever the check finds
-// (a damaged database is the very one a restore is for), under beforeRestoreName(). Only a copy that cannot be
-// made or written fails. A closed `db` (the start found the file empty or not opening with the key) takes no lock:
-// the file is copied as it is, and a journal beside it as the copy's name + "-journal".
+             const QDateTime &when = QDateTime::currentDateTime(), const std::function<void()> &duringCopy = {});
+// The copy a restore takes of the data it is about to replace, kept whatever the check finds (a damaged database
+// is the very one a restore is for), under beforeRestoreName(): the database file byte for byte, its write-ahead
+// log folded in first, while `db` holds BEGIN IMMEDIATE, so that a page SQLite cannot read is kept as it is. Only a
+// copy that cannot be made or written fails (a log another connection keeps from being folded in too). A closed
+// `db` (the start found the file empty or not opening with the key) takes no lock: the file is copied as it is, and
+// a journal beside it as the copy's name + "-journal".
 Result writeBeforeRestore(const Db &db, const QString &databaseFile, const QString &key, const QString &folder,
                           const QDateTime &when = QDateTime::currentDateTime());
 

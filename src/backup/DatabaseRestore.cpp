@@ -12,7 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <unistd.h>
 
 namespace DatabaseRestore
 {
@@ -144,22 +147,6 @@ Ready prepare(const QString &key, const QString &databaseFile, const QString &do
         return ready;
     }
     error = check(staged.temporaryPath(), key);
-    if (!error.isEmpty())
-        return ready;
-    // The copy takes the program's journal mode before it is put in place: a backup made in WAL mode would
-    // otherwise keep later changes in a log that the next backup's copy of the file leaves out.
-    try {
-        Db copy;
-        copy.open(staged.temporaryPath(), key, Db::Create::Never);
-        const QString mode = copy.scalarText(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
-            throw DbError(QStringLiteral("its journal mode \"%1\" could not be set to DELETE").arg(mode));
-    } catch (const DbError &e) {
-        error = QStringLiteral("The backup cannot be restored: %1").arg(e.message());
-        return ready;
-    }
-    if (!staged.sync())
-        error = QStringLiteral("The backup cannot be copied: %1").arg(staged.errorString());
     return ready;
 }
 
@@ -187,17 +174,29 @@ bool Ready::putInPlace(Db &db)
     // Opened again as it was (the program's connection through the data folder held since the start); one that the
     // file never gave stays closed.
     const QString openPath = db.isOpen() ? db.path() : QString();
-    db.close();
-    // The journal of a file that gave no connection, kept with its copy, would be played back onto the backup.
-    const QString journal = m_databaseFile + QStringLiteral("-journal");
-    if (openPath.isEmpty() && QFileInfo::exists(journal) && !QFile::remove(journal)) {
-        m_out.error = QStringLiteral("The backup could not be put in place: the journal beside the database cannot be "
-                                     "removed.");
-        return false;
+    // The replaced file whole, should the rename fail: its log folded in as far as no other reader holds it.
+    if (db.isOpen()) {
+        try {
+            db.scalarText(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        } catch (const DbError &) {
+            // A log that stays is removed below all the same: the copy taken first holds every committed row.
+        }
     }
-    if (m_staged->replace(QFileInfo(m_databaseFile).fileName()))
+    db.close();
+    // A log, its index or a rollback journal left beside the replaced file belong to it (the journal of a file that
+    // gave no connection is kept with its copy): the next open would read them into the file put in its place.
+    // Another connection still open on the replaced file keeps its own open.
+    QString stale;
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        const QString companion = m_databaseFile + QLatin1String(suffix);
+        if (::unlink(QFile::encodeName(companion).constData()) != 0 && errno != ENOENT && stale.isEmpty())
+            stale = QStringLiteral("%1 cannot be removed: %2")
+                        .arg(QFileInfo(companion).fileName(), QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (stale.isEmpty() && m_staged->replace(QFileInfo(m_databaseFile).fileName()))
         return true;
-    m_out.error = QStringLiteral("The backup could not be put in place: %1").arg(m_staged->errorString());
+    m_out.error = QStringLiteral("The backup could not be put in place: %1")
+                      .arg(stale.isEmpty() ? m_staged->errorString() : stale);
     if (openPath.isEmpty())
         return false;
     try {

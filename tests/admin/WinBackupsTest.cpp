@@ -13,6 +13,8 @@
 
 #include <semaphore>
 
+#include <sys/stat.h>
+
 class WinBackupsTest : public AdminFixture
 {
 protected:
@@ -444,8 +446,9 @@ TEST_F(WinBackupsTest, ABackupTheStartCompletesIsRestoredAndTheNextStartOpensIt)
     EXPECT_GT(db().scalarNumber(QStringLiteral("SELECT count(*) FROM user_dvColumns_MyTrades")), 0);
 }
 
-// A backup made in WAL mode is restored in the program's journal mode, so that a trade added afterwards is in the
-// file that the next Backup My Data copies.
+// A backup whose file is marked for WAL mode is restored; the next start runs in the program's write-ahead log, its
+// log and index for the owner only, and a trade added afterwards is in the next Backup My Data, one file that needs no
+// log beside it.
 TEST_F(WinBackupsTest, ABackupInWalModeIsRestoredInTheProgramsModeAndALaterBackupHoldsEveryTrade)
 {
     const QString demo = App::m_1_createClientKey(App::demoAccountEmail());
@@ -463,9 +466,16 @@ TEST_F(WinBackupsTest, ABackupInWalModeIsRestoredInTheProgramsModeAndALaterBacku
     WinAdmin::existing()->close();
     closeWindow();
     EXPECT_NO_THROW(open());
-    EXPECT_EQ(db().scalarText(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
-    EXPECT_FALSE(QFileInfo::exists(app.p_db_file + QStringLiteral("-wal")));
+    EXPECT_EQ(db().scalarText(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
     db().exec("INSERT INTO \"" + demo + "_tl\" (tl_trade_referenceNumber, tl_trade_symbol) VALUES ('R2', 'KO')");
+    const auto modeOf = [](const QString &path) {
+        struct stat st = {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(modeOf(QFileInfo(app.p_db_file).absolutePath()), 0700u);
+    for (const QString &file : {app.p_db_file, app.p_db_file + "-wal", app.p_db_file + "-shm"})
+        EXPECT_EQ(modeOf(file), 0600u) << file.toStdString();
     const QStringList before = docFiles(QStringLiteral("backup"));
     w = openBackups();
     press(w->canBtn_BackupMyData);
@@ -479,6 +489,7 @@ TEST_F(WinBackupsTest, ABackupInWalModeIsRestoredInTheProgramsModeAndALaterBacku
                                 "_tl\" WHERE tl_trade_referenceNumber IN ('R1', "
                                 "'R2')"),
               2);
+    EXPECT_EQ(copy.scalarText(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
 }
 
 // A database put in WAL mode behind the program's back is copied whole all the same: the log is folded in first.
@@ -711,6 +722,8 @@ TEST_F(WinBackupsTest, ADamagedDatabaseIsRestoredFromAGoodBackupAndTheDataReplac
 
         ASSERT_TRUE(WriteLock::waitForIdleTimers(window.get()));
         ASSERT_TRUE(WriteLock::waitForIdleTimers(w));
+        // The data is the file with its write-ahead log folded in.
+        db().scalarText(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         const QByteArray damagedBytes = TestFiles::read(app.p_db_file);
         selectOnly(w, good);
         press(w->canBtn_RestoreMyData);

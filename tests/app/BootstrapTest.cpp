@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -224,7 +226,7 @@ TEST_F(Bootstrap, FirstStartBuildsFoldersEncryptedDatabaseDemoAccountAndSettings
     EXPECT_EQ(app->p_currentSelectionCompany, "Company Name");
 }
 
-TEST_F(Bootstrap, OnlyTheOwnerMayReadTheDataFolderTheDatabaseAndItsJournal)
+TEST_F(Bootstrap, OnlyTheOwnerMayReadTheDataFolderTheDatabaseAndItsLog)
 {
     // As a usual login has it: new files readable by everyone.
     const mode_t umaskBefore = ::umask(022);
@@ -232,13 +234,13 @@ TEST_F(Bootstrap, OnlyTheOwnerMayReadTheDataFolderTheDatabaseAndItsJournal)
         auto app = start();
         EXPECT_EQ(modeOf(dataFolder()), 0700u);
         EXPECT_EQ(modeOf(dbPath()), 0600u);
-        // A change writes its journal beside the database while it lasts.
-        Transaction change(app->p_db);
+        // The database keeps a write-ahead log and its index beside it while a connection is open.
         app->p_db.exec("UPDATE user_Parameters SET parameterSetting = '13' WHERE parameterName = ?",
                        {"TAB_Stocks_DataView_FontSize"});
-        ASSERT_TRUE(QFileInfo::exists(dbPath() + "-journal"));
-        EXPECT_EQ(modeOf(dbPath() + "-journal"), 0600u);
-        change.commit();
+        for (const char *suffix : {"-wal", "-shm"}) {
+            ASSERT_TRUE(QFileInfo::exists(dbPath() + suffix)) << suffix;
+            EXPECT_EQ(modeOf(dbPath() + suffix), 0600u) << suffix;
+        }
     }
 
     // A folder and files left more open (as earlier versions made them) are narrowed at the next start.
@@ -256,16 +258,21 @@ TEST_F(Bootstrap, OnlyTheOwnerMayReadTheDataFolderTheDatabaseAndItsJournal)
     for (const auto &setup : setups) {
         SCOPED_TRACE(setup.what);
         setup.place();
-        writeFile(dbPath() + "-journal", QByteArray()); // an empty journal is no hot journal
-        for (const auto &[path, mode] :
-             {std::pair{dataFolder(), 0755}, {dbPath(), 0644}, {dbPath() + "-journal", 0644}})
-            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        // Empty files: no hot journal, no log to read.
+        const QString companions[] = {dbPath() + "-journal", dbPath() + "-wal", dbPath() + "-shm"};
+        for (const QString &path : companions)
+            writeFile(path, QByteArray());
+        ASSERT_EQ(::chmod(QFile::encodeName(dataFolder()).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(dbPath()).constData(), 0644), 0);
+        for (const QString &path : companions)
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
         auto app = start();
         EXPECT_EQ(modeOf(dataFolder()), 0700u);
         EXPECT_EQ(modeOf(dbPath()), 0600u);
-        if (QFileInfo::exists(dbPath() + "-journal")) {
-            EXPECT_EQ(modeOf(dbPath() + "-journal"), 0600u);
-        }
+        for (const QString &path : companions)
+            if (QFileInfo::exists(path)) {
+                EXPECT_EQ(modeOf(path), 0600u) << path.toStdString();
+            }
         EXPECT_EQ(modeOf(confPath()), 0600u);
     }
     ::umask(umaskBefore);
@@ -467,8 +474,11 @@ TEST_F(Bootstrap, StagedFilesLeftByAnInterruptedRunAreRemovedAtTheNextStart)
 {
     start();
     // As a kill during a restore (data folder) or a backup (documents folder) leaves them.
-    const QString leftovers[] = {dataFolder() + "/.mervolin-staged-a1B2c3",
-                                 documentsFolder() + "/.mervolin-staged-Zz9yX8"};
+    // SQLite's journal, log and log index of a copy that is gone go with it.
+    const QString leftovers[] = {
+        dataFolder() + "/.mervolin-staged-a1B2c3", documentsFolder() + "/.mervolin-staged-Zz9yX8",
+        dataFolder() + "/.mervolin-staged-a1B2c3-wal", dataFolder() + "/.mervolin-staged-a1B2c3-shm",
+        documentsFolder() + "/.mervolin-staged-Qq1wE2-journal"};
     for (const QString &path : leftovers)
         writeFile(path, QByteArray(4096, 'x'));
     // Not ours: other names, and a link whose target is elsewhere.
@@ -486,6 +496,7 @@ TEST_F(Bootstrap, StagedFilesLeftByAnInterruptedRunAreRemovedAtTheNextStart)
     ASSERT_TRUE(running.open(documentsFolder()));
     ASSERT_TRUE(running.write(QByteArray("partial")));
     ASSERT_TRUE(running.sync());
+    writeFile(running.temporaryPath() + "-journal", "partial");
 
     start();
     for (const QString &path : leftovers)
@@ -495,6 +506,7 @@ TEST_F(Bootstrap, StagedFilesLeftByAnInterruptedRunAreRemovedAtTheNextStart)
     EXPECT_TRUE(QFileInfo(documentsFolder() + "/.mervolin-staged-LiNk00").isSymLink());
     EXPECT_EQ(readAll(outside), "keep");
     EXPECT_EQ(readAll(running.temporaryPath()), "partial");
+    EXPECT_EQ(readAll(running.temporaryPath() + "-journal"), "partial");
 }
 
 TEST_F(Bootstrap, AClientKeyTheProgramDoesNotMakeOrAClientWithoutItsTablesEndsTheStartNamingIt)
@@ -1009,4 +1021,30 @@ TEST_F(Bootstrap, OpeningKeepsADateAlreadySet)
     app.Event_Opening();
     EXPECT_EQ(app.p_theDate.date(), QDate(2020, 2, 3));
     EXPECT_EQ(app.p_monthSelectedAsWord, "kept");
+}
+
+// A reader on another connection (the start's integrity check reads the whole file on one) never holds a write of the
+// window's: the write commits at once, with no patience at all, while the reader stays on what it began with. A
+// connection that names the file by its own path (another client of the file) shares the same log.
+TEST_F(Bootstrap, TheWindowsWriteCommitsWhileAnotherConnectionHoldsALongRead)
+{
+    auto app = start();
+    Db reader;
+    reader.open(app->databaseOpenPath(), app->p_dbKey);
+    const QString fontSize = QStringLiteral("SELECT parameterSetting FROM user_Parameters WHERE parameterName = ?");
+    const QStringList name{QStringLiteral("TAB_Stocks_DataView_FontSize")};
+    reader.execScript(QStringLiteral("BEGIN"));
+    const QString before = reader.scalarText(fontSize, name);
+
+    sqlite3_busy_timeout(app->p_db.handle(), 0);
+    Transaction change(app->p_db);
+    app->p_db.exec(QStringLiteral("UPDATE user_Parameters SET parameterSetting = '17' WHERE parameterName = ?"), name);
+    EXPECT_NO_THROW(change.commit());
+
+    EXPECT_EQ(reader.scalarText(fontSize, name), before);
+    reader.execScript(QStringLiteral("COMMIT"));
+    EXPECT_EQ(reader.scalarText(fontSize, name), QStringLiteral("17"));
+    Db byItsPath;
+    byItsPath.open(dbPath(), app->p_dbKey);
+    EXPECT_EQ(byItsPath.scalarText(fontSize, name), QStringLiteral("17"));
 }

@@ -65,6 +65,67 @@ TEST_F(DatabaseRestoreTest, AGoodBackupTakesThePlaceOfTheDatabaseAfterTheCurrent
     EXPECT_EQ(note(), QStringLiteral("before"));
 }
 
+// Connections still open on the data when the restore puts the backup in place (a reader such as the start's
+// integrity check, a job that stores): the rows committed into the replaced file's write-ahead log, which the reader
+// keeps from being folded in, must not be read into the file put in its place.
+TEST_F(DatabaseRestoreTest, TheLogOfTheReplacedFileIsNeverReadIntoTheRestoredOne)
+{
+    ASSERT_EQ(db.scalarText(QStringLiteral("PRAGMA journal_mode = WAL")), QStringLiteral("wal"));
+    const QString name = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    Db job;
+    job.open(dbFile, key);
+    Db reader;
+    reader.open(dbFile, key);
+    DatabaseRestore::Ready ready = DatabaseRestore::prepare(key, dbFile, docs, name);
+    ASSERT_TRUE(ready.saveCurrent(db, QDateTime(QDate(2024, 2, 1), QTime(10, 0, 0, 5)))) << ready.error().toStdString();
+    reader.execScript(QStringLiteral("BEGIN"));
+    reader.scalarNumber(QStringLiteral("SELECT count(*) FROM common_StockData_plus_ClientData"));
+    // The fold before the rename gives up on the reader at once rather than after the busy timeout.
+    sqlite3_busy_timeout(db.handle(), 0);
+    // Stores of the job after the copy of the current data, many enough to touch the pages the backup's rows are on.
+    {
+        Transaction store(job);
+        TestRows::setStock(job, QStringLiteral("ABC"), {QStringLiteral("sd_symbol_note"), QStringLiteral("after")});
+        for (int i = 0; i < 200; ++i)
+            TestRows::follow(job, QStringLiteral("S%1").arg(i));
+        store.commit();
+    }
+    ASSERT_GT(QFileInfo(dbFile + QStringLiteral("-wal")).size(), 0);
+    ASSERT_TRUE(ready.putInPlace(db)) << ready.error().toStdString();
+
+    // The next start, with the job's connection still open on the replaced file.
+    db.open(dbFile, key);
+    EXPECT_EQ(note(), QStringLiteral("before"));
+    EXPECT_EQ(db.scalarNumber(QStringLiteral("SELECT count(*) FROM common_StockData_plus_ClientData")), 1);
+    EXPECT_TRUE(DatabaseDamage::integrityProblems(db).isEmpty()) << DatabaseDamage::integrityProblems(db).toStdString();
+    db.close();
+    reader.close();
+    job.close();
+}
+
+// Backups written before the program kept a write-ahead log are byte copies of a file in the rollback journal mode;
+// they restore as they did.
+TEST_F(DatabaseRestoreTest, ABackupMadeInTheRollbackJournalModeStillRestores)
+{
+    ASSERT_EQ(db.scalarText(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
+    const QString name = QStringLiteral("mervolin.db_2023-12-01_09.00.00.000.backup");
+    db.close();
+    TestFiles::write(QDir(docs).filePath(name), TestFiles::read(dbFile));
+    db.open(dbFile, key);
+    ASSERT_EQ(db.scalarText(QStringLiteral("PRAGMA journal_mode = WAL")), QStringLiteral("wal"));
+    TestRows::setStock(db, QStringLiteral("ABC"), {QStringLiteral("sd_symbol_note"), QStringLiteral("after")});
+
+    const DatabaseRestore::Result r = restore(name);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    db.open(dbFile, key);
+    EXPECT_EQ(note(), QStringLiteral("before"));
+    EXPECT_TRUE(DatabaseDamage::integrityProblems(db).isEmpty());
+    // The data it replaced, taken from the log too.
+    Db saved;
+    saved.open(r.silentBackup, key);
+    EXPECT_EQ(TestRows::stock(saved, QStringLiteral("ABC"), QStringLiteral("sd_symbol_note")), QStringLiteral("after"));
+}
+
 TEST_F(DatabaseRestoreTest, ABackupThatFailsItsCheckIsRefusedAndNothingChanges)
 {
     const QString good = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
