@@ -8,19 +8,25 @@
 //   (the recalculation runs in full, on its own thread);
 // - the start: the time to the Stocks grid's rows (goal: under 2 s) and to the recalculated figures shown;
 // - a 50-symbol Alpha Vantage run as the download press starts it, against a stand-in service on this machine: the
-//   time to its first request and to its closing line, with the figures current and after a new day.
+//   time to its first request and to its closing line, with the figures current and after a new day;
+// - a trade Add and a client switch pressed during the recalculation of a new day, and the window's writes during
+//   the start's integrity check: what the window waits for another connection (goal: under 100 ms).
 
 #include "BenchData.h"
 #include "OpenedBook.h"
 
 #include "admin/WinAdmin.h"
 #include "app/App.h"
+#include "app/DatabaseDamage.h"
 #include "app/FiguresStamp.h"
 #include "app/Startup.h"
 #include "app/TextConv.h"
+#include "app/UserParameters.h"
 #include "calc/Calc.h"
 #include "mainwindow/WinMain.h"
 #include "marketdata/MarketDataJobs.h"
+#include "pages/details/DetailsPage.h"
+#include "pages/details/DetailsTradeForm.h"
 #include "pages/marketdata/MarketDataDownloads.h"
 #include "pages/marketdata/MarketDataPage.h"
 #include "pages/marketdata/MarketDataServicePanel.h"
@@ -28,6 +34,7 @@
 #include "pages/stocks/StocksPage.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
+#include "support/WidgetHelpers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,8 +48,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -285,6 +295,160 @@ void BM_WebRun50(benchmark::State &state)
     state.counters["longest_stall_ms"] = longest;
 }
 BENCHMARK(BM_WebRun50)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// A trade's Add pressed on Details, or another client chosen in the selector (then the book's main client again),
+// while the full recalculation of a new day runs on its job's thread: the press's own time, the longest time the
+// window's event loop did not turn from the press to the recalculation's end, and the longest of the recalculation's
+// store transactions (what a write of the window may wait for).
+enum DuringRecalculation { TradeAdd, ClientSwitch };
+
+void BM_PressDuringRecalculation(benchmark::State &state)
+{
+    Program *opened = OpenedBook::opened<Program>(state);
+    if (!opened)
+        return;
+    Program &p = *opened;
+    const int which = int(state.range(0));
+    state.SetLabel(which == TradeAdd ? "a trade Add" : "a client switch");
+    WinMain &w = *p.window;
+    MarketDataJobs &jobs = w.marketDataJobs();
+    double pressMs = 0, longest = 0, longestStore = 0;
+    bool answered = false;
+    for (auto _ : state) {
+        runUntil([&p] { return p.quiet(); });
+        DetailsTradeForm *form = w.detailsPage->tradeForm;
+        const QString mainClient = w.MenuComboBox_Clients->currentText();
+        QString other;
+        for (int i = 0; i < w.MenuComboBox_Clients->count() && other.isEmpty(); ++i)
+            if (w.MenuComboBox_Clients->itemText(i) != mainClient)
+                other = w.MenuComboBox_Clients->itemText(i);
+        if (which == TradeAdd) {
+            // The first Stocks row's symbol, as a press on it chooses it.
+            w.showPageMarked(Pages::Stocks);
+            runUntil([&p] { return p.quiet(); });
+            w.stocksPage->TAB_Stocks_DataView_CellPressed(0, 0, 0, 0);
+            w.showPageMarked(DetailsPage::PageIndex);
+            runUntil([&p] { return p.quiet(); });
+            form->TAB_Details_Ledger_Shares_TextField->setText(QStringLiteral("1"));
+            form->TAB_Details_Ledger_BuyPrice_TextField->setText(QStringLiteral("10"));
+        } else {
+            w.showPageMarked(Pages::Stocks);
+            runUntil([&p] { return p.quiet(); });
+        }
+        const QString trades = QStringLiteral("SELECT count(*) FROM %1").arg(DbNames::tradeLog(p.app->p_clientKey));
+        const double tradesBefore = p.app->p_db.scalarNumber(trades);
+        std::mutex held;
+        MarketDataSettings settings = jobs.settings();
+        settings.storeHeld = [&](qint64 ns) {
+            std::lock_guard<std::mutex> lock(held);
+            longestStore = std::max(longestStore, double(ns) / 1e6);
+        };
+        jobs.setSettings(settings);
+        // The recalculation of a new day, as the steps that ask for it start it (Clear would also clear the trade
+        // form's symbol), and its first stores.
+        p.newDay();
+        w.runCalculations();
+        QElapsedTimer started;
+        started.start();
+        runUntil([&] { return w.recalculating() && started.elapsed() > BenchData::sized(300, 0); }, 10000);
+        // (A smoke run's small book is recalculated before the press.)
+        const bool during = w.recalculating() || BenchData::smokeRun();
+        if (!during)
+            state.SkipWithError("the recalculation had ended before the press");
+        const Stall s = measure(
+            [&] {
+                QElapsedTimer t;
+                t.start();
+                if (which == TradeAdd)
+                    QTest::mouseClick(form->TAB_Details_Ledger_CanBtn_TradeAddOrDup, Qt::LeftButton, {}, QPoint(5, 5));
+                else
+                    chooseFromList(w.MenuComboBox_Clients, other);
+                pressMs = double(t.nsecsElapsed()) / 1e6;
+                answered = which == TradeAdd ? p.app->p_db.scalarNumber(trades) == tradesBefore + 1
+                                             : w.MenuComboBox_Clients->currentText() == other;
+            },
+            [&p] { return p.quiet(); });
+        longest = s.longestMs;
+        settings.storeHeld = nullptr;
+        jobs.setSettings(settings);
+        if (which == ClientSwitch) {
+            chooseFromList(w.MenuComboBox_Clients, mainClient);
+            runUntil([&p] { return p.quiet(); });
+        }
+        state.SetIterationTime(pressMs / 1000);
+    }
+    if (!answered)
+        state.SkipWithError("the press was not answered while the recalculation ran");
+    state.counters["press_ms"] = pressMs;
+    state.counters["longest_stall_ms"] = longest;
+    state.counters["longest_store_ms"] = longestStore;
+}
+BENCHMARK(BM_PressDuringRecalculation)
+    ->Arg(TradeAdd)
+    ->Arg(ClientSwitch)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+// The start's integrity check (every page of the file, on a connection of its own beside the window, as the window
+// runs it once it shows) while the window writes a setting every 20 ms, as its pages save a font size or a zoom: the
+// longest of those writes, the longest time the event loop did not turn, and the check's own time.
+void BM_WriteDuringIntegrityCheck(benchmark::State &state)
+{
+    Program *opened = OpenedBook::opened<Program>(state);
+    if (!opened)
+        return;
+    Program &p = *opened;
+    runUntil([&p] { return p.quiet(); });
+    const QString path = p.app->databaseOpenPath();
+    const QString key = p.app->p_dbKey;
+    double longestWrite = 0, longest = 0, checkMs = 0;
+    int writes = 0, failed = 0;
+    const UserParameters parameters(p.app->p_db);
+    const QString sizeBefore = parameters.text(Param::TAB_Stocks_DataView_FontSize).value_or(QStringLiteral("13"));
+    for (auto _ : state) {
+        std::atomic<bool> checked = false;
+        std::thread check([&] {
+            QElapsedTimer t;
+            t.start();
+            try {
+                Db db;
+                db.open(path, key);
+                DatabaseDamage::found(db);
+            } catch (const DbError &) {
+            }
+            checkMs = double(t.nsecsElapsed()) / 1e6;
+            checked = true;
+        });
+        QTimer writer;
+        int size = 13;
+        QObject::connect(&writer, &QTimer::timeout, [&] {
+            QElapsedTimer t;
+            t.start();
+            try {
+                parameters.writeNumber(Param::TAB_Stocks_DataView_FontSize, size = 27 - size);
+            } catch (const DbError &) {
+                ++failed;
+            }
+            longestWrite = std::max(longestWrite, double(t.nsecsElapsed()) / 1e6);
+            ++writes;
+        });
+        writer.start(20);
+        const Stall s = measure([] {}, [&] { return checked.load(); });
+        writer.stop();
+        check.join();
+        longest = s.longestMs;
+        state.SetIterationTime(checkMs / 1000);
+    }
+    parameters.write(Param::TAB_Stocks_DataView_FontSize, sizeBefore);
+    if (failed > 0)
+        state.SkipWithError("a write of the window failed during the check");
+    state.counters["longest_write_ms"] = longestWrite;
+    state.counters["longest_stall_ms"] = longest;
+    state.counters["check_ms"] = checkMs;
+    state.counters["writes"] = writes;
+}
+BENCHMARK(BM_WriteDuringIntegrityCheck)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
