@@ -102,9 +102,11 @@ void runStep(const char *name, const QString &file, const std::function<void()> 
     try {
         step();
     } catch (const DbError &e) {
+        // A lock another program holds past the busy timeout (in WAL mode the file opens beside its writer) is no
+        // fault of the data: a restore would not mend it.
         throw FatalError(
             QStringLiteral("%1 failed on the database file %2: %3").arg(QLatin1String(name), file, e.message()),
-            FatalError::Of::Data);
+            e.locked() ? FatalError::Of::Start : FatalError::Of::Data);
     }
 }
 

@@ -39,7 +39,7 @@ QString errorText(sqlite3 *db, const char *message)
     QString msg = db ? errorText(db, nullptr) : QStringLiteral("no database connection");
     if (!context.isEmpty())
         msg = context + QStringLiteral(": ") + msg;
-    throw DbError(msg);
+    throw DbError(msg, db ? sqlite3_errcode(db) & 0xff : 0);
 }
 
 // What this process knows of one database file, shared by its connections to it.
@@ -274,7 +274,7 @@ bool Stmt::step()
         return false;
     const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
     sqlite3_reset(m_stmt);
-    throw DbError(msg);
+    throw DbError(msg, rc & 0xff);
 }
 
 void Stmt::reset()
@@ -494,6 +494,11 @@ bool DbError::unreadableFile() const
     return m_code == SQLITE_NOTADB || m_code == SQLITE_CORRUPT;
 }
 
+bool DbError::locked() const
+{
+    return m_code == SQLITE_BUSY || m_code == SQLITE_LOCKED;
+}
+
 void Db::close()
 {
     if (m_db) {
@@ -583,7 +588,7 @@ void Db::execScript(const QString &sql) const
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = errorText(m_db, err);
         sqlite3_free(err);
-        throw DbError(msg);
+        throw DbError(msg, sqlite3_errcode(m_db) & 0xff);
     }
 }
 

@@ -20,9 +20,11 @@ public:
     // The first read at open found what is in the file unreadable (not a database with this key, or damaged), not a
     // lock, a permission or an input or output failure.
     bool unreadableFile() const;
+    // Another connection holds the lock the statement needed past the busy timeout: nothing in the file is at fault.
+    bool locked() const;
 
 private:
-    int m_code = 0; // SQLite's primary result code of the first read at open; 0 elsewhere
+    int m_code = 0; // SQLite's primary result code, where the error came from SQLite; 0 elsewhere
 };
 
 class Stmt
