@@ -341,6 +341,8 @@ TEST_F(StartRestoreTest, ALiveFileThatDoesNotOpenOrIsEmptyOffersTheBackupsAndKee
         ASSERT_TRUE(QFile::copy(dbPath(), later));
         Db db;
         db.open(later, key);
+        // The program's file keeps a write-ahead log: this change is to leave a rollback journal.
+        ASSERT_EQ(db.scalarText(QStringLiteral("PRAGMA journal_mode = DELETE")), QStringLiteral("delete"));
         db.exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_symbol = 'LATER'"));
         db.execScript(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
                                      "INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol, sd_symbol_note) "
@@ -446,7 +448,11 @@ TEST_F(StartRestoreTest, ALiveFileThatDoesNotOpenOrIsEmptyOffersTheBackupsAndKee
                 next.p_db.scalarText(QStringLiteral("SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData")),
                 QStringLiteral("KEEP"));
         }
-        EXPECT_EQ(TestFiles::read(dbPath()), goodBytes) << "the start wrote nothing into the backup put in place";
+        // The start wrote nothing into the backup put in place but the mark of the write-ahead log in its first
+        // page (SQLCipher's pages are 1,024 bytes).
+        const QByteArray started = TestFiles::read(dbPath());
+        EXPECT_EQ(started.size(), goodBytes.size());
+        EXPECT_EQ(started.mid(1024), goodBytes.mid(1024)) << "the start wrote nothing into the backup put in place";
     }
 }
 
