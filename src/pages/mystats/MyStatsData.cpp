@@ -174,6 +174,11 @@ MyStatsData::Changes MyStatsData::entryState(const Palette &palette)
     return plainRows(palette, true);
 }
 
+MyStatsData::Changes MyStatsData::readingState(const Palette &palette)
+{
+    return plainRows(palette, false);
+}
+
 MyStatsData::Changes MyStatsData::unreadState(const Palette &palette)
 {
     Changes out = plainRows(palette, false);

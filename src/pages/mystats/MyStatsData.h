@@ -53,6 +53,8 @@ public:
     static Changes entryState(const Palette &palette);
     // After a failed reading: the entry state with every value label empty.
     static Changes unreadState(const Palette &palette);
+    // While a reading is under way: the entry state with every value label empty, the headings untouched.
+    static Changes readingState(const Palette &palette);
 
     // What the five sections sum, read in one scan of the trade log: sections 1 to 3 over the open
     // trades, 4 over the trades sold after the day 365 days before `today`, 5 over every closed trade.

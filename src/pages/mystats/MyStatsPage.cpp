@@ -180,13 +180,16 @@ void MyStatsPage::readSlice()
 
 void MyStatsPage::loadPage()
 {
-    // Figures left from another client or an earlier visit go back to zero in the plain look first. The sums are
-    // read in slices as after a recalculation, the first at once: a book read within a slice shows its figures
-    // with the page, a large one when its last slice is read, the window answering meanwhile.
+    // Figures left from another client or an earlier visit go back to the plain look first. The sums are read in
+    // slices as after a recalculation, the first at once: a book read within a slice shows its figures with the
+    // page, a large one when its last slice is read, the window answering meanwhile.
     apply(MyStatsData::entryState(MyStatsData::Palette()));
     m_bySymbol.reset();
     startReading();
     readSlice();
+    // A book still being read shows no figure until its last slice: a zero there would read as a figure.
+    if (m_sliced && !m_bySymbol)
+        apply(MyStatsData::readingState(MyStatsData::Palette()));
 }
 
 void MyStatsPage::refreshSymbols(const QStringList &symbols)

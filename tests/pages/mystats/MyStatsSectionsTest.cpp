@@ -144,10 +144,12 @@ TEST(MyStatsSections, ThePressReadsTheSumsInSlicesThroughTheRunsStores)
     pressMyStats(w);
     ASSERT_EQ(w.winMain_PagePanel->currentIndex(), MyStatsPage::PageIndex);
 
-    // The first slice has read AAPL's open trade, the first of the log.
+    // The first slice has read AAPL's open trade, the first of the log: until the last, no figure shows, not
+    // even a zero, which would read as the book's worth.
     ASSERT_TRUE(s.isReading());
     const QColor plain = AppLook::p_colorWhiteOnBrown;
-    EXPECT_EQ(shown(s.TAB_MyStats_Label_CurrentMarketValueData), (Shown{"0.00", plain, false}));
+    EXPECT_EQ(shown(s.TAB_MyStats_Label_CurrentMarketValueData), (Shown{"", plain, false}));
+    EXPECT_EQ(shown(s.TAB_MyStats_Label_CostOfMyPortfolioData), (Shown{"", plain, false}));
     EXPECT_NO_THROW(
         writeElsewhere(f.app,
                        QStringLiteral("UPDATE %1 SET tl_trade_uPL_cashValue = 20000 WHERE tl_trade_referenceNumber = ?")
