@@ -12,7 +12,7 @@
 //   run's longest store transaction, and the memory the process holds once the run has ended with the page on
 //   screen (run one alone for that, beside BM_PriceRunStall of another page: the figure is the process's resident
 //   memory, which keeps what earlier benchmarks took);
-// - Stocks' Clear with the figures current: the window's longest stall from the press through the Stocks loader's
+// - Stocks' Clear: the window's longest stall from the press through its full recalculation, the Stocks loader's
 //   reload of the rows and a second after (goal: under 0.1 s);
 // - each page's menu press while another connection holds the write lock for half a second: the window's longest
 //   stall to the page listed (goal: under 0.1 s: a page's load writes nothing it does not change).
@@ -425,7 +425,7 @@ void BM_PagePressWhileAWriteIsHeld(benchmark::State &state)
 }
 BENCHMARK(BM_PagePressWhileAWriteIsHeld)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-// Stocks' Clear pressed with the figures current: no recalculation runs, the Stocks loader reloads the rows.
+// Stocks' Clear pressed: the full recalculation runs beside the window, then the Stocks loader reloads the rows.
 void BM_StocksClear(benchmark::State &state)
 {
     Program *opened = OpenedBook::opened<Program>(state);

@@ -4,12 +4,11 @@
 // - Stocks' Clear, the administration window's close, a press on the client selector, the MetaStock price press
 //   with its file dialog cancelled, the dividend press of a service without dividends: the longest time the
 //   window's event loop did not turn, from the press to the pages showing the figures (goal: under 100 ms), and
-//   the time until then; with the figures current (nothing changed: no recalculation runs) and after a new day
-//   (the recalculation runs in full, on its own thread);
+//   the time until then (the recalculation runs in full, on its own thread);
 // - the start: the time to the Stocks grid's rows (goal: under 2 s) and to the recalculated figures shown;
 // - a 50-symbol Alpha Vantage run as the download press starts it, against a stand-in service on this machine: the
-//   time to its first request and to its closing line, with the figures current and after a new day;
-// - a trade Add and a client switch pressed during the recalculation of a new day, and the window's writes during
+//   time to its first request and to its closing line;
+// - a trade Add and a client switch pressed during the full recalculation, and the window's writes during
 //   the start's integrity check: what the window waits for another connection (goal: under 100 ms).
 
 #include "BenchData.h"
@@ -18,7 +17,6 @@
 #include "admin/WinAdmin.h"
 #include "app/App.h"
 #include "app/DatabaseDamage.h"
-#include "app/FiguresStamp.h"
 #include "app/Startup.h"
 #include "app/TextConv.h"
 #include "app/UserParameters.h"
@@ -70,9 +68,6 @@ struct Program : OpenedBook::Program {
 
     // No recalculation runs and every page's loader has run.
     bool quiet() const { return !window->recalculating() && settled(); }
-
-    // The figures stored yesterday, as after a night: the next recalculation runs in full.
-    void newDay() { FiguresStamp::backdate(app->p_db, 1); }
 
     void showMarketData(const QString &service)
     {
@@ -157,7 +152,7 @@ void press(Program &p, int which)
     }
 }
 
-// A press, with the figures current (arg 1 = 0) or stored yesterday (1).
+// A press, each of which runs the full recalculation.
 void BM_PressStall(benchmark::State &state)
 {
     Program *opened = OpenedBook::opened<Program>(state);
@@ -165,8 +160,7 @@ void BM_PressStall(benchmark::State &state)
         return;
     Program &p = *opened;
     const int which = int(state.range(0));
-    const bool stale = state.range(1) != 0;
-    state.SetLabel(std::string(kPressNames[which]) + (stale ? ", a new day" : ", figures current"));
+    state.SetLabel(kPressNames[which]);
     if (which == MetaStockCancelled)
         p.showMarketData(ServicePanelData::kMetaStock);
     else if (which == DividendsWithoutService)
@@ -180,8 +174,6 @@ void BM_PressStall(benchmark::State &state)
         QObject::connect(&p.window->marketDataJobs(), &MarketDataJobs::reported, p.window.get(),
                          [&recalculated](MarketDataJob, const MarketDataReport &r) { recalculated += r.recalculated; });
     for (auto _ : state) {
-        if (stale)
-            p.newDay();
         const Stall s = measure([&] { press(p, which); }, [&p] { return p.quiet(); });
         // The pages' follow-up of the recalculated figures.
         QElapsedTimer after;
@@ -196,7 +188,7 @@ void BM_PressStall(benchmark::State &state)
     state.counters["recalculations"] = recalculated;
 }
 BENCHMARK(BM_PressStall)
-    ->ArgsProduct({{Clear, AdminClose, ClientSelector, MetaStockCancelled, DividendsWithoutService}, {0, 1}})
+    ->ArgsProduct({{Clear, AdminClose, ClientSelector, MetaStockCancelled, DividendsWithoutService}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
@@ -208,12 +200,8 @@ void BM_Start(benchmark::State &state)
     if (!opened)
         return;
     Program &p = *opened;
-    const bool stale = state.range(0) != 0;
-    state.SetLabel(stale ? "a new day" : "figures current");
     double rowsMs = 0, shownMs = 0, longest = 0;
     for (auto _ : state) {
-        if (stale)
-            p.newDay();
         p.window->close();
         p.window.reset();
         p.app.reset();
@@ -250,7 +238,7 @@ void BM_Start(benchmark::State &state)
     state.counters["figures_shown_ms"] = shownMs;
     state.counters["longest_stall_ms"] = longest;
 }
-BENCHMARK(BM_Start)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // A 50-symbol Alpha Vantage run as the download press starts it (its recalculation after its stores): to its first
 // request and to its closing line.
@@ -260,15 +248,11 @@ void BM_WebRun50(benchmark::State &state)
     if (!opened)
         return;
     Program &p = *opened;
-    const bool stale = state.range(0) != 0;
-    state.SetLabel(stale ? "a new day" : "figures current");
     p.window->showPageMarked(Pages::Stocks);
     runUntil([&p] { return p.quiet(); });
     MarketDataJobs &jobs = p.window->marketDataJobs();
     double firstMs = 0, closingMs = 0, longest = 0;
     for (auto _ : state) {
-        if (stale)
-            p.newDay();
         QElapsedTimer t;
         t.start();
         firstMs = 0;
@@ -294,10 +278,10 @@ void BM_WebRun50(benchmark::State &state)
     state.counters["closing_line_ms"] = closingMs;
     state.counters["longest_stall_ms"] = longest;
 }
-BENCHMARK(BM_WebRun50)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_WebRun50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // A trade's Add pressed on Details, or another client chosen in the selector (then the book's main client again),
-// while the full recalculation of a new day runs on its job's thread: the press's own time, the longest time the
+// while the full recalculation runs on its job's thread: the press's own time, the longest time the
 // window's event loop did not turn from the press to the recalculation's end, and the longest of the recalculation's
 // store transactions (what a write of the window may wait for).
 enum DuringRecalculation { TradeAdd, ClientSwitch };
@@ -344,9 +328,8 @@ void BM_PressDuringRecalculation(benchmark::State &state)
             longestStore = std::max(longestStore, double(ns) / 1e6);
         };
         jobs.setSettings(settings);
-        // The recalculation of a new day, as the steps that ask for it start it (Clear would also clear the trade
-        // form's symbol), and its first stores.
-        p.newDay();
+        // The recalculation, as the steps that ask for it start it (Clear would also clear the trade form's
+        // symbol), and its first stores.
         w.runCalculations();
         QElapsedTimer started;
         started.start();

@@ -260,7 +260,6 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     p_documentsFolder = childFolder(QStandardPaths::DocumentsLocation);
     p_db_file = QDir(p_applicationFolder).filePath(QLatin1String(kDbFileName));
     closeDatabase();
-    takeFiguresRecord();
     if (m_dataFolderFd >= 0)
         ::close(m_dataFolderFd);
     m_dataFolderFd = ::open(QFile::encodeName(p_applicationFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -277,6 +276,8 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     // Staged files of an interrupted restore or backup can be as large as the database.
     StagedFile::removeLeftovers(p_applicationFolder);
     StagedFile::removeLeftovers(p_documentsFolder);
+    // Older versions kept a record of the figures beside the file; it is never read.
+    QFile::remove(QDir(p_applicationFolder).filePath(QStringLiteral("mervolin.figures")));
 
     // Only a missing file is a first start. A file that is there but holds nothing, or does not open, is kept as it
     // is: the way back puts a backup in its place.
@@ -299,7 +300,6 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
         throw unopened(plain, e);
     }
     m_openedPlain = plain;
-    trustFiguresRecord();
 
     // A damaged database still opens, so that the user can reach Restore My Data; the main window checks it on a
     // connection of its own once it shows (the full check reads every page) and says so.
@@ -323,30 +323,7 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
 
 void App::closeDatabase()
 {
-    if (!p_db.isOpen())
-        return;
-    QString stamp;
-    try {
-        if (!FiguresStamp::current(p_db, &stamp))
-            stamp.clear();
-    } catch (const DbError &) {
-        stamp.clear();
-    }
-    const QString identity = p_db.fileIdentity();
     p_db.close();
-    if (!p_applicationFolder.isEmpty() && !p_db_file.isEmpty())
-        FiguresStamp::recordClose(p_applicationFolder, p_db_file, identity, stamp);
-}
-
-void App::takeFiguresRecord()
-{
-    m_figuresRecord = FiguresStamp::takeRecord(p_applicationFolder, p_db_file);
-}
-
-void App::trustFiguresRecord()
-{
-    FiguresStamp::trust(p_db, m_figuresRecord);
-    m_figuresRecord = {};
 }
 
 void App::removeStampRows()

@@ -2,7 +2,6 @@
 
 #include "app/Db.h"
 #include "app/FatalError.h"
-#include "app/FiguresStamp.h"
 
 #include <QDateTime>
 #include <QList>
@@ -105,15 +104,10 @@ public:
     // else in its place; the folder's path when it could not be held.
     QString databaseOpenPath() const;
 
-    // Closes the window's connection, the program's last to the file at a clean close: what the figures were then
-    // is recorded beside the file (FiguresStamp::recordClose) for the next start. Never throws.
+    // Closes the window's connection. Never throws.
     void closeDatabase();
 
 private:
-    // The start's look at the record of the last clean close, before its first connection to the file.
-    void takeFiguresRecord();
-    // The start's first connection is open: the stored figures are current as recorded, or not at all.
-    void trustFiguresRecord();
     // Settings rows of older versions that kept the figures' stamp inside the file.
     void removeStampRows();
     // A table-creation step: the connection test, then the statement. Throws FatalError(failure) when the test
@@ -131,7 +125,6 @@ private:
 
     bool m_openedPlain = false;
     int m_dataFolderFd = -1;
-    FiguresStamp::Record m_figuresRecord;
     static App *s_instance;
 };
 

@@ -1,23 +1,15 @@
 #include "app/Db.h"
 
-#include "app/Schema.h"
-
 #include <sqlcipher/sqlite3.h>
 
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <map>
-#include <mutex>
 #include <thread>
 
 #include <cstring>
-#include <sys/stat.h>
 
 namespace
 {
@@ -41,151 +33,6 @@ QString errorText(sqlite3 *db, const char *message)
         msg = context + QStringLiteral(": ") + msg;
     throw DbError(msg, db ? sqlite3_errcode(db) & 0xff : 0);
 }
-
-// What this process knows of one database file, shared by its connections to it.
-struct FileState {
-    std::atomic<qint64> changes{0};
-    std::mutex mutex;
-    QString note;
-};
-
-} // namespace
-
-// One connection's part: whether its open transaction wrote what the figures follow from since its last refresh.
-// Touched only on the connection's own thread, inside SQLite's callbacks and the Db calls around them.
-struct Db::Watch {
-    sqlite3 *db = nullptr;
-    QString identity;
-    std::shared_ptr<FileState> file;
-    bool wrote = false;
-    int refreshing = 0;
-    int lastAction = 0;
-    QByteArray lastName;
-};
-
-namespace
-{
-
-std::mutex s_filesMutex;
-std::map<QString, std::weak_ptr<FileState>> s_files;
-
-// The connection whose commit its callback counted, until the statement that committed returns: the change
-// counts once the commit has ended, never while a reader could still begin without it.
-thread_local Db::Watch *t_committed = nullptr;
-
-std::shared_ptr<FileState> fileState(const QString &identity)
-{
-    std::lock_guard<std::mutex> lock(s_filesMutex);
-    for (auto it = s_files.begin(); it != s_files.end();)
-        it = it->second.expired() ? s_files.erase(it) : std::next(it);
-    if (identity.isEmpty())
-        return std::make_shared<FileState>();
-    std::shared_ptr<FileState> state = s_files[identity].lock();
-    if (!state) {
-        state = std::make_shared<FileState>();
-        s_files[identity] = state;
-    }
-    return state;
-}
-
-// Every row written, on every table: a flag test once the transaction is marked.
-// The file's own tables: a database attached to the connection (an encrypted copy being made) is another file.
-bool mainFile(const char *database)
-{
-    return database && qstrcmp(database, "main") == 0;
-}
-
-void onUpdate(void *arg, int, const char *database, const char *table, sqlite3_int64)
-{
-    auto *w = static_cast<Db::Watch *>(arg);
-    if (w->wrote || w->refreshing > 0)
-        return;
-    if (mainFile(database) && Schema::figuresFollow(Schema::tableKind(table)))
-        w->wrote = true;
-}
-
-int onCommit(void *arg)
-{
-    auto *w = static_cast<Db::Watch *>(arg);
-    if (w->wrote) {
-        w->wrote = false;
-        t_committed = w;
-    }
-    return 0;
-}
-
-void onRollback(void *arg)
-{
-    auto *w = static_cast<Db::Watch *>(arg);
-    w->wrote = false;
-    if (t_committed == w)
-        t_committed = nullptr;
-}
-
-// At a statement's preparation. A table dropped or altered writes no row; a DELETE without WHERE would empty the
-// table without a row's callback (SQLite's truncation), which SQLITE_IGNORE turns into a delete row by row. The
-// DELETE that a DROP asks for its own table right after it, and one of the schema table, are left as they are:
-// an ignored one would leave the drop undone.
-int authorize(Db::Watch *w, int action, const char *first, const char *second, const char *database)
-{
-    const int previous = w->lastAction;
-    w->lastAction = action;
-    switch (action) {
-    case SQLITE_DELETE: {
-        const bool afterDrop =
-            (previous == SQLITE_DROP_TABLE || previous == SQLITE_DROP_TEMP_TABLE || previous == SQLITE_DROP_VIEW ||
-             previous == SQLITE_DROP_TEMP_VIEW || previous == SQLITE_DROP_VTABLE) &&
-            first && w->lastName == first;
-        if (afterDrop || !first || qstricmp(first, "sqlite_master") == 0 || qstricmp(first, "sqlite_temp_master") == 0)
-            return SQLITE_OK;
-        return SQLITE_IGNORE;
-    }
-    case SQLITE_DROP_TABLE:
-    case SQLITE_DROP_TEMP_TABLE:
-    case SQLITE_DROP_VIEW:
-    case SQLITE_DROP_TEMP_VIEW:
-    case SQLITE_DROP_VTABLE:
-        w->lastName = first ? QByteArray(first) : QByteArray();
-        if (w->refreshing == 0 && mainFile(database) && Schema::figuresFollow(Schema::tableKind(first)))
-            w->wrote = true;
-        return SQLITE_OK;
-    case SQLITE_ALTER_TABLE:
-        if (w->refreshing == 0 && mainFile(first) && Schema::figuresFollow(Schema::tableKind(second)))
-            w->wrote = true;
-        return SQLITE_OK;
-    default:
-        return SQLITE_OK;
-    }
-}
-
-int onAuthorize(void *arg, int action, const char *first, const char *second, const char *database, const char *)
-{
-    auto *w = static_cast<Db::Watch *>(arg);
-    try {
-        return authorize(w, action, first, second, database);
-    } catch (...) {
-        // No memory for the name: the transaction counts as one that wrote.
-        w->wrote = true;
-        return SQLITE_OK;
-    }
-}
-
-// Right after every statement that may have committed, on the thread that ran it.
-void settleCommit() noexcept
-{
-    Db::Watch *w = t_committed;
-    if (!w)
-        return;
-    t_committed = nullptr;
-    if (sqlite3_get_autocommit(w->db))
-        w->file->changes.fetch_add(1);
-    else
-        w->wrote = true; // the commit did not end (a busy file): its rows count at the next
-}
-
-struct Settle {
-    ~Settle() { settleCommit(); }
-};
 
 } // namespace
 
@@ -266,7 +113,6 @@ void Stmt::clearBindings()
 
 bool Stmt::step()
 {
-    const Settle settle;
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -292,7 +138,6 @@ int Stmt::exec()
 
 bool Stmt::insertUnlessStored()
 {
-    const Settle settle;
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
         sqlite3_reset(m_stmt);
@@ -387,7 +232,7 @@ Db::~Db()
     close();
 }
 
-Db::Db(Db &&other) noexcept : m_db(other.m_db), m_path(std::move(other.m_path)), m_watch(std::move(other.m_watch))
+Db::Db(Db &&other) noexcept : m_db(other.m_db), m_path(std::move(other.m_path))
 {
     other.m_db = nullptr;
 }
@@ -398,7 +243,6 @@ Db &Db::operator=(Db &&other) noexcept
         close();
         m_db = other.m_db;
         m_path = std::move(other.m_path);
-        m_watch = std::move(other.m_watch);
         other.m_db = nullptr;
     }
     return *this;
@@ -472,21 +316,8 @@ void Db::open(const QString &path, const QString &key, Create create)
         std::clamp<qint64>(pages + pages / 4, 32 * 1024 * 1024 / pageSize, 256 * 1024 * 1024 / pageSize);
     const QByteArray setting = "PRAGMA cache_size = " + QByteArray::number(cachePages);
     sqlite3_exec(db, setting.constData(), nullptr, nullptr, nullptr);
-    // Every write of the program crosses these: a commit that wrote what the figures follow from without
-    // refreshing them counts a change of the file, whichever connection and thread made it.
-    auto watch = std::make_unique<Watch>();
-    watch->db = db;
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
-        watch->identity = QStringLiteral("%1:%2").arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
-    watch->file = fileState(watch->identity);
-    sqlite3_update_hook(db, onUpdate, watch.get());
-    sqlite3_commit_hook(db, onCommit, watch.get());
-    sqlite3_rollback_hook(db, onRollback, watch.get());
-    sqlite3_set_authorizer(db, onAuthorize, watch.get());
     m_db = db;
     m_path = path;
-    m_watch = std::move(watch);
 }
 
 bool DbError::unreadableFile() const
@@ -502,55 +333,9 @@ bool DbError::locked() const
 void Db::close()
 {
     if (m_db) {
-        // A connection that statements still hold stays until they are finalized: no callback of it outlives this.
-        sqlite3_update_hook(m_db, nullptr, nullptr);
-        sqlite3_commit_hook(m_db, nullptr, nullptr);
-        sqlite3_rollback_hook(m_db, nullptr, nullptr);
-        sqlite3_set_authorizer(m_db, nullptr, nullptr);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
-    if (m_watch) {
-        if (t_committed == m_watch.get())
-            t_committed = nullptr;
-        std::lock_guard<std::mutex> lock(s_filesMutex);
-        m_watch.reset();
-    }
-}
-
-qint64 Db::unrefreshedChanges() const
-{
-    return m_watch ? m_watch->file->changes.load() : 0;
-}
-
-QString Db::fileNote() const
-{
-    if (!m_watch)
-        return QString();
-    std::lock_guard<std::mutex> lock(m_watch->file->mutex);
-    return m_watch->file->note;
-}
-
-void Db::setFileNote(const QString &note) const
-{
-    if (!m_watch)
-        return;
-    std::lock_guard<std::mutex> lock(m_watch->file->mutex);
-    m_watch->file->note = note;
-}
-
-QString Db::fileIdentity() const
-{
-    return m_watch ? m_watch->identity : QString();
-}
-
-int Db::openConnections(const QString &identity)
-{
-    if (identity.isEmpty())
-        return 0;
-    std::lock_guard<std::mutex> lock(s_filesMutex);
-    const auto it = s_files.find(identity);
-    return it == s_files.end() ? 0 : int(it->second.use_count());
 }
 
 bool Db::test() const
@@ -583,7 +368,6 @@ void Db::execScript(const QString &sql) const
 {
     if (!m_db)
         raise(nullptr, QString());
-    const Settle settle;
     char *err = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = errorText(m_db, err);
@@ -626,26 +410,6 @@ QStringList Db::columnNames(const QString &table) const
 int Db::changes() const
 {
     return m_db ? sqlite3_changes(m_db) : 0;
-}
-
-// ---------------------------------------------------------------- FiguresRefresh
-
-FiguresRefresh::FiguresRefresh(const Db &db) : m_watch(db.m_watch.get())
-{
-    if (m_watch)
-        ++m_watch->refreshing;
-}
-
-FiguresRefresh::~FiguresRefresh()
-{
-    if (m_watch)
-        --m_watch->refreshing;
-}
-
-void FiguresRefresh::done()
-{
-    if (m_watch)
-        m_watch->wrote = false;
 }
 
 // ---------------------------------------------------------------- Transaction

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <stdexcept>
 
 struct sqlite3;
@@ -116,43 +115,9 @@ public:
     sqlite3 *handle() const { return m_db; }
     QString path() const { return m_path; }
 
-    // The committed transactions of this process, on any of its connections to this file, that wrote a table the
-    // stored figures follow from (Schema::figuresFollow) without refreshing them in the same transaction
-    // (FiguresRefresh). Counted once each commit has ended, so that a count read before a read transaction's first
-    // statement never holds a write that transaction cannot see.
-    qint64 unrefreshedChanges() const;
-    // A text this process keeps with the file while any of its connections to it is open (the stamp of the stored
-    // figures, FiguresStamp); empty for a file no connection of this process had open a moment before.
-    QString fileNote() const;
-    void setFileNote(const QString &note) const;
-    // The file's device and inode as it was opened ("<dev>:<ino>"); empty when closed.
-    QString fileIdentity() const;
-    // How many connections of this process are open to the file of that identity.
-    static int openConnections(const QString &identity);
-
-    struct Watch; // the connection's part in the count: its transaction's marks
-
 private:
-    friend class FiguresRefresh;
     sqlite3 *m_db = nullptr;
     QString m_path;
-    std::unique_ptr<Watch> m_watch;
-};
-
-// The stored figures refreshed on this connection for what its transaction changed (Calc's refresh and full
-// recalculation): the rows written while it runs are its own, and done() marks the transaction's writes before it
-// as refreshed, so that its commit counts no change. A refresh that fails marks nothing.
-class FiguresRefresh
-{
-public:
-    explicit FiguresRefresh(const Db &db);
-    ~FiguresRefresh();
-    void done();
-    FiguresRefresh(const FiguresRefresh &) = delete;
-    FiguresRefresh &operator=(const FiguresRefresh &) = delete;
-
-private:
-    Db::Watch *m_watch;
 };
 
 // BEGIN on construction, ROLLBACK on destruction unless commit() was called. A transaction takes the write lock

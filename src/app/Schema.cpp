@@ -5,7 +5,6 @@
 
 #include <QSet>
 
-#include <cctype>
 #include <span>
 #include <utility>
 #include <vector>
@@ -258,64 +257,6 @@ QList<Table> sharedTables()
     for (const QString &table : GridColumnDefaults::tables())
         out.append({table, gridColumnsSql(table)});
     return out;
-}
-
-TableKind tableKind(const char *name) noexcept
-{
-    if (!name)
-        return TableKind::Unknown;
-    try {
-        // The shared tables' names, read once (a thread-safe static), as SQLite hands a table's name.
-        static const std::vector<std::pair<QByteArray, TableKind>> shared = [] {
-            std::vector<std::pair<QByteArray, TableKind>> out = {
-                {"all_MarketData", TableKind::MarketData},
-                {"common_DividendHistory", TableKind::DividendHistory},
-                {"common_StockData_plus_ClientData", TableKind::StockData},
-                {"user_Clients", TableKind::Clients},
-                {"user_Parameters", TableKind::Parameters},
-                {GridColumnDefaults::MarketDataDividendHistoryTable.toLatin1(), TableKind::GridColumns},
-            };
-            for (const QString &table : GridColumnDefaults::tables())
-                out.emplace_back(table.toLatin1(), TableKind::GridColumns);
-            return out;
-        }();
-        for (const auto &[table, kind] : shared)
-            if (qstricmp(name, table.constData()) == 0)
-                return kind;
-        if (qstrnicmp(name, "sqlite_", 7) == 0)
-            return TableKind::Internal;
-        // "v5_" + 32 hex digits + "_tl" / "_sd"
-        if (qstrlen(name) == 38 && qstrnicmp(name, "v5_", 3) == 0 && name[35] == '_') {
-            for (int i = 3; i < 35; ++i)
-                if (!std::isxdigit(static_cast<unsigned char>(name[i])))
-                    return TableKind::Unknown;
-            if (qstricmp(name + 36, "tl") == 0)
-                return TableKind::TradeLog;
-            if (qstricmp(name + 36, "sd") == 0)
-                return TableKind::SymbolData;
-        }
-    } catch (...) {
-    }
-    return TableKind::Unknown;
-}
-
-bool figuresFollow(TableKind kind) noexcept
-{
-    switch (kind) {
-    case TableKind::MarketData:
-    case TableKind::DividendHistory:
-    case TableKind::StockData:
-    case TableKind::Clients: // which client is selected
-    case TableKind::TradeLog:
-    case TableKind::SymbolData:
-    case TableKind::Unknown:
-        return true;
-    case TableKind::Parameters:
-    case TableKind::GridColumns:
-    case TableKind::Internal:
-        return false;
-    }
-    return true;
 }
 
 QStringList allMarketDataColumns()

@@ -31,26 +31,6 @@ struct Table {
 };
 QList<Table> sharedTables();
 
-// What a table of the schema is, by its name, every table the program makes being one of these kinds; a name the
-// program does not make is Unknown.
-enum class TableKind {
-    MarketData,      // all_MarketData
-    DividendHistory, // common_DividendHistory
-    StockData,       // common_StockData_plus_ClientData
-    Clients,         // user_Clients
-    Parameters,      // user_Parameters
-    GridColumns,     // the grid column settings tables
-    TradeLog,        // "<key>_tl"
-    SymbolData,      // "<key>_sd"
-    Internal,        // SQLite's own (sqlite_sequence, sqlite_stat1, ...)
-    Unknown,
-};
-// Letter case ignored, as SQLite ignores it. Safe on any thread and inside SQLite's callbacks.
-TableKind tableKind(const char *name) noexcept;
-// Whether the stored figures follow from what a table of that kind holds: a write to it leaves them to be
-// recomputed. An unknown table counts as one they follow from.
-bool figuresFollow(TableKind kind) noexcept;
-
 // Statements of a client's trade log ("<key>_tl") and position totals ("<key>_sd").
 // The table name is written between single quotes, the form that client export files copy.
 // Throws DbError for a key that is not a valid client key.

@@ -616,12 +616,10 @@ bool Calc::copyPrices(const QString *symbol)
 
 void Calc::recalculateAll()
 {
-    FiguresRefresh refresh(m_db);
     Scope scope(*this);
     copyPrices(nullptr);
     stockLevel(nullptr, true);
     runClient(true, true);
-    refresh.done();
     scope.commit();
 }
 
@@ -641,8 +639,6 @@ void Calc::refreshSymbols(const QStringList &symbols)
         recalculateAll();
         return;
     }
-    // What the caller's transaction wrote is these symbols' and is refreshed here: its commit counts no change.
-    FiguresRefresh refresh(m_db);
     Scope scope(*this);
     // The history's dates of these symbols once; a symbol nobody follows has no stock-level figures.
     DividendDateRepair::run(m_db, distinct);
@@ -658,7 +654,6 @@ void Calc::refreshSymbols(const QStringList &symbols)
         for (const QString &symbol : distinct)
             runClient(true, true, &symbol, false);
     }
-    refresh.done();
     scope.commit();
 }
 

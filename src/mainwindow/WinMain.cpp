@@ -4,7 +4,6 @@
 #include "app/App.h"
 #include "app/DatabaseDamage.h"
 #include "app/Db.h"
-#include "app/FiguresStamp.h"
 #include "app/TextConv.h"
 #include "app/UserParameters.h"
 #include "app/WinMessage.h"
@@ -351,23 +350,14 @@ void WinMain::showFailure(const std::exception &failure)
 }
 
 // Every full recalculation is asked here: the presses, the start and a client switch. It runs on a job's thread,
-// its progress on the banner, and the pages follow once its last batch has committed (everyFigureRecalculated); it is
-// left out while the figures are current (FiguresStamp).
+// its progress on the banner, and the pages follow once its last batch has committed (everyFigureRecalculated). It
+// always runs: another program may have written the file since the figures were stored, and nothing the program
+// could watch would tell it of every such write.
 bool WinMain::runCalculations()
 {
     if (!m_opened)
         return false;
-    // Figures already current start no job at all, so no step that runs alone is refused for a moment meanwhile. The
-    // stamp is a few settings rows and the file's identity; a stamp that cannot be read leaves it to the job.
-    bool current = false;
-    if (!m_marketDataJobs->isRunning(MarketDataJob::Recalculation)) {
-        try {
-            current = FiguresStamp::current(app().p_db);
-        } catch (const DbError &) {
-        }
-    }
-    if (!current)
-        m_marketDataJobs->recalculate();
+    m_marketDataJobs->recalculate();
     return true;
 }
 

@@ -1,7 +1,5 @@
 #include "marketdata/JobRun.h"
 
-#include "app/FiguresStamp.h"
-
 #include "marketdata/MarketDataCheck.h"
 #include "marketdata/MarketDataJobThread.h"
 #include "marketdata/MarketDataRuns.h"
@@ -182,21 +180,11 @@ void JobRun::recalculateAll()
 {
     if (!m_settings.everySymbol)
         return;
-    // One at a time: a second waits here, on its own thread, and then finds the figures the first stored current.
+    // One at a time: a second waits here, on its own thread.
     std::unique_lock<std::mutex> alone(m_shared->recalculation, std::defer_lock);
     while (!alone.try_lock())
         sleepMs(5);
-    // The stamp and the symbols as of one moment: a change counted after it leaves the stamp stored below not
-    // current, so the next recalculation runs again.
-    QString stamp;
-    QStringList symbols;
-    {
-        Transaction read(m_db, false);
-        if (FiguresStamp::current(m_db, &stamp))
-            return;
-        symbols = m_settings.everySymbol(m_db);
-        read.commit();
-    }
+    const QStringList symbols = m_settings.everySymbol(m_db);
     const QString text = QStringLiteral("Recalculating the figures");
     progress(text);
     // The batches are announced once, when the last has committed or the run ends within them: a page that
@@ -220,10 +208,6 @@ void JobRun::recalculateAll()
         }
         store([&] { return symbols.mid(b.first, b.end - b.first); });
     }
-    store([&] {
-        FiguresStamp::stored(m_db, stamp);
-        return QStringList();
-    });
 }
 
 void JobRun::recalculateAsked()

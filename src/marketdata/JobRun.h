@@ -145,8 +145,7 @@ public:
     // as above, with its progress on the banner (the download press asks for it, and every press that recalculates,
     // through MarketDataJobs::recalculate): after the run's own stores, which refresh what they change, and before
     // its closing line, also when it failed (a stopped run leaves it to the next press). So a run's first request
-    // never waits for it. It is left out while the figures are current (FiguresStamp), and waits on its own thread
-    // for one that runs.
+    // never waits for it. It waits on its own thread for one that runs.
     void setRecalculates(bool recalculates) { m_recalculates = recalculates; }
 
     // Posts the run's closing line: ended, what it stored and skipped; the grids reload as asked. A run whose

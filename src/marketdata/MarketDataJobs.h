@@ -83,9 +83,8 @@ public:
                bool recalculate = false);
 
     // The full recalculation of the current client's figures, off the window's thread: a run of its own
-    // (JobRun::setRecalculates, with nothing before it), which leaves it out while the figures are current
-    // (FiguresStamp). Asked while it runs, it runs once more after it, so no change made meanwhile is missed;
-    // never two at once.
+    // (JobRun::setRecalculates, with nothing before it). Asked while it runs, it runs once more after it, so no
+    // change made meanwhile is missed; never two at once.
     void recalculate();
 
     // Read by the web jobs at each pause.

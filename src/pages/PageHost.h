@@ -33,9 +33,8 @@ public:
     virtual void showPageMarked(int index) = 0;
 
     // Asks for the full recalculation of the current client's figures and returns at once: it runs on a job's
-    // thread with its progress on the banner, is left out while the figures are current (FiguresStamp), and the
-    // page on screen shows what it stored once it has committed. A failure is told on the banner. False before the
-    // window has opened.
+    // thread with its progress on the banner, and the page on screen shows what it stored once it has committed. A
+    // failure is told on the banner. False before the window has opened.
     virtual bool runCalculations() = 0;
     // A full recalculation asked for has not ended yet (its figures are not all stored).
     virtual bool recalculating() const = 0;

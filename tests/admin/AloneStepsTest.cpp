@@ -6,7 +6,6 @@
 
 #include "admin/WinBackups.h"
 #include "admin/WinFollowedStockSetBackups.h"
-#include "app/FiguresStamp.h"
 #include "backup/DatabaseBackup.h"
 #include "backup/FollowedStockStore.h"
 #include "clients/ClientJobs.h"
@@ -457,9 +456,6 @@ TEST_F(AloneSteps, AStepThatRunsAloneIsRefusedWhileAnyJobRuns)
         running.append({QStringLiteral("market data job %1").arg(i), [this, job] {
                             Pause &pause = MarketDataJobs::isWebJob(job) ? requestPause : storePause;
                             pause.arm();
-                            // A recalculation runs only over figures a change left behind.
-                            if (job == MarketDataJob::Recalculation)
-                                FiguresStamp::backdate(db(), 1);
                             const QStringList items = MarketDataJobs::isWebJob(job) ? QStringList{QStringLiteral("KO")}
                                                                                     : QStringList{metaStock};
                             ASSERT_TRUE(window->marketDataJobs().start(job, items, QStringLiteral("key-1")));

@@ -1,15 +1,9 @@
-#include "app/GridColumnDefaults.h"
-#include "app/Schema.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <functional>
-#include <thread>
-#include <vector>
 
 TEST(Db, BoundTextFollowsColumnAffinity)
 {
@@ -198,119 +192,4 @@ TEST(Db, AnInsertUnlessStoredKeepsAStoredRowAndNamesEveryOtherRefusal)
         }
     }
     EXPECT_EQ(db.scalarNumber(QStringLiteral("SELECT count(*) FROM t")), 2);
-}
-
-// The database layer counts every commit that wrote a table the stored figures follow from and did not refresh
-// them, whatever the statement's form, on any connection to the file and on any thread; nothing else counts.
-TEST(Db, ACommitCountsAChangeOfTheFiguresWheneverItWroteWhatTheyFollowFromWithoutRefreshingThem)
-{
-    const QString key = QStringLiteral("v5_0123456789abcdef0123456789abcdef");
-    const QString tl = DbNames::tradeLog(key);
-    struct Case {
-        const char *name;
-        int counted;
-        std::function<void(const Db &)> write;
-    };
-    const auto run = [](const Db &db, const QString &sql) { db.exec(sql); };
-    const std::vector<Case> cases = {
-        {"a trade inserted", 1,
-         [&](const Db &db) {
-             run(db, "INSERT INTO " + tl + " (tl_trade_referenceNumber, tl_trade_symbol) VALUES ('X_1', 'X')");
-         }},
-        {"a price updated", 1, [&](const Db &db) { run(db, "UPDATE all_MarketData SET priceClose = '2'"); }},
-        {"every row deleted without WHERE", 1, [&](const Db &db) { run(db, "DELETE FROM common_DividendHistory"); }},
-        {"a client's trade log dropped", 1, [&](const Db &db) { db.execScript("DROP TABLE " + tl); }},
-        {"a column added to a trade log", 1,
-         [&](const Db &db) { db.execScript("ALTER TABLE " + tl + " ADD COLUMN extra TEXT"); }},
-        {"another client selected", 1, [&](const Db &db) { run(db, "UPDATE user_Clients SET selected = 'False'"); }},
-        {"a table the program does not make", 1, [&](const Db &db) { run(db, "INSERT INTO other VALUES (1)"); }},
-        {"three writes in one transaction", 1,
-         [&](const Db &db) {
-             Transaction tx(db);
-             run(db, "UPDATE all_MarketData SET priceClose = '3'");
-             run(db, "INSERT INTO " + tl + " (tl_trade_referenceNumber, tl_trade_symbol) VALUES ('Y_1', 'Y')");
-             run(db, "DELETE FROM common_StockData_plus_ClientData");
-             tx.commit();
-         }},
-        {"a setting", 0, [&](const Db &db) { run(db, "UPDATE user_Parameters SET parameterSetting = 'x'"); }},
-        {"a grid column setting", 0, [&](const Db &db) { run(db, "DELETE FROM user_dvColumns_Stocks_Stocks"); }},
-        {"a write rolled back", 0,
-         [&](const Db &db) {
-             Transaction tx(db);
-             run(db, "UPDATE all_MarketData SET priceClose = '4'");
-         }},
-        {"a write refreshed in its transaction", 0,
-         [&](const Db &db) {
-             Transaction tx(db);
-             run(db, "UPDATE all_MarketData SET priceClose = '5'");
-             FiguresRefresh refresh(db);
-             run(db, "UPDATE common_StockData_plus_ClientData SET sd_symbol_lastPrice = '5'");
-             refresh.done();
-             tx.commit();
-         }},
-        {"a write after the refresh", 1,
-         [&](const Db &db) {
-             Transaction tx(db);
-             {
-                 FiguresRefresh refresh(db);
-                 refresh.done();
-             }
-             run(db, "UPDATE all_MarketData SET priceClose = '6'");
-             tx.commit();
-         }},
-        {"a refresh that failed", 1,
-         [&](const Db &db) {
-             Transaction tx(db);
-             run(db, "UPDATE all_MarketData SET priceClose = '7'");
-             {
-                 FiguresRefresh refresh(db);
-             }
-             tx.commit();
-         }},
-        {"an attached file's table", 0,
-         [&](const Db &db) {
-             run(db, "ATTACH DATABASE '' AS scratch");
-             db.execScript("CREATE TABLE scratch.all_MarketData (symbol TEXT)");
-             run(db, "INSERT INTO scratch.all_MarketData VALUES ('Z')");
-             db.execScript("DETACH DATABASE scratch");
-         }},
-        {"a write on another connection on another thread", 1,
-         [&](const Db &db) {
-             std::thread job([&] {
-                 Db own;
-                 own.open(db.path(), QStringLiteral("test-key-0123456"));
-                 own.exec("UPDATE all_MarketData SET priceClose = '8'");
-             });
-             job.join();
-         }},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDb t;
-        Schema::createSharedTables(t.db);
-        Schema::createClientTables(t.db, key);
-        for (const QString &table : GridColumnDefaults::tables())
-            t.db.execScript(Schema::gridColumnsSql(table));
-        t.db.execScript("CREATE TABLE other (v)");
-        t.db.exec("INSERT INTO all_MarketData (symbol, priceClose) VALUES ('A', '1'), ('B', '1')");
-        t.db.exec("INSERT INTO common_DividendHistory (divi_symbol, divi_amount, divi_exDividendDate) VALUES "
-                  "('A', 1, '2024-01-01'), ('B', 1, '2024-01-02')");
-        t.db.exec("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('A')");
-        t.db.exec("INSERT INTO user_Clients (email, key, selected) VALUES ('a@b.c', ?, 'True')", {key});
-        t.db.exec("INSERT INTO user_Parameters (parameterName, parameterSetting) VALUES ('n', 'v')");
-        t.db.exec("INSERT INTO user_dvColumns_Stocks_Stocks (columnName, headerCaption) VALUES ('c', 'C')");
-        const qint64 before = t.db.unrefreshedChanges();
-        c.write(t.db);
-        EXPECT_EQ(t.db.unrefreshedChanges() - before, c.counted);
-    }
-    // The drop and the delete without WHERE still did what they say.
-    TempDb t;
-    Schema::createSharedTables(t.db);
-    Schema::createClientTables(t.db, key);
-    t.db.exec("INSERT INTO common_DividendHistory (divi_symbol, divi_amount, divi_exDividendDate) VALUES "
-              "('A', 1, '2024-01-01')");
-    EXPECT_EQ(t.db.exec("DELETE FROM common_DividendHistory"), 1);
-    EXPECT_EQ(t.db.scalarNumber("SELECT count(*) FROM common_DividendHistory"), 0);
-    t.db.execScript("DROP TABLE " + tl);
-    EXPECT_FALSE(t.db.tableExists(tl.mid(1, tl.size() - 2)));
 }

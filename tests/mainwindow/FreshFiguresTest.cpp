@@ -1,10 +1,9 @@
 // A press that asks for the full recalculation (Stocks' Clear, the administration window's close, a press on the
 // client selector, the MetaStock price press with its file dialog cancelled, the dividend press of a service without
 // dividends, the start) leaves every stored figure what a full recalculation stores, after any change before it,
-// and runs none when nothing changed since the figures were stored. The presses and the changes go through the
-// window as the user takes them; the recalculation runs beside it.
+// whoever made it: the window, or another program writing the file while the window is open or closed. The presses
+// and the program's changes go through the window as the user takes them; the recalculation runs beside it.
 #include "StoredFiguresFixture.h"
-#include "app/FiguresStamp.h"
 #include "backup/DatabaseRestore.h"
 #include "marketdata/JobRun.h"
 #include "pages/marketdata/ServicePanelData.h"
@@ -99,7 +98,7 @@ protected:
 
 } // namespace
 
-TEST_F(FreshFigures, EveryPressLeavesWhatAFullRecalculationStoresAndRunsNoneWhenNothingChanged)
+TEST_F(FreshFigures, EveryPressLeavesWhatAFullRecalculationStoresWhoeverChangedTheFile)
 {
     count(*w);
     // The second client's book, whose own file the import below reads back.
@@ -136,19 +135,18 @@ TEST_F(FreshFigures, EveryPressLeavesWhatAFullRecalculationStoresAndRunsNoneWhen
     };
     struct Change {
         const char *name;
-        bool recalculates; // the press after it runs the full recalculation
         std::function<void()> run;
     };
     const std::vector<Change> changes = {
-        {"nothing", false, [] {}},
-        {"a trade Add", false,
+        {"nothing", [] {}},
+        {"a trade Add",
          [&] {
              DetailsPage &d = details("KO");
              QTest::keyClicks(d.tradeForm->TAB_Details_Ledger_Shares_TextField, QStringLiteral("2"));
              QTest::keyClicks(d.tradeForm->TAB_Details_Ledger_BuyPrice_TextField, QStringLiteral("101"));
              press(d.tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup);
          }},
-        {"a price", false,
+        {"a price",
          [&] {
              manualEntry([](WinMarketDataManualEntry *m) {
                  QTest::keyClicks(m->ManualEntry_TextField_Symbol, QStringLiteral("ZED"));
@@ -156,10 +154,19 @@ TEST_F(FreshFigures, EveryPressLeavesWhatAFullRecalculationStoresAndRunsNoneWhen
                  press(m->ManualEntry_CanBtn_Save);
              });
          }},
-        // The window's close after the import recalculates; the press after it finds nothing changed.
-        {"a client import", false,
+        {"a client import",
          [&] { clientFileImport(QStringLiteral("b@example.com"), QStringLiteral("KO_B"), QStringLiteral("7")); }},
-        {"a day passed", true, [&] { FiguresStamp::backdate(f.db(), 1); }},
+        // As the sqlcipher shell does it, while the window is open: nothing of the program sees the commit.
+        {"another program's trade and price",
+         [&] {
+             writeAsAnotherClient(
+                 {"INSERT INTO " + DbNames::tradeLog(f.app.p_clientKey) +
+                      " (tl_trade_referenceNumber, tl_trade_symbol, tl_trade_shares, "
+                      "tl_trade_buyToOpenDate, tl_trade_buyToOpenPrice, "
+                      "tl_trade_amountInvested_initialCost) VALUES ('KO_X" +
+                      QString::number(round) + "', 'KO', '10', '" + day(-20) + "', '20', '200')",
+                  "UPDATE all_MarketData SET priceClose = '" + QString::number(170 + round) + "' WHERE symbol = 'KO'"});
+         }},
     };
     for (const Change &change : changes)
         for (const Press &p : presses) {
@@ -172,7 +179,7 @@ TEST_F(FreshFigures, EveryPressLeavesWhatAFullRecalculationStoresAndRunsNoneWhen
             p.run();
             settle(*w);
             ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(recalculations, change.recalculates ? 1 : 0);
+            EXPECT_EQ(recalculations, 1);
             EXPECT_TRUE(f.notices.isEmpty()) << (f.notices.isEmpty() ? "" : text(f.notices.first().text));
             EXPECT_TRUE(f.boxes.isEmpty()) << text(f.boxes.join('|'));
             f.notices.clear();
@@ -181,8 +188,8 @@ TEST_F(FreshFigures, EveryPressLeavesWhatAFullRecalculationStoresAndRunsNoneWhen
         }
 }
 
-// Another client made current has its figures recalculated, and so has the first one when it is made current again;
-// a second switch to the same client runs nothing.
+// Another client made current has its figures recalculated, and so has the first one when it is made current again,
+// and the selector pressed on the client already current.
 TEST_F(FreshFigures, AClientSwitchRecalculatesTheClientItMakesCurrent)
 {
     count(*w);
@@ -197,13 +204,13 @@ TEST_F(FreshFigures, AClientSwitchRecalculatesTheClientItMakesCurrent)
         EXPECT_EQ(f.app.p_clientEmail, to);
         EXPECT_EQ(recalculations, 1);
         expectCurrent("the switch");
-        // The selector pressed again switches to the same client: nothing to recalculate.
+        // The selector pressed again switches to the same client, whose file another program may have written.
         recalculations = 0;
         QTest::mousePress(w->MenuComboBox_Clients, Qt::LeftButton);
         w->MenuComboBox_Clients->hidePopup();
         settle(*w);
         EXPECT_EQ(f.app.p_clientEmail, to);
-        EXPECT_EQ(recalculations, 0);
+        EXPECT_EQ(recalculations, 1);
         expectCurrent("the selector pressed again");
     }
 }
@@ -250,7 +257,6 @@ TEST_F(FreshFigures, ARecalculationAskedWhileOneRunsRunsOnceMoreAfterIt)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
     jobs.setSettings(held);
-    FiguresStamp::backdate(f.db(), 1);
     recalculations = 0;
     press(w->stocksPage->TAB_Stocks_CanBtn_Clear);
     ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 10000));
@@ -322,88 +328,64 @@ struct HeldStore {
 
 } // namespace
 
-// Every table of the file, as the schema made it, written by each kind of writer: the next press (or, for a client
-// of the file that is not the program, the next start) leaves every stored figure what a full recalculation stores.
-// A write to a table the figures follow from recalculates them; one to a table they do not follow from, by the
-// program, runs nothing; the program cannot tell what another client wrote, so any such write recalculates.
-TEST_F(FreshFigures, AWriteToAnyTableTheFiguresFollowFromIsRecalculatedWhoeverMadeIt)
+// Every table of the file, as the schema made it, written by another program (as the sqlcipher shell writes it)
+// while the window is open, or while the program is closed: the next press, or the next start, leaves every stored
+// figure what a full recalculation stores. The program sees no such commit, so no table is left out.
+TEST_F(FreshFigures, AWriteToAnyTableByAnotherProgramIsRecalculatedAtTheNextPressOrStart)
 {
     count(*w);
     const QString other = App::m_1_createClientKey(QStringLiteral("b@example.com"));
-    // A write to each kind of table that leaves the stored figures behind it; a kind without one here (a table
-    // the schema gains later) gets a write of its first row.
-    const auto writeTo = [&](const QString &table, Schema::TableKind kind) -> QStringList {
+    // A write to each table that leaves the stored figures behind it; a table without one here (the grid column
+    // and settings tables, or one the schema gains later) gets a write of its first row.
+    const auto writeTo = [&](const QString &table) -> QStringList {
         const QString t = DbNames::quoted(table);
-        switch (kind) {
-        case Schema::TableKind::MarketData:
+        const auto is = [&](const QString &name) { return table.compare(name, Qt::CaseInsensitive) == 0; };
+        if (is(QStringLiteral("all_MarketData")))
             return {"UPDATE " + t + " SET priceClose = '160' WHERE symbol = 'KO'"};
-        case Schema::TableKind::DividendHistory:
+        if (is(QStringLiteral("common_DividendHistory")))
             return {"INSERT INTO " + t + " (divi_symbol, divi_amount, divi_exDividendDate) VALUES ('ZED', 0.4, '" +
                     day(-3) + "')"};
-        case Schema::TableKind::StockData:
+        if (is(QStringLiteral("common_StockData_plus_ClientData")))
             return {"UPDATE " + t +
                     " SET sd_symbol_shares_totpos_shares = '999', sd_symbol_lastPrice = '99' "
                     "WHERE sd_symbol_symbol = 'KO'"};
-        case Schema::TableKind::Clients:
+        if (is(QStringLiteral("user_Clients")))
             return {"UPDATE " + t + " SET selected = CASE WHEN email = 'b@example.com' THEN 'True' ELSE 'False' END"};
-        case Schema::TableKind::TradeLog:
+        if (table.endsWith(QStringLiteral("_tl")))
             return {"UPDATE " + t + " SET tl_trade_shares = '12', tl_trade_amountInvested_initialCost = '1800'"};
-        case Schema::TableKind::SymbolData:
+        if (table.endsWith(QStringLiteral("_sd")))
             return {"UPDATE " + t + " SET sd_symbol_shares_totpos_uPL_cashValue = '7'"};
-        default: {
-            if (TestRows::count(f.db(), t) == 0)
-                return {"INSERT INTO " + t + " DEFAULT VALUES"};
-            const QString column = f.db().columnNames(table).value(0);
-            return {"UPDATE " + t + " SET " + DbNames::quoted(column) + " = " + DbNames::quoted(column) +
-                    " WHERE rowid = (SELECT min(rowid) FROM " + t + ")"};
-        }
-        }
+        if (TestRows::count(f.db(), t) == 0)
+            return {"INSERT INTO " + t + " DEFAULT VALUES"};
+        const QString column = f.db().columnNames(table).value(0);
+        return {"UPDATE " + t + " SET " + DbNames::quoted(column) + " = " + DbNames::quoted(column) +
+                " WHERE rowid = (SELECT min(rowid) FROM " + t + ")"};
     };
-    enum class Writer { TheWindowsConnection, AJobThreadsConnection, AnotherClientWhileClosed };
     QStringList tables;
     {
-        Stmt q = f.db().prepare("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+        Stmt q = f.db().prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+                                "ORDER BY name");
         while (q.step())
             tables << q.text(0);
     }
     ASSERT_TRUE(tables.contains(DbNames::tradeLog(other).remove(QLatin1Char('"'))));
-    int followed = 0;
-    for (const QString &table : tables) {
-        const Schema::TableKind kind = Schema::tableKind(table.toUtf8().constData());
-        if (kind == Schema::TableKind::Internal)
-            continue;
-        const bool follows = Schema::figuresFollow(kind);
-        followed += follows ? 1 : 0;
-        for (const Writer writer :
-             {Writer::TheWindowsConnection, Writer::AJobThreadsConnection, Writer::AnotherClientWhileClosed}) {
-            SCOPED_TRACE(text(table) + " by writer " + std::to_string(int(writer)));
-            const QStringList statements = writeTo(table, kind);
+    for (const QString &table : tables)
+        for (const bool whileOpen : {true, false}) {
+            SCOPED_TRACE(text(table) + (whileOpen ? " while the window is open" : " while the program is closed"));
+            const QStringList statements = writeTo(table);
             recalculations = 0;
-            if (writer == Writer::AnotherClientWhileClosed) {
-                closeProgram();
+            if (whileOpen) {
                 writeAsAnotherClient(statements);
-                startAgain();
-                EXPECT_EQ(recalculations, 1);
-            } else {
-                if (writer == Writer::TheWindowsConnection) {
-                    for (const QString &sql : statements)
-                        f.db().exec(sql);
-                } else {
-                    // A connection opened as a job opens its own, on its own thread.
-                    std::thread job([&] {
-                        Db db;
-                        db.open(f.app.databaseOpenPath(), f.app.p_dbKey);
-                        for (const QString &sql : statements)
-                            db.exec(sql);
-                    });
-                    job.join();
-                }
                 // The client's selector pressed: the user's own way back to what the file holds.
                 QTest::mousePress(w->MenuComboBox_Clients, Qt::LeftButton);
                 w->MenuComboBox_Clients->hidePopup();
                 settle(*w);
-                EXPECT_EQ(recalculations, follows ? 1 : 0);
+            } else {
+                closeProgram();
+                writeAsAnotherClient(statements);
+                startAgain();
             }
+            EXPECT_EQ(recalculations, 1);
             expectCurrent("the press or start after the write");
             // Back to the demo account for the next write.
             if (f.app.p_clientEmail != App::demoAccountEmail()) {
@@ -412,47 +394,66 @@ TEST_F(FreshFigures, AWriteToAnyTableTheFiguresFollowFromIsRecalculatedWhoeverMa
             }
             ASSERT_FALSE(HasFatalFailure());
         }
-    }
-    // Each client's two tables, the market data, the dividend history, the followed stocks and the client list.
-    EXPECT_GE(followed, 8);
 }
 
-// A trade of 100 shares at 20 and the last price moved from 150.25 to 160, written into the file by another client
-// of it while the program was closed: the next start values both.
-TEST_F(FreshFigures, TradesAndPricesAnotherClientWroteAreValuedAtTheNextStart)
+// A trade of 100 shares at 20 and the last price moved from 150.25, written into the file by another program while
+// the window is open, then Stocks' Clear, the administration window's close, or a clean close and the next start:
+// each values both, and a start after a clean close with nothing written meanwhile keeps them.
+TEST_F(FreshFigures, TradesAndPricesAnotherProgramWritesAreValuedByTheNextClearAdministrationCloseOrStart)
 {
     f.db().exec("INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate) VALUES ('NEW', 'New Co', "
                 "'25', ?)",
                 {day(-1)});
     TestRows::follow(f.db(), QStringLiteral("NEW"), {"sd_symbol_companyName", "New Co"});
+    f.db().exec("INSERT INTO " + DbNames::symbolData(kDemoKey) + " (sd_symbol_symbol) VALUES ('NEW')");
     press(w->stocksPage->TAB_Stocks_CanBtn_Clear);
     settle(*w);
     ASSERT_EQ(TextConv::toDouble(TestRows::tradeValue(f.db(), kDemoKey, "KO_1", "tl_trade_uPL_cashValue")), 1502.5);
-    closeProgram();
-    writeAsAnotherClient(
-        {"INSERT INTO " + DbNames::tradeLog(kDemoKey) +
-             " (tl_trade_referenceNumber, tl_trade_symbol, tl_trade_shares, tl_trade_buyToOpenDate, "
-             "tl_trade_buyToOpenPrice, tl_trade_amountInvested_initialCost) VALUES ('NEW_1', 'NEW', '100', '" +
-             day(-30) + "', '20', '2000')",
-         "INSERT INTO " + DbNames::symbolData(kDemoKey) + " (sd_symbol_symbol) VALUES ('NEW')",
-         QStringLiteral("UPDATE all_MarketData SET priceClose = '160' WHERE symbol = 'KO'")});
-    startAgain();
-    EXPECT_EQ(recalculations, 1);
-    EXPECT_EQ(TextConv::toDouble(TestRows::tradeValue(f.db(), kDemoKey, "NEW_1", "tl_trade_uPL_cashValue")), 2500);
-    EXPECT_EQ(TextConv::toDouble(TestRows::tradeValue(f.db(), kDemoKey, "KO_1", "tl_trade_uPL_cashValue")), 1600);
-    EXPECT_EQ(TextConv::toDouble(f.stock("NEW", "sd_symbol_shares_totpos_shares")), 100);
-    EXPECT_EQ(TextConv::toDouble(f.stock("NEW", "sd_symbol_shares_totpos_uPL_cashValue")), 2500);
-    EXPECT_EQ(TextConv::toDouble(f.stock("NEW", "sd_symbol_shares_totpos_uPL_PreDividendsDollars")), 500);
-    expectCurrent("the start");
-    // Closed and started again with nothing written meanwhile: the figures are trusted, nothing runs.
-    closeProgram();
-    startAgain();
-    EXPECT_EQ(recalculations, 0);
+    count(*w);
+    struct Step {
+        const char *name;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps = {
+        {"Stocks' Clear", [&] { press(w->stocksPage->TAB_Stocks_CanBtn_Clear); }},
+        {"the administration window's close", [&] { inAdministration([](WinAdmin *) {}); }},
+        {"a clean close and the next start", [&] { start(); }},
+    };
+    int n = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        ++n;
+        const QString ref = QStringLiteral("NEW_%1").arg(n);
+        const double price = 160 + 10 * n;
+        writeAsAnotherClient(
+            {"INSERT INTO " + DbNames::tradeLog(kDemoKey) +
+                 " (tl_trade_referenceNumber, tl_trade_symbol, tl_trade_shares, "
+                 "tl_trade_buyToOpenDate, tl_trade_buyToOpenPrice, "
+                 "tl_trade_amountInvested_initialCost) VALUES ('" +
+                 ref + "', 'NEW', '100', '" + day(-30) + "', '20', '2000')",
+             "UPDATE all_MarketData SET priceClose = '" + QString::number(price) + "' WHERE symbol = 'KO'"});
+        recalculations = 0;
+        step.run();
+        settle(*w);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(recalculations, 1);
+        EXPECT_EQ(TextConv::toDouble(TestRows::tradeValue(f.db(), kDemoKey, ref, "tl_trade_uPL_cashValue")), 2500);
+        EXPECT_EQ(TextConv::toDouble(TestRows::tradeValue(f.db(), kDemoKey, "KO_1", "tl_trade_uPL_cashValue")),
+                  10 * price);
+        EXPECT_EQ(TextConv::toDouble(f.stock("NEW", "sd_symbol_shares_totpos_shares")), 100 * n);
+        EXPECT_EQ(TextConv::toDouble(f.stock("NEW", "sd_symbol_shares_totpos_uPL_cashValue")), 2500 * n);
+        EXPECT_EQ(TextConv::toDouble(f.stock("NEW", "sd_symbol_shares_totpos_uPL_PreDividendsDollars")), 500 * n);
+        expectCurrent(step.name);
+    }
+    // Closed and started again with nothing written meanwhile: the figures stay what they were.
+    const QStringList before = snapshot();
+    start();
+    EXPECT_EQ(snapshot(), before);
     expectCurrent("the start after a clean close");
 }
 
-// A recalculation stopped after its first batch has committed (the program closed meanwhile) stored no stamp: the
-// next start runs it again in full.
+// A recalculation stopped after its first batch has committed (the program closed meanwhile): the next start runs
+// it again in full.
 TEST_F(FreshFiguresOfManySymbols, ARecalculationStoppedAfterItsFirstBatchRunsAgainInFull)
 {
     count(*w);
@@ -510,12 +511,11 @@ TEST_F(FreshFiguresOfManySymbols, PressesWhileARecalculationIsHeldAreAnsweredMea
     expectCurrent("the recalculations after the presses");
 }
 
-// A download after a new day asks the service before the full recalculation stores anything, and the figures it
-// leaves are still those of a full recalculation, which follows its own stores.
-TEST_F(FreshFigures, ADownloadAfterANewDayAsksTheServiceBeforeTheRecalculation)
+// A download asks the service before the full recalculation stores anything, and the figures it leaves are still
+// those of a full recalculation, which follows its own stores.
+TEST_F(FreshFigures, ADownloadAsksTheServiceBeforeTheRecalculation)
 {
     count(*w);
-    FiguresStamp::backdate(f.db(), 1);
     QStringList order;
     QObject::connect(&w->marketDataJobs(), &MarketDataJobs::reported, w, [&](MarketDataJob, const MarketDataReport &r) {
         if (r.recalculated)
@@ -529,5 +529,5 @@ TEST_F(FreshFigures, ADownloadAfterANewDayAsksTheServiceBeforeTheRecalculation)
     EXPECT_FALSE(order.first().startsWith(QStringLiteral("Recalculating"))) << text(order.first());
     EXPECT_EQ(order.last(), QStringLiteral("recalculated"));
     EXPECT_EQ(recalculations, 1);
-    expectCurrent("the download after a new day");
+    expectCurrent("the download");
 }

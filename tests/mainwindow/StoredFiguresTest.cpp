@@ -3,7 +3,6 @@
 // a full recalculation stores: the steps run through the window on one small book, against a local stand-in
 // for the three services.
 #include "StoredFiguresFixture.h"
-#include "app/FiguresStamp.h"
 
 namespace
 {
@@ -155,7 +154,7 @@ TEST_F(StoredFigures, ASecondClearChangesNothingAfterAFirst)
     f.db().exec("INSERT INTO common_DividendHistory (divi_symbol, divi_amount, divi_exDividendDate) VALUES "
                 "('ZED', '0.25', ?)",
                 {day(-5)});
-    // Written by hand: a change that refreshed nothing, as a day passing leaves the figures.
+    // Written by hand: a change that refreshed nothing.
     int recalculations = 0;
     QObject::connect(&w->marketDataJobs(), &MarketDataJobs::reported, w,
                      [&](MarketDataJob, const MarketDataReport &r) { recalculations += r.recalculated ? 1 : 0; });
@@ -165,10 +164,10 @@ TEST_F(StoredFigures, ASecondClearChangesNothingAfterAFirst)
     const QStringList first = snapshot();
     EXPECT_EQ(TextConv::toDouble(TestRows::tradeValue(f.db(), kDemoKey, "ZED_1", "tl_trade_predicted_rev_curr_Annual")),
               30);
-    // Nothing changed since: the second is left out, and the figures are what it would store.
+    // Nothing changed since: the second stores what the first did.
     press(w->stocksPage->TAB_Stocks_CanBtn_Clear);
     settle(*w);
-    EXPECT_EQ(recalculations, 1);
+    EXPECT_EQ(recalculations, 2);
     EXPECT_EQ(snapshot(), first);
     Calc(f.db(), f.app.p_clientKey).recalculateAll();
     EXPECT_EQ(snapshot(), first);
@@ -183,8 +182,6 @@ TEST_F(StoredFigures, ADownloadPressRecalculatesEveryFigureOnTheJobsThread)
         SCOPED_TRACE(prices ? "prices" : "dividends");
         f.db().exec("UPDATE " + DbNames::tradeLog(kDemoKey) +
                     " SET tl_trade_daysHeld = '1' WHERE tl_trade_referenceNumber = 'ZED_1'");
-        // The figures were stored yesterday.
-        FiguresStamp::backdate(f.db(), 1);
         QStringList banners;
         const QMetaObject::Connection watch =
             QObject::connect(&w->marketDataJobs(), &MarketDataJobs::reported, w,

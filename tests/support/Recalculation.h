@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/App.h"
-#include "app/FiguresStamp.h"
 #include "mainwindow/WinMain.h"
 
 #include <QCoreApplication>
@@ -23,8 +22,7 @@ inline bool recalculationEnded(WinMain &w, int timeoutMs = 30000)
     return true;
 }
 
-// Data a test wrote by hand, as no step of the program writes it, is counted as a change that refreshed nothing
-// (the database layer counts every write); then the window's recalculation, waited for.
+// The window's recalculation after data a test wrote by hand, waited for.
 inline bool recalculateAfterHandWrites(WinMain &w)
 {
     return w.runCalculations() && recalculationEnded(w);
