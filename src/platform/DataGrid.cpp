@@ -122,6 +122,16 @@ struct DataGrid::Impl {
         const int top = view->rowAt(0);
         userTop = top >= 0 && model->rowKey(top) == wantedTop ? QString() : wantedTop;
     }
+    // The rows in an order the user asked for: the view shows the highlighted row that follows the sort, or the
+    // head of the new order. The row that stood at the top is no row of the user's choosing there.
+    void showNewOrder(const QModelIndex &followed)
+    {
+        if (followed.isValid())
+            view->scrollTo(followed);
+        else
+            view->scrollToTop();
+        placed(QString());
+    }
 };
 
 namespace
@@ -530,7 +540,7 @@ void DataGrid::rowsChanged(bool reloaded)
     const bool resorted =
         sorted >= 0 && sorted < columnCount() && d->model->resort(sorted, d->header->sortIndicatorOrder());
     Impl::Place &p = d->place;
-    const bool followCurrent = reloaded && std::exchange(d->orderChosen, false);
+    const bool pageOrderArrives = reloaded && std::exchange(d->orderChosen, false);
     if (p.fresh && reloaded) {
         p.fresh = false;
         d->view->clearSelection();
@@ -584,11 +594,10 @@ void DataGrid::rowsChanged(bool reloaded)
     // The scroll bars know the new rows' extent only once the view has laid them out.
     d->view->doItemsLayout();
     d->view->horizontalScrollBar()->setValue(p.horizontal);
-    if (const int current = find(p.current); followCurrent && current >= 0) {
-        // In an order the page chose the row at the top is another: the view shows the highlighted current row, as
-        // a header press does.
-        d->view->scrollTo(d->model->index(current, std::max(0, d->view->columnAt(0))));
-        d->placed(QString());
+    if (pageOrderArrives) {
+        // An order the page chose shows as a header press's does.
+        const int current = find(p.current);
+        d->showNewOrder(current >= 0 ? d->model->index(current, std::max(0, d->view->columnAt(0))) : QModelIndex());
         return;
     }
     if (const int top = find(p.top); top >= 0)
@@ -815,23 +824,8 @@ void DataGrid::sortByColumn(int column, Qt::SortOrder order)
 
 void DataGrid::sortShowingPlace(int logicalColumn, Qt::SortOrder order)
 {
-    // The highlighted current row stays in view; without one the row at the top stays at the top.
-    const QString top = d->topKey();
     d->model->sort(logicalColumn, order);
-    if (const QModelIndex followed = d->followedRow(); followed.isValid()) {
-        d->view->scrollTo(followed);
-        d->placed(QString());
-        return;
-    }
-    if (top.isEmpty())
-        return;
-    d->view->doItemsLayout();
-    for (int row = 0; row < rowCount(); ++row)
-        if (rowKey(row) == top) {
-            d->showAtTop(row);
-            break;
-        }
-    d->placed(top);
+    d->showNewOrder(d->followedRow());
 }
 
 void DataGrid::sortAgain()

@@ -137,14 +137,14 @@ public:
     // the selected rows, the current row and the row at the top of the view. A key missing from the new rows is
     // not selected; a top row missing keeps the scroll bar's value, and until the user scrolls, the rows that
     // follow bring that row back to the top (a search undone). Rows of equal sort values stand in the order of
-    // their keys, so a row update and a reload give them one order. A sort shows the current row while it is
-    // highlighted; otherwise the row at the top stays at the top.
+    // their keys, so a row update and a reload give them one order. A sort the user asks for (a header press,
+    // sortByColumn, the rows after pageChoseOrder) shows the current row while it is highlighted, otherwise the head
+    // of the new order; the sort applied again to changed rows keeps the place.
     QString rowKey(int row) const;
     // A control of the page chose the rows' order (the loader's, such as Stocks' "Sort By Profit Potential"): the
     // sort of a header press goes, with its indicator, and the rows that follow stand as they come; the selection
-    // stays on its rows and the view shows the highlighted current one. A header press afterwards sorts by its
-    // column again.
-    // Every control that chooses an order goes through here.
+    // stays on its rows and the view shows the highlighted current one, or the head of the order. A header press
+    // afterwards sorts by its column again. Every control that chooses an order goes through here.
     void pageChoseOrder();
     // Rows of another kind follow (another client's book): the next rows start at the top, unselected; the sort
     // chosen for the columns stays.

@@ -97,6 +97,23 @@ protected:
         QTest::mouseClick(v->viewport(), Qt::LeftButton, modifiers, cell.center());
     }
 
+    static bool inView(DataGrid *grid, int row)
+    {
+        const QTableView *v = grid->view();
+        return row >= 0 && v->viewport()->rect().intersects(v->visualRect(v->model()->index(row, 0)));
+    }
+
+    // The highlight the page gave a row taken off as the user does: Control and a press on it.
+    static void unhighlight(DataGrid *grid)
+    {
+        for (int row : grid->selectedRows()) {
+            grid->scrollToRow(row);
+            pressRow(grid, row, Qt::ControlModifier);
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(grid->selectedRowCount(), 0) << "the highlight stays";
+    }
+
     // The grid sorted by its price, highest first, by header presses; scrolled down; a row chosen (on Market Data
     // KO and ZED, the symbols the run downloads, scrolled to ZED).
     void takePlace(const GridCase &g)
@@ -670,6 +687,64 @@ TEST_F(EveryGrid, EveryGridKeepsTheUsersPlaceThroughAStoreAReloadAndAPageChange)
     EXPECT_GE(grids, 9) << "grids found";
 }
 
+// A header press on any grid that sorts, with nothing highlighted, opens it at the head of the new order, whatever
+// row stood at the top; with a row highlighted, that row is in view.
+TEST_F(EveryGrid, AHeaderPressShowsTheHeadOfTheNewOrderOrTheHighlightedRow)
+{
+    int grids = 0;
+    const auto check = [&](DataGrid *grid, const Home &home) {
+        ++grids;
+        SCOPED_TRACE(text(home.name + QStringLiteral(", ") + grid->objectName()));
+        ASSERT_NO_FATAL_FAILURE(home.show());
+        ASSERT_GT(grid->rowCount(), 0);
+        int column = -1;
+        for (int c = 0; c < grid->columnCount() && column < 0; ++c) {
+            QSet<QString> values;
+            for (int r = 0; r < grid->rowCount(); ++r)
+                values.insert(grid->cell(r, c));
+            if (grid->isColumnVisible(c) && values.size() > 2)
+                column = c;
+        }
+        ASSERT_GE(column, 0) << "no column of several values";
+        QScrollBar *bar = grid->view()->verticalScrollBar();
+        ASSERT_NO_FATAL_FAILURE(unhighlight(grid));
+        for (const char *press : {"a first press", "a second press"}) {
+            SCOPED_TRACE(press);
+            bar->setValue(bar->maximum() / 2);
+            ASSERT_GT(grid->view()->rowAt(0), 0) << "the grid does not scroll";
+            pressHeader(grid, column);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(grid->sortColumn(), column);
+            EXPECT_EQ(grid->view()->rowAt(0), 0) << "the head of the new order is above the view";
+            EXPECT_EQ(bar->value(), 0);
+        }
+        bar->setValue(bar->maximum() / 2);
+        ASSERT_NO_FATAL_FAILURE(pressRow(grid, grid->view()->rowAt(0) + 1));
+        ASSERT_TRUE(WriteLock::waitForIdleTimers(grid->window()));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(grid->selectedRowCount(), 1);
+        const QString pressed = grid->rowKey(grid->selectedRow());
+        pressHeader(grid, column);
+        QCoreApplication::processEvents();
+        int row = -1;
+        for (int r = 0; r < grid->rowCount() && row < 0; ++r)
+            if (grid->rowKey(r) == pressed)
+                row = r;
+        EXPECT_TRUE(row >= 0 && grid->isRowSelected(row)) << "the highlight went";
+        EXPECT_TRUE(inView(grid, row)) << "the highlighted row " << text(pressed) << " is out of view";
+    };
+    for (const Found &found : mainWindowGrids())
+        check(found.grid, found.home);
+    inEveryWindow([&](QWidget *window) {
+        const std::optional<Home> home = windowHome(window);
+        for (DataGrid *grid : window->findChildren<DataGrid *>()) {
+            ASSERT_TRUE(home) << text(window->objectName()) << " holds a grid the table has no steps for";
+            check(grid, *home);
+        }
+    });
+    EXPECT_GE(grids, 9) << "grids found";
+}
+
 namespace
 {
 
@@ -872,40 +947,74 @@ TEST_F(ShortList, AShortListUndoneGivesBackTheRowTheUserHadAtTheTop)
     }
 }
 
-// Market Data's Clear takes the highlight off the rows: neither the Clear nor a header press afterwards scrolls to
-// the row that was highlighted; the row the user had at the top stays there.
-TEST_F(ShortList, AfterMarketDataClearNoPressScrollsToARowNoLongerHighlighted)
+// The pages' own sort commands open the list at the head of the order they choose, whatever row stood at the top:
+// Stocks' Sort By Profit Potential ticked and unticked, Market Data's Clear (by symbol again, the highlight off). A
+// row the page highlights afterwards (Stocks' current symbol) is in view instead. A header press after them, with
+// nothing highlighted, shows the head of its own order too.
+TEST_F(ShortList, APagesSortCommandShowsTheHeadOfItsOrder)
 {
-    ASSERT_NO_FATAL_FAILURE(showPage(MarketDataPage::PageIndex));
-    MarketDataPage *p = w->marketDataPage;
-    DataGrid *grid = p->TAB_MarketData_DataView_Market;
-    grid->view()->verticalScrollBar()->setValue(0);
-    pressRow(grid, rowOf(grid, QStringLiteral("Symbol"), QStringLiteral("KO")));
-    ASSERT_EQ(grid->selectedRowCount(), 1);
-    ASSERT_NO_FATAL_FAILURE(scrollTo(grid, QStringLiteral("ZZ12")));
+    StocksPage *stocks = w->stocksPage;
+    MarketDataPage *market = w->marketDataPage;
+    QCheckBox *byPotential = stocks->TAB_Stocks_CheckBox_SortByProfitPotential;
+    const auto pressByPotential = [byPotential] { QTest::mouseClick(byPotential, Qt::LeftButton, {}, QPoint(8, 9)); };
+    struct Case {
+        const char *name;
+        int page;
+        std::function<void()> sort;
+        bool keepsHighlight; // the page highlights its current row again after the sort
+        QString price;
+    };
+    const std::vector<Case> cases = {
+        {"Stocks, Sort By Profit Potential ticked", StocksPage::PageIndex, pressByPotential, true, kStocks.price},
+        {"Stocks, Sort By Profit Potential unticked", StocksPage::PageIndex, pressByPotential, true, kStocks.price},
+        {"Market Data, Clear", MarketDataPage::PageIndex, [market] { press(market->TAB_MarketData_Canvas_Clear); },
+         false, kMarketData.price},
+    };
+    const auto scrollDown = [](DataGrid *grid) {
+        QScrollBar *bar = grid->view()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        ASSERT_GT(grid->view()->rowAt(0), 0) << "the grid does not scroll";
+    };
+    for (const bool highlighted : {false, true})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (highlighted ? ", a row highlighted" : ", nothing highlighted"));
+            ASSERT_NO_FATAL_FAILURE(showPage(c.page));
+            DataGrid *grid =
+                c.page == StocksPage::PageIndex ? stocks->TAB_Stocks_DataView : market->TAB_MarketData_DataView_Market;
+            QScrollBar *bar = grid->view()->verticalScrollBar();
+            QString pressed;
+            if (highlighted) {
+                ASSERT_NO_FATAL_FAILURE(scrollDown(grid));
+                ASSERT_NO_FATAL_FAILURE(pressRow(grid, grid->view()->rowAt(0) + 2));
+                ASSERT_NO_FATAL_FAILURE(settlePage());
+                ASSERT_EQ(grid->selectedRowCount(), 1);
+                pressed = grid->rowKey(grid->selectedRow());
+            } else {
+                ASSERT_EQ(grid->selectedRowCount(), 0) << "no current row yet";
+            }
+            ASSERT_NO_FATAL_FAILURE(scrollDown(grid));
+            const bool ticked = byPotential->isChecked();
+            c.sort();
+            ASSERT_NO_FATAL_FAILURE(settlePage());
+            if (c.page == StocksPage::PageIndex) {
+                ASSERT_NE(byPotential->isChecked(), ticked);
+            }
+            if (highlighted && c.keepsHighlight) {
+                const int row = rowOf(grid, QStringLiteral("Symbol"), pressed);
+                EXPECT_TRUE(row >= 0 && grid->isRowSelected(row)) << "the highlight went";
+                EXPECT_TRUE(inView(grid, row)) << "the highlighted row " << text(pressed) << " is out of view";
+                continue;
+            }
+            EXPECT_EQ(grid->selectedRowCount(), 0);
+            EXPECT_EQ(grid->view()->rowAt(0), 0) << "the head of the order is above the view";
+            EXPECT_EQ(bar->value(), 0);
 
-    press(p->TAB_MarketData_Canvas_Clear);
-    ASSERT_NO_FATAL_FAILURE(settlePage());
-    EXPECT_EQ(grid->selectedRowCount(), 0);
-    EXPECT_EQ(topOf(grid), QStringLiteral("ZZ12"));
-
-    pressHeader(grid, grid->columnIndexByCaption(QStringLiteral("Price")));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(grid->sortColumn(), grid->columnIndexByCaption(QStringLiteral("Price")));
-    EXPECT_EQ(grid->selectedRowCount(), 0);
-    EXPECT_EQ(topOf(grid), QStringLiteral("ZZ12"));
-
-    // A highlighted row is still the one a header press shows.
-    grid->view()->verticalScrollBar()->setValue(0);
-    const int top = grid->view()->rowAt(0);
-    pressRow(grid, top);
-    const QString pressed = grid->rowKey(top);
-    pressHeader(grid, grid->columnIndexByCaption(QStringLiteral("Price")));
-    QCoreApplication::processEvents();
-    const int row = rowOf(grid, QStringLiteral("Symbol"), pressed);
-    ASSERT_GE(row, 0);
-    EXPECT_TRUE(grid->isRowSelected(row));
-    EXPECT_TRUE(
-        grid->view()->viewport()->rect().intersects(grid->view()->visualRect(grid->view()->model()->index(row, 0))))
-        << "the highlighted row is out of view";
+            // A header press afterwards: the head of its own order, not the row that was highlighted before.
+            ASSERT_NO_FATAL_FAILURE(scrollDown(grid));
+            pressHeader(grid, grid->columnIndexByCaption(c.price));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(grid->sortColumn(), grid->columnIndexByCaption(c.price));
+            EXPECT_EQ(grid->selectedRowCount(), 0);
+            EXPECT_EQ(grid->view()->rowAt(0), 0) << "after a header press, the head of its order is above the view";
+        }
 }

@@ -703,10 +703,15 @@ struct PlaceFixture : ::testing::Test {
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                           QPoint(h->sectionViewportPosition(logical) + h->sectionSize(logical) / 2, h->height() / 2));
     }
-    void pressRow(int row)
+    void pressRow(int row, Qt::KeyboardModifiers modifiers = {})
     {
         QTableView *v = grid.view();
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(row, 1)).center());
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, modifiers, v->visualRect(v->model()->index(row, 1)).center());
+    }
+    bool inView(int row) const
+    {
+        const QTableView *v = grid.view();
+        return v->viewport()->rect().contains(v->visualRect(v->model()->index(row, 1)).center());
     }
 
     static QStringList many(int count, const std::function<QString(int)> &price)
@@ -786,6 +791,61 @@ TEST_F(PlaceFixture, ThePlaceFollowsItsRowsByKey)
     EXPECT_TRUE(grid.selectedRows().isEmpty());
     EXPECT_EQ(grid.view()->verticalScrollBar()->value(), 0);
     EXPECT_EQ(grid.sortColumn(), 2);
+}
+
+// A sort the user asks for opens the list at the head of its new order, whatever row stood at the top, unless a
+// highlighted row follows the sort into view; a row whose highlight the user took off (Control and a press) is not
+// followed.
+TEST_F(PlaceFixture, ASortTheUserAsksForShowsTheHeadOfItsOrderOrTheHighlightedRow)
+{
+    load(many(40, [](int n) { return QString::number(n); }));
+    QStringList byPage = many(40, [](int n) { return QString::number(n); });
+    std::rotate(byPage.begin(), byPage.begin() + 25, byPage.end()); // S25 ... S39, S00 ... S24
+    struct Case {
+        const char *name;
+        std::function<void()> sort;
+    };
+    const std::vector<Case> cases = {
+        {"a press on Price", [this] { pressHeader(2); }},
+        {"Price pressed again", [this] { pressHeader(2); }},
+        {"a press on Symbol", [this] { pressHeader(1); }},
+        {"a sort by code", [this] { grid.sortByColumn(2, Qt::DescendingOrder); }},
+        {"an order the page chose",
+         [this, &byPage] {
+             grid.pageChoseOrder();
+             load(byPage);
+         }},
+    };
+    QScrollBar *bar = grid.view()->verticalScrollBar();
+    const auto scrollDown = [&] {
+        QCoreApplication::processEvents(); // the scroll bar's range follows the rows as the view lays them out
+        bar->setValue(bar->maximum() / 2);
+        ASSERT_GT(grid.view()->rowAt(0), 0) << "the grid does not scroll";
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(scrollDown());
+        ASSERT_TRUE(grid.selectedRows().isEmpty());
+        c.sort();
+        EXPECT_EQ(grid.view()->rowAt(0), 0) << "the head of the new order is out of view";
+        EXPECT_EQ(bar->value(), 0);
+
+        ASSERT_NO_FATAL_FAILURE(scrollDown());
+        pressRow(grid.view()->rowAt(0) + 1);
+        const QString pressed = grid.rowKey(grid.selectedRow());
+        c.sort();
+        const int row = int(symbols().indexOf(pressed));
+        EXPECT_EQ(selectedSymbols(), QStringList{pressed});
+        EXPECT_TRUE(inView(row)) << "the highlighted row " << pressed.toStdString() << " is out of view";
+
+        ASSERT_NO_FATAL_FAILURE(scrollDown());
+        grid.scrollToRow(row);
+        pressRow(row, Qt::ControlModifier); // the highlight taken off; the row stays the current one
+        ASSERT_TRUE(grid.selectedRows().isEmpty());
+        ASSERT_NO_FATAL_FAILURE(scrollDown());
+        c.sort();
+        EXPECT_EQ(grid.view()->rowAt(0), 0) << "a row no longer highlighted was followed";
+    }
 }
 
 // A page control that chooses the order clears the header sort and its indicator: the rows that follow stand as the

@@ -576,22 +576,7 @@ bool DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeClear_MouseDown(int, int)
         return false;
     TAB_Details_Ledger_CanBtn_TradeClear->setFocus();
     TAB_Details_Ledger_CanBtn_TradeClear->update();
-    TAB_Details_Ledger_Shares_TextField->setText(QString()); // closes the form
-    setBackground(TAB_Details_Ledger_Shares_TextField, AppLook::p_colorWhite);
-    setBackground(TAB_Details_Ledger_BuyDate_TextField, AppLook::p_colorTextDisabled);
-    TAB_Details_Ledger_BuyDate_TextField->setEnabled(false);
-    TAB_Details_Ledger_BuyPrice_TextField->setText(QString());
-    setBackground(TAB_Details_Ledger_BuyPrice_TextField, AppLook::p_colorTextDisabled);
-    TAB_Details_Ledger_BuyPrice_TextField->setEnabled(false);
-    TAB_Details_Ledger_BuyDate_TextField->setText(TextConv::todaySql());
-    TAB_Details_Ledger_SellDate_TextField->setText(QString());
-    setBackground(TAB_Details_Ledger_SellDate_TextField, AppLook::p_colorTextDisabled);
-    TAB_Details_Ledger_SellPrice_TextField->setText(QString());
-    setBackground(TAB_Details_Ledger_SellPrice_TextField, AppLook::p_colorTextDisabled);
-    TAB_Details_Ledger_tl_trade_Note_TextField->setText(QString());
-    if (m_tradesGrid)
-        m_tradesGrid->clearSelection();
-    p_TAB_Details_Ledger_LoadedReferenceNumber.clear();
+    resetTradeForm();
     return false;
 }
 
