@@ -42,6 +42,26 @@ bool readable(const Db &db, const QString &table, const QStringList &columns)
     }
 }
 
+// Whether every value of every row of the table reads: a row whose record does not read fails every read and
+// update of it.
+bool everyRowReads(const Db &db, const QString &table)
+{
+    try {
+        QStringList values;
+        for (const QString &column : db.columnNames(table))
+            values << QStringLiteral("quote(%1)").arg(DbNames::quoted(column));
+        if (values.isEmpty())
+            return true;
+        Stmt s =
+            db.prepare(QStringLiteral("SELECT %1 FROM %2 NOT INDEXED").arg(values.join(QStringLiteral(" || ")), table));
+        while (s.step()) {
+        }
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
 // The program's writes on a table, as they name rows: two rows inserted naming only the program's own columns (every
 // value a text, one no stored row holds), the first read back by its rowid and updated by it, as the calculations
 // update a row. What the two rows then hold, each value quoted with its type; empty when a write fails. Taken back.
@@ -95,8 +115,8 @@ bool takesTheWrites(const Db &db, const QString &table, const QStringList &colum
 }
 
 // What the next start needs of the database a restore puts in place: every table it reads, with its columns and
-// the rowid its reads name rows by, taking the program's writes as its own table does, and nothing of the file's own
-// that would change the data behind the program's back.
+// the rowid its reads name rows by, every row's values readable, taking the program's writes as its own table does, and
+// nothing of the file's own that would change the data behind the program's back.
 void checkOpensAtStart(const QString &path, const QString &key)
 {
     Db db;
@@ -133,6 +153,7 @@ void checkOpensAtStart(const QString &path, const QString &key)
     }
     for (const Checked &t : tables) {
         FUZZ_CHECK(readable(db, t.table, QStringList(t.columns) << QStringLiteral("rowid")));
+        FUZZ_CHECK(everyRowReads(db, t.table));
         FUZZ_CHECK(takesTheWrites(db, t.table, t.columns, t.sql));
     }
     FUZZ_CHECK(db.scalarNumber(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'")) == 0);

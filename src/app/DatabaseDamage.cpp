@@ -3,7 +3,12 @@
 #include "app/Db.h"
 #include "app/SchemaCheck.h"
 
+#include <QList>
+#include <QRegularExpression>
 #include <QStringList>
+
+#include <atomic>
+#include <utility>
 
 namespace DatabaseDamage
 {
@@ -13,28 +18,59 @@ namespace
 
 constexpr qsizetype kProblemsNamed = 3;
 
+std::atomic<bool> s_rowsRead{true};
+
+// The column whose value a read of the row takes from its record, the last one there is: a column that names the
+// rowid (INTEGER PRIMARY KEY in a table with a rowid) is never read from the record. Empty when none is.
+QString lastStoredColumn(const Db &db, const QString &table, const QString &sql)
+{
+    struct Column {
+        QString name;
+        bool integer;
+        int key;
+    };
+    QList<Column> columns;
+    int keys = 0;
+    {
+        Stmt q = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(DbNames::quoted(table)));
+        while (q.step()) {
+            columns.append(
+                {q.text(1), q.text(2).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0, int(q.integer(5))});
+            keys += columns.last().key > 0 ? 1 : 0;
+        }
+    }
+    static const QRegularExpression withoutRowid(QStringLiteral("\\)\\s*WITHOUT\\s+ROWID\\s*;?\\s*$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    const bool rowidAlias = keys == 1 && !withoutRowid.match(sql).hasMatch();
+    for (qsizetype i = columns.size() - 1; i >= 0; --i)
+        if (!(rowidAlias && columns.at(i).key > 0 && columns.at(i).integer))
+            return columns.at(i).name;
+    return QString();
+}
+
 // The first table with a row whose record SQLite cannot read, in words; empty when every row reads. The integrity
 // check reads every page but no row's record: a record whose header gives its values more bytes than the row holds
 // passes it, and fails every read and update of the row's values ("database disk image is malformed").
 QString unreadableRow(const Db &db)
 {
-    QStringList tables;
+    QList<std::pair<QString, QString>> tables;
     {
-        Stmt q = db.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+        Stmt q = db.prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND "
                                            "upper(sql) NOT LIKE 'CREATE VIRTUAL TABLE%' ORDER BY name"));
         while (q.step())
-            tables << q.text(0);
+            tables.append({q.text(0), q.text(1)});
     }
-    for (const QString &table : std::as_const(tables)) {
-        QStringList types;
-        for (const QString &column : db.columnNames(table))
-            types << QStringLiteral("typeof(%1)").arg(DbNames::quoted(column));
-        if (types.isEmpty())
+    for (const auto &[table, sql] : std::as_const(tables)) {
+        const QString column = lastStoredColumn(db, table, sql);
+        if (column.isEmpty())
             continue;
         try {
-            // Each value's type reads the whole header of its record and checks it against the row's size.
-            db.scalarNumber(QStringLiteral("SELECT count(*) FROM %1 WHERE (%2) IS NULL")
-                                .arg(DbNames::quoted(table), types.join(QStringLiteral(" || "))));
+            // The type of a row's last value is read from the record's header, all of it before that value's
+            // entry: SQLite sums the sizes the header gives every value and refuses a record whose sum passes the
+            // row's end, or, once the whole header is read, falls short of it. Not from an index holding the
+            // column, which would answer without the row.
+            db.scalarNumber(QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED WHERE typeof(%2) IS NULL")
+                                .arg(DbNames::quoted(table), DbNames::quoted(column)));
         } catch (const DbError &e) {
             return QStringLiteral("A row of the table %1 cannot be read: %2").arg(table, e.message());
         }
@@ -62,7 +98,7 @@ QString integrityProblems(const Db &db)
                              .arg(qint64(pages)));
     }
     if (problems == QStringList{QStringLiteral("ok")})
-        return unreadableRow(db);
+        return s_rowsRead ? unreadableRow(db) : QString();
     // A damaged page can make SQLite list a hundred problems: the first few say enough.
     QString text = problems.mid(0, kProblemsNamed).join(QLatin1Char('\n'));
     if (problems.size() > kProblemsNamed)
@@ -85,6 +121,11 @@ QString found(const Db &db)
         problem = QStringLiteral("The database is damaged: ") + e.message();
     }
     return problem.isEmpty() ? QString() : problem + QLatin1Char('\n') + wayOut();
+}
+
+void setRowsRead(bool read)
+{
+    s_rowsRead = read;
 }
 
 QString wayOut()

@@ -20,6 +20,9 @@ QString integrityProblems(const Db &db);
 // empty when it is sound.
 QString found(const Db &db);
 
+// Whether the checks read every row's record (on): off only where a benchmark times the checks without that read.
+void setRowsRead(bool read);
+
 // What to do where the live database is damaged or holds what the program never makes.
 QString wayOut();
 

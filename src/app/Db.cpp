@@ -1,5 +1,7 @@
 #include "app/Db.h"
 
+#include "app/DbKey.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <QRegularExpression>
@@ -262,27 +264,20 @@ int busyWait(void *, int tries)
     return 1;
 }
 
-} // namespace
-
-void Db::open(const QString &path, const QString &key, Create create)
+// Opens the file with the key (none when empty) and reads it once. Throws DbError.
+sqlite3 *connect(const QByteArray &file, int flags, const QByteArray &key)
 {
-    close();
     sqlite3 *db = nullptr;
-    const QByteArray file = path.toUtf8();
-    const int flags = SQLITE_OPEN_READWRITE | (create == Create::IfMissing ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
         throw DbError(msg);
     }
-    if (!key.isEmpty()) {
-        const QByteArray k = key.toUtf8();
-        if (sqlite3_key(db, k.constData(), int(k.size())) != SQLITE_OK) {
-            const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_close(db);
-            throw DbError(msg);
-        }
+    if (!key.isEmpty() && sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        throw DbError(msg);
     }
     sqlite3_busy_handler(db, busyWait, nullptr);
     // Each page's cells are checked against the page's bounds as it is read: a damaged page is an error
@@ -296,6 +291,35 @@ void Db::open(const QString &path, const QString &key, Create create)
         sqlite3_free(err);
         sqlite3_close(db);
         throw DbError(msg, code);
+    }
+    return db;
+}
+
+} // namespace
+
+void Db::open(const QString &path, const QString &key, Create create)
+{
+    close();
+    const QByteArray file = path.toUtf8();
+    // A connection is only ever used by the thread that opened it (each job opens its own): SQLite's locks around
+    // every call guard nothing.
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create == Create::IfMissing ? SQLITE_OPEN_CREATE : 0);
+    sqlite3 *db = nullptr;
+    if (key.isEmpty()) {
+        db = connect(file, flags, QByteArray());
+    } else {
+        DbKey::Keying keying;
+        DbKey::forFile(path, key, keying);
+        try {
+            db = connect(file, flags, keying.bytes);
+        } catch (const DbError &e) {
+            // The passphrase itself has the last word: the file may have been replaced by one of another salt
+            // since its salt was read.
+            if (!keying.raw || !e.unreadableFile())
+                throw;
+            db = connect(file, flags, key.toUtf8());
+        }
     }
     // The pages stay in memory, decrypted: a large client's trade log is read from the file once, not again at
     // every scan of a page's load or a recalculation. Room for every page of the file and a quarter more for its

@@ -1,9 +1,12 @@
+#include "app/DbKey.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sqlcipher/sqlite3.h>
 
 TEST(Db, BoundTextFollowsColumnAffinity)
 {
@@ -90,6 +93,97 @@ TEST(Db, EncryptedFileNeedsItsKey)
         EXPECT_TRUE(right.tableExists("x"));
         EXPECT_EQ(right.columnNames("x"), QStringList{"v"});
     }
+}
+
+namespace
+{
+
+// A file made by SQLCipher alone from the passphrase, with a salt it chose, holding one table of that name.
+void makeWithSqlCipher(const QString &path, const QByteArray &key, const char *table)
+{
+    QFile::remove(path);
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_key(db, key.constData(), int(key.size())), SQLITE_OK);
+    const QByteArray sql = QByteArray("CREATE TABLE ") + table + " (v)";
+    EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// Whether SQLCipher alone reads the file with the key given as it is (a passphrase, or a raw key "x'…'").
+bool readsWithSqlCipher(const QString &path, const QByteArray &key)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+              sqlite3_key(db, key.constData(), int(key.size())) == SQLITE_OK &&
+              sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+} // namespace
+
+// The key SQLCipher derives from the passphrase is derived once per salt, and every later connection is given it
+// raw: it must be the very key SQLCipher derives, both for a file SQLCipher made and for one the program made, and a
+// file put in the place of another (a restore) has a salt of its own, which gets its own key.
+TEST(Db, TheKeyDerivedForAFileIsTheOneSqlCipherDerivesAndAnotherSaltGetsItsOwn)
+{
+    QTemporaryDir dir;
+    const QByteArray pass = "right-key-123456";
+    const QString path = dir.filePath(QStringLiteral("live.db"));
+    makeWithSqlCipher(path, pass, "first");
+
+    DbKey::Keying first;
+    DbKey::forFile(path, QString::fromUtf8(pass), first);
+    ASSERT_TRUE(first.raw);
+    EXPECT_EQ(first.bytes.size(), 99);
+    EXPECT_FALSE(first.bytes.contains(pass));
+    EXPECT_TRUE(readsWithSqlCipher(path, first.bytes));
+    {
+        Db db;
+        db.open(path, QString::fromUtf8(pass));
+        EXPECT_TRUE(db.tableExists(QStringLiteral("first")));
+    }
+
+    // Another file of the same passphrase put in its place.
+    const QString other = dir.filePath(QStringLiteral("other.db"));
+    makeWithSqlCipher(other, pass, "second");
+    ASSERT_NE(DbKey::salt(other), DbKey::salt(path));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(other, path));
+    DbKey::Keying second;
+    DbKey::forFile(path, QString::fromUtf8(pass), second);
+    EXPECT_NE(second.bytes, first.bytes);
+    EXPECT_FALSE(readsWithSqlCipher(path, first.bytes));
+    {
+        Db db;
+        db.open(path, QString::fromUtf8(pass));
+        EXPECT_TRUE(db.tableExists(QStringLiteral("second")));
+        Db wrong;
+        try {
+            wrong.open(path, QStringLiteral("wrong-key-123456"));
+            ADD_FAILURE() << "a wrong key opened the file";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.unreadableFile()) << e.message().toStdString();
+        }
+    }
+
+    // A file the program makes gets a salt of its own, and SQLCipher's own derivation from the passphrase reads it.
+    const QString made = dir.filePath(QStringLiteral("made.db"));
+    {
+        Db db;
+        db.open(made, QString::fromUtf8(pass), Db::Create::IfMissing);
+        db.exec(QStringLiteral("CREATE TABLE x (v)"));
+    }
+    EXPECT_EQ(DbKey::salt(made).size(), 16);
+    EXPECT_NE(DbKey::salt(made), DbKey::salt(path));
+    EXPECT_TRUE(readsWithSqlCipher(made, pass));
+
+    // A passphrase written as a raw key is SQLCipher's to read as it is.
+    DbKey::Keying raw;
+    DbKey::forFile(path, QString::fromLatin1(first.bytes), raw);
+    EXPECT_FALSE(raw.raw);
+    EXPECT_EQ(raw.bytes, first.bytes);
 }
 
 // Every connection checks each page's cells against the page's bounds as it reads it, however it was opened: the

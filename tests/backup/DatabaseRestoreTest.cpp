@@ -3,6 +3,7 @@
 #include "BackupFolders.h"
 #include "app/App.h"
 #include "app/DatabaseDamage.h"
+#include "app/GridColumnDefaults.h"
 #include "app/Schema.h"
 #include "backup/DatabaseBackup.h"
 #include "support/TestRows.h"
@@ -302,37 +303,79 @@ TEST_F(DatabaseRestoreTest, AFileWhoseHeaderCountsMoreFreePagesThanItHoldsIsRefu
 
 // SQLite's integrity check reads every page but no row's record: a record whose header gives a value more bytes than
 // the row holds passes it, and every read of the row's values and every update of the row then fails "database disk
-// image is malformed". Such a file is refused by the check a restore and the start share.
+// image is malformed". Such a file is refused by the check a restore and the start share, whichever value of the row
+// the header gets wrong.
 TEST_F(DatabaseRestoreTest, AFileWithARowWhoseRecordDoesNotReadIsRefused)
 {
-    const QString path = dir.filePath(QStringLiteral("plain.db"));
-    makePlainDatabase(path);
-    {
-        Db plain;
-        plain.open(path, QString(), Db::Create::Never);
-        plain.exec(QStringLiteral("INSERT INTO user_Parameters (parameterName, parameterSetting) VALUES (?, ?)"),
-                   {QStringLiteral("xx_unreadable"), QStringLiteral("abcd")});
-    }
-    QByteArray bytes = TestFiles::read(path);
-    // The record: its header's size (3), the types of its two values (a text of 13 bytes, one of 4), the values.
-    const QByteArray record = QByteArrayLiteral("\x03\x27\x15xx_unreadableabcd");
-    const qsizetype at = bytes.indexOf(record);
-    ASSERT_GE(at, 0);
-    ASSERT_EQ(bytes.indexOf(record, at + 1), -1);
-    bytes[at + 2] = '\x05'; // the second value now an integer of 6 bytes, two more than the row holds
-    TestFiles::write(path, bytes);
+    const QString grid = GridColumnDefaults::MarketDataDividendHistoryTable;
+    const QString handMade = QStringLiteral("hand_made");
+    const struct {
+        const char *what;
+        QString table;
+        int values; // the columns of the row's record, each a text of 4 bytes
+        int wrong;  // the value whose size the header gets wrong
+        int size;   // the size the header gives it instead
+    } cases[] = {
+        {"the second of two values 2 bytes longer", QStringLiteral("user_Parameters"), 2, 1, 6},
+        {"the first of eight values 2 bytes longer", grid, 8, 0, 6},
+        {"a middle value 2 bytes longer", grid, 8, 3, 6},
+        {"the last value 2 bytes longer", grid, 8, 7, 6},
+        {"the first value 1 byte shorter, the header's values filling less than the row", grid, 8, 0, 3},
+        // Its last column names the rowid, which is kept outside the record.
+        {"a middle value 2 bytes longer, beside a rowid column", handMade, 3, 1, 6},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("record%1.db").arg(++n));
+        makePlainDatabase(path);
+        QByteArray values;
+        QStringList texts;
+        {
+            Db plain;
+            plain.open(path, QString(), Db::Create::IfMissing);
+            if (c.table == grid)
+                plain.execScript(Schema::gridDividendHistoryColumnsSql());
+            if (c.table == handMade)
+                plain.execScript(QStringLiteral("CREATE TABLE hand_made (a TEXT, b TEXT, c TEXT, "
+                                                "id INTEGER PRIMARY KEY)"));
+            const QStringList columns = plain.columnNames(c.table).mid(0, c.values);
+            ASSERT_EQ(columns.size(), c.values);
+            for (int i = 0; i < c.values; ++i)
+                texts << QStringLiteral("v%1_%2").arg(n).arg(i).leftJustified(4, QLatin1Char('x'), true);
+            plain.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                           .arg(DbNames::quoted(c.table), columns.join(QLatin1Char(',')),
+                                QStringList(c.values, QStringLiteral("?")).join(QLatin1Char(','))),
+                       texts);
+        }
+        // The record: its header's size, the type of each value (a text of 4 bytes: 21; the rowid's place: NULL),
+        // the values.
+        QByteArray record(1, char(1 + c.values + (c.table == handMade ? 1 : 0)));
+        record += QByteArray(c.values, '\x15');
+        if (c.table == handMade)
+            record += '\0';
+        record += texts.join(QString()).toUtf8();
+        QByteArray bytes = TestFiles::read(path);
+        const qsizetype at = bytes.indexOf(record);
+        ASSERT_GE(at, 0);
+        ASSERT_EQ(bytes.indexOf(record, at + 1), -1);
+        bytes[at + 1 + c.wrong] = char(13 + 2 * c.size);
+        TestFiles::write(path, bytes);
 
-    Db damaged;
-    damaged.open(path, QString(), Db::Create::Never);
-    ASSERT_EQ(damaged.scalarText(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
-    const QString refusal = DatabaseRestore::checkOpen(damaged);
-    EXPECT_TRUE(refusal.startsWith(QStringLiteral("The backup file is damaged:"))) << refusal.toStdString();
-    EXPECT_TRUE(refusal.contains(QStringLiteral("A row of the table user_Parameters cannot be read")))
-        << refusal.toStdString();
-    EXPECT_TRUE(DatabaseDamage::found(damaged).contains(QStringLiteral("Restore My Data")));
-    // What the refusal spares the user: the start's settings update fails on this file.
-    EXPECT_THROW(damaged.exec(QStringLiteral("UPDATE user_Parameters SET parameterSetting = parameterSetting")),
-                 DbError);
+        Db damaged;
+        damaged.open(path, QString(), Db::Create::Never);
+        ASSERT_EQ(damaged.scalarText(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        EXPECT_TRUE(DatabaseDamage::integrityProblems(damaged).startsWith(
+            QStringLiteral("A row of the table %1 cannot be read").arg(c.table)))
+            << DatabaseDamage::integrityProblems(damaged).toStdString();
+        const QString refusal = DatabaseRestore::checkOpen(damaged);
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("The backup file is damaged:"))) << refusal.toStdString();
+        EXPECT_TRUE(DatabaseDamage::found(damaged).contains(QStringLiteral("Restore My Data")));
+        // What the refusal spares the user: an update of the row's values fails on this file.
+        EXPECT_THROW(damaged.exec(QStringLiteral("UPDATE %1 SET %2 = %2")
+                                      .arg(DbNames::quoted(c.table), damaged.columnNames(c.table).first())),
+                     DbError);
+    }
 }
 
 // SQLite builds each table and index from its statement and finds it by the name of its entry in the file's list:
