@@ -3,6 +3,7 @@
 #include "app/Db.h"
 #include "app/FatalError.h"
 #include "app/FiguresStamp.h"
+#include "app/StartCopy.h"
 
 #include <QDateTime>
 #include <QList>
@@ -105,6 +106,10 @@ public:
     // else in its place; the folder's path when it could not be held.
     QString databaseOpenPath() const;
 
+    // The database file and its logs as the start found them, where a log lay beside the file; a restore offered by
+    // the start keeps these in place of the file its connection may have changed. Dropped once the start has opened.
+    StartCopy &startCopy() { return m_startCopy; }
+
     // Closes the window's connection, the program's last to the file at a clean close: what the figures were then
     // is recorded beside the file (FiguresStamp::recordClose) for the next start. Never throws.
     void closeDatabase();
@@ -114,6 +119,9 @@ private:
     void takeFiguresRecord();
     // The start's first connection is open: the stored figures are current as recorded, or not at all.
     void trustFiguresRecord();
+    // Reads every row of the tables the start reads as far as its last value. Throws FatalError::Of::Data naming the
+    // table of a row whose record does not read.
+    void readRowsWhole();
     // Settings rows of older versions that kept the figures' stamp inside the file.
     void removeStampRows();
     // A table-creation step: the connection test, then the statement. Throws FatalError(failure) when the test
@@ -132,6 +140,7 @@ private:
     bool m_openedPlain = false;
     int m_dataFolderFd = -1;
     FiguresStamp::Record m_figuresRecord;
+    StartCopy m_startCopy;
     static App *s_instance;
 };
 
