@@ -525,25 +525,26 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
     const QString good = startAndBackUp(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
     const QString key = AppConfig::defaultDatabaseKey();
     const QString wal = dbPath() + QStringLiteral("-wal");
-    // The file as a crash leaves it: two committed changes still in its write-ahead log, not yet in the file.
-    QByteArray fileBeforeLog, committedLog;
-    {
-        const QString copy = m_home.filePath(QStringLiteral("crashed.db"));
-        ASSERT_TRUE(QFile::copy(dbPath(), copy));
+    // A file as a crash leaves it: two committed changes still in its write-ahead log, not yet in the file.
+    const auto crashed = [&](const QString &from, const QString &name) {
+        const QString copy = m_home.filePath(name);
+        EXPECT_TRUE(QFile::copy(from, copy));
         Db db;
         db.open(copy, key);
-        ASSERT_EQ(db.scalarText(QStringLiteral("PRAGMA journal_mode = WAL")), QStringLiteral("wal"));
+        EXPECT_EQ(db.scalarText(QStringLiteral("PRAGMA journal_mode = WAL")), QStringLiteral("wal"));
         db.execScript(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
         db.exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('LOG1')"));
         db.exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('LOG2')"));
-        fileBeforeLog = TestFiles::read(copy);
-        committedLog = TestFiles::read(copy + QStringLiteral("-wal"));
-    }
-    ASSERT_FALSE(committedLog.isEmpty());
+        LiveFiles live{TestFiles::read(copy), TestFiles::read(copy + QStringLiteral("-wal")), {}, true, false};
+        EXPECT_FALSE(live.wal.isEmpty());
+        return live;
+    };
+    const LiveFiles withLog = crashed(dbPath(), QStringLiteral("crashed.db"));
     // A followed stock's market data row whose record gives its price source more bytes than the row holds: the
     // integrity check and the start's reading of its price date pass it; the recalculation's reading of its dividend
     // fails.
     QByteArray unreadableRow;
+    LiveFiles unreadableWithLog;
     {
         const QString plain = m_home.filePath(QStringLiteral("plain.db"));
         // The copies are made by SQLite's export, which copies each record as it is.
@@ -583,12 +584,15 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
             db.execScript(QStringLiteral("DETACH DATABASE encrypted"));
         }
         unreadableRow = TestFiles::read(encrypted);
-        Db check;
-        check.open(encrypted, key);
-        EXPECT_EQ(check.scalarText(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
-        EXPECT_THROW(check.scalarText(QStringLiteral("SELECT priceSource FROM all_MarketData")), DbError);
+        {
+            Db check;
+            check.open(encrypted, key);
+            EXPECT_EQ(check.scalarText(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+            EXPECT_THROW(check.scalarText(QStringLiteral("SELECT priceSource FROM all_MarketData")), DbError);
+        }
+        unreadableWithLog = crashed(encrypted, QStringLiteral("unreadable-crashed.db"));
     }
-    QByteArray damagedFirstPage = fileBeforeLog;
+    QByteArray damagedFirstPage = withLog.file;
     for (int i = 100; i < 300; ++i)
         damagedFirstPage[i] = char(damagedFirstPage[i] ^ 0x5a);
     const struct {
@@ -597,13 +601,16 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
         QString says;
     } cases[] = {
         {"a file that does not open, with a write-ahead log",
-         {damagedFirstPage, committedLog, {}, true, false},
+         {damagedFirstPage, withLog.wal, {}, true, false},
          QStringLiteral("does not open with the key")},
         {"0 bytes, with a write-ahead log of two committed changes",
-         {{}, committedLog, {}, true, false},
+         {{}, withLog.wal, {}, true, false},
          QStringLiteral("is empty (0 bytes)")},
         {"a row that does not read in a table the start reads",
          {unreadableRow, {}, {}, false},
+         QStringLiteral("is damaged: a row of the table all_MarketData cannot be read")},
+        // The start's connection has read the log before it refused the file.
+        {"a row that does not read, with a write-ahead log", unreadableWithLog,
          QStringLiteral("is damaged: a row of the table all_MarketData cannot be read")},
     };
     for (const auto &c : cases) {
