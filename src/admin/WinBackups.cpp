@@ -199,7 +199,7 @@ bool WinBackups::restoreBackup(App &a, const QString &name, const Say &say)
     // folders, the chosen backup's check, and the copy of the current data (kept also when the database is
     // damaged: the restore is the way out of that).
     DatabaseRestore::Ready ready = DatabaseRestore::prepare(a.p_dbKey, a.p_db_file, a.p_documentsFolder, name);
-    if (!ready.saveCurrent(a.p_db)) {
+    if (!ready.saveCurrent(a.p_db, QDateTime::currentDateTime(), &a.startCopy())) {
         say.box(ready.error());
         return false;
     }

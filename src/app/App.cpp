@@ -2,6 +2,7 @@
 
 #include "app/AppConfig.h"
 #include "app/ClientListCheck.h"
+#include "app/GridColumnDefaults.h"
 #include "app/PrivateFolder.h"
 #include "app/Schema.h"
 #include "app/SchemaCheck.h"
@@ -96,17 +97,32 @@ FatalError cannotBeWritten(const QString &file, const QString &cause)
     return FatalError(QStringLiteral("The database file %1 cannot be written: %2").arg(file, cause));
 }
 
-// A statement that fails inside a start-up step ends the start with a message naming the step and the file.
+// A statement that fails inside a start-up step ends the start with a message that says what is wrong with the file
+// and what the user can do; the step's name goes to the log only.
 void runStep(const char *name, const QString &file, const std::function<void()> &step)
 {
     try {
         step();
     } catch (const DbError &e) {
+        qWarning("The start's step %s failed: %s", name, e.what());
         // A lock another program holds past the busy timeout (in WAL mode the file opens beside its writer) is no
         // fault of the data: a restore would not mend it.
-        throw FatalError(
-            QStringLiteral("%1 failed on the database file %2: %3").arg(QLatin1String(name), file, e.message()),
-            e.locked() ? FatalError::Of::Start : FatalError::Of::Data);
+        if (e.locked())
+            throw FatalError(QStringLiteral("The database file %1 is in use: another program holds it locked, so "
+                                            "Mervolin cannot read it now (%2). Nothing in the file is at fault and "
+                                            "nothing was changed. Close the other program that has the file open "
+                                            "(such as the sqlcipher shell or another Mervolin), then start Mervolin "
+                                            "again.")
+                                 .arg(file, e.message()));
+        if (e.unreadableFile())
+            throw FatalError(QStringLiteral("The database file %1 is damaged: a part of it cannot be read (%2).")
+                                 .arg(file, e.message()),
+                             FatalError::Of::Data);
+        throw FatalError(QStringLiteral("The database file %1 holds what Mervolin cannot use: SQLite refused the "
+                                        "start's reading or completing of it (%2). The file was changed by another "
+                                        "program or is damaged.")
+                             .arg(file, e.message()),
+                         FatalError::Of::Data);
     }
 }
 
@@ -219,7 +235,7 @@ FatalError App::unopened(bool plain, const DbError &e)
     if (p_dbKey != AppConfig::defaultDatabaseKey()) {
         try {
             Db withDefault;
-            withDefault.open(databaseOpenPath(), AppConfig::defaultDatabaseKey());
+            withDefault.openToRead(databaseOpenPath(), AppConfig::defaultDatabaseKey());
             // Names only, as the message window's large text has room for a few lines.
             return FatalError(QStringLiteral("The database file %1 does not open with the key in %2, but it does with "
                                              "the program's default key: the key in %2 was set after the file was "
@@ -279,6 +295,13 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     // Older versions kept a record of the figures beside the file; it is never read.
     QFile::remove(QDir(p_applicationFolder).filePath(QStringLiteral("mervolin.figures")));
 
+    // Before any connection reads the file: a log beside it would be read into it, a journal played back onto it.
+    if (const QString failure = m_startCopy.take(p_db_file, p_documentsFolder); !failure.isEmpty())
+        throw FatalError(QStringLiteral("The database file %1 has a log beside it that opening it reads into the "
+                                        "file, and it could not first be copied as it is into %2: %3. Nothing was "
+                                        "changed. Make room there and start Mervolin again.")
+                             .arg(p_db_file, p_documentsFolder, failure));
+
     // Only a missing file is a first start. A file that is there but holds nothing, or does not open, is kept as it
     // is: the way back puts a backup in its place.
     if (!QFileInfo::exists(p_db_file))
@@ -291,6 +314,18 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
                              .arg(p_db_file),
                          FatalError::Of::File);
     const bool plain = isPlainDatabaseFile(p_db_file);
+    // A connection that may write folds the log into the file as it closes, even when it could not read the file:
+    // a file that does not read is told by one that only reads, and left as it was with its log.
+    if (m_startCopy.taken()) {
+        try {
+            Db reader;
+            reader.openToRead(databaseOpenPath(), plain ? QString() : p_dbKey);
+            readRowsWhole(reader);
+        } catch (const DbError &e) {
+            if (e.unreadableFile())
+                throw unopened(plain, e);
+        }
+    }
     try {
         p_db.open(databaseOpenPath(), plain ? QString() : p_dbKey);
     } catch (const DbError &e) {
@@ -346,6 +381,7 @@ void App::completeDatabase()
         throw FatalError(QStringLiteral("The database file %1 cannot be used: %2").arg(p_db_file, tables),
                          FatalError::Of::Data);
 
+    readRowsWhole(p_db);
     MERVOLIN_STEP(m_0_CreateTable_all_MarketData);
     // Seven-field MetaStock lines once stored their price date as eight digits; every other path, and now these
     // lines too, store YYYY-MM-DD, which the pages read, copy into trades and sort by.
@@ -379,6 +415,37 @@ void App::completeDatabase()
     MERVOLIN_STEP(m_0_CreateTable_user_Parameters);
     MERVOLIN_STEP(m_user_Parameters_setDefaultValues);
     MERVOLIN_STEP(removeStampRows);
+}
+
+void App::readRowsWhole(const Db &db)
+{
+    // A row whose record gives its values more bytes than it holds passes SQLite's integrity check and the start's own
+    // steps, which read only some of its values, and then fails every page and recalculation that reads the rest. The
+    // tables the start reads are small: each row's last value is read here, for which SQLite walks the record's
+    // whole header and checks it against the row's size, so that such a row gives the way back now, before the start
+    // writes anything. The other tables are the damage check's, beside the window.
+    QStringList tables = {QStringLiteral("all_MarketData"), QStringLiteral("user_Clients"),
+                          QStringLiteral("user_Parameters"), GridColumnDefaults::MarketDataDividendHistoryTable};
+    tables << GridColumnDefaults::tables();
+    for (const QString &table : std::as_const(tables)) {
+        runStep("rows read whole", p_db_file, [&] {
+            const QStringList columns = db.columnNames(table);
+            if (columns.isEmpty())
+                return;
+            try {
+                db.scalarNumber(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NULL")
+                                    .arg(DbNames::quoted(table), DbNames::quoted(columns.last())));
+            } catch (const DbError &e) {
+                if (!e.unreadableFile())
+                    throw;
+                qWarning("A row of %s does not read: %s", qPrintable(table), e.what());
+                throw FatalError(QStringLiteral("The database file %1 is damaged: a row of the table %2 cannot be "
+                                                "read (%3).")
+                                     .arg(p_db_file, table, e.message()),
+                                 FatalError::Of::Data);
+            }
+        });
+    }
 }
 
 void App::ensureDatabaseWritable()

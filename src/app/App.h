@@ -2,6 +2,7 @@
 
 #include "app/Db.h"
 #include "app/FatalError.h"
+#include "app/StartCopy.h"
 
 #include <QDateTime>
 #include <QList>
@@ -104,10 +105,17 @@ public:
     // else in its place; the folder's path when it could not be held.
     QString databaseOpenPath() const;
 
+    // The database file and its logs as the start found them, where a log lay beside the file; a restore offered by
+    // the start keeps these in place of the file its connection may have changed. Dropped once the start has opened.
+    StartCopy &startCopy() { return m_startCopy; }
+
     // Closes the window's connection. Never throws.
     void closeDatabase();
 
 private:
+    // Reads every row of the tables the start reads as far as its last value. Throws FatalError::Of::Data naming the
+    // table of a row whose record does not read.
+    void readRowsWhole(const Db &db);
     // Settings rows of older versions that kept the figures' stamp inside the file.
     void removeStampRows();
     // A table-creation step: the connection test, then the statement. Throws FatalError(failure) when the test
@@ -125,6 +133,7 @@ private:
 
     bool m_openedPlain = false;
     int m_dataFolderFd = -1;
+    StartCopy m_startCopy;
     static App *s_instance;
 };
 

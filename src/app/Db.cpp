@@ -299,12 +299,21 @@ sqlite3 *connect(const QByteArray &file, int flags, const QByteArray &key)
 
 void Db::open(const QString &path, const QString &key, Create create)
 {
+    openWith(path, key, SQLITE_OPEN_READWRITE | (create == Create::IfMissing ? SQLITE_OPEN_CREATE : 0));
+}
+
+void Db::openToRead(const QString &path, const QString &key)
+{
+    openWith(path, key, SQLITE_OPEN_READONLY);
+}
+
+void Db::openWith(const QString &path, const QString &key, int openFlags)
+{
     close();
     const QByteArray file = path.toUtf8();
     // A connection is only ever used by the thread that opened it (each job opens its own): SQLite's locks around
     // every call guard nothing.
-    const int flags =
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create == Create::IfMissing ? SQLITE_OPEN_CREATE : 0);
+    const int flags = openFlags | SQLITE_OPEN_NOMUTEX;
     sqlite3 *db = nullptr;
     if (key.isEmpty()) {
         db = connect(file, flags, QByteArray());

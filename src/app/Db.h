@@ -93,6 +93,9 @@ public:
     // Throws DbError when the file cannot be opened (or, with Create::Never, is missing) or does not read with
     // the key.
     void open(const QString &path, const QString &key = QString(), Create create = Create::Never);
+    // Opens the file as open() does, to read only: such a connection never writes the file, not even the log beside
+    // it, which a connection that may write reads into the file as it closes, also one that failed to read it.
+    void openToRead(const QString &path, const QString &key = QString());
     void close();
     bool isOpen() const { return m_db != nullptr; }
     // The connection test: true while the connection is open and answers a query.
@@ -116,6 +119,7 @@ public:
     QString path() const { return m_path; }
 
 private:
+    void openWith(const QString &path, const QString &key, int flags);
     sqlite3 *m_db = nullptr;
     QString m_path;
 };

@@ -19,6 +19,8 @@ Outcome start(App &app, const std::function<void()> &windowOpening, QWidget *mes
         Schema::createTradeLogIndexes(app.p_db);
         if (windowOpening)
             windowOpening();
+        // The file is in use now: a later restore keeps it as it is then.
+        app.startCopy().drop();
         return Outcome::Opened;
     } catch (const FatalError &e) {
         failure = e.message();

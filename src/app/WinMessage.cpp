@@ -9,9 +9,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 
 QPointer<WinMessage> WinMessage::s_instance;
 
@@ -31,6 +33,30 @@ constexpr int kScreenMargin = 60;
 // The width a plain message box gives its text.
 constexpr int kBoxTextWidth = 480;
 const QChar kSoftBreak(0x200B); // zero width space: a break point that shows nothing
+
+// The messages open now (a window, a box or a question) and those asked for meanwhile, which wait for them: a
+// modal window opened inside another's event loop would leave that one's exec() under it, and the shared window
+// cannot be shown twice.
+int openMessages = 0;
+struct Waiting {
+    QPointer<QWidget> parent;
+    std::function<void(QWidget *parent)> show;
+};
+std::deque<Waiting> &waiting()
+{
+    static std::deque<Waiting> queue;
+    return queue;
+}
+
+// Shows a message now, or once the open one has closed.
+void showInTurn(QWidget *parent, std::function<void(QWidget *parent)> show)
+{
+    if (openMessages > 0) {
+        waiting().push_back({parent, std::move(show)});
+        return;
+    }
+    WinMessage::whileShown([&] { show(parent); });
+}
 
 QRect screenArea(const QWidget *near)
 {
@@ -155,14 +181,38 @@ WinMessage *WinMessage::instance(QWidget *parent)
     return s_instance;
 }
 
+void WinMessage::whileShown(const std::function<void()> &show)
+{
+    ++openMessages;
+    struct Closed {
+        ~Closed()
+        {
+            if (--openMessages > 0 || waiting().empty())
+                return;
+            // From the event loop, once the closed message's own exec() has returned.
+            QTimer::singleShot(0, qApp, [] {
+                if (openMessages > 0 || waiting().empty())
+                    return;
+                Waiting next = std::move(waiting().front());
+                waiting().pop_front();
+                // A window closed meanwhile leaves the message without a parent, never without a showing.
+                showInTurn(next.parent, std::move(next.show));
+            });
+        }
+    } closed;
+    show();
+}
+
 void WinMessage::showModal(QWidget *parent, const QString &title, const QString &text, const QString &iconType)
 {
-    WinMessage *w = instance(parent);
-    w->setWindowTitle(title);
-    w->fitTo(text);
-    w->p_iconType = iconType;
-    w->Canvas1->update();
-    w->exec();
+    showInTurn(parent, [title, text, iconType](QWidget *owner) {
+        WinMessage *w = instance(owner);
+        w->setWindowTitle(title);
+        w->fitTo(text);
+        w->p_iconType = iconType;
+        w->Canvas1->update();
+        w->exec();
+    });
 }
 
 void WinMessage::fitTo(const QString &text)
@@ -179,6 +229,11 @@ void WinMessage::fitTo(const QString &text)
 }
 
 void WinMessage::showBox(QWidget *parent, const QString &text)
+{
+    showInTurn(parent, [text](QWidget *owner) { showBoxNow(owner, text); });
+}
+
+void WinMessage::showBoxNow(QWidget *parent, const QString &text)
 {
     QMessageBox box(parent);
     box.setTextFormat(Qt::PlainText); // symbols and names are data, never markup

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 
@@ -21,11 +23,18 @@ public:
     static WinMessage *instance(QWidget *parent = nullptr);
     // Fills in the shared window and shows it modally; returns when the user has closed it. The window
     // grows to the text, within the screen; a text that would not fit is cut (see fitText).
+    // One message at a time: one asked for while another is open (a job's report, a handler's failure, a check's
+    // finding, taken up inside that message's event loop) returns at once and shows once the user has closed the
+    // open one, in the order asked.
     static void showModal(QWidget *parent, const QString &title, const QString &text,
                           const QString &iconType = QStringLiteral("Caution"));
     // A plain message box (text and OK) that fits the screen: a text too long for it shows its first
-    // lines and how many more there are, and the whole text in the box's scrollable detail area.
+    // lines and how many more there are, and the whole text in the box's scrollable detail area. It waits for an
+    // open message as showModal does.
     static void showBox(QWidget *parent, const QString &text);
+    // Runs `show`, which opens a modal message of its own (a question), counting it as the open message: a message
+    // asked for meanwhile waits for its end.
+    static void whileShown(const std::function<void()> &show);
 
     // The text as a box `width` pixels wide shows it within `maxHeight`: a word wider than the box gets
     // invisible break points (so it wraps instead of running off the edge), and lines that would reach
@@ -53,6 +62,7 @@ protected:
 
 private:
     explicit WinMessage(QWidget *parent);
+    static void showBoxNow(QWidget *parent, const QString &text);
     // Sizes the window to the text (within the screen) and shows the fitted text.
     void fitTo(const QString &text);
     static QPointer<WinMessage> s_instance;

@@ -4,11 +4,11 @@
 #include "app/DatabaseDamage.h"
 #include "app/Db.h"
 #include "app/StagedFile.h"
+#include "app/StartCopy.h"
 #include "app/TextConv.h"
 #include "backup/DatabaseRestore.h"
 #include "platform/StepGate.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <sqlcipher/sqlite3.h>
@@ -22,7 +22,6 @@ namespace DatabaseBackup
 namespace
 {
 
-constexpr qint64 kChunk = 1 << 20;
 // How many later milliseconds are tried when a name is taken.
 constexpr int kNameAttempts = 1000;
 
@@ -47,18 +46,9 @@ namespace
 // named as `what`.
 QString copyWhole(const QString &path, const QString &folder, StagedFile &staged, const QString &what)
 {
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1 cannot be read: %2").arg(what, source.errorString());
     if (!staged.open(folder))
         return staged.errorString();
-    QByteArray chunk;
-    while (!(chunk = source.read(kChunk)).isEmpty())
-        if (!staged.write(chunk))
-            return QStringLiteral("The backup cannot be written: %1").arg(staged.errorString());
-    if (source.error() != QFileDevice::NoError)
-        return QStringLiteral("%1 cannot be read: %2").arg(what, source.errorString());
-    return QString();
+    return staged.writeCopyOf(path, what, QStringLiteral("The backup"));
 }
 
 // A copy's step: both folders still the ones the start checked, and no job writing meanwhile.
@@ -165,22 +155,6 @@ QString copyLocked(const QString &what, const Db &db, const QString &databaseFil
     return QString();
 }
 
-// Copies the journal beside `databaseFile`, when there is one, as `copy` + "-journal"; empty on success.
-QString keepJournal(const QString &databaseFile, const QString &copy)
-{
-    const QString journal = databaseFile + QStringLiteral("-journal");
-    if (!QFileInfo::exists(journal))
-        return QString();
-    StagedFile staged;
-    if (const QString failure =
-            copyWhole(journal, QFileInfo(copy).absolutePath(), staged, QStringLiteral("The database's journal"));
-        !failure.isEmpty())
-        return failure;
-    if (!staged.publish(QFileInfo(copy).fileName() + QStringLiteral("-journal")))
-        return QStringLiteral("The backup cannot be written: %1").arg(staged.errorString());
-    return QString();
-}
-
 Result failed(const QString &why)
 {
     Result out;
@@ -223,8 +197,21 @@ Result write(const Db &db, const QString &databaseFile, const QString &key, cons
 }
 
 Result writeBeforeRestore(const Db &db, const QString &databaseFile, const QString &key, const QString &folder,
-                          const QDateTime &when)
+                          const QDateTime &when, StartCopy *asFound)
 {
+    if (asFound && asFound->taken()) {
+        const StepGate::Alone alone(copyStep(QStringLiteral("A restore"), databaseFile, folder));
+        if (!alone.refusal().isEmpty())
+            return failed(alone.refusal());
+        // The start refused this file: it is kept as damaged, with its logs, as they were before it was read.
+        Result out;
+        out.path = asFound->keep([&](int attempt) { return beforeRestoreName(when.addMSecs(attempt), true); },
+                                 kNameAttempts, &out.error);
+        if (!out.ok())
+            return failed(QStringLiteral("The backup cannot be written: %1").arg(out.error));
+        out.damage = QStringLiteral("The start refused it.");
+        return out;
+    }
     StagedFile staged;
     if (const QString failure = copyLocked(QStringLiteral("A restore"), db, databaseFile, folder, staged, {});
         !failure.isEmpty())
@@ -233,14 +220,6 @@ Result writeBeforeRestore(const Db &db, const QString &databaseFile, const QStri
     Result out = published(
         staged, [&](const QDateTime &at) { return beforeRestoreName(at, !damage.isEmpty()); }, when);
     out.damage = damage;
-    // A file that gave no connection may have a journal that no connection rolled back: it belongs to the copy, and
-    // is kept beside it under the copy's name, as SQLite looks for it (the restore then takes it from beside the
-    // file that replaces the database, where SQLite would play it back onto that file).
-    if (out.ok() && !db.isOpen())
-        if (const QString failure = keepJournal(databaseFile, out.path); !failure.isEmpty()) {
-            QFile::remove(out.path);
-            return failed(failure);
-        }
     return out;
 }
 

@@ -7,6 +7,7 @@
 
 class App;
 class Db;
+class StartCopy;
 
 // Database backup files: whole copies of the database under its key, in the documents folder, named
 // "mervolin.db_YYYY-MM-DD_HH.MM.SS.fff.backup" after the local time of the backup.
@@ -41,10 +42,11 @@ Result write(const Db &db, const QString &databaseFile, const QString &key, cons
 // is the very one a restore is for), under beforeRestoreName(): the database file byte for byte, its write-ahead
 // log folded in first, while `db` holds BEGIN IMMEDIATE, so that a page SQLite cannot read is kept as it is. Only a
 // copy that cannot be made or written fails (a log another connection keeps from being folded in too). A closed
-// `db` (the start found the file empty or not opening with the key) takes no lock: the file is copied as it is, and
-// a journal beside it as the copy's name + "-journal".
+// `db` (the start found the file empty or not opening with the key) takes no lock: the file is copied as it is.
+// Where the start copied the file and its logs before reading it (`asFound` taken: a log lay beside it) and then
+// refused it, those copies are what is kept, as damaged, each log beside the file's copy under its name.
 Result writeBeforeRestore(const Db &db, const QString &databaseFile, const QString &key, const QString &folder,
-                          const QDateTime &when = QDateTime::currentDateTime());
+                          const QDateTime &when = QDateTime::currentDateTime(), StartCopy *asFound = nullptr);
 
 // The silent backup taken before an import or a restore: the program's database, now, into its
 // documents folder, without any dialog. The caller reports a failure and does not go on.

@@ -56,7 +56,7 @@ QString check(const QString &path, const QString &key, Subject subject)
         return checkOpen(db, subject);
     } catch (const DbError &e) {
         if (subject == Subject::Database)
-            return QStringLiteral("The database is damaged: %1").arg(e.message());
+            return QStringLiteral("The database is damaged: it does not open with its key (%1).").arg(e.message());
         // A wrong key leaves the first page unreadable ("file is not a database"); a file whose first page reads
         // but whose table statements SQLite cannot read (a table of a later SQLite, STRICT or with generated
         // columns, or a damaged statement) is no fault of the key.
@@ -99,9 +99,9 @@ QString checkOpen(const Db &db, Subject subject)
                     .arg(problem);
         }
     } catch (const DbError &e) {
-        // The file has opened with the key: what fails now is in the file.
-        return (backup ? QStringLiteral("The backup cannot be restored: %1")
-                       : QStringLiteral("The database is damaged: %1"))
+        // The file has opened with the key: what fails now is in the file, whatever SQLite's words for it.
+        return (backup ? QStringLiteral("The backup cannot be restored: a part of it cannot be read (%1).")
+                       : QStringLiteral("The database is damaged: a part of it cannot be read (%1)."))
             .arg(e.message());
     }
     return QString();
@@ -150,13 +150,13 @@ Ready prepare(const QString &key, const QString &databaseFile, const QString &do
     return ready;
 }
 
-bool Ready::saveCurrent(const Db &db, const QDateTime &now)
+bool Ready::saveCurrent(const Db &db, const QDateTime &now, StartCopy *asFound)
 {
     if (!ok())
         return false;
     // The data replaced is kept as it is, damaged or not: a restore is the way out of a damaged database.
     const DatabaseBackup::Result saved =
-        DatabaseBackup::writeBeforeRestore(db, m_databaseFile, m_key, m_documentsFolder, now);
+        DatabaseBackup::writeBeforeRestore(db, m_databaseFile, m_key, m_documentsFolder, now, asFound);
     if (!saved.ok()) {
         m_out.error =
             QStringLiteral("The current data could not be saved first, so nothing was restored: %1").arg(saved.error);
@@ -183,8 +183,8 @@ bool Ready::putInPlace(Db &db)
         }
     }
     db.close();
-    // A log, its index or a rollback journal left beside the replaced file belong to it (the journal of a file that
-    // gave no connection is kept with its copy): the next open would read them into the file put in its place.
+    // A log, its index or a rollback journal left beside the replaced file belong to it (where the start found one,
+    // it is kept with the file's copy): the next open would read them into the file put in its place.
     // Another connection still open on the replaced file keeps its own open.
     QString stale;
     for (const char *suffix : {"-wal", "-shm", "-journal"}) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 class Db;
+class StartCopy;
 
 // Putting a database backup file back in place of the database. Nothing is replaced until the backup has
 // been checked and copied beside the database and the current data saved as one more backup; a refusal
@@ -47,12 +48,12 @@ public:
     const Result &result() const { return m_out; }
 
     // The copy of the current data, as it is, under a write lock on `db` (DatabaseBackup::writeBeforeRestore), or
-    // the file's bytes where `db` is closed (a file that gave no connection): kept also when the database is
-    // damaged. False, and nothing replaced, when it cannot be written.
-    bool saveCurrent(const Db &db, const QDateTime &now = QDateTime::currentDateTime());
+    // the file's bytes where `db` is closed (a file that gave no connection), or the copies the start took of the
+    // file and its logs before reading it (`asFound`, where taken): kept also when the database is damaged. False,
+    // and nothing replaced, when it cannot be written.
+    bool saveCurrent(const Db &db, const QDateTime &now = QDateTime::currentDateTime(), StartCopy *asFound = nullptr);
     // On success `db` stays closed and the program is to end; on failure `db` is open on the database as before,
-    // by the path it was opened by (closed where it was closed). Where `db` is closed, the journal beside the
-    // database, kept with its copy, is removed first.
+    // by the path it was opened by (closed where it was closed). The logs beside the database are removed first.
     bool putInPlace(Db &db);
 
 private:

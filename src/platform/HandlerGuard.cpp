@@ -1,6 +1,7 @@
 #include "platform/HandlerGuard.h"
 
-#include <QMessageBox>
+#include "app/WinMessage.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -31,7 +32,7 @@ void report(QWidget *window, const std::exception &failure)
         }
         return;
     }
-    QMessageBox::warning(window, QStringLiteral("Something went wrong"), QString::fromUtf8(failure.what()));
+    WinMessage::showModal(window, QStringLiteral("Something went wrong"), QString::fromUtf8(failure.what()));
 }
 
 // Runs the work and hands any failure to `onFailure` as a std::exception.

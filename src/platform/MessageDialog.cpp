@@ -1,5 +1,7 @@
 #include "platform/MessageDialog.h"
 
+#include "app/WinMessage.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -20,7 +22,8 @@ Choice choose(const QString &text, const QString &action, const QString &alterna
     QPushButton *cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
-    box.exec();
+    // A message asked for meanwhile (a job's report) waits for the answer.
+    WinMessage::whileShown([&box] { box.exec(); });
     if (box.clickedButton() == actionButton)
         return Choice::Action;
     if (alternateButton && box.clickedButton() == alternateButton)

@@ -7,6 +7,7 @@
 #include "app/WinMessage.h"
 #include "backup/DatabaseBackup.h"
 #include "backup/DatabaseRestore.h"
+#include "mainwindow/WinMain.h"
 #include "support/PrivateHome.h"
 #include "support/TestSupport.h"
 
@@ -315,6 +316,9 @@ TEST_F(StartRestoreTest, EveryRefusalOfTheDataNamesItAndOffersTheWayBack)
         }
         EXPECT_TRUE(user.wayBack.contains(c.found)) << user.wayBack.toStdString();
         EXPECT_TRUE(user.wayBack.contains(QStringLiteral("press Restore My Data"))) << user.wayBack.toStdString();
+        // What is wrong with the file, never the name of the start's step that met it.
+        for (const char *step : {"failed on", "m_0_", "m_1_", "m_user_"})
+            EXPECT_FALSE(user.wayBack.contains(QLatin1String(step))) << user.wayBack.toStdString();
         EXPECT_EQ(user.listed, QStringList{good});
         EXPECT_EQ(TestFiles::read(dbPath()), refused);
     }
@@ -485,4 +489,191 @@ TEST_F(StartRestoreTest, ARestoreThatCannotPutTheBackupInPlaceReopensThroughTheH
     EXPECT_FALSE(QFileInfo::exists(folder));
     app.p_db.close();
     QDir().rename(folder + QStringLiteral(".moved"), folder);
+}
+
+namespace
+{
+
+// The live file and the files SQLite keeps beside it, as bytes; a file that is not there reads empty and is marked
+// missing.
+struct LiveFiles {
+    QByteArray file;
+    QByteArray wal;
+    QByteArray journal;
+    bool hasWal = false;
+    bool hasJournal = false;
+};
+
+LiveFiles readLive(const QString &path)
+{
+    LiveFiles live;
+    live.file = TestFiles::read(path);
+    live.hasWal = QFileInfo::exists(path + QStringLiteral("-wal"));
+    live.wal = TestFiles::read(path + QStringLiteral("-wal"));
+    live.hasJournal = QFileInfo::exists(path + QStringLiteral("-journal"));
+    live.journal = TestFiles::read(path + QStringLiteral("-journal"));
+    return live;
+}
+
+} // namespace
+
+// A live file the start finds damaged, with the logs SQLite keeps beside it: the first start offers the backups, and
+// the restore keeps the file and each of its logs byte for byte as they were before the program read them, beside
+// one another, whatever the start's reading of the file did meanwhile.
+TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStartOffersTheWayBack)
+{
+    const QString good = startAndBackUp(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    const QString key = AppConfig::defaultDatabaseKey();
+    const QString wal = dbPath() + QStringLiteral("-wal");
+    // A file as a crash leaves it: two committed changes still in its write-ahead log, not yet in the file.
+    const auto crashed = [&](const QString &from, const QString &name) {
+        const QString copy = m_home.filePath(name);
+        EXPECT_TRUE(QFile::copy(from, copy));
+        Db db;
+        db.open(copy, key);
+        EXPECT_EQ(db.scalarText(QStringLiteral("PRAGMA journal_mode = WAL")), QStringLiteral("wal"));
+        db.execScript(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+        db.exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('LOG1')"));
+        db.exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('LOG2')"));
+        LiveFiles live{TestFiles::read(copy), TestFiles::read(copy + QStringLiteral("-wal")), {}, true, false};
+        EXPECT_FALSE(live.wal.isEmpty());
+        return live;
+    };
+    const LiveFiles withLog = crashed(dbPath(), QStringLiteral("crashed.db"));
+    // A followed stock's market data row whose record gives its price source more bytes than the row holds: the
+    // integrity check and the start's reading of its price date pass it; the recalculation's reading of its dividend
+    // fails.
+    QByteArray unreadableRow;
+    LiveFiles unreadableWithLog;
+    {
+        const QString plain = m_home.filePath(QStringLiteral("plain.db"));
+        // The copies are made by SQLite's export, which copies each record as it is.
+        const auto create = [](const QString &path, const QString &withKey) {
+            Db made;
+            made.open(path, withKey, Db::Create::IfMissing);
+        };
+        create(plain, QString());
+        {
+            Db db;
+            db.open(dbPath(), key);
+            db.exec(QStringLiteral("INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate, "
+                                   "priceSource) VALUES ('KO', 'Coca-Cola', '150.25', '2024-01-05', 'xx_unreadable')"));
+            db.exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('KO')"));
+            db.exec(QStringLiteral("ATTACH DATABASE ? AS plain KEY ''"), {plain});
+            db.scalarText(QStringLiteral("SELECT sqlcipher_export('plain')"));
+            db.execScript(QStringLiteral("DETACH DATABASE plain"));
+        }
+        QByteArray bytes = TestFiles::read(plain);
+        // The record's header (its size, then a type for each value: 0x27 a text of 13 bytes), then the values.
+        const QByteArray source = QByteArrayLiteral("2024-01-05xx_unreadable");
+        const qsizetype at = bytes.indexOf(source);
+        ASSERT_GE(at, 0);
+        // The price source's type in the header: the last text of 13 bytes before the values.
+        const qsizetype type = bytes.lastIndexOf('\x27', at);
+        ASSERT_GE(type, 0);
+        ASSERT_LT(at - type, 80);
+        bytes[type] = '\x7f'; // a text of 57 bytes: more than the row holds
+        TestFiles::write(plain, bytes);
+        const QString encrypted = m_home.filePath(QStringLiteral("unreadable.db"));
+        create(encrypted, key);
+        {
+            Db db;
+            db.open(plain, QString());
+            db.exec(QStringLiteral("ATTACH DATABASE ? AS encrypted KEY ?"), {encrypted, key});
+            db.scalarText(QStringLiteral("SELECT sqlcipher_export('encrypted')"));
+            db.execScript(QStringLiteral("DETACH DATABASE encrypted"));
+        }
+        unreadableRow = TestFiles::read(encrypted);
+        {
+            Db check;
+            check.open(encrypted, key);
+            EXPECT_EQ(check.scalarText(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+            EXPECT_THROW(check.scalarText(QStringLiteral("SELECT priceSource FROM all_MarketData")), DbError);
+        }
+        unreadableWithLog = crashed(encrypted, QStringLiteral("unreadable-crashed.db"));
+    }
+    QByteArray damagedFirstPage = withLog.file;
+    for (int i = 100; i < 300; ++i)
+        damagedFirstPage[i] = char(damagedFirstPage[i] ^ 0x5a);
+    const struct {
+        const char *what;
+        LiveFiles live;
+        QString says;
+    } cases[] = {
+        {"a file that does not open, with a write-ahead log",
+         {damagedFirstPage, withLog.wal, {}, true, false},
+         QStringLiteral("does not open with the key")},
+        {"0 bytes, with a write-ahead log of two committed changes",
+         {{}, withLog.wal, {}, true, false},
+         QStringLiteral("is empty (0 bytes)")},
+        {"a row that does not read in a table the start reads",
+         {unreadableRow, {}, {}, false},
+         QStringLiteral("is damaged: a row of the table all_MarketData cannot be read")},
+        // The start's connection has read the log before it refused the file.
+        {"a row that does not read, with a write-ahead log", unreadableWithLog,
+         QStringLiteral("is damaged: a row of the table all_MarketData cannot be read")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *suffix : {"-wal", "-shm", "-journal"})
+            QFile::remove(dbPath() + QLatin1String(suffix));
+        TestFiles::write(dbPath(), c.live.file);
+        if (c.live.hasWal)
+            TestFiles::write(wal, c.live.wal);
+        const QStringList before = backups();
+
+        // Quit in the start's window: the file and its log stay as they were, for another try or another tool.
+        {
+            User quitter;
+            quitter.quit = true;
+            Answers answers(quitter);
+            App app;
+            WinMain window;
+            EXPECT_EQ(Startup::start(
+                          app, [&] { window.Event_Opening(); }, nullptr, &WinStartRestore::offer),
+                      Startup::Outcome::Failed);
+            EXPECT_TRUE(quitter.wayBack.contains(c.says)) << quitter.wayBack.toStdString();
+        }
+        const LiveFiles afterQuit = readLive(dbPath());
+        EXPECT_EQ(afterQuit.file, c.live.file);
+        EXPECT_EQ(afterQuit.hasWal, c.live.hasWal);
+        EXPECT_EQ(afterQuit.wal, c.live.wal);
+        EXPECT_EQ(backups(), before);
+
+        User user;
+        user.choose = {good};
+        bool opened = false;
+        Startup::Outcome outcome = Startup::Outcome::Failed;
+        {
+            Answers answers(user);
+            App app;
+            WinMain window;
+            outcome = Startup::start(
+                app,
+                [&] {
+                    opened = true;
+                    window.Event_Opening();
+                    window.show();
+                },
+                nullptr, &WinStartRestore::offer);
+        }
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(outcome, Startup::Outcome::Restored);
+        EXPECT_TRUE(user.wayBack.contains(c.says)) << user.wayBack.toStdString();
+        EXPECT_EQ(TestFiles::read(dbPath()), TestFiles::read(QDir(docs()).filePath(good)));
+        EXPECT_FALSE(QFileInfo::exists(wal)) << "the log would be read into the backup put in place";
+        QStringList kept = backups();
+        for (const QString &name : before)
+            kept.removeOne(name);
+        ASSERT_EQ(kept.size(), 1);
+        const QString copy = QDir(docs()).filePath(kept[0]);
+        EXPECT_TRUE(kept[0].endsWith(QStringLiteral("-before-restore-damaged.backup"))) << kept[0].toStdString();
+        const LiveFiles keptFiles = readLive(copy);
+        EXPECT_EQ(keptFiles.file, c.live.file);
+        EXPECT_EQ(keptFiles.hasWal, c.live.hasWal);
+        EXPECT_EQ(keptFiles.wal, c.live.wal);
+        EXPECT_FALSE(keptFiles.hasJournal);
+        for (const char *suffix : {"", "-wal", "-journal"})
+            QFile::remove(copy + QLatin1String(suffix));
+    }
 }

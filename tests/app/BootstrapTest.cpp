@@ -826,7 +826,11 @@ TEST_F(Bootstrap, AFileLockedByAnotherProgramIsNoFaultOfTheFile)
         FAIL() << "expected a fatal error";
     } catch (const FatalError &e) {
         EXPECT_EQ(e.of(), FatalError::Of::Start);
-        EXPECT_TRUE(e.message().contains("database is locked")) << e.what();
+        // What is wrong with the file and what the user can do, in plain words: no step of the start is named.
+        EXPECT_TRUE(e.message().contains("is in use: another program holds it locked")) << e.what();
+        EXPECT_TRUE(e.message().contains("Close the other program")) << e.what();
+        EXPECT_FALSE(e.message().contains("failed on")) << e.what();
+        EXPECT_FALSE(e.message().contains("price dates")) << e.what();
     }
     other.execScript("ROLLBACK");
 }

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -240,6 +241,48 @@ TEST_F(WinMessageTest, ShowModalWaitsForOk)
     EXPECT_EQ(seen.kind, "Stop");
     flushDeletes();
     EXPECT_EQ(WinMessage::instance()->windowTitle(), "Something went wrong");
+}
+
+// A message asked for while another is open (a check's finding, a job's report, a handler's failure, each taken up
+// inside the open message's event loop) waits for the user to close that one and then shows in its turn: no message
+// opens inside another's loop, and none is lost.
+TEST_F(WinMessageTest, AMessageAskedForWhileAnotherIsOpenShowsOnceTheUserHasClosedIt)
+{
+    QStringList seen;
+    int overlaps = 0;
+    bool asked = false;
+    // The user: reads the message on screen and closes it with its OK button.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QList<QWidget *> open;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && (qobject_cast<WinMessage *>(w) || qobject_cast<QMessageBox *>(w)))
+                open << w;
+        if (open.isEmpty())
+            return;
+        overlaps += open.size() > 1;
+        if (!asked) {
+            // Two more, asked for from the event loop while the first is open, as a check's finding arrives.
+            asked = true;
+            QTimer::singleShot(0, [] {
+                WinMessage::showModal(nullptr, "Damaged database", "second", "Caution");
+                WinMessage::showBox(nullptr, "third");
+            });
+            return;
+        }
+        if (auto *message = qobject_cast<WinMessage *>(open.first())) {
+            seen << readText(message);
+            message->OK_Button->click();
+        } else if (auto *box = qobject_cast<QMessageBox *>(open.first())) {
+            seen << box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    user.start(10);
+    WinMessage::showModal(nullptr, "Database Error", "first", "Stop");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 3; }, 5000));
+    EXPECT_EQ(seen, (QStringList{"first", "second", "third"}));
+    EXPECT_EQ(overlaps, 0);
 }
 
 // ---------------------------------------------------------------- start order and fatal failures

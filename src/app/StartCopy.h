@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/StagedFile.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The database file and the logs SQLite keeps beside it (its write-ahead log, its rollback journal), copied byte for
+// byte before the start's first connection: a connection reads a log into the file or plays a journal back onto it,
+// even one that then fails to read the file, so that what a restore keeps of a file the start refused would no longer
+// be what was there. Taken only where such a log lies beside the file: a clean close leaves none, so an ordinary start
+// copies nothing. The copies are staged files, removed when this is dropped or destroyed unless kept.
+class StartCopy
+{
+public:
+    // Copies `databaseFile` and each log beside it into staged files of `folder`, when a log is there. Empty on
+    // success (also when there was nothing to copy), otherwise why not, and nothing is held.
+    QString take(const QString &databaseFile, const QString &folder);
+    bool taken() const { return m_file != nullptr; }
+    // Gives the copy of the file the first free name nameAt(0), nameAt(1), ... of its folder, and each log's copy that
+    // name with the log's ending, where SQLite looks for it. The path of the file's copy; empty, with `error` set, when
+    // it cannot be written (nothing is left then).
+    QString keep(const std::function<QString(int attempt)> &nameAt, int attempts, QString *error);
+    void drop();
+
+private:
+    std::unique_ptr<StagedFile> m_file;
+    std::vector<std::pair<QString, std::unique_ptr<StagedFile>>> m_logs; // ending ("-wal"), copy
+};
