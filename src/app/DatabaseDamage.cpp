@@ -118,7 +118,10 @@ QString found(const Db &db)
         else if (const QString tables = SchemaCheck::columns(db); !tables.isEmpty())
             problem = QStringLiteral("The database is damaged: ") + tables;
     } catch (const DbError &e) {
-        problem = QStringLiteral("The database is damaged: ") + e.message();
+        // Another program holding the file locked says nothing of its pages: the next start checks again.
+        if (e.locked())
+            return QString();
+        problem = QStringLiteral("The database is damaged: the check could not read all of it (%1).").arg(e.message());
     }
     return problem.isEmpty() ? QString() : problem + QLatin1Char('\n') + wayOut();
 }
