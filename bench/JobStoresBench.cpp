@@ -12,6 +12,10 @@
 //   run's longest store transaction, and the memory the process holds once the run has ended with the page on
 //   screen (run one alone for that, beside BM_PriceRunStall of another page: the figure is the process's resident
 //   memory, which keeps what earlier benchmarks took);
+// - the My Trades press at rest, in the loaded order and sorted by a header: how long the window's thread is busy
+//   from the press to the rows shown (wall time and the thread's CPU time, the event loop waiting for events in
+//   between), beside its floor, the load's statement stepped to its end on the window's connection with nothing
+//   read from its rows (goal: at most 1.7 s at 100,000 trades);
 // - Stocks' Clear: the window's longest stall from the press through its full recalculation, the Stocks loader's
 //   reload of the rows and a second after (goal: under 0.1 s);
 // - each page's menu press while another connection holds the write lock for half a second: the window's longest
@@ -49,6 +53,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <time.h>
 
 #include <atomic>
 #include <chrono>
@@ -329,7 +335,8 @@ void BM_PagePress(benchmark::State &state)
         else
             trades->header()->setSortIndicator(-1, Qt::AscendingOrder);
         w.showPageMarked(pageIndex == StocksPage::PageIndex ? MyStatsPage::PageIndex : StocksPage::PageIndex);
-        runUntil([&p] { return p.settled(); });
+        // At rest: the start's recalculation, a job of its own, has ended too.
+        runUntil([&p, duringRun] { return p.settled() && (duringRun || !p.window->recalculating()); });
         std::atomic<int> stores{0};
         TransactionClock clock(jobs, &stores);
         if (duringRun) {
@@ -373,6 +380,84 @@ BENCHMARK(BM_PagePress)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
+
+// The CPU time of the calling thread, in ms.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The window's events until `done`, the loop waiting for the next event in between: the thread's CPU time is what
+// the window's handlers spent.
+void waitUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!done() && limit.elapsed() < 300000)
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// The My Trades press at rest: the window's thread busy from the press to the rows shown, beside the load's statement
+// stepped alone.
+void BM_MyTradesPressBusy(benchmark::State &state)
+{
+    Program *opened = OpenedBook::opened<Program>(state);
+    if (!opened)
+        return;
+    Program &p = *opened;
+    const bool sorted = state.range(0) != 0;
+    state.SetLabel(sorted ? "sorted" : "in the loaded order");
+    WinMain &w = *p.window;
+    MyTradesPage &page = *w.myTradesPage;
+    DataGrid *trades = page.TAB_MyTrades_DataView;
+    const auto loaded = [&] {
+        return !page.isReading() && !page.TAB_MyTrades_Timer_LoadMyTrades->isRunning() && trades->rowCount() > 0;
+    };
+    double busyMs = 0, cpuMs = 0, floorMs = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        runUntil([&p] { return p.settled() && !p.window->recalculating(); });
+        w.showPageMarked(MyTradesPage::PageIndex);
+        runUntil(loaded);
+        if (sorted)
+            trades->sortByCaption(QStringLiteral("Last Price"), Qt::DescendingOrder);
+        else
+            trades->header()->setSortIndicator(-1, Qt::AscendingOrder);
+        w.showPageMarked(StocksPage::PageIndex);
+        runUntil([&p] { return p.settled(); });
+        // The floor: what SQLite does for the load, on the window's connection.
+        {
+            const MyTradesData::Statement st = MyTradesData::statement(
+                {app().p_clientKey, app().p_Searchbox_MyTrades, page.TAB_MyTrades_CheckBox_SymbolsOnly->isChecked(),
+                 MyTradesData::Filter(page.TAB_MyTrades_RadioGroupOpenClosedAll->selectedIndex())});
+            QElapsedTimer t;
+            t.start();
+            Stmt s = app().p_db.prepare(st.sql);
+            s.bindAll(st.params);
+            while (s.step()) {
+            }
+            floorMs = std::max(floorMs, double(t.nsecsElapsed()) / 1e6);
+        }
+        state.ResumeTiming();
+        QElapsedTimer sincePress;
+        sincePress.start();
+        const double cpuAtPress = threadCpuMs();
+        QTest::mouseClick(w.MenuButton_Canvas_MyTrades, Qt::LeftButton, {}, QPoint(20, 16));
+        waitUntil(loaded);
+        cpuMs = std::max(cpuMs, threadCpuMs() - cpuAtPress);
+        busyMs = std::max(busyMs, double(sincePress.nsecsElapsed()) / 1e6);
+        rows = trades->rowCount();
+    }
+    trades->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    state.counters["press_to_rows_shown_ms"] = busyMs;
+    state.counters["window_thread_cpu_ms"] = cpuMs;
+    state.counters["floor_statement_ms"] = floorMs;
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_MyTradesPressBusy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // A page's menu press while another connection holds the file's write lock for half a second (a job's or another
 // program's transaction): the window's longest stall from the press to the page listed, which waits for that lock

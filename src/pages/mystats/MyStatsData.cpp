@@ -293,16 +293,17 @@ bool MyStatsData::SumSlices::read(const Db &db, qint64 budgetMs)
 {
     if (m_done)
         return true;
-    // Each trade's conditions and values; a value adds where its condition holds, as SUM(CASE ...) adds it: the
-    // number SQLite reads from it, a NULL nothing.
-    const QString recent = QStringLiteral("JULIANDAY(tl_trade_sellToCloseDate) > JULIANDAY(?1) AND ") + kClosed;
-    Stmt s = db.prepare(QStringLiteral("SELECT rowid, IFNULL(tl_trade_symbol, ''), IFNULL(%1, 0), IFNULL(%2, 0), "
-                                       "IFNULL(%3, 0), tl_trade_amountInvested_initialCost, tl_trade_shares, "
-                                       "tl_trade_uPL_cashValue, tl_trade_uPL_PreDividendsDollars, "
-                                       "tl_trade_uPL_dividendsReceived, tl_trade_uPL_PostDividendsDollars, "
+    // Each trade's symbol, what it counts in (1: open, 2: closed after the cut-off day, 4: closed) and its values; a
+    // value adds where it counts, as SUM(CASE ...) adds it: the number SQLite reads from it, a NULL nothing (0.0).
+    // Few columns and one call a value: the read is the page's wait at a large book.
+    Stmt s = db.prepare(QStringLiteral("SELECT rowid, IFNULL(tl_trade_symbol, ''), IFNULL(%1, 0) | "
+                                       "(IFNULL(%2 AND JULIANDAY(tl_trade_sellToCloseDate) > JULIANDAY(?1), 0) << 1) | "
+                                       "(IFNULL(%2, 0) << 2), tl_trade_amountInvested_initialCost, "
+                                       "tl_trade_uPL_cashValue, tl_trade_uPL_dividendsReceived, tl_trade_shares, "
+                                       "tl_trade_uPL_PreDividendsDollars, tl_trade_uPL_PostDividendsDollars, "
                                        "tl_trade_predicted_rev_curr_Annual, "
-                                       "tl_trade_predicted_rev_ttm_Annual_inDollarsAndCents FROM %4%5 ORDER BY rowid")
-                            .arg(kOpen, recent, kClosed, DbNames::tradeLog(m_clientKey),
+                                       "tl_trade_predicted_rev_ttm_Annual_inDollarsAndCents FROM %3%4 ORDER BY rowid")
+                            .arg(kOpen, kClosed, DbNames::tradeLog(m_clientKey),
                                  m_lastRow ? QStringLiteral(" WHERE rowid > ?2") : QString()));
     s.bind(1, TextConv::sqlDate(m_today.addDays(-365)));
     if (m_lastRow)
@@ -316,26 +317,30 @@ bool MyStatsData::SumSlices::read(const Db &db, qint64 budgetMs)
             return true;
         }
         any = true;
-        m_lastRow = s.integer(0);
-        Sums &to = m_sums[s.text(1)];
-        const bool open = s.integer(2) != 0, recentlyClosed = s.integer(3) != 0, closed = s.integer(4) != 0;
-        if (!open && !closed)
+        // Each trade after the last one read: a read that does not move on would never end.
+        const qint64 row = s.integer(0);
+        if (m_lastRow && row <= *m_lastRow)
+            throw DbError(QStringLiteral("The trades were read out of order (trade %1 after trade %2).")
+                              .arg(row)
+                              .arg(*m_lastRow));
+        m_lastRow = row;
+        const int counts = int(s.integer(2));
+        Sums *to = &m_sums[s.text(1)];
+        if (!(counts & (1 | 4)))
             continue;
-        const auto value = [&s](int col) { return s.isNull(col) ? 0.0 : s.real(col); };
-        const double cost = value(5), cash = value(7), dividends = value(9);
-        if (open) {
-            to.openCost += cost;
-            to.openShares += value(6);
-            to.openCash += cash;
-            to.openPre += value(8);
-            to.openDividends += dividends;
-            to.openPost += value(10);
-            to.openCurrAnnual += value(11);
-            to.openTtmAnnual += value(12);
+        const double cost = s.real(3), cash = s.real(4), dividends = s.real(5);
+        if (counts & 1) {
+            to->openCost += cost;
+            to->openShares += s.real(6);
+            to->openCash += cash;
+            to->openPre += s.real(7);
+            to->openDividends += dividends;
+            to->openPost += s.real(8);
+            to->openCurrAnnual += s.real(9);
+            to->openTtmAnnual += s.real(10);
         }
-        for (const auto &[counts, into] :
-             {std::pair{recentlyClosed, &to.closed12Months}, std::pair{closed, &to.closedAll}})
-            if (counts) {
+        for (const auto &[bit, into] : {std::pair{2, &to->closed12Months}, std::pair{4, &to->closedAll}})
+            if (counts & bit) {
                 into->invested += cost;
                 into->cash += cash;
                 into->dividends += dividends;
@@ -346,10 +351,13 @@ bool MyStatsData::SumSlices::read(const Db &db, qint64 budgetMs)
 
 MyStatsData::SymbolSums MyStatsData::SumSlices::sums() const
 {
-    SymbolSums out = m_sums;
-    for (Sums &one : out)
-        for (double *v : fields(one))
+    SymbolSums out;
+    for (auto one = m_sums.cbegin(); one != m_sums.cend(); ++one) {
+        Sums &to = out[one.key()];
+        to = one.value();
+        for (double *v : fields(to))
             *v = TextConv::finiteOrZero(*v);
+    }
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -83,7 +84,8 @@ public:
     {
     public:
         SumSlices(QString clientKey, const QDate &today);
-        // Reads on; true once the last trade has been read. Throws as sumsBySymbol does.
+        // Reads on; true once the last trade has been read. Throws as sumsBySymbol does, and DbError when a trade
+        // read is not past the last one (a reading that did not move on would go round for ever).
         bool read(const Db &db, qint64 budgetMs);
         bool done() const { return m_done; }
         // The sums once done.
@@ -95,7 +97,7 @@ public:
         QString m_clientKey;
         QDate m_today;
         std::optional<qint64> m_lastRow;
-        SymbolSums m_sums; // as added, before a sum that is not a number counts as 0
+        QHash<QString, Sums> m_sums; // as added, before a sum that is not a number counts as 0
         bool m_done = false;
     };
     // Their total, added in the symbols' order: the same sums always give the same figures, read whole or

@@ -307,11 +307,13 @@ QList<MyTradesCells::Cell> MyTradesCells::row(const MyTradesTrade &trade, int ro
 
 QByteArray MyTradesCells::record(const MyTradesTrade &trade, int rowIndex)
 {
-    QByteArray out(sizeof(qint32), Qt::Uninitialized);
+    // Packed in a buffer kept from one trade to the next, then copied at its size: a grid keeps 100,000 of these.
+    thread_local QByteArray packing;
+    packing.resize(sizeof(qint32));
     const auto index = qint32(rowIndex);
-    std::memcpy(out.data(), &index, sizeof(index));
-    trade.pack(out);
-    return out;
+    std::memcpy(packing.data(), &index, sizeof(index));
+    trade.pack(packing);
+    return QByteArray(packing.constData(), packing.size());
 }
 
 QList<MyTradesCells::Cell> MyTradesCells::rowOfRecord(const QByteArray &record) const

@@ -6,8 +6,11 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 #include <cstring>
+
+#include <sqlcipher/sqlite3.h>
 
 namespace
 {
@@ -71,12 +74,6 @@ QString likeLiteral(const QString &word)
     return s;
 }
 
-// The number columns whose cells show the database's text unchanged.
-bool shownAsStored(MyTradesTrade::Column c)
-{
-    return c == MyTradesTrade::BuyPrice || c == MyTradesTrade::DaysHeld || c == MyTradesTrade::SellPrice;
-}
-
 } // namespace
 
 QString MyTradesTrade::text(Column c) const
@@ -94,9 +91,19 @@ bool MyTradesTrade::closed() const
     return m_numeric[SellDate] || !m_texts[SellDate].isEmpty();
 }
 
-void MyTradesTrade::setNumber(Column c, double value, const QString &storedText)
+QString MyTradesTrade::storedText(Column c) const
 {
-    m_texts[c] = storedText;
+    if (!m_numeric[c])
+        return m_texts[c];
+    // SQLite's own conversion of a stored number to text (CAST(x AS TEXT)).
+    char text[64];
+    sqlite3_snprintf(int(sizeof text), text, "%!.15g", m_numbers[c]);
+    return QString::fromLatin1(text);
+}
+
+void MyTradesTrade::setNumber(Column c, double value)
+{
+    m_texts[c] = QString();
     m_numbers[c] = value;
     m_numeric[c] = true;
 }
@@ -123,12 +130,18 @@ static_assert(MyTradesTrade::ColumnCount < 63);
 // and 4-byte ends took.
 void MyTradesTrade::pack(QByteArray &out) const
 {
+    // The texts go into `out` straight, without a copy of each in UTF-8 first.
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    qsizetype room = 0;
+    for (const QString &text : m_texts)
+        room += utf8.requiredSpace(text.size());
     const qsizetype start = out.size();
     const qsizetype numbers = qsizetype(m_numeric.count());
     for (const bool wide : {false, true}) {
         const qsizetype endSize = wide ? 4 : 2;
         const qsizetype endsAt = start + qsizetype(sizeof(quint64)) + numbers * qsizetype(sizeof(double));
-        out.resize(endsAt + ColumnCount * endSize);
+        const qsizetype textsAt = endsAt + ColumnCount * endSize;
+        out.resize(textsAt + room);
         const quint64 first = m_numeric.to_ullong() | (wide ? kWideEnds : 0);
         std::memcpy(out.data() + start, &first, sizeof(first));
         qsizetype at = start + qsizetype(sizeof(first));
@@ -138,19 +151,22 @@ void MyTradesTrade::pack(QByteArray &out) const
             std::memcpy(out.data() + at, &m_numbers[size_t(c)], sizeof(double));
             at += qsizetype(sizeof(double));
         }
-        const qsizetype textsAt = out.size();
+        char *const texts = out.data() + textsAt;
+        char *end = texts;
         bool fits = true;
         for (int c = 0; c < ColumnCount && fits; ++c) {
-            out.append(m_texts[size_t(c)].toUtf8());
-            const qsizetype end = out.size() - textsAt;
-            fits = wide || end <= 0xFFFF;
-            const quint32 wideEnd = quint32(end);
-            const quint16 narrowEnd = quint16(end);
+            end = utf8.appendToBuffer(end, m_texts[size_t(c)]);
+            const qsizetype length = end - texts;
+            fits = wide || length <= 0xFFFF;
+            const quint32 wideEnd = quint32(length);
+            const quint16 narrowEnd = quint16(length);
             std::memcpy(out.data() + endsAt + c * endSize, wide ? static_cast<const void *>(&wideEnd) : &narrowEnd,
                         size_t(endSize));
         }
-        if (fits)
+        if (fits) {
+            out.resize(textsAt + (end - texts));
             return;
+        }
         out.resize(start);
     }
 }
@@ -239,12 +255,19 @@ int readTrades(Stmt &s, const std::function<void(const MyTradesTrade &)> &each,
     int n = 0;
     MyTradesTrade t;
     while ((!more || n == 0 || more()) && s.step()) {
+        // A value's type asked once, and a text only of a value stored as text: the load's time at a large book.
         for (int c = 0; c < MyTradesTrade::ColumnCount; ++c) {
             const auto col = MyTradesTrade::Column(c);
-            if (s.isReal(c))
-                t.setNumber(col, s.number(c), shownAsStored(col) ? s.text(c) : QString());
-            else
+            switch (s.type(c)) {
+            case SQLITE_FLOAT:
+                t.setNumber(col, s.real(c));
+                break;
+            case SQLITE_NULL:
+                t.setText(col, QString());
+                break;
+            default:
                 t.setText(col, s.text(c));
+            }
         }
         each(t);
         ++n;

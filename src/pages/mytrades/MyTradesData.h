@@ -60,15 +60,16 @@ struct MyTradesTrade {
     // A stored number shows in the default conversion ("364" for 364.0, "12.5" for a stored "12.50"); a
     // stored text shows as it is.
     QString text(Column c) const;
-    // The database's own text of the value: "40.0" for a stored 40 (the cells shown as stored).
-    const QString &storedText(Column c) const { return m_texts[c]; }
+    // The database's own text of the value: "40.0" for a stored 40 (the cells shown as stored). Made when asked:
+    // a load keeps the number alone, and only the rows shown need the text.
+    QString storedText(Column c) const;
     // A stored number as it is; a stored text by its leading number ('' and words read as 0, "NaN" as
     // not-a-number).
     double number(Column c) const;
     bool closed() const;
 
-    // Filled by the loader: a number (with the database's text of it), or the text of a value stored as text.
-    void setNumber(Column c, double value, const QString &storedText = QString());
+    // Filled by the loader: a number, or the text of a value stored as text.
+    void setNumber(Column c, double value);
     void setText(Column c, const QString &value);
     // The trade in a few bytes (its texts in UTF-8, its numbers exactly), appended to `out`, and read back whole
     // from `bytes` at `from`.

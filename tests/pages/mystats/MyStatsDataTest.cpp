@@ -313,6 +313,27 @@ TEST_F(MyStatsDataTest, SumsReadInSlicesAreTheSumsReadWhole)
     EXPECT_EQ(MyStatsData::total(sliced).openCost, 30000 + 150 + 70);
 }
 
+// A read that does not move on past the trade it stopped on is an error, not a reading that never ends: a trade
+// log whose rowid is a column of its own can give a row whose id reads as one already read ('x' sorts after every
+// number and reads as 0).
+TEST_F(MyStatsDataTest, ASliceThatDoesNotMoveOnRaises)
+{
+    const QString log = DbNames::tradeLog(Portfolio::kKey);
+    t.db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN rowid").arg(log));
+    trade("A", "", {"tl_trade_symbol", "KO", "tl_trade_amountInvested_initialCost", "10"});
+    trade("B", "", {"tl_trade_symbol", "KO", "tl_trade_amountInvested_initialCost", "20"});
+    t.db.exec(
+        QStringLiteral("UPDATE %1 SET rowid = CASE tl_trade_referenceNumber WHEN 'A' THEN 1 ELSE 'x' END").arg(log));
+    MyStatsData::SumSlices slices(Portfolio::kKey, kToday);
+    const auto readOn = [&] {
+        // Far more slices than trades: without the check the reading goes round for ever.
+        for (int i = 0; i < 100 && !slices.read(t.db, 0); ++i) {
+        }
+    };
+    EXPECT_THROW(readOn(), DbError);
+    EXPECT_FALSE(slices.done());
+}
+
 TEST_F(MyStatsDataTest, AMissingTradeLogRaises)
 {
     const QString other = QStringLiteral("v5_ffffffffffffffffffffffffffffffff");

@@ -378,6 +378,21 @@ TEST_F(MyTradesCellsTest, EveryRuleOfTheCells)
     }
 }
 
+// The cells shown as stored give the database's own text of the number, also where its digits, its exponent or
+// its sign are the hard part, and through a row kept packed until it is shown.
+TEST_F(MyTradesCellsTest, ANumberShownAsStoredIsTheDatabasesOwnText)
+{
+    const MyTradesCells cells({"Buy To Open Price"}, kPalette);
+    for (const char *value : {"40", "12.50", "0.1", "0.3333333333333333", "123456789012345678", "1e20", "1.5e-7",
+                              "-0.5", "99999999999999.99", "2.2250738585072014e-308", "1e308", "-7.0e15"}) {
+        const T trade = stored({"tl_trade_buyToOpenPrice", value});
+        const QString asStored = t.db.scalarText(QStringLiteral("SELECT CAST(tl_trade_buyToOpenPrice AS TEXT) FROM %1")
+                                                     .arg(DbNames::tradeLog(Portfolio::kKey)));
+        EXPECT_EQ(trade.storedText(T::BuyPrice), asStored) << value;
+        EXPECT_EQ(cells.rowOfRecord(MyTradesCells::record(trade, 0)).value(0).text, asStored) << value;
+    }
+}
+
 TEST_F(MyTradesCellsTest, EveryRuledCellOfAClosedTradeStandsOnTheClosedBackground)
 {
     const QStringList captions = MyTradesCells::captions() + QStringList{"Unknown"};
