@@ -1,7 +1,8 @@
 // What the Details page and the My Stats page read when they load, for a client with 10,000 or 100,000
 // open trades (and a fifth as many closed ones) over 500 followed stocks, on one connection as the program
 // keeps it. Details: the symbol's trades for its grid, its report card's sums, its open shares over every
-// client (goal: under 50 ms at 100,000 trades). My Stats: its five sections (goal: under 300 ms).
+// client (goal: under 50 ms at 100,000 trades). My Stats: its five sections (goal: under 300 ms), beside SQLite's
+// own scan of the log adding one column (floor_scan_ms).
 
 #include "BenchData.h"
 
@@ -14,8 +15,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -73,6 +76,17 @@ void BM_MyStatsSections(benchmark::State &state)
 {
     Book &b = book(int(state.range(0)));
     const MyStatsData::Palette palette(Qt::blue, Qt::green, Qt::red, Qt::white);
+    // The floor: SQLite's own scan of the log, adding one of the columns the sums read.
+    double floorMs = 0;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        b.db.scalarNumber(
+            QStringLiteral("SELECT total(tl_trade_amountInvested_initialCost) FROM %1").arg(DbNames::tradeLog(b.key)));
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        floorMs = i == 0 ? ms : std::min(floorMs, ms);
+    }
+    state.counters["floor_scan_ms"] = floorMs;
     for (auto _ : state) {
         // As the page reads them: the sums in one scan, then the five sections.
         const MyStatsData::Sums sums = MyStatsData::sums(b.db, b.key, QDate::currentDate());

@@ -296,9 +296,9 @@ bool MyStatsData::SumSlices::read(const Db &db, qint64 budgetMs)
     // Each trade's symbol, what it counts in (1: open, 2: closed after the cut-off day, 4: closed) and its values; a
     // value adds where it counts, as SUM(CASE ...) adds it: the number SQLite reads from it, a NULL nothing (0.0).
     // Few columns and one call a value: the read is the page's wait at a large book.
-    Stmt s = db.prepare(QStringLiteral("SELECT rowid, IFNULL(tl_trade_symbol, ''), IFNULL(%1, 0) | "
-                                       "(IFNULL(%2 AND JULIANDAY(tl_trade_sellToCloseDate) > JULIANDAY(?1), 0) << 1) | "
-                                       "(IFNULL(%2, 0) << 2), tl_trade_amountInvested_initialCost, "
+    Stmt s = db.prepare(QStringLiteral("SELECT rowid, IFNULL(tl_trade_symbol, ''), CASE WHEN %1 THEN 1 WHEN %2 THEN "
+                                       "4 + 2 * IFNULL(JULIANDAY(tl_trade_sellToCloseDate) > JULIANDAY(?1), 0) "
+                                       "ELSE 0 END, tl_trade_amountInvested_initialCost, "
                                        "tl_trade_uPL_cashValue, tl_trade_uPL_dividendsReceived, tl_trade_shares, "
                                        "tl_trade_uPL_PreDividendsDollars, tl_trade_uPL_PostDividendsDollars, "
                                        "tl_trade_predicted_rev_curr_Annual, "
