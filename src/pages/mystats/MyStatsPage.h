@@ -97,7 +97,8 @@ private:
     };
     std::optional<SlicedReading> m_sliced;
     QTimer m_nextSlice;
-    int m_sliceMs = 40;
+    // Well under the 100 ms the window may be held; each turn between slices delays the figures.
+    int m_sliceMs = 60;
     // The sums of the client's trades per symbol since the last load (none after a failed reading).
     std::optional<MyStatsData::SymbolSums> m_bySymbol;
     QString m_client;
