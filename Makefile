@@ -1,5 +1,8 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+# Tests run at once. A test mostly waits (the window's one-second loaders, a job's thread, a local service): two at a
+# time on two cores kept them under half busy, so three per core; each test keeps its own time limits.
+TEST_JOBS ?= $(shell echo $$(( 3 * $(JOBS) )))
 # Seconds each fuzz target runs for in `make fuzz` (CI sets 20).
 FUZZ_SECONDS ?= 60
 
@@ -25,14 +28,14 @@ run: deps
 	$(BUILD_DIR)/mervolin
 
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS)
 
 # The tests built with AddressSanitizer and UndefinedBehaviorSanitizer, in a build folder of their own: the test
 # programs and what they link, not the program itself.
 test-sanitize: deps
 	cmake -S . -B $(BUILD_DIR)-sanitize -DCMAKE_BUILD_TYPE=Sanitize -DMERVOLIN_SANITIZE=ON
 	cmake --build $(BUILD_DIR)-sanitize -j $(JOBS) --target mervolin_tests
-	cd $(BUILD_DIR)-sanitize && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR)-sanitize && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS)
 
 # The include layering (docs/ARCHITECTURE.md) and the source layout (.clang-format); both run to the end.
 check: deps

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 PACKAGES=(
-    g++ cmake make pkg-config
+    g++ cmake make pkg-config lld
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libsqlcipher-dev sqlcipher
     libcurl4-openssl-dev
