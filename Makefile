@@ -1,8 +1,9 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 # Tests run at once. A test mostly waits (the window's one-second loaders, a job's thread, a local service): two at a
-# time on two cores kept them under half busy, so three per core; each test keeps its own time limits.
-TEST_JOBS ?= $(shell echo $$(( 3 * $(JOBS) )))
+# time on two cores kept them under half busy, so three per core; each test keeps its own time limits. At most 18,
+# so that the sanitizer build's tests, some hundreds of megabytes each, fit in memory on a machine of many cores.
+TEST_JOBS ?= $(shell n=$$(( 3 * $(JOBS) )); [ $$n -gt 18 ] && n=18; echo $$n)
 # Seconds each fuzz target runs for in `make fuzz` (CI sets 20).
 FUZZ_SECONDS ?= 60
 
