@@ -2,6 +2,7 @@
 
 #include "app/AppConfig.h"
 #include "app/ClientListCheck.h"
+#include "app/DatabaseDamage.h"
 #include "app/GridColumnDefaults.h"
 #include "app/PrivateFolder.h"
 #include "app/Schema.h"
@@ -421,20 +422,16 @@ void App::readRowsWhole(const Db &db)
 {
     // A row whose record gives its values more bytes than it holds passes SQLite's integrity check and the start's own
     // steps, which read only some of its values, and then fails every page and recalculation that reads the rest. The
-    // tables the start reads are small: each row's last value is read here, for which SQLite walks the record's
-    // whole header and checks it against the row's size, so that such a row gives the way back now, before the start
-    // writes anything. The other tables are the damage check's, beside the window.
+    // tables the start reads are small: their rows are read whole here, as the damage check reads them, so that such
+    // a row gives the way back now, before the start writes anything. The other tables are the damage check's,
+    // beside the window.
     QStringList tables = {QStringLiteral("all_MarketData"), QStringLiteral("user_Clients"),
                           QStringLiteral("user_Parameters"), GridColumnDefaults::MarketDataDividendHistoryTable};
     tables << GridColumnDefaults::tables();
     for (const QString &table : std::as_const(tables)) {
         runStep("rows read whole", p_db_file, [&] {
-            const QStringList columns = db.columnNames(table);
-            if (columns.isEmpty())
-                return;
             try {
-                db.scalarNumber(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NULL")
-                                    .arg(DbNames::quoted(table), DbNames::quoted(columns.last())));
+                DatabaseDamage::readRowsWhole(db, table);
             } catch (const DbError &e) {
                 if (!e.unreadableFile())
                     throw;

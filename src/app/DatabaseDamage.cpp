@@ -48,6 +48,19 @@ QString lastStoredColumn(const Db &db, const QString &table, const QString &sql)
     return QString();
 }
 
+void readRows(const Db &db, const QString &table, const QString &sql)
+{
+    const QString column = lastStoredColumn(db, table, sql);
+    if (column.isEmpty())
+        return;
+    // The type of a row's last value is read from the record's header, all of it before that value's entry: SQLite
+    // sums the sizes the header gives every value and refuses a record whose sum passes the row's end, or, once the
+    // whole header is read, falls short of it. Not from an index holding the column, which would answer without
+    // the row.
+    db.scalarNumber(QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED WHERE typeof(%2) IS NULL")
+                        .arg(DbNames::quoted(table), DbNames::quoted(column)));
+}
+
 // The first table with a row whose record SQLite cannot read, in words; empty when every row reads. The integrity
 // check reads every page but no row's record: a record whose header gives its values more bytes than the row holds
 // passes it, and fails every read and update of the row's values ("database disk image is malformed").
@@ -61,16 +74,8 @@ QString unreadableRow(const Db &db)
             tables.append({q.text(0), q.text(1)});
     }
     for (const auto &[table, sql] : std::as_const(tables)) {
-        const QString column = lastStoredColumn(db, table, sql);
-        if (column.isEmpty())
-            continue;
         try {
-            // The type of a row's last value is read from the record's header, all of it before that value's
-            // entry: SQLite sums the sizes the header gives every value and refuses a record whose sum passes the
-            // row's end, or, once the whole header is read, falls short of it. Not from an index holding the
-            // column, which would answer without the row.
-            db.scalarNumber(QStringLiteral("SELECT count(*) FROM %1 NOT INDEXED WHERE typeof(%2) IS NULL")
-                                .arg(DbNames::quoted(table), DbNames::quoted(column)));
+            readRows(db, table, sql);
         } catch (const DbError &e) {
             return QStringLiteral("A row of the table %1 cannot be read: %2").arg(table, e.message());
         }
@@ -104,6 +109,15 @@ QString integrityProblems(const Db &db)
     if (problems.size() > kProblemsNamed)
         text += QStringLiteral("\n… and %1 more problems").arg(problems.size() - kProblemsNamed);
     return text;
+}
+
+void readRowsWhole(const Db &db, const QString &table)
+{
+    Stmt q = db.prepare(
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    q.bind(1, table);
+    if (q.step())
+        readRows(db, q.text(0), q.text(1));
 }
 
 QString found(const Db &db)

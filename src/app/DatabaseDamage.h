@@ -15,6 +15,10 @@ namespace DatabaseDamage
 // full check: an index out of step with its table passes the quick one. Throws DbError.
 QString integrityProblems(const Db &db);
 
+// Reads every row of `table` as far as its last value kept in the record, for which SQLite checks the record's whole
+// header against the row; nothing when there is no such table. Throws DbError where a row does not read.
+void readRowsWhole(const Db &db, const QString &table);
+
 // The start's check of the live database (run beside the window: the integrity check reads every page), in words
 // for the user ("The database is damaged: …" and the way out);
 // empty when it is sound.
