@@ -4,6 +4,7 @@
 #include "app/ClientListCheck.h"
 #include "app/DatabaseDamage.h"
 #include "app/GridColumnDefaults.h"
+#include "app/LiveFile.h"
 #include "app/PrivateFolder.h"
 #include "app/Schema.h"
 #include "app/SchemaCheck.h"
@@ -21,8 +22,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <map>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 App *App::s_instance = nullptr;
 
@@ -93,6 +97,50 @@ QString folderWriteFailure(const QString &folder)
     return written ? QString() : QString::fromLocal8Bit(std::strerror(error ? error : ENOSPC));
 }
 
+// The instance locks this process holds, by data folder: every App of the process on one folder shares its lock.
+struct InstanceLock {
+    int fd = -1;
+    int users = 0;
+};
+std::map<QString, InstanceLock> &instanceLocks()
+{
+    static std::map<QString, InstanceLock> locks;
+    return locks;
+}
+
+// Takes the lock of one running Mervolin on `folder`, or shares the one this process holds; false when another
+// process holds it. A lock of flock(), which SQLite's POSIX locks on the database neither see nor lose.
+bool holdInstanceLock(const QString &folder)
+{
+    InstanceLock &held = instanceLocks()[folder];
+    if (held.users > 0) {
+        ++held.users;
+        return true;
+    }
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(App::instanceLockName()));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        held = {fd, 1};
+        return true;
+    }
+    // Only a lock another process holds refuses the start: a lock file that cannot be made (a read-only folder) is
+    // the later steps' to name, and a file system without locks has none to give.
+    const bool taken = fd >= 0 && errno == EWOULDBLOCK;
+    if (fd >= 0)
+        ::close(fd);
+    instanceLocks().erase(folder);
+    return !taken;
+}
+
+void releaseInstanceLock(const QString &folder)
+{
+    auto held = instanceLocks().find(folder);
+    if (held == instanceLocks().end() || --held->second.users > 0)
+        return;
+    ::close(held->second.fd);
+    instanceLocks().erase(held);
+}
+
 FatalError cannotBeWritten(const QString &file, const QString &cause)
 {
     return FatalError(QStringLiteral("The database file %1 cannot be written: %2").arg(file, cause));
@@ -141,8 +189,15 @@ App::~App()
     closeDatabase();
     if (m_dataFolderFd >= 0)
         ::close(m_dataFolderFd);
+    if (!m_instanceFolder.isEmpty())
+        releaseInstanceLock(m_instanceFolder);
     if (s_instance == this)
         s_instance = nullptr;
+}
+
+QString App::instanceLockName()
+{
+    return QStringLiteral("mervolin.lock");
 }
 
 QString App::databaseOpenPath() const
@@ -259,12 +314,11 @@ FatalError App::unopened(bool plain, const DbError &e)
 
 bool App::isPlainDatabaseFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
     // The first line, up to its line end: a line shorter than six characters is not the plain header.
-    const QByteArray firstLine = f.readLine(7);
-    return firstLine.size() == 6 && !firstLine.contains('\n') && firstLine.toLower() == "sqlite";
+    QByteArray firstLine = LiveFile::head(path, 6);
+    if (const qsizetype end = firstLine.indexOf('\n'); end >= 0)
+        firstLine.truncate(end);
+    return firstLine.size() == 6 && firstLine.toLower() == "sqlite";
 }
 
 void App::m_00_createOrUpdateAndIntantiateDatabase()
@@ -277,6 +331,19 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     p_documentsFolder = childFolder(QStandardPaths::DocumentsLocation);
     p_db_file = QDir(p_applicationFolder).filePath(QLatin1String(kDbFileName));
     closeDatabase();
+    // One Mervolin per data folder, before anything reads or changes a file of it: a second one would write the book
+    // the first one shows, and a restore of either would put another file under the other.
+    if (m_instanceFolder != p_applicationFolder) {
+        if (!m_instanceFolder.isEmpty())
+            releaseInstanceLock(std::exchange(m_instanceFolder, QString()));
+        if (!holdInstanceLock(p_applicationFolder))
+            throw FatalError(QStringLiteral("Mervolin is already running: another Mervolin window has your data open "
+                                            "(%1). Only one Mervolin at a time can use it, so this one does not start, "
+                                            "and nothing was changed. Switch to the Mervolin window that is open, or "
+                                            "close it and start Mervolin again.")
+                                 .arg(p_applicationFolder));
+        m_instanceFolder = p_applicationFolder;
+    }
     if (m_dataFolderFd >= 0)
         ::close(m_dataFolderFd);
     m_dataFolderFd = ::open(QFile::encodeName(p_applicationFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

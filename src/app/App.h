@@ -56,6 +56,8 @@ public:
     // True when the file starts with "SQLite" (letter case ignored) on its first line: a plain database.
     // An empty, short, missing or encrypted file is not plain.
     static bool isPlainDatabaseFile(const QString &path);
+    // The name of the file in the data folder whose lock one running Mervolin holds (holdInstanceLock).
+    static QString instanceLockName();
 
     // Default grid columns.
     void m_10_buildDefaultColumns(const QString &table, const QString &rows);
@@ -133,6 +135,7 @@ private:
 
     bool m_openedPlain = false;
     int m_dataFolderFd = -1;
+    QString m_instanceFolder; // the data folder whose instance lock this start holds (holdInstanceLock)
     StartCopy m_startCopy;
     static App *s_instance;
 };

@@ -1,7 +1,9 @@
 #include "app/Db.h"
 
 #include "app/DbKey.h"
+#include "app/LiveFile.h"
 
+#include <openssl/crypto.h>
 #include <sqlcipher/sqlite3.h>
 
 #include <QRegularExpression>
@@ -264,8 +266,8 @@ int busyWait(void *, int tries)
     return 1;
 }
 
-// Opens the file with the key (none when empty) and reads it once. Throws DbError.
-sqlite3 *connect(const QByteArray &file, int flags, const QByteArray &key)
+// Opens the file. Throws DbError.
+sqlite3 *openFile(const QByteArray &file, int flags)
 {
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
@@ -274,6 +276,12 @@ sqlite3 *connect(const QByteArray &file, int flags, const QByteArray &key)
         sqlite3_close(db);
         throw DbError(msg);
     }
+    return db;
+}
+
+// Gives the open file `db` its key (none when empty) and reads it once. Closes it and throws DbError when it fails.
+void keyAndRead(sqlite3 *db, const QByteArray &key)
+{
     if (!key.isEmpty() && sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
@@ -292,8 +300,16 @@ sqlite3 *connect(const QByteArray &file, int flags, const QByteArray &key)
         sqlite3_close(db);
         throw DbError(msg, code);
     }
-    return db;
 }
+
+// The passphrase's bytes, wiped when they go.
+struct Passphrase {
+    QByteArray bytes;
+    explicit Passphrase(const QString &key) : bytes(key.toUtf8()) {}
+    ~Passphrase() { OPENSSL_cleanse(bytes.data(), size_t(bytes.size())); }
+    Passphrase(const Passphrase &) = delete;
+    Passphrase &operator=(const Passphrase &) = delete;
+};
 
 } // namespace
 
@@ -314,20 +330,26 @@ void Db::openWith(const QString &path, const QString &key, int openFlags)
     // A connection is only ever used by the thread that opened it (each job opens its own): SQLite's locks around
     // every call guard nothing.
     const int flags = openFlags | SQLITE_OPEN_NOMUTEX;
-    sqlite3 *db = nullptr;
+    sqlite3 *db = openFile(file, flags);
     if (key.isEmpty()) {
-        db = connect(file, flags, QByteArray());
+        keyAndRead(db, QByteArray());
     } else {
+        // The salt is read through the connection's own descriptor: the very file it opened, and no descriptor of the
+        // program's own whose close would drop the process's locks on it.
         DbKey::Keying keying;
-        DbKey::forFile(path, key, keying);
+        DbKey::forFile(LiveFile::head(db, DbKey::kSaltBytes), key, keying);
         try {
-            db = connect(file, flags, keying.bytes);
+            keyAndRead(db, keying.bytes);
         } catch (const DbError &e) {
-            // The passphrase itself has the last word: the file may have been replaced by one of another salt
-            // since its salt was read.
+            // A key derived here that does not read a file the passphrase reads would be a fault of the derivation:
+            // the passphrase has the last word, and the log says which form opened the file.
             if (!keying.raw || !e.unreadableFile())
                 throw;
-            db = connect(file, flags, key.toUtf8());
+            db = openFile(file, flags);
+            const Passphrase passphrase(key);
+            keyAndRead(db, passphrase.bytes);
+            qWarning("The database file %s opened with its passphrase, not with the key derived for its salt.",
+                     file.constData());
         }
     }
     // The pages stay in memory, decrypted: a large client's trade log is read from the file once, not again at

@@ -1,7 +1,6 @@
 #include "app/DbKey.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -17,8 +16,7 @@ namespace DbKey
 namespace
 {
 
-// SQLCipher 3's defaults, which the program's files are made with.
-constexpr int kSaltBytes = 16;
+// SQLCipher 3's defaults, which the program's files are made with (and kSaltBytes).
 constexpr int kKeyBytes = 32;
 constexpr int kRounds = 64000;
 // Each backup has a salt of its own: a few are kept, the oldest left out first.
@@ -33,13 +31,20 @@ struct Derived {
 std::mutex s_mutex;
 std::deque<Derived> s_derived;
 
-QByteArray lookupOf(const QByteArray &passphrase, const QByteArray &salt)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(salt);
-    hash.addData(passphrase);
-    return hash.result();
-}
+// Wiped when it goes: a digest of the passphrase is as good as the passphrase to whoever reads the memory.
+struct Lookup {
+    QByteArray digest;
+    Lookup(const QByteArray &passphrase, const QByteArray &salt)
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(salt);
+        hash.addData(passphrase);
+        digest = hash.result();
+    }
+    ~Lookup() { OPENSSL_cleanse(digest.data(), size_t(digest.size())); }
+    Lookup(const Lookup &) = delete;
+    Lookup &operator=(const Lookup &) = delete;
+};
 
 QByteArray known(const QByteArray &lookup)
 {
@@ -50,17 +55,20 @@ QByteArray known(const QByteArray &lookup)
     return QByteArray();
 }
 
-void keep(QByteArray lookup, const QByteArray &key)
+void keep(const QByteArray &lookup, const QByteArray &key)
 {
     const std::lock_guard<std::mutex> lock(s_mutex);
     for (const Derived &d : s_derived)
         if (d.lookup == lookup)
             return;
     if (s_derived.size() >= kKept) {
-        OPENSSL_cleanse(s_derived.front().key.data(), size_t(s_derived.front().key.size()));
+        Derived &oldest = s_derived.front();
+        OPENSSL_cleanse(oldest.key.data(), size_t(oldest.key.size()));
+        OPENSSL_cleanse(oldest.lookup.data(), size_t(oldest.lookup.size()));
         s_derived.pop_front();
     }
-    s_derived.push_back({std::move(lookup), key});
+    // Copies of their own (not shared with the caller's buffers, which are wiped as they go).
+    s_derived.push_back({QByteArray(lookup.constData(), lookup.size()), QByteArray(key.constData(), key.size())});
 }
 
 // The passphrase written as a raw key already: SQLCipher takes it as it is.
@@ -77,37 +85,31 @@ Keying::~Keying()
     OPENSSL_cleanse(bytes.data(), size_t(bytes.size()));
 }
 
-QByteArray salt(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    const QByteArray head = file.read(kSaltBytes);
-    return head.size() == kSaltBytes ? head : QByteArray();
-}
-
-void forFile(const QString &path, const QString &passphrase, Keying &out)
+void forFile(const QByteArray &head, const QString &passphrase, Keying &out)
 {
     out.bytes = passphrase.toUtf8();
     out.raw = false;
     if (rawForm(out.bytes))
         return;
-    QByteArray fileSalt = salt(path);
+    QByteArray fileSalt = head.size() >= kSaltBytes ? head.left(kSaltBytes) : QByteArray();
     if (fileSalt.isEmpty()) {
         fileSalt.resize(kSaltBytes);
         // Without a random salt SQLCipher makes its own from the passphrase.
         if (RAND_bytes(reinterpret_cast<unsigned char *>(fileSalt.data()), kSaltBytes) != 1)
             return;
     }
-    QByteArray lookup = lookupOf(out.bytes, fileSalt);
-    QByteArray key = known(lookup);
+    const Lookup lookup(out.bytes, fileSalt);
+    QByteArray key = known(lookup.digest);
     if (key.isEmpty()) {
         key.resize(kKeyBytes);
         if (PKCS5_PBKDF2_HMAC(out.bytes.constData(), int(out.bytes.size()),
                               reinterpret_cast<const unsigned char *>(fileSalt.constData()), kSaltBytes, kRounds,
-                              EVP_sha1(), kKeyBytes, reinterpret_cast<unsigned char *>(key.data())) != 1)
+                              EVP_sha1(), kKeyBytes, reinterpret_cast<unsigned char *>(key.data())) != 1) {
+            // What a failed derivation wrote of the key goes too.
+            OPENSSL_cleanse(key.data(), size_t(key.size()));
             return;
-        keep(std::move(lookup), key);
+        }
+        keep(lookup.digest, key);
     }
     // Written in place, so that no other copy of the key is left in memory.
     OPENSSL_cleanse(out.bytes.data(), size_t(out.bytes.size()));

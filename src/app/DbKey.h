@@ -21,12 +21,13 @@ struct Keying {
     ~Keying();
 };
 
-// The raw form "x'<key><salt>'" of the key `passphrase` gives the file at `path`: with the salt the file holds,
-// or, for a file with none yet (missing or empty), with a new random salt, which SQLCipher then writes into it. The
-// passphrase itself where it is written in the raw form already.
-void forFile(const QString &path, const QString &passphrase, Keying &out);
+// The raw form "x'<key><salt>'" of the key `passphrase` gives a file whose first bytes are `head` (read through the
+// connection's own descriptor, LiveFile::head): with the salt they begin with, or, for a file with none yet (new or
+// empty), with a new random salt, which SQLCipher then writes into it. The passphrase itself where it is written in
+// the raw form already, or where no key could be derived.
+void forFile(const QByteArray &head, const QString &passphrase, Keying &out);
 
-// SQLCipher's salt of the file: its first 16 bytes; empty when the file has fewer.
-QByteArray salt(const QString &path);
+// How many of a file's first bytes are its salt.
+constexpr int kSaltBytes = 16;
 
 } // namespace DbKey

@@ -155,21 +155,6 @@ bool StagedFile::write(const char *data, qint64 size)
     return true;
 }
 
-QString StagedFile::writeCopyOf(const QString &path, const QString &what, const QString &writtenAs)
-{
-    constexpr qint64 chunkSize = 1 << 20;
-    QFile source(path);
-    if (!source.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1 cannot be read: %2").arg(what, source.errorString());
-    QByteArray chunk;
-    while (!(chunk = source.read(chunkSize)).isEmpty())
-        if (!write(chunk))
-            return QStringLiteral("%1 cannot be written: %2").arg(writtenAs, errorString());
-    if (source.error() != QFileDevice::NoError)
-        return QStringLiteral("%1 cannot be read: %2").arg(what, source.errorString());
-    return QString();
-}
-
 bool StagedFile::sync()
 {
     if (!m_file.isOpen()) {

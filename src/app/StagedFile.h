@@ -27,9 +27,6 @@ public:
     QFile &file() { return m_file; }
     bool write(const char *data, qint64 size);
     bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
-    // Writes the whole file at `path` into this open file, byte for byte; empty on success, otherwise why not: "<what>
-    // cannot be read: …" or "<writtenAs> cannot be written: …".
-    QString writeCopyOf(const QString &path, const QString &what, const QString &writtenAs);
 
     // Flushes and syncs the data, then links it under `name` in the folder. Fails, leaving nothing under
     // `name`, when a file of that name exists (alreadyExists() then tells) or the disk refuses.

@@ -1,5 +1,7 @@
 #include "app/StartCopy.h"
 
+#include "app/LiveFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -14,7 +16,7 @@ QString copyInto(const QString &path, const QString &folder, StagedFile &staged)
 {
     if (!staged.open(folder))
         return staged.errorString();
-    if (const QString failure = staged.writeCopyOf(path, path, QStringLiteral("Its copy")); !failure.isEmpty())
+    if (const QString failure = LiveFile::copyInto(path, staged, path, QStringLiteral("Its copy")); !failure.isEmpty())
         return failure;
     return staged.sync() ? QString() : staged.errorString();
 }

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/DatabaseDamage.h"
 #include "app/Db.h"
+#include "app/LiveFile.h"
 #include "app/StagedFile.h"
 #include "app/StartCopy.h"
 #include "app/TextConv.h"
@@ -42,13 +43,16 @@ QString beforeRestoreName(const QDateTime &when, bool damaged)
 namespace
 {
 
-// Copies the whole file at `path` into `staged`, opened in `folder`; empty on success, otherwise why not, the file
-// named as `what`.
-QString copyWhole(const QString &path, const QString &folder, StagedFile &staged, const QString &what)
+// Copies the whole database file into `staged`, opened in `folder`: through the descriptor of `db` where it is open
+// (LiveFile), so that no lock of the process on the file goes. Empty on success, otherwise why not.
+QString copyWhole(const Db &db, const QString &path, const QString &folder, StagedFile &staged)
 {
     if (!staged.open(folder))
         return staged.errorString();
-    return staged.writeCopyOf(path, what, QStringLiteral("The backup"));
+    const QString what = QStringLiteral("The database file");
+    const QString writtenAs = QStringLiteral("The backup");
+    return db.isOpen() ? LiveFile::copyInto(db.handle(), staged, what, writtenAs)
+                       : LiveFile::copyInto(path, staged, what, writtenAs);
 }
 
 // A copy's step: both folders still the ones the start checked, and no job writing meanwhile.
@@ -144,8 +148,7 @@ QString copyLocked(const QString &what, const Db &db, const QString &databaseFil
             return QStringLiteral("The database is in WAL mode and its log could not be folded into it; try "
                                   "again when no other program uses it.");
 
-        if (const QString failure = copyWhole(databaseFile, folder, staged, QStringLiteral("The database file"));
-            !failure.isEmpty())
+        if (const QString failure = copyWhole(db, databaseFile, folder, staged); !failure.isEmpty())
             return failure;
         if (!staged.sync())
             return QStringLiteral("The backup cannot be written: %1").arg(staged.errorString());

@@ -48,6 +48,8 @@ public:
     // The window's opening, run once after construction: restores the user's settings and columns, makes
     // the selected client current and arms the loaders. The page handlers act only from here on.
     void Event_Opening();
+    // The full check of the database the start opened still runs beside the window.
+    bool damageCheckRunning() const { return m_damageCheck && m_damageCheck->isRunning(); }
 
     // The backdrop picture, shared with the other windows that show it (Pictures::background6).
     static QPixmap background6();

@@ -719,8 +719,10 @@ TEST_F(Bootstrap, TheFirstStartNamesTheFileOnlyOnceItHoldsItsFirstPage)
     QStringList seen;
     StagedFile::setPublishHook([&] {
         QStringList sizes;
+        // (The lock of the running Mervolin is no database file.)
         for (const QFileInfo &f : QDir(dataFolder()).entryInfoList(QDir::Files | QDir::Hidden))
-            sizes << f.fileName().left(16) + "=" + (f.size() > 0 ? "data" : "empty");
+            if (f.fileName() != App::instanceLockName())
+                sizes << f.fileName().left(16) + "=" + (f.size() > 0 ? "data" : "empty");
         seen << sizes.join(',');
     });
     start();

@@ -1,4 +1,5 @@
 #include "app/DbKey.h"
+#include "app/LiveFile.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +135,7 @@ TEST(Db, TheKeyDerivedForAFileIsTheOneSqlCipherDerivesAndAnotherSaltGetsItsOwn)
     makeWithSqlCipher(path, pass, "first");
 
     DbKey::Keying first;
-    DbKey::forFile(path, QString::fromUtf8(pass), first);
+    DbKey::forFile(LiveFile::head(path, DbKey::kSaltBytes), QString::fromUtf8(pass), first);
     ASSERT_TRUE(first.raw);
     EXPECT_EQ(first.bytes.size(), 99);
     EXPECT_FALSE(first.bytes.contains(pass));
@@ -148,11 +149,11 @@ TEST(Db, TheKeyDerivedForAFileIsTheOneSqlCipherDerivesAndAnotherSaltGetsItsOwn)
     // Another file of the same passphrase put in its place.
     const QString other = dir.filePath(QStringLiteral("other.db"));
     makeWithSqlCipher(other, pass, "second");
-    ASSERT_NE(DbKey::salt(other), DbKey::salt(path));
+    ASSERT_NE(LiveFile::head(other, DbKey::kSaltBytes), LiveFile::head(path, DbKey::kSaltBytes));
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QFile::rename(other, path));
     DbKey::Keying second;
-    DbKey::forFile(path, QString::fromUtf8(pass), second);
+    DbKey::forFile(LiveFile::head(path, DbKey::kSaltBytes), QString::fromUtf8(pass), second);
     EXPECT_NE(second.bytes, first.bytes);
     EXPECT_FALSE(readsWithSqlCipher(path, first.bytes));
     {
@@ -175,13 +176,13 @@ TEST(Db, TheKeyDerivedForAFileIsTheOneSqlCipherDerivesAndAnotherSaltGetsItsOwn)
         db.open(made, QString::fromUtf8(pass), Db::Create::IfMissing);
         db.exec(QStringLiteral("CREATE TABLE x (v)"));
     }
-    EXPECT_EQ(DbKey::salt(made).size(), 16);
-    EXPECT_NE(DbKey::salt(made), DbKey::salt(path));
+    EXPECT_EQ(LiveFile::head(made, DbKey::kSaltBytes).size(), 16);
+    EXPECT_NE(LiveFile::head(made, DbKey::kSaltBytes), LiveFile::head(path, DbKey::kSaltBytes));
     EXPECT_TRUE(readsWithSqlCipher(made, pass));
 
     // A passphrase written as a raw key is SQLCipher's to read as it is.
     DbKey::Keying raw;
-    DbKey::forFile(path, QString::fromLatin1(first.bytes), raw);
+    DbKey::forFile(LiveFile::head(path, DbKey::kSaltBytes), QString::fromLatin1(first.bytes), raw);
     EXPECT_FALSE(raw.raw);
     EXPECT_EQ(raw.bytes, first.bytes);
 }
