@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/WinMessage.h"
 #include "backup/BackupFileList.h"
+#include "backup/DatabaseBackup.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,12 +70,19 @@ void WinStartRestore::fillList()
 {
     backups_List->clear();
     QList<DirectoryEntry> files = BackupFileList::listed(m_app.p_documentsFolder);
-    // Newest first: the program's names carry the date and time, and the file its time of change.
+    // What a user would put back first, newest first: the program's names carry the date and time, and the file its
+    // time of change. A damaged copy a restore kept comes after every backup, whatever its time.
     std::sort(files.begin(), files.end(), [](const DirectoryEntry &a, const DirectoryEntry &b) {
+        const bool aDamaged = DatabaseBackup::isKeptDamaged(a.name);
+        if (aDamaged != DatabaseBackup::isKeptDamaged(b.name))
+            return !aDamaged;
         return a.modified != b.modified ? a.modified > b.modified : a.name > b.name;
     });
     for (const DirectoryEntry &f : files) {
-        auto *item = new QListWidgetItem(BackupFileList::shownName(f.name), backups_List);
+        QString shown = BackupFileList::shownName(f.name);
+        if (DatabaseBackup::isKeptDamaged(f.name))
+            shown += QStringLiteral("   (damaged data a restore replaced, kept as it was: not a good backup)");
+        auto *item = new QListWidgetItem(shown, backups_List);
         item->setData(Qt::UserRole, f.name);
     }
     const QString folder = m_app.p_documentsFolder;

@@ -9,6 +9,7 @@
 #include "app/Schema.h"
 #include "app/SchemaCheck.h"
 #include "app/StagedFile.h"
+#include "app/TextConv.h"
 #include "app/UserParameters.h"
 
 #include <QCryptographicHash>
@@ -109,7 +110,8 @@ std::map<QString, InstanceLock> &instanceLocks()
 }
 
 // Takes the lock of one running Mervolin on `folder`, or shares the one this process holds; false when another
-// process holds it. A lock of flock(), which SQLite's POSIX locks on the database neither see nor lose.
+// process holds it. A flock() of the folder itself, so that no file is added to it: SQLite's POSIX locks on the
+// database neither see it nor drop it, and no close of another descriptor of the folder lets it go.
 bool holdInstanceLock(const QString &folder)
 {
     InstanceLock &held = instanceLocks()[folder];
@@ -117,14 +119,13 @@ bool holdInstanceLock(const QString &folder)
         ++held.users;
         return true;
     }
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(App::instanceLockName()));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         held = {fd, 1};
         return true;
     }
-    // Only a lock another process holds refuses the start: a lock file that cannot be made (a read-only folder) is
-    // the later steps' to name, and a file system without locks has none to give.
+    // Only a lock another process holds refuses the start: a folder that does not open is the later steps' to name,
+    // and a file system without locks has none to give.
     const bool taken = fd >= 0 && errno == EWOULDBLOCK;
     if (fd >= 0)
         ::close(fd);
@@ -193,11 +194,6 @@ App::~App()
         releaseInstanceLock(m_instanceFolder);
     if (s_instance == this)
         s_instance = nullptr;
-}
-
-QString App::instanceLockName()
-{
-    return QStringLiteral("mervolin.lock");
 }
 
 QString App::databaseOpenPath() const
@@ -271,7 +267,7 @@ void App::createDatabaseFile()
         throw FatalError(QStringLiteral("Could not create the database file %1: %2").arg(p_db_file, failure));
 }
 
-FatalError App::unopened(bool plain, const DbError &e)
+FatalError App::unopened(bool plain, const DbError &e, const QString &copy)
 {
     p_db.close();
     const QString conf = AppConfig::filePath();
@@ -289,9 +285,18 @@ FatalError App::unopened(bool plain, const DbError &e)
     // An encrypted page that does not read with the key cannot tell a wrong key from a damaged page, but a key set
     // by hand after the file was made leaves the file as the program's default key made it.
     if (p_dbKey != AppConfig::defaultDatabaseKey()) {
+        // Even a connection that only reads leaves a log and its index beside a file in WAL mode: the file is tried
+        // as a copy, which goes with what SQLite left beside it.
+        StagedFile own;
+        QString probed = copy;
+        if (probed.isEmpty() && own.open(p_documentsFolder) &&
+            LiveFile::copyInto(p_db_file, own, p_db_file, QStringLiteral("Its copy")).isEmpty() && own.sync())
+            probed = own.temporaryPath();
         try {
+            if (probed.isEmpty())
+                throw DbError(own.errorString());
             Db withDefault;
-            withDefault.openToRead(databaseOpenPath(), AppConfig::defaultDatabaseKey());
+            withDefault.openToRead(probed, AppConfig::defaultDatabaseKey());
             // Names only, as the message window's large text has room for a few lines.
             return FatalError(QStringLiteral("The database file %1 does not open with the key in %2, but it does with "
                                              "the program's default key: the key in %2 was set after the file was "
@@ -372,9 +377,22 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
 
     // Only a missing file is a first start. A file that is there but holds nothing, or does not open, is kept as it
     // is: the way back puts a backup in its place.
-    if (!QFileInfo::exists(p_db_file))
+    if (!QFileInfo::exists(p_db_file)) {
+        const QDateTime now = QDateTime::currentDateTime();
+        if (const QString failure = StartCopy::keepLoneLogs(
+                p_db_file, p_documentsFolder,
+                [&](int attempt) {
+                    return QStringLiteral("mervolin.db_%1-without-database")
+                        .arg(TextConv::fileStamp(now.addMSecs(attempt)));
+                },
+                1000);
+            !failure.isEmpty())
+            throw FatalError(QStringLiteral("A log of a database file lies in %1 beside no database file, and it "
+                                            "could not first be kept in %2: %3. Nothing was changed. Make room there "
+                                            "and start Mervolin again.")
+                                 .arg(p_applicationFolder, p_documentsFolder, failure));
         createDatabaseFile();
-    else if (QFileInfo(p_db_file).size() == 0)
+    } else if (QFileInfo(p_db_file).size() == 0)
         throw FatalError(QStringLiteral("The database file %1 is empty (0 bytes): none of your data is in it. Only "
                                         "a missing file starts a new book; an empty one is left as it is, so that a "
                                         "backup can take its place. To begin a new, empty book instead, remove this "
@@ -382,18 +400,10 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
                              .arg(p_db_file),
                          FatalError::Of::File);
     const bool plain = isPlainDatabaseFile(p_db_file);
-    // A connection that may write folds the log into the file as it closes, even when it could not read the file:
-    // a file that does not read is told by one that only reads, and left as it was with its log.
-    if (m_startCopy.taken()) {
-        try {
-            Db reader;
-            reader.openToRead(databaseOpenPath(), plain ? QString() : p_dbKey);
-            readRowsWhole(reader);
-        } catch (const DbError &e) {
-            if (e.unreadableFile())
-                throw unopened(plain, e);
-        }
-    }
+    // A connection that may write folds the log into the file as it closes, or plays the journal back onto it, even
+    // when it then refuses the file: whatever refuses it is found on a copy first.
+    if (m_startCopy.taken())
+        completeCopyFirst(plain);
     try {
         p_db.open(databaseOpenPath(), plain ? QString() : p_dbKey);
     } catch (const DbError &e) {
@@ -422,6 +432,32 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
         // A file system that cannot share the log's index between connections: the file keeps its rollback
         // journal, which every step of the program works with too.
     }
+}
+
+void App::completeCopyFirst(bool plain)
+{
+    StagedFile copy;
+    if (const QString failure = m_startCopy.copyForCheck(p_documentsFolder, copy); !failure.isEmpty())
+        throw FatalError(QStringLiteral("The database file %1 has a log beside it, and it could not first be checked "
+                                        "on a copy in %2: %3. Nothing was changed. Make room there and start "
+                                        "Mervolin again.")
+                             .arg(p_db_file, p_documentsFolder, failure));
+    // Closed before the copy goes, whatever ends the check.
+    struct Closing {
+        Db &db;
+        ~Closing() { db.close(); }
+    } closing{p_db};
+    try {
+        // The copy's connection reads the log or plays the journal back as one on the file would.
+        p_db.open(copy.temporaryPath(), plain ? QString() : p_dbKey);
+    } catch (const DbError &e) {
+        if (e.unreadableFile())
+            throw unopened(plain, e, copy.temporaryPath());
+        throw FatalError(QStringLiteral("The database file %1 has a log beside it, and its copy in %2 could not be "
+                                        "read before the file itself (%3). Nothing was changed.")
+                             .arg(p_db_file, p_documentsFolder, e.message()));
+    }
+    completeDatabase();
 }
 
 void App::closeDatabase()

@@ -56,8 +56,6 @@ public:
     // True when the file starts with "SQLite" (letter case ignored) on its first line: a plain database.
     // An empty, short, missing or encrypted file is not plain.
     static bool isPlainDatabaseFile(const QString &path);
-    // The name of the file in the data folder whose lock one running Mervolin holds (holdInstanceLock).
-    static QString instanceLockName();
 
     // Default grid columns.
     void m_10_buildDefaultColumns(const QString &table, const QString &rows);
@@ -130,8 +128,13 @@ private:
     // The missing database file, made encrypted with its first page written. Throws FatalError.
     void createDatabaseFile();
     // The start's words for a database file that did not open (`plain`: opened without a key), closed again: one
-    // whose contents do not read is FatalError::Of::File.
-    FatalError unopened(bool plain, const DbError &e);
+    // whose contents do not read is FatalError::Of::File. Whether the program's default key opens it is tried on
+    // `copy` (the copy the start checks), or on a copy of the file made for it, never on the file itself.
+    FatalError unopened(bool plain, const DbError &e, const QString &copy = QString());
+    // Where a log lies beside the file: every step of the start runs first on a copy of the file and its logs, so
+    // that a file the start refuses never gets a connection that may write it. Throws FatalError; the connection is
+    // closed again.
+    void completeCopyFirst(bool plain);
 
     bool m_openedPlain = false;
     int m_dataFolderFd = -1;

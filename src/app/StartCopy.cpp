@@ -77,8 +77,45 @@ QString StartCopy::keep(const std::function<QString(int attempt)> &nameAt, int a
     return path;
 }
 
+QString StartCopy::copyForCheck(const QString &folder, StagedFile &scratch) const
+{
+    if (!m_file)
+        return QStringLiteral("No copy of the database file was taken at the start.");
+    if (const QString failure = copyInto(m_file->temporaryPath(), folder, scratch); !failure.isEmpty())
+        return failure;
+    for (const auto &[ending, log] : m_logs) {
+        StagedFile beside;
+        if (const QString failure = copyInto(log->temporaryPath(), folder, beside); !failure.isEmpty())
+            return failure;
+        // Linked under the name SQLite looks for; a staged file's companions go with it.
+        if (!beside.publish(QFileInfo(scratch.temporaryPath()).fileName() + ending))
+            return beside.errorString();
+    }
+    return QString();
+}
+
 void StartCopy::drop()
 {
     m_file.reset();
     m_logs.clear();
+}
+
+QString StartCopy::keepLoneLogs(const QString &databaseFile, const QString &folder,
+                                const std::function<QString(int attempt)> &nameAt, int attempts)
+{
+    if (QFileInfo::exists(databaseFile))
+        return QString();
+    for (const char *ending : kLogEndings) {
+        const QString log = databaseFile + QLatin1String(ending);
+        if (!QFileInfo::exists(log))
+            continue;
+        StagedFile kept;
+        if (const QString failure = copyInto(log, folder, kept); !failure.isEmpty())
+            return failure;
+        if (!kept.publishFirstFree([&](int attempt) { return nameAt(attempt) + QLatin1String(ending); }, attempts))
+            return kept.errorString();
+        if (!QFile::remove(log))
+            return QStringLiteral("%1 cannot be removed.").arg(log);
+    }
+    return QString();
 }

@@ -24,7 +24,19 @@ public:
     // name with the log's ending, where SQLite looks for it. The path of the file's copy; empty, with `error` set, when
     // it cannot be written (nothing is left then).
     QString keep(const std::function<QString(int attempt)> &nameAt, int attempts, QString *error);
+    // A further copy of the copies, into `scratch` opened in `folder`, each log beside it under its name and the
+    // log's ending: a connection that may write reads the log into it, or plays the journal back onto it, as it would
+    // into the file, which the start's checks then read untouched. The logs' copies go with `scratch`. Empty on
+    // success, otherwise why not.
+    QString copyForCheck(const QString &folder, StagedFile &scratch) const;
     void drop();
+
+    // A log lying beside no database file belongs to no file the start makes: SQLite would read it into the new one,
+    // or remove it. Each is copied byte for byte into `folder` under the first free nameAt(0), nameAt(1), ... with
+    // the log's ending, then removed from beside the missing file. Empty on success, otherwise why not; a log not
+    // kept stays where it was.
+    static QString keepLoneLogs(const QString &databaseFile, const QString &folder,
+                                const std::function<QString(int attempt)> &nameAt, int attempts);
 
 private:
     std::unique_ptr<StagedFile> m_file;

@@ -11,6 +11,7 @@
 #include "platform/StepGate.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -38,6 +39,15 @@ QString beforeRestoreName(const QDateTime &when, bool damaged)
     // After the fraction and without "." or "_": the list's Name cell keeps the words and leads back to the file.
     return QStringLiteral("mervolin.db_%1-before-restore%2.backup")
         .arg(TextConv::fileStamp(when), damaged ? QStringLiteral("-damaged") : QString());
+}
+
+bool isKeptDamaged(const QString &name)
+{
+    static const QRegularExpression kept(
+        QStringLiteral(
+            "^mervolin\\.db_\\d{4}-\\d{2}-\\d{2}_\\d{2}\\.\\d{2}\\.\\d{2}\\.\\d{3}-before-restore-damaged\\.backup$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return kept.match(name).hasMatch();
 }
 
 namespace

@@ -20,6 +20,9 @@ QString fileName(const QDateTime &when);
 // "…-before-restore-damaged.backup" when a restore would refuse it. The backup list shows the words, and its
 // Name cell still leads back to the file.
 QString beforeRestoreName(const QDateTime &when, bool damaged);
+// Whether `name` is one beforeRestoreName() gives a damaged copy: data a restore replaced, kept as it was, which is
+// no backup a user would put back.
+bool isKeptDamaged(const QString &name);
 
 struct Result {
     QString path;   // the backup written

@@ -38,6 +38,53 @@ bool copyInto(QFile &source, StagedFile &staged)
     return source.error() == QFileDevice::NoError;
 }
 
+// The logs SQLite keeps beside a database file, which hold rows or pages of it.
+const char *const kLogEndings[] = {"-wal", "-journal"};
+
+// Gives the copy `staged` the rows of the logs lying beside `backup` (a backup kept with its log, as the start keeps
+// a file it refused): each log copied beside it under its name, where SQLite reads it, then the log folded in (a
+// write-ahead log) or played back (a rollback journal), so that the copy stands alone as every backup does. Empty on
+// success, otherwise why not.
+QString takeLogs(const QString &documentsFolder, const QString &backupName, const QString &key, StagedFile &staged)
+{
+    const QString copy = staged.temporaryPath();
+    bool any = false;
+    for (const char *ending : kLogEndings) {
+        // Only a regular file of the folder, as for the backup itself.
+        const QString log = DirectoryListing::regularFilePath(documentsFolder, backupName + QLatin1String(ending));
+        if (log.isEmpty())
+            continue;
+        QFile source(log);
+        if (!source.open(QIODevice::ReadOnly))
+            return QStringLiteral("The log %1 beside the backup cannot be read: %2")
+                .arg(QFileInfo(log).fileName(), source.errorString());
+        StagedFile beside;
+        if (!beside.open(QFileInfo(copy).absolutePath()) || !copyInto(source, beside) ||
+            !beside.publish(QFileInfo(copy).fileName() + QLatin1String(ending)))
+            return QStringLiteral("The backup's log cannot be copied: %1").arg(beside.errorString());
+        any = true;
+    }
+    if (!any)
+        return QString();
+    try {
+        Db db;
+        db.open(copy, key, Db::Create::Never);
+        db.scalarText(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const QString mode = db.scalarText(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        if (mode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+            throw DbError(QStringLiteral("its journal mode \"%1\" could not be set to DELETE").arg(mode));
+    } catch (const DbError &e) {
+        // A backup that does not open with the key is told by the check, in its own words.
+        if (const QString problem = check(copy, key); !problem.isEmpty())
+            return problem;
+        return QStringLiteral("The backup's log cannot be read into it: %1").arg(e.message());
+    }
+    // Nothing of the logs stays beside the copy that becomes the database.
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(copy + QLatin1String(suffix));
+    return QString();
+}
+
 } // namespace
 
 QString check(const QString &path, const QString &key, Subject subject)
@@ -146,7 +193,9 @@ Ready prepare(const QString &key, const QString &databaseFile, const QString &do
         error = QStringLiteral("The backup cannot be copied: %1").arg(staged.errorString());
         return ready;
     }
-    error = check(staged.temporaryPath(), key);
+    error = takeLogs(documentsFolder, backupName, key, staged);
+    if (error.isEmpty())
+        error = check(staged.temporaryPath(), key);
     return ready;
 }
 

@@ -67,7 +67,9 @@ private:
 };
 
 // Restores `backupName`, a regular file directly inside `documentsFolder` (links and other paths are
-// refused), in place of `databaseFile`: checks it and copies it to a temporary file beside the database.
+// refused), in place of `databaseFile`: copies it to a temporary file beside the database, with the rows of a log
+// kept beside it (its "-wal" or "-journal", as the start keeps them with a file it refused) read into that copy, and
+// checks the copy.
 Ready prepare(const QString &key, const QString &databaseFile, const QString &documentsFolder,
               const QString &backupName);
 

@@ -38,6 +38,7 @@ struct User {
     bool quit = false;
     QString wayBack;
     QStringList listed;
+    QStringList shown; // each row's words, as listed
     bool restoreShown = false;
     QStringList boxes;
     QStringList windows;
@@ -84,8 +85,11 @@ private:
         m_user.wayBack = way->message_Label->text();
         m_user.restoreShown = way->restore_Button->isVisible();
         m_user.listed.clear();
-        for (int i = 0; i < way->backups_List->count(); ++i)
+        m_user.shown.clear();
+        for (int i = 0; i < way->backups_List->count(); ++i) {
             m_user.listed << way->backups_List->item(i)->data(Qt::UserRole).toString();
+            m_user.shown << way->backups_List->item(i)->text();
+        }
         if (m_user.quit || m_user.choose.isEmpty()) {
             QTest::mouseClick(way->quit_Button, Qt::LeftButton);
             return;
@@ -525,8 +529,9 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
     const QString good = startAndBackUp(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
     const QString key = AppConfig::defaultDatabaseKey();
     const QString wal = dbPath() + QStringLiteral("-wal");
-    // A file as a crash leaves it: two committed changes still in its write-ahead log, not yet in the file.
-    const auto crashed = [&](const QString &from, const QString &name) {
+    // A file as a crash leaves it: two committed changes, and then `inLog`, still in its write-ahead log, not yet in
+    // the file.
+    const auto crashed = [&](const QString &from, const QString &name, const QStringList &inLog = {}) {
         const QString copy = m_home.filePath(name);
         EXPECT_TRUE(QFile::copy(from, copy));
         Db db;
@@ -535,54 +540,98 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
         db.execScript(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
         db.exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('LOG1')"));
         db.exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('LOG2')"));
+        for (const QString &sql : inLog)
+            db.execScript(sql);
         LiveFiles live{TestFiles::read(copy), TestFiles::read(copy + QStringLiteral("-wal")), {}, true, false};
         EXPECT_FALSE(live.wal.isEmpty());
         return live;
     };
     const LiveFiles withLog = crashed(dbPath(), QStringLiteral("crashed.db"));
+    // The rules the start's connection applies, broken by a change that is only in the log.
+    const QString eveKey = App::m_1_createClientKey(QStringLiteral("eve@example.com"));
+    const LiveFiles withoutSymbolTable =
+        crashed(dbPath(), QStringLiteral("no-sd.db"),
+                {"INSERT INTO user_Clients VALUES ('eve@example.com', '" + eveKey + "', 'False')",
+                 Schema::tradeLogSql(eveKey)});
+    const LiveFiles withoutColumn = crashed(dbPath(), QStringLiteral("no-column.db"), withoutNoteColumn());
+    // The journal a change of a later state of `file` leaves while it goes on, one that a playback replays: the
+    // pages it changes, as they were, which a playback onto `file` would bring into it.
+    const auto hotJournalOf = [&](const QByteArray &file) {
+        const QString later = m_home.filePath(QStringLiteral("later.db"));
+        QFile::remove(later);
+        QFile::remove(later + QStringLiteral("-journal"));
+        TestFiles::write(later, file);
+        Db db;
+        db.open(later, key);
+        EXPECT_EQ(db.scalarText(QStringLiteral("PRAGMA journal_mode = DELETE")), QStringLiteral("delete"));
+        db.execScript(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                                     "INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol, sd_symbol_note) "
+                                     "SELECT 'S' || i, hex(randomblob(100)) FROM n"));
+        db.execScript(QStringLiteral("PRAGMA cache_size = 2; BEGIN IMMEDIATE"));
+        db.exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_note = 'x' || sd_symbol_note"));
+        const QByteArray journal = TestFiles::read(later + QStringLiteral("-journal"));
+        db.execScript(QStringLiteral("ROLLBACK"));
+        EXPECT_FALSE(journal.isEmpty());
+        return journal;
+    };
     // A followed stock's market data row whose record gives its price source more bytes than the row holds: the
     // integrity check and the start's reading of its price date pass it; the recalculation's reading of its dividend
     // fails.
     QByteArray unreadableRow;
     LiveFiles unreadableWithLog;
+    // The same row in a table whose last column has an index: a read of that column from the index would pass it.
+    LiveFiles unreadableIndexed;
     {
-        const QString plain = m_home.filePath(QStringLiteral("plain.db"));
-        // The copies are made by SQLite's export, which copies each record as it is.
-        const auto create = [](const QString &path, const QString &withKey) {
-            Db made;
-            made.open(path, withKey, Db::Create::IfMissing);
-        };
-        create(plain, QString());
         {
             Db db;
             db.open(dbPath(), key);
             db.exec(QStringLiteral("INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate, "
                                    "priceSource) VALUES ('KO', 'Coca-Cola', '150.25', '2024-01-05', 'xx_unreadable')"));
             db.exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('KO')"));
-            db.exec(QStringLiteral("ATTACH DATABASE ? AS plain KEY ''"), {plain});
-            db.scalarText(QStringLiteral("SELECT sqlcipher_export('plain')"));
-            db.execScript(QStringLiteral("DETACH DATABASE plain"));
         }
-        QByteArray bytes = TestFiles::read(plain);
-        // The record's header (its size, then a type for each value: 0x27 a text of 13 bytes), then the values.
-        const QByteArray source = QByteArrayLiteral("2024-01-05xx_unreadable");
-        const qsizetype at = bytes.indexOf(source);
-        ASSERT_GE(at, 0);
-        // The price source's type in the header: the last text of 13 bytes before the values.
-        const qsizetype type = bytes.lastIndexOf('\x27', at);
-        ASSERT_GE(type, 0);
-        ASSERT_LT(at - type, 80);
-        bytes[type] = '\x7f'; // a text of 57 bytes: more than the row holds
-        TestFiles::write(plain, bytes);
-        const QString encrypted = m_home.filePath(QStringLiteral("unreadable.db"));
-        create(encrypted, key);
-        {
-            Db db;
-            db.open(plain, QString());
-            db.exec(QStringLiteral("ATTACH DATABASE ? AS encrypted KEY ?"), {encrypted, key});
-            db.scalarText(QStringLiteral("SELECT sqlcipher_export('encrypted')"));
-            db.execScript(QStringLiteral("DETACH DATABASE encrypted"));
-        }
+        // The copies are made by SQLite's export, which copies each record as it is.
+        const auto create = [](const QString &path, const QString &withKey) {
+            Db made;
+            made.open(path, withKey, Db::Create::IfMissing);
+        };
+        const auto unreadable = [&](const QString &name, const QString &beforeDamage) {
+            const QString plain = m_home.filePath(name + QStringLiteral(".plain"));
+            create(plain, QString());
+            {
+                Db db;
+                db.open(dbPath(), key);
+                db.exec(QStringLiteral("ATTACH DATABASE ? AS plain KEY ''"), {plain});
+                db.scalarText(QStringLiteral("SELECT sqlcipher_export('plain')"));
+                db.execScript(QStringLiteral("DETACH DATABASE plain"));
+            }
+            if (!beforeDamage.isEmpty()) {
+                Db db;
+                db.open(plain, QString());
+                db.execScript(beforeDamage);
+            }
+            QByteArray bytes = TestFiles::read(plain);
+            // The record's header (its size, then a type for each value: 0x27 a text of 13 bytes), then the values.
+            const QByteArray source = QByteArrayLiteral("2024-01-05xx_unreadable");
+            const qsizetype at = bytes.indexOf(source);
+            EXPECT_GE(at, 0);
+            // The price source's type in the header: the last text of 13 bytes before the values.
+            const qsizetype type = bytes.lastIndexOf('\x27', at);
+            EXPECT_GE(type, 0);
+            EXPECT_LT(at - type, 80);
+            bytes[type] = '\x7f'; // a text of 57 bytes: more than the row holds
+            TestFiles::write(plain, bytes);
+            const QString encrypted = m_home.filePath(name);
+            create(encrypted, key);
+            {
+                Db db;
+                db.open(plain, QString());
+                db.exec(QStringLiteral("ATTACH DATABASE ? AS encrypted KEY ?"), {encrypted, key});
+                db.scalarText(QStringLiteral("SELECT sqlcipher_export('encrypted')"));
+                db.execScript(QStringLiteral("DETACH DATABASE encrypted"));
+            }
+            return encrypted;
+        };
+        const QString encrypted = unreadable(QStringLiteral("unreadable.db"), QString());
         unreadableRow = TestFiles::read(encrypted);
         {
             Db check;
@@ -591,6 +640,21 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
             EXPECT_THROW(check.scalarText(QStringLiteral("SELECT priceSource FROM all_MarketData")), DbError);
         }
         unreadableWithLog = crashed(encrypted, QStringLiteral("unreadable-crashed.db"));
+        QStringList columns;
+        {
+            Db db;
+            db.open(encrypted, key);
+            columns = db.columnNames(QStringLiteral("all_MarketData"));
+        }
+        unreadableIndexed.file = TestFiles::read(
+            unreadable(QStringLiteral("unreadable-indexed.db"),
+                       QStringLiteral("CREATE INDEX x_last ON all_MarketData (%1)").arg(columns.last())));
+        {
+            Db db;
+            db.open(dbPath(), key);
+            db.exec(QStringLiteral("DELETE FROM all_MarketData WHERE symbol = 'KO'"));
+            db.exec(QStringLiteral("DELETE FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol = 'KO'"));
+        }
     }
     QByteArray damagedFirstPage = withLog.file;
     for (int i = 100; i < 300; ++i)
@@ -612,6 +676,18 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
         // The start's connection has read the log before it refused the file.
         {"a row that does not read, with a write-ahead log", unreadableWithLog,
          QStringLiteral("is damaged: a row of the table all_MarketData cannot be read")},
+        {"a row that does not read, with a rollback journal of a change that never ended",
+         {unreadableRow, {}, hotJournalOf(unreadableRow), false, true},
+         QStringLiteral("is damaged: a row of the table all_MarketData cannot be read")},
+        {"a row that does not read in a table whose last column has an index", unreadableIndexed,
+         QStringLiteral("is damaged: a row of the table all_MarketData cannot be read")},
+        {"a client without its symbol table, with a write-ahead log", withoutSymbolTable,
+         QStringLiteral("the tables of the client \"eve@example.com\" are missing")},
+        {"a trade table without a column the program uses, with a write-ahead log", withoutColumn,
+         QStringLiteral("has no column tl_trade_symbol_note")},
+    };
+    const auto besideTheFile = [&] {
+        return QDir(QFileInfo(dbPath()).absolutePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -620,7 +696,10 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
         TestFiles::write(dbPath(), c.live.file);
         if (c.live.hasWal)
             TestFiles::write(wal, c.live.wal);
+        if (c.live.hasJournal)
+            TestFiles::write(dbPath() + QStringLiteral("-journal"), c.live.journal);
         const QStringList before = backups();
+        const QStringList lying = besideTheFile();
 
         // Quit in the start's window: the file and its log stay as they were, for another try or another tool.
         {
@@ -638,6 +717,9 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
         EXPECT_EQ(afterQuit.file, c.live.file);
         EXPECT_EQ(afterQuit.hasWal, c.live.hasWal);
         EXPECT_EQ(afterQuit.wal, c.live.wal);
+        EXPECT_EQ(afterQuit.hasJournal, c.live.hasJournal);
+        EXPECT_EQ(afterQuit.journal, c.live.journal);
+        EXPECT_EQ(besideTheFile(), lying) << "nothing new beside the file the start refused";
         EXPECT_EQ(backups(), before);
 
         User user;
@@ -662,6 +744,7 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
         EXPECT_TRUE(user.wayBack.contains(c.says)) << user.wayBack.toStdString();
         EXPECT_EQ(TestFiles::read(dbPath()), TestFiles::read(QDir(docs()).filePath(good)));
         EXPECT_FALSE(QFileInfo::exists(wal)) << "the log would be read into the backup put in place";
+        EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
         QStringList kept = backups();
         for (const QString &name : before)
             kept.removeOne(name);
@@ -672,8 +755,14 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
         EXPECT_EQ(keptFiles.file, c.live.file);
         EXPECT_EQ(keptFiles.hasWal, c.live.hasWal);
         EXPECT_EQ(keptFiles.wal, c.live.wal);
-        EXPECT_FALSE(keptFiles.hasJournal);
-        for (const char *suffix : {"", "-wal", "-journal"})
-            QFile::remove(copy + QLatin1String(suffix));
+        EXPECT_EQ(keptFiles.hasJournal, c.live.hasJournal);
+        EXPECT_EQ(keptFiles.journal, c.live.journal);
+        // The damaged copies kept by the cases before, each newer than the good backup: the good one is what a user
+        // puts back, listed first; each kept copy is listed after it and says it is damaged.
+        ASSERT_EQ(user.listed.size(), before.size());
+        EXPECT_EQ(user.listed.first(), good);
+        for (qsizetype i = 1; i < user.listed.size(); ++i)
+            EXPECT_TRUE(user.shown[i].contains(QStringLiteral("damaged data"))) << user.shown[i].toStdString();
+        EXPECT_FALSE(user.shown.first().contains(QStringLiteral("damaged"))) << user.shown.first().toStdString();
     }
 }

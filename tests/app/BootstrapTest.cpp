@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -136,6 +137,31 @@ protected:
         plain.execScript("CREATE TABLE extra (v TEXT); INSERT INTO extra VALUES ('kept');");
         plain.execScript(Schema::userParametersSql());
         plain.exec("INSERT INTO user_Parameters VALUES (?, ?)", {"TAB_Stocks_DataView_FontSize", "30"});
+    }
+
+    // Two committed rows still in the write-ahead log beside the file, as a crash leaves them; the log's bytes.
+    QByteArray leaveLog()
+    {
+        Db db;
+        db.open(dbPath(), AppConfig::defaultDatabaseKey());
+        EXPECT_EQ(db.scalarText("PRAGMA journal_mode = WAL"), "wal");
+        db.execScript("PRAGMA wal_autocheckpoint = 0");
+        db.exec("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('LOG1')");
+        db.exec("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('LOG2')");
+        const QByteArray wal = readAll(dbPath() + "-wal");
+        EXPECT_FALSE(wal.isEmpty());
+        db.close();
+        // The close folded it in: put back as the crash left it, with the file as it was before.
+        return wal;
+    }
+
+    // Every file of the data folder, by name, with its bytes.
+    QMap<QString, QByteArray> dataFiles() const
+    {
+        QMap<QString, QByteArray> files;
+        for (const QString &name : QDir(dataFolder()).entryList(QDir::Files | QDir::Hidden))
+            files.insert(name, readAll(dataFolder() + "/" + name));
+        return files;
     }
 
     static void expectEncrypted(const QString &path, const QString &key)
@@ -719,10 +745,8 @@ TEST_F(Bootstrap, TheFirstStartNamesTheFileOnlyOnceItHoldsItsFirstPage)
     QStringList seen;
     StagedFile::setPublishHook([&] {
         QStringList sizes;
-        // (The lock of the running Mervolin is no database file.)
         for (const QFileInfo &f : QDir(dataFolder()).entryInfoList(QDir::Files | QDir::Hidden))
-            if (f.fileName() != App::instanceLockName())
-                sizes << f.fileName().left(16) + "=" + (f.size() > 0 ? "data" : "empty");
+            sizes << f.fileName().left(16) + "=" + (f.size() > 0 ? "data" : "empty");
         seen << sizes.join(',');
     });
     start();
@@ -792,6 +816,16 @@ TEST_F(Bootstrap, AFileThatDoesNotOpenIsToldByWhatFailsAndLeftAsItIs)
              setKey("another-key-0001");
          },
          FatalError::Of::Start, "but it does with the program's default key"},
+        {"a key set by hand after the file was made, with a write-ahead log beside it",
+         [&] {
+             start();
+             const QByteArray file = readAll(dbPath());
+             const QByteArray wal = leaveLog();
+             writeFile(dbPath(), file);
+             writeFile(dbPath() + "-wal", wal);
+             setKey("another-key-0001");
+         },
+         FatalError::Of::Start, "but it does with the program's default key"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -799,6 +833,7 @@ TEST_F(Bootstrap, AFileThatDoesNotOpenIsToldByWhatFailsAndLeftAsItIs)
         QDir().mkpath(m_home.path());
         c.make();
         const QByteArray before = readAll(dbPath());
+        const QMap<QString, QByteArray> lying = dataFiles();
         try {
             start();
             ADD_FAILURE() << "expected a fatal error";
@@ -811,7 +846,51 @@ TEST_F(Bootstrap, AFileThatDoesNotOpenIsToldByWhatFailsAndLeftAsItIs)
             EXPECT_FALSE(e.message().contains(AppConfig::defaultDatabaseKey()));
         }
         EXPECT_EQ(readAll(dbPath()), before);
+        // Not even an index of a log is left beside a file the start refused.
+        EXPECT_EQ(dataFiles().keys(), lying.keys());
+        EXPECT_EQ(dataFiles(), lying);
     }
+}
+
+// A log lying beside no database file (the file removed by hand) is no part of the new book the start makes: it is
+// kept byte for byte in the documents folder, and the new book holds none of its rows.
+TEST_F(Bootstrap, ALogBesideNoDatabaseFileIsKeptAndTheNewBookHoldsNoneOfIt)
+{
+    start();
+    const QByteArray wal = leaveLog();
+    const QByteArray journal = "a journal of a file that is gone";
+    QFile::remove(dbPath());
+    writeFile(dbPath() + "-wal", wal);
+    writeFile(dbPath() + "-journal", journal);
+
+    const auto app = start();
+    EXPECT_EQ(app->p_db.scalarNumber("SELECT count(*) FROM common_StockData_plus_ClientData"), 0);
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + "-journal"));
+    const QStringList walKept = QDir(documentsFolder()).entryList({"*-wal"}, QDir::Files);
+    const QStringList journalKept = QDir(documentsFolder()).entryList({"*-journal"}, QDir::Files);
+    ASSERT_EQ(walKept.size(), 1);
+    ASSERT_EQ(journalKept.size(), 1);
+    EXPECT_TRUE(walKept[0].startsWith("mervolin.db_")) << walKept[0].toStdString();
+    EXPECT_EQ(readAll(documentsFolder() + "/" + walKept[0]), wal);
+    EXPECT_EQ(readAll(documentsFolder() + "/" + journalKept[0]), journal);
+}
+
+// The record of the figures older versions kept beside the file goes by its name: a link of that name goes, and
+// what it points at stays.
+TEST_F(Bootstrap, TheOldRecordOfTheFiguresGoesByNameAndALinkInItsPlaceLeavesItsTarget)
+{
+    start();
+    const QString record = dataFolder() + "/mervolin.figures";
+    writeFile(record, "old figures");
+    start();
+    EXPECT_FALSE(QFileInfo::exists(record));
+    const QString outside = m_home.filePath("precious.txt");
+    writeFile(outside, "keep");
+    ASSERT_TRUE(QFile::link(outside, record));
+    start();
+    EXPECT_FALSE(QFileInfo(record).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(record));
+    EXPECT_EQ(readAll(outside), "keep");
 }
 
 // A lock another program holds on a sound file is no fault of the file: the start ends as before, without the way

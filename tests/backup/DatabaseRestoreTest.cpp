@@ -127,6 +127,42 @@ TEST_F(DatabaseRestoreTest, ABackupMadeInTheRollbackJournalModeStillRestores)
     EXPECT_EQ(TestRows::stock(saved, QStringLiteral("ABC"), QStringLiteral("sd_symbol_note")), QStringLiteral("after"));
 }
 
+// A backup kept with its write-ahead log beside it (as the start keeps a file it refused) restores whole: the rows
+// committed into the log are in the database put in place, and nothing of the log is left beside it.
+TEST_F(DatabaseRestoreTest, ABackupKeptWithItsLogRestoresWithTheLogsRows)
+{
+    const QString name = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    const QString backup = QDir(docs).filePath(name);
+    QByteArray file;
+    QByteArray wal;
+    {
+        // As a crash leaves it: the change committed into the log only.
+        Db pair;
+        pair.open(backup, key);
+        ASSERT_EQ(pair.scalarText(QStringLiteral("PRAGMA journal_mode = WAL")), QStringLiteral("wal"));
+        pair.execScript(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+        TestRows::setStock(pair, QStringLiteral("ABC"),
+                           {QStringLiteral("sd_symbol_note"), QStringLiteral("in the log")});
+        file = TestFiles::read(backup);
+        wal = TestFiles::read(backup + QStringLiteral("-wal"));
+    }
+    ASSERT_FALSE(wal.isEmpty());
+    TestFiles::write(backup, file);
+    TestFiles::write(backup + QStringLiteral("-wal"), wal);
+    QFile::remove(backup + QStringLiteral("-shm"));
+    TestRows::setStock(db, QStringLiteral("ABC"), {QStringLiteral("sd_symbol_note"), QStringLiteral("after")});
+
+    const DatabaseRestore::Result r = restore(name);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(appFiles(), QStringList{QStringLiteral("mervolin.db")});
+    // The backup and its log stay as they were, for another restore.
+    EXPECT_EQ(TestFiles::read(backup), file);
+    EXPECT_EQ(TestFiles::read(backup + QStringLiteral("-wal")), wal);
+    db.open(dbFile, key);
+    EXPECT_EQ(note(), QStringLiteral("in the log"));
+    EXPECT_TRUE(DatabaseDamage::integrityProblems(db).isEmpty());
+}
+
 TEST_F(DatabaseRestoreTest, ABackupThatFailsItsCheckIsRefusedAndNothingChanges)
 {
     const QString good = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
