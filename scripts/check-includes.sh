@@ -152,6 +152,11 @@ for file in files:
             if is_widget_header(inc) and os.path.normpath(file) in core:
                 violations.append(f"{file}:{number}: the core library includes a widget header: {written}")
                 continue
+            # Messages and questions open one at a time, through the message window's queue alone.
+            if inc.split("/")[-1] == "QMessageBox" and os.path.normpath(file) != "app/WinMessage.cpp":
+                violations.append(f"{file}:{number}: a message box outside the message queue (app/WinMessage): "
+                                  f"{written}")
+                continue
             if "/" not in inc or inc.split("/")[0] not in OWN_FOLDERS:
                 continue
         if "/" not in inc:

@@ -235,8 +235,11 @@ bool WinBackups::canBtn_RestoreMyData_MouseDown(int, int)
 bool WinBackups::canBtn_DeleteBackups_MouseDown(int, int)
 {
     const QStringList names = m_list->selectedFileNames();
-    if (MessageDialog::ask(QStringLiteral("Are you sure you want to delete these backups?"), QStringLiteral("Delete")))
-        removeFiles(names, [this] { m_dataView_refresh(); });
-    Timer_updateButtons->restart();
+    MessageDialog::ask(this, QStringLiteral("Are you sure you want to delete these backups?"), QStringLiteral("Delete"),
+                       MessageDialog::Icon::None, [this, names](bool yes) {
+                           if (yes)
+                               removeFiles(names, [this] { m_dataView_refresh(); });
+                           Timer_updateButtons->restart();
+                       });
     return false;
 }

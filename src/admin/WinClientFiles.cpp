@@ -234,12 +234,18 @@ bool WinClientFiles::canBtn_ImportSelected_MouseDown(int, int)
     ProgressBar_ClientPtr->setValue(0);
     ProgressBar_ClientPtr->repaint();
 
-    const MessageDialog::Choice choice = MessageDialog::choose(
-        QStringLiteral("Select desired action.\nNote: A backup will be done prior to importing."),
+    MessageDialog::choose(
+        this, QStringLiteral("Select desired action.\nNote: A backup will be done prior to importing."),
         QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records."),
-        QStringLiteral("Delete then import each client."));
+        QStringLiteral("Delete then import each client."), MessageDialog::Icon::None,
+        [this](MessageDialog::Choice choice) { importChosen(choice); });
+    return false;
+}
+
+void WinClientFiles::importChosen(MessageDialog::Choice choice)
+{
     if (choice == MessageDialog::Choice::Cancel)
-        return false;
+        return;
     // The mode goes with this job only.
     const ClientImport::Mode mode =
         choice == MessageDialog::Choice::Alternate ? ClientImport::Mode::DeleteThenImport : ClientImport::Mode::Merge;
@@ -247,7 +253,7 @@ bool WinClientFiles::canBtn_ImportSelected_MouseDown(int, int)
     if (!backup.ok()) {
         m_host.showMessageBox(
             QStringLiteral("Nothing was imported: the backup taken before an import failed.\n%1").arg(backup.error));
-        return false;
+        return;
     }
 
     const QStringList names = p_selectedClientsAsArray;
@@ -260,15 +266,17 @@ bool WinClientFiles::canBtn_ImportSelected_MouseDown(int, int)
              [=](const Db &db, const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
                  ClientJobs::importFiles(db, names, folder, mode, report, stop);
              });
-    return false;
 }
 
 bool WinClientFiles::canBtn_DeleteSelectedExports_MouseDown(int, int)
 {
     const QStringList names = m_list->selectedFileNames();
-    if (MessageDialog::ask(QStringLiteral("Confirm delete of these client backups."), QStringLiteral("Delete")))
-        removeFiles(names, [this] { m_dataView_refresh(); });
-    Timer_updateButtons->restart();
+    MessageDialog::ask(this, QStringLiteral("Confirm delete of these client backups."), QStringLiteral("Delete"),
+                       MessageDialog::Icon::None, [this, names](bool yes) {
+                           if (yes)
+                               removeFiles(names, [this] { m_dataView_refresh(); });
+                           Timer_updateButtons->restart();
+                       });
     return false;
 }
 

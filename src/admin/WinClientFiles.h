@@ -6,6 +6,7 @@
 #include "clients/ClientJobs.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
+#include "platform/MessageDialog.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -99,6 +100,8 @@ private:
     void finishJob(const ClientJobReport &report, Job job);
     // The bars and labels at rest, after a job.
     void restProgressArea();
+    // The import the user chose in the question (or none).
+    void importChosen(MessageDialog::Choice choice);
 
     FileListGrid *m_list = nullptr;
 };

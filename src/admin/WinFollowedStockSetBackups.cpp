@@ -240,10 +240,12 @@ void WinFollowedStockSetBackups::m_ImportStocks()
 bool WinFollowedStockSetBackups::canBtn_DeleteSelectedExports_MouseDown(int, int)
 {
     const QStringList names = m_list->selectedFileNames();
-    if (MessageDialog::ask(QStringLiteral("Confirm delete of these followed stocks exports."),
-                           QStringLiteral("Delete")))
-        removeFiles(names, [this] { m_dataView_refresh(); });
-    Timer_updateButtons->restart();
+    MessageDialog::ask(this, QStringLiteral("Confirm delete of these followed stocks exports."),
+                       QStringLiteral("Delete"), MessageDialog::Icon::None, [this, names](bool yes) {
+                           if (yes)
+                               removeFiles(names, [this] { m_dataView_refresh(); });
+                           Timer_updateButtons->restart();
+                       });
     return false;
 }
 

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <climits>
 #include <deque>
+#include <memory>
+#include <utility>
 
 QPointer<WinMessage> WinMessage::s_instance;
 
@@ -48,14 +50,42 @@ std::deque<Waiting> &waiting()
     return queue;
 }
 
-// Shows a message now, or once the open one has closed.
+void showInTurn(QWidget *parent, std::function<void(QWidget *parent)> show);
+
+// The next waiting message, from the event loop once the closed message's own exec() has returned.
+void messageClosed()
+{
+    if (--openMessages > 0 || waiting().empty())
+        return;
+    QTimer::singleShot(0, qApp, [] {
+        if (openMessages > 0 || waiting().empty())
+            return;
+        Waiting next = std::move(waiting().front());
+        waiting().pop_front();
+        // A window closed meanwhile leaves the message without a parent, never without a showing.
+        showInTurn(next.parent, std::move(next.show));
+    });
+}
+
+// Runs `show`, which returns once its message has closed, counting that message as open.
+void whileOpen(const std::function<void()> &show)
+{
+    ++openMessages;
+    struct Closed {
+        ~Closed() { messageClosed(); }
+    } closed;
+    show();
+}
+
+// Shows a message now, or once the open one has closed. `show` opens it within whileOpen, or counts it open
+// itself until it closes.
 void showInTurn(QWidget *parent, std::function<void(QWidget *parent)> show)
 {
     if (openMessages > 0) {
         waiting().push_back({parent, std::move(show)});
         return;
     }
-    WinMessage::whileShown([&] { show(parent); });
+    show(parent);
 }
 
 QRect screenArea(const QWidget *near)
@@ -181,37 +211,57 @@ WinMessage *WinMessage::instance(QWidget *parent)
     return s_instance;
 }
 
-void WinMessage::whileShown(const std::function<void()> &show)
+WinMessage *WinMessage::current()
 {
-    ++openMessages;
-    struct Closed {
-        ~Closed()
-        {
-            if (--openMessages > 0 || waiting().empty())
-                return;
-            // From the event loop, once the closed message's own exec() has returned.
-            QTimer::singleShot(0, qApp, [] {
-                if (openMessages > 0 || waiting().empty())
-                    return;
-                Waiting next = std::move(waiting().front());
-                waiting().pop_front();
-                // A window closed meanwhile leaves the message without a parent, never without a showing.
-                showInTurn(next.parent, std::move(next.show));
-            });
-        }
-    } closed;
-    show();
+    return s_instance && s_instance->isVisible() ? s_instance.data() : nullptr;
 }
 
 void WinMessage::showModal(QWidget *parent, const QString &title, const QString &text, const QString &iconType)
 {
     showInTurn(parent, [title, text, iconType](QWidget *owner) {
+        whileOpen([&] {
+            WinMessage *w = instance(owner);
+            w->setWindowTitle(title);
+            w->fitTo(text);
+            w->p_iconType = iconType;
+            w->Canvas1->update();
+            w->exec();
+        });
+    });
+}
+
+void WinMessage::showWithoutWaiting(QWidget *parent, const QString &title, const QString &text, const QString &iconType,
+                                    int textPixelSize, const std::function<void(WinMessage *)> &shown)
+{
+    showInTurn(parent, [=](QWidget *owner) {
+        // Under a modal window the notice would take no input: it goes with that window.
+        if (QWidget *modal = QApplication::activeModalWidget())
+            owner = modal;
         WinMessage *w = instance(owner);
+        ++openMessages;
+        // Closed by its button, its title bar or its parent's end, once.
+        auto counted = std::make_shared<bool>(false);
+        auto closed = [counted] {
+            if (std::exchange(*counted, true))
+                return;
+            // Its deletion waits for the event loop; the next message starts from a new window.
+            s_instance = nullptr;
+            messageClosed();
+        };
+        connect(w, &QDialog::finished, qApp, closed);
+        connect(w, &QObject::destroyed, qApp, closed);
         w->setWindowTitle(title);
+        if (textPixelSize > 0) {
+            QFont font = w->message_Label->font();
+            font.setPixelSize(textPixelSize);
+            w->message_Label->setFont(font);
+        }
         w->fitTo(text);
         w->p_iconType = iconType;
         w->Canvas1->update();
-        w->exec();
+        w->show();
+        if (shown)
+            shown(w);
     });
 }
 
@@ -228,22 +278,58 @@ void WinMessage::fitTo(const QString &text)
         resize(width(), wanted);
 }
 
-void WinMessage::showBox(QWidget *parent, const QString &text)
+void WinMessage::showBox(QWidget *parent, const QString &text, const QString &title, IconKind icon)
 {
-    showInTurn(parent, [text](QWidget *owner) { showBoxNow(owner, text); });
+    showInTurn(parent, [text, title, icon](QWidget *owner) {
+        whileOpen([&] {
+            QMessageBox box(owner);
+            box.setTextFormat(Qt::PlainText); // symbols and names are data, never markup
+            if (!title.isEmpty())
+                box.setWindowTitle(title);
+            box.setIcon(icon == IconKind::Caution ? QMessageBox::Warning
+                        : icon == IconKind::Stop  ? QMessageBox::Critical
+                        : icon == IconKind::Note  ? QMessageBox::Information
+                                                  : QMessageBox::NoIcon);
+            const int highest = screenArea(owner).height() - kScreenMargin;
+            // Half the screen for the text leaves room for the detail area when the user opens it.
+            const QString shown = fitText(text, box.font(), kBoxTextWidth, highest / 2);
+            box.setText(shown);
+            if (shown != text && QString(shown).remove(kSoftBreak) != text)
+                box.setDetailedText(text);
+            box.exec();
+        });
+    });
 }
 
-void WinMessage::showBoxNow(QWidget *parent, const QString &text)
+void WinMessage::ask(const Question &question, QObject *context, const std::function<void(Answer)> &answered)
 {
-    QMessageBox box(parent);
-    box.setTextFormat(Qt::PlainText); // symbols and names are data, never markup
-    const int highest = screenArea(parent).height() - kScreenMargin;
-    // Half the screen for the text leaves room for the detail area when the user opens it.
-    const QString shown = fitText(text, box.font(), kBoxTextWidth, highest / 2);
-    box.setText(shown);
-    if (shown != text && QString(shown).remove(kSoftBreak) != text)
-        box.setDetailedText(text);
-    box.exec();
+    const QPointer<QObject> asker(context);
+    showInTurn(nullptr, [question, asker, hadAsker = context != nullptr, answered](QWidget *) {
+        Answer answer = Answer::Cancel;
+        whileOpen([&] {
+            QMessageBox box;
+            box.setObjectName(QStringLiteral("MessageDialog"));
+            box.setWindowModality(Qt::ApplicationModal);
+            box.setTextFormat(Qt::PlainText);
+            box.setText(question.text);
+            box.setIcon(question.icon == IconKind::Caution ? QMessageBox::Warning : QMessageBox::NoIcon);
+            QPushButton *action = box.addButton(question.action, QMessageBox::AcceptRole);
+            QPushButton *alternate = question.alternate.isEmpty()
+                                         ? nullptr
+                                         : box.addButton(question.alternate, QMessageBox::DestructiveRole);
+            QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+            box.setDefaultButton(cancel);
+            box.setEscapeButton(cancel);
+            box.exec();
+            if (box.clickedButton() == action)
+                answer = Answer::Action;
+            else if (alternate && box.clickedButton() == alternate)
+                answer = Answer::Alternate;
+        });
+        // The window that asked may have closed while the question waited.
+        if (answered && (!hadAsker || asker))
+            answered(answer);
+    });
 }
 
 QString WinMessage::fitText(const QString &text, const QFont &font, int width, int maxHeight)

@@ -28,7 +28,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
@@ -774,16 +773,13 @@ void WinMain::marketDataJobReported(const MarketDataReport &report)
         break;
     }
     if (report.notice == MarketDataReport::Notice::IntradayFile) {
-        // Shown without waiting: the import goes on with its end.
-        WinMessage *notice = WinMessage::instance(this);
-        notice->setWindowTitle(kIntradayTitle);
-        QFont font = notice->message_Label->font();
-        font.setPixelSize(kIntradayFontSize);
-        notice->message_Label->setFont(font);
-        notice->p_iconType = QStringLiteral("Stop");
-        notice->message_Label->setText(kIntradayText);
-        notice->show();
-        m_intradayNotice = notice;
+        // Shown without waiting: the import goes on with its end. A message open now keeps the screen until the
+        // user has closed it; the notice follows.
+        WinMessage::showWithoutWaiting(this, kIntradayTitle, kIntradayText, QStringLiteral("Stop"), kIntradayFontSize,
+                                       [this](WinMessage *notice) {
+                                           m_intradayNotice = notice;
+                                           keepClearOfTheBanner(notice);
+                                       });
     }
     // The notices never cover the banner's text.
     for (QWidget *notice :

@@ -92,6 +92,17 @@ struct DataGrid::Impl {
     // end of the list that held it below the top): the rows that follow bring it back, a search undone among them.
     QString userTop;
     int placedVertical = -1; // the scroll bar's value the grid left; another is the user's own scroll
+    // Likewise the rows the user had selected, and the current one, while the grid left fewer of them selected since
+    // (rows that lacked them): until the user or the page selects, the rows that follow select them again.
+    QStringList userSelected;
+    QString userCurrent;
+    QStringList placedSelected; // the keys the grid left selected, sorted; another selection is the user's own
+    QString placedCurrent;
+    void forgetUserSelection()
+    {
+        userSelected.clear();
+        userCurrent.clear();
+    }
     // The current row is the one a sort follows while it is highlighted; one whose highlight went is not.
     QModelIndex followedRow() const
     {
@@ -515,6 +526,7 @@ void DataGrid::forgetPlace()
 {
     d->place = {};
     d->place.fresh = true;
+    d->forgetUserSelection();
 }
 
 void DataGrid::rowsChanging()
@@ -529,6 +541,16 @@ void DataGrid::rowsChanging()
         p.selected << rowKey(row);
     if (const QModelIndex current = d->followedRow(); current.isValid())
         p.current = rowKey(current.row());
+    if (!d->userSelected.isEmpty() || !d->userCurrent.isEmpty()) {
+        QStringList now = p.selected;
+        now.sort();
+        if (now == d->placedSelected && p.current == d->placedCurrent) {
+            p.selected = d->userSelected;
+            p.current = d->userCurrent;
+        } else {
+            d->forgetUserSelection();
+        }
+    }
     p.top = d->topKey();
     p.vertical = d->view->verticalScrollBar()->value();
     p.horizontal = d->view->horizontalScrollBar()->value();
@@ -543,6 +565,7 @@ void DataGrid::rowsChanged(bool reloaded)
     const bool pageOrderArrives = reloaded && std::exchange(d->orderChosen, false);
     if (p.fresh && reloaded) {
         p.fresh = false;
+        d->forgetUserSelection();
         d->view->clearSelection();
         d->view->scrollToTop();
         d->view->horizontalScrollBar()->setValue(0);
@@ -589,6 +612,18 @@ void DataGrid::rowsChanged(bool reloaded)
                                 QItemSelectionModel::NoUpdate);
         if (!selection.isEmpty())
             sm->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // Rows the new ones lack stay the user's choice for the rows that follow.
+        const bool lacking =
+            (!p.current.isEmpty() && current < 0) ||
+            std::any_of(p.selected.cbegin(), p.selected.cend(), [&find](const QString &key) { return find(key) < 0; });
+        d->userSelected = lacking ? p.selected : QStringList();
+        d->userCurrent = lacking ? p.current : QString();
+        d->placedSelected.clear();
+        for (int row : selectedRows())
+            d->placedSelected << rowKey(row);
+        d->placedSelected.sort();
+        const QModelIndex followed = d->followedRow();
+        d->placedCurrent = followed.isValid() ? rowKey(followed.row()) : QString();
     }
 
     // The scroll bars know the new rows' extent only once the view has laid them out.
@@ -741,6 +776,8 @@ DataGrid::SelectionMode DataGrid::selectionMode() const
 
 void DataGrid::selectRow(int row, bool scrollTo)
 {
+    // The page chose the selection.
+    d->forgetUserSelection();
     QItemSelectionModel *sm = d->view->selectionModel();
     if (row < 0 || row >= rowCount() || columnCount() == 0) {
         sm->clearSelection();
@@ -756,6 +793,7 @@ void DataGrid::addRowToSelection(int row)
 {
     if (row < 0 || row >= rowCount() || columnCount() == 0)
         return;
+    d->forgetUserSelection();
     if (selectionMode() == SelectionMode::Single) {
         selectRow(row, false);
         return;
@@ -765,13 +803,16 @@ void DataGrid::addRowToSelection(int row)
 
 void DataGrid::clearSelection()
 {
+    d->forgetUserSelection();
     d->view->selectionModel()->clearSelection();
 }
 
 void DataGrid::selectAll()
 {
-    if (selectionMode() == SelectionMode::Multiple)
+    if (selectionMode() == SelectionMode::Multiple) {
+        d->forgetUserSelection();
         d->view->selectAll();
+    }
 }
 
 QList<int> DataGrid::selectedRows() const

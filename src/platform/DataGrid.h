@@ -135,8 +135,9 @@ public:
     // The grid keeps the user's place by row key through every change of its rows, whoever makes it (setCells,
     // setRows, clearRows then a fill, setRowCells, replaceRows): the sort chosen (a header press or sortByColumn),
     // the selected rows, the current row and the row at the top of the view. A key missing from the new rows is
-    // not selected; a top row missing keeps the scroll bar's value, and until the user scrolls, the rows that
-    // follow bring that row back to the top (a search undone). Rows of equal sort values stand in the order of
+    // not selected, and until the user or the page selects, the rows that follow select it again (a search
+    // undone); a top row missing keeps the scroll bar's value, and until the user scrolls, the rows that follow
+    // bring that row back to the top. Rows of equal sort values stand in the order of
     // their keys, so a row update and a reload give them one order. A sort the user asks for (a header press,
     // sortByColumn, the rows after pageChoseOrder) shows the current row while it is highlighted, otherwise the head
     // of the new order; the sort applied again to changed rows keeps the place.

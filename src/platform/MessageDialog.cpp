@@ -2,38 +2,25 @@
 
 #include "app/WinMessage.h"
 
-#include <QMessageBox>
-#include <QPushButton>
-
 namespace MessageDialog
 {
 
-Choice choose(const QString &text, const QString &action, const QString &alternate, Icon icon)
+void choose(QObject *context, const QString &text, const QString &action, const QString &alternate, Icon icon,
+            const std::function<void(Choice)> &answered)
 {
-    QMessageBox box;
-    box.setObjectName(QStringLiteral("MessageDialog"));
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setTextFormat(Qt::PlainText);
-    box.setText(text);
-    box.setIcon(icon == Icon::Caution ? QMessageBox::Warning : QMessageBox::NoIcon);
-    QPushButton *actionButton = box.addButton(action, QMessageBox::AcceptRole);
-    QPushButton *alternateButton =
-        alternate.isEmpty() ? nullptr : box.addButton(alternate, QMessageBox::DestructiveRole);
-    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    // A message asked for meanwhile (a job's report) waits for the answer.
-    WinMessage::whileShown([&box] { box.exec(); });
-    if (box.clickedButton() == actionButton)
-        return Choice::Action;
-    if (alternateButton && box.clickedButton() == alternateButton)
-        return Choice::Alternate;
-    return Choice::Cancel;
+    WinMessage::ask(
+        {text, action, alternate, icon == Icon::Caution ? WinMessage::IconKind::Caution : WinMessage::IconKind::None},
+        context, [answered](WinMessage::Answer answer) {
+            answered(answer == WinMessage::Answer::Action      ? Choice::Action
+                     : answer == WinMessage::Answer::Alternate ? Choice::Alternate
+                                                               : Choice::Cancel);
+        });
 }
 
-bool ask(const QString &text, const QString &action, Icon icon)
+void ask(QObject *context, const QString &text, const QString &action, Icon icon,
+         const std::function<void(bool)> &answered)
 {
-    return choose(text, action, QString(), icon) == Choice::Action;
+    choose(context, text, action, QString(), icon, [answered](Choice choice) { answered(choice == Choice::Action); });
 }
 
 } // namespace MessageDialog

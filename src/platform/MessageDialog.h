@@ -2,19 +2,27 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 // A question with an action button and a cancel button, modal for the whole application (no parent
 // window). The cancel button is the default, so Return and Escape both answer no; the text is shown as
-// plain text, never as markup.
+// plain text, never as markup. It is asked in its turn among the messages (see WinMessage): at once when none is
+// open, else once the user has closed the open one; the answer comes to `answered` after the question has closed,
+// unless `context` (the window that asks) is gone by then.
 namespace MessageDialog
 {
 
 enum class Icon { None, Caution };
 
-// True when the action button (captioned `action`) was chosen.
-bool ask(const QString &text, const QString &action, Icon icon = Icon::None);
+// `answered` gets true when the action button (captioned `action`) was chosen.
+void ask(QObject *context, const QString &text, const QString &action, Icon icon,
+         const std::function<void(bool)> &answered);
 
 // A question with an action button, an alternate button and a cancel button (the default).
 enum class Choice { Action, Alternate, Cancel };
-Choice choose(const QString &text, const QString &action, const QString &alternate, Icon icon = Icon::None);
+void choose(QObject *context, const QString &text, const QString &action, const QString &alternate, Icon icon,
+            const std::function<void(Choice)> &answered);
 
 } // namespace MessageDialog

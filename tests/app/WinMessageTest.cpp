@@ -3,17 +3,21 @@
 #include "app/AppConfig.h"
 #include "app/Startup.h"
 #include "mainwindow/WinMain.h"
+#include "platform/MessageDialog.h"
 #include "support/TestSupport.h"
 #include "support/WinMainFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -23,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <csignal>
 #include <cstdlib>
@@ -75,7 +80,9 @@ QString readText(WinMessage *w)
 void pressOkWhenShown(Seen *seen)
 {
     QTimer::singleShot(0, [seen] {
-        WinMessage *w = WinMessage::instance();
+        WinMessage *w = WinMessage::current();
+        if (!w)
+            return;
         seen->shown = w->isVisible();
         seen->title = w->windowTitle();
         seen->text = readText(w);
@@ -84,12 +91,19 @@ void pressOkWhenShown(Seen *seen)
     });
 }
 
+// The window shown without waiting, as the import's notice shows it.
+WinMessage *shownWithoutWaiting(const QString &title = QStringLiteral("Notice"), const QString &text = QString())
+{
+    WinMessage::showWithoutWaiting(nullptr, title, text);
+    return WinMessage::current();
+}
+
 class WinMessageTest : public ::testing::Test
 {
 protected:
     void TearDown() override
     {
-        if (WinMessage *w = WinMessage::instance())
+        if (WinMessage *w = WinMessage::current())
             w->close();
         flushDeletes();
     }
@@ -114,8 +128,8 @@ TEST_F(WinMessageTest, IconKindIgnoresLetterCase)
 
 TEST_F(WinMessageTest, IconIsReadWhenPainted)
 {
-    WinMessage *w = WinMessage::instance();
-    w->show();
+    WinMessage *w = shownWithoutWaiting();
+    ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
 
     const QImage byDefault = w->Canvas1->grab().toImage();
@@ -138,8 +152,8 @@ TEST_F(WinMessageTest, IconIsReadWhenPainted)
 
 TEST_F(WinMessageTest, ResizingKeepsTheButtonCentredAndTheLabelGrowing)
 {
-    WinMessage *w = WinMessage::instance();
-    w->show();
+    WinMessage *w = shownWithoutWaiting();
+    ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     EXPECT_EQ(w->size(), QSize(656, 216));
     EXPECT_EQ(w->OK_Button->geometry(), QRect(288, 176, 80, 20));
@@ -160,8 +174,8 @@ TEST_F(WinMessageTest, ResizingKeepsTheButtonCentredAndTheLabelGrowing)
 
 TEST_F(WinMessageTest, ReturnClosesEscapeDoesNot)
 {
-    QPointer<WinMessage> w = WinMessage::instance();
-    w->show();
+    QPointer<WinMessage> w = shownWithoutWaiting();
+    ASSERT_FALSE(w.isNull());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible());
@@ -172,10 +186,8 @@ TEST_F(WinMessageTest, ReturnClosesEscapeDoesNot)
 
 TEST_F(WinMessageTest, TextIsSelectedWithTheMouseAndCopiedWithTheCopyKey)
 {
-    QPointer<WinMessage> w = WinMessage::instance();
-    w->setWindowTitle("Export Symbols");
-    w->message_Label->setText("AAPL MSFT T");
-    w->show();
+    QPointer<WinMessage> w = shownWithoutWaiting("Export Symbols", "AAPL MSFT T");
+    ASSERT_FALSE(w.isNull());
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     QApplication::clipboard()->clear();
@@ -203,31 +215,35 @@ TEST_F(WinMessageTest, TextIsSelectedWithTheMouseAndCopiedWithTheCopyKey)
 
 TEST_F(WinMessageTest, OneSharedWindowThatStartsAfreshAfterClosing)
 {
-    WinMessage *w = WinMessage::instance();
-    EXPECT_EQ(w->windowTitle(), "Something went wrong");
-    EXPECT_EQ(w->message_Label->text(), "Error");
-    EXPECT_EQ(w->p_iconType, "Caution");
-    EXPECT_EQ(w->message_Label->font().pixelSize(), 22);
-    EXPECT_TRUE(w->message_Label->font().bold());
+    // A notice with a smaller text, shown without modality.
+    WinMessage::showWithoutWaiting(nullptr, "Intraday", "first", "Note", 20);
+    WinMessage *w = WinMessage::current();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isModal());
+    EXPECT_EQ(w->message_Label->font().pixelSize(), 20);
     EXPECT_TRUE(w->OK_Button->isDefault());
 
-    // Shown without modality, the next caller takes the same window and replaces its contents.
-    w->setWindowTitle("Intraday");
-    w->message_Label->setText("first");
-    QFont f = w->message_Label->font();
-    f.setPixelSize(20);
-    w->message_Label->setFont(f);
-    w->p_iconType = "Note";
-    w->show();
-    EXPECT_EQ(WinMessage::instance(), w);
+    // The next caller waits for it: the open window keeps its contents.
+    WinMessage::showWithoutWaiting(nullptr, "Second", "second");
+    EXPECT_EQ(WinMessage::current(), w);
+    EXPECT_EQ(w->windowTitle(), "Intraday");
+    EXPECT_EQ(readText(w), "first");
+    EXPECT_EQ(w->p_iconType, "Note");
 
+    // Closed, it gives way to a new window with the design font.
+    QPointer<WinMessage> first = w;
     w->OK_Button->click();
-    flushDeletes();
-    WinMessage *next = WinMessage::instance();
-    EXPECT_EQ(next->windowTitle(), "Something went wrong");
-    EXPECT_EQ(next->message_Label->text(), "Error");
+    QTRY_VERIFY(WinMessage::current() != nullptr && WinMessage::current() != first);
+    WinMessage *next = WinMessage::current();
+    EXPECT_EQ(next->windowTitle(), "Second");
+    EXPECT_EQ(readText(next), "second");
     EXPECT_EQ(next->p_iconType, "Caution");
     EXPECT_EQ(next->message_Label->font().pixelSize(), 22);
+    EXPECT_TRUE(next->message_Label->font().bold());
+    next->OK_Button->click();
+    flushDeletes();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(WinMessage::current(), nullptr);
 }
 
 TEST_F(WinMessageTest, ShowModalWaitsForOk)
@@ -240,7 +256,7 @@ TEST_F(WinMessageTest, ShowModalWaitsForOk)
     EXPECT_EQ(seen.text, "The sell date is before the buy date.");
     EXPECT_EQ(seen.kind, "Stop");
     flushDeletes();
-    EXPECT_EQ(WinMessage::instance()->windowTitle(), "Something went wrong");
+    EXPECT_EQ(WinMessage::current(), nullptr);
 }
 
 // A message asked for while another is open (a check's finding, a job's report, a handler's failure, each taken up
@@ -283,6 +299,135 @@ TEST_F(WinMessageTest, AMessageAskedForWhileAnotherIsOpenShowsOnceTheUserHasClos
     EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 3; }, 5000));
     EXPECT_EQ(seen, (QStringList{"first", "second", "third"}));
     EXPECT_EQ(overlaps, 0);
+}
+
+// Every way to show a message or ask a question, each asked for while a message of every kind is open: the second
+// waits until the user has closed the first, then shows; neither is lost, neither changes while it is on screen, a
+// question's answer reaches its caller, and no modal window opens inside another's loop.
+TEST_F(WinMessageTest, EveryMessageAndQuestionWaitsForTheOpenOne)
+{
+    QStringList answers;
+    const struct {
+        const char *name;
+        std::function<void(const QString &text)> show;
+    } paths[] = {
+        {"window", [](const QString &text) { WinMessage::showModal(nullptr, "Title " + text, text, "Stop"); }},
+        {"box", [](const QString &text) { WinMessage::showBox(nullptr, text, "Title " + text); }},
+        {"notice",
+         [](const QString &text) { WinMessage::showWithoutWaiting(nullptr, "Title " + text, text, "Stop", 20); }},
+        {"question",
+         [&answers](const QString &text) {
+             MessageDialog::ask(nullptr, text, "Go", MessageDialog::Icon::None,
+                                [&answers, text](bool yes) { answers << text + (yes ? " Go" : " Cancel"); });
+         }},
+        {"choice",
+         [&answers](const QString &text) {
+             MessageDialog::choose(nullptr, text, "Go", "Other", MessageDialog::Icon::Caution,
+                                   [&answers, text](MessageDialog::Choice c) {
+                                       answers << text + (c == MessageDialog::Choice::Action ? " Go" : " Other");
+                                   });
+         }},
+    };
+    static QStringList warnings;
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &m) {
+        if (m.contains("Recursive"))
+            warnings << m;
+        if (previous)
+            previous(type, context, m);
+    });
+    for (const auto &first : paths) {
+        for (const auto &second : paths) {
+            const std::string name = std::string(first.name) + " then " + second.name;
+            SCOPED_TRACE(name);
+            answers.clear();
+            warnings.clear();
+            QStringList seen;
+            int overlaps = 0, changed = 0;
+            bool asked = false;
+            // What each window showed when it came up, to see that it keeps it.
+            QHash<QWidget *, QString> shown;
+            // The user: reads the message on screen and closes it, or answers a question with its action.
+            QTimer user;
+            QObject::connect(&user, &QTimer::timeout, [&] {
+                QList<QWidget *> open;
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->isVisible() && (qobject_cast<WinMessage *>(w) || qobject_cast<QMessageBox *>(w)))
+                        open << w;
+                if (open.isEmpty())
+                    return;
+                overlaps += open.size() > 1;
+                QWidget *w = open.first();
+                auto *message = qobject_cast<WinMessage *>(w);
+                auto *box = qobject_cast<QMessageBox *>(w);
+                const QString now = w->windowTitle() + "|" + (message ? readText(message) : box->text());
+                if (!shown.contains(w)) {
+                    shown.insert(w, now);
+                    seen << (message ? readText(message) : box->text());
+                } else if (shown.value(w) != now) {
+                    ++changed;
+                }
+                if (!asked) {
+                    // From the open message's event loop, as a job's report or a check's finding arrives.
+                    asked = true;
+                    QTimer::singleShot(0, [&] { second.show("second"); });
+                    return;
+                }
+                if (message) {
+                    message->OK_Button->click();
+                    return;
+                }
+                for (QAbstractButton *b : box->buttons())
+                    if (const QString caption = b->text().remove('&'); caption == "Go" || caption == "OK") {
+                        b->click();
+                        return;
+                    }
+            });
+            user.start(10);
+            first.show("first");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 2 && !WinMessage::current(); }, 5000));
+            QTest::qWait(30);
+            user.stop();
+            EXPECT_EQ(seen, (QStringList{"first", "second"}));
+            EXPECT_EQ(overlaps, 0);
+            EXPECT_EQ(changed, 0);
+            QStringList expected;
+            auto asks = [](const char *path) {
+                return std::string(path) == "question" || std::string(path) == "choice";
+            };
+            if (asks(first.name))
+                expected << "first Go";
+            if (asks(second.name))
+                expected << "second Go";
+            EXPECT_EQ(answers, expected);
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+            flushDeletes();
+        }
+    }
+    qInstallMessageHandler(previous);
+}
+
+// A notice that comes while a window of the program is open modally goes with that window: the user can close it.
+TEST_F(WinMessageTest, ANoticeShownUnderAModalWindowTakesTheUsersClick)
+{
+    QDialog modal;
+    modal.resize(300, 200);
+    bool closedByClick = false;
+    QTimer::singleShot(0, [&] {
+        WinMessage::showWithoutWaiting(nullptr, "Unable to read this file.", "intraday", "Stop", 20);
+        QPointer<WinMessage> notice = WinMessage::current();
+        if (notice && QTest::qWaitForWindowExposed(notice)) {
+            // Through the window system, which holds back the input of a window a modal one blocks.
+            const QPoint ok = notice->OK_Button->mapTo(notice, notice->OK_Button->rect().center());
+            QTest::mouseClick(notice->windowHandle(), Qt::LeftButton, {}, ok);
+            closedByClick = !notice || !notice->isVisible();
+        }
+        if (notice)
+            notice->close();
+        modal.reject();
+    });
+    modal.exec();
+    EXPECT_TRUE(closedByClick);
 }
 
 // ---------------------------------------------------------------- start order and fatal failures
@@ -610,7 +755,8 @@ TEST_F(WinMessageTest, ALongTextIsCutToWhatFitsTheScreenWithTheCountOfTheRest)
         SCOPED_TRACE(c.what);
         std::optional<Shown> shown;
         QTimer::singleShot(0, [&] {
-            WinMessage *w = WinMessage::instance();
+            WinMessage *w = WinMessage::current();
+            ASSERT_NE(w, nullptr);
             shown = takeShown(w);
             QTest::keyClick(w, Qt::Key_Return);
         });

@@ -947,6 +947,58 @@ TEST_F(ShortList, AShortListUndoneGivesBackTheRowTheUserHadAtTheTop)
     }
 }
 
+// A row the user pressed that a search hides is highlighted again once the search is undone, as the row at the top
+// comes back: the empty selection the short list left is the grid's doing, not the user's.
+TEST_F(ShortList, APressedRowThatASearchHidIsHighlightedAgainWhenTheSearchIsUndone)
+{
+    struct Case {
+        const char *name;
+        int page;
+        QLineEdit *field;
+    };
+    const Case cases[] = {
+        {"My Trades", MyTradesPage::PageIndex, w->myTradesPage->TAB_MyTrades_TextField_Symbols},
+        {"Stocks", StocksPage::PageIndex, w->stocksPage->TAB_Stocks_TextField_Symbols},
+        {"Market Data", MarketDataPage::PageIndex, w->marketDataPage->TAB_MarketData_TextField_Symbols},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(showPage(c.page));
+        DataGrid *grid = c.page == MyTradesPage::PageIndex ? w->myTradesPage->TAB_MyTrades_DataView
+                         : c.page == StocksPage::PageIndex ? w->stocksPage->TAB_Stocks_DataView
+                                                           : w->marketDataPage->TAB_MarketData_DataView_Market;
+        // Stocks: typing ticks Show All Stocks, emptying the field unticks it; the held stocks, as the case starts.
+        QCheckBox *showAll = w->stocksPage->TAB_Stocks_CheckBox_ShowAllStocks;
+        if (c.page == StocksPage::PageIndex && showAll->isChecked()) {
+            QTest::mouseClick(showAll, Qt::LeftButton, {}, QPoint(8, 9));
+            ASSERT_NO_FATAL_FAILURE(settlePage());
+        }
+        const int rows = grid->rowCount();
+        ASSERT_NO_FATAL_FAILURE(scrollTo(grid, grid->rowKey(rows / 3)));
+        const QString top = topOf(grid);
+        int pressed = grid->view()->rowAt(0) + 2;
+        while (grid->cellByCaption(pressed, QStringLiteral("Symbol")).startsWith(QStringLiteral("ZZ3")))
+            ++pressed;
+        ASSERT_NO_FATAL_FAILURE(pressRow(grid, pressed));
+        ASSERT_NO_FATAL_FAILURE(settlePage());
+        ASSERT_EQ(grid->selectedRowCount(), 1);
+        const QString key = grid->rowKey(grid->selectedRow());
+
+        typeInto(c.field, QStringLiteral("ZZ3"));
+        ASSERT_NO_FATAL_FAILURE(settlePage());
+        ASSERT_LT(grid->rowCount(), rows);
+        ASSERT_EQ(grid->selectedRowCount(), 0) << "the search hides the pressed row";
+
+        eraseAll(c.field);
+        ASSERT_NO_FATAL_FAILURE(settlePage());
+        ASSERT_EQ(grid->rowCount(), rows);
+        EXPECT_EQ(topOf(grid), top);
+        ASSERT_EQ(grid->selectedRowCount(), 1);
+        EXPECT_EQ(grid->rowKey(grid->selectedRow()), key);
+        EXPECT_EQ(grid->view()->currentIndex().row(), grid->selectedRow());
+    }
+}
+
 // The pages' own sort commands open the list at the head of the order they choose, whatever row stood at the top:
 // Stocks' Sort By Profit Potential ticked and unticked, Market Data's Clear (by symbol again, the highlight off). A
 // row the page highlights afterwards (Stocks' current symbol) is in view instead. A header press after them, with

@@ -24,6 +24,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -292,7 +293,8 @@ TEST_F(WinMainJobs, AnIntradayFileShowsItsNoticeWithoutWaiting)
 
     runJob(w, MarketDataJob::MetaStockImport, {path});
 
-    WinMessage *notice = WinMessage::instance(&w);
+    WinMessage *notice = WinMessage::current();
+    ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->isVisible());
     EXPECT_FALSE(notice->isModal());
     EXPECT_EQ(notice->windowTitle(), "Unable to read this file.");
@@ -310,6 +312,63 @@ TEST_F(WinMainJobs, AnIntradayFileShowsItsNoticeWithoutWaiting)
     const QRect banner(w.Banner_Canvas->mapToGlobal(QPoint(0, 0)), w.Banner_Canvas->size());
     EXPECT_FALSE(notice->frameGeometry().intersects(banner));
     notice->close();
+}
+
+// The import refuses an intraday file while the user reads another message (a handler's failure): that message
+// keeps its words until the user closes it, then the notice shows; neither is lost.
+TEST_F(WinMainJobs, AnIntradayNoticeArrivingWhileAnotherMessageIsOpenShowsAfterIt)
+{
+    QTemporaryDir dir;
+    const QString path = writtenFile(dir, "intraday.txt", "A,D,1,2,3,4,5\nA,D,1,2,3,4,5\nA,d,1,2,3,4,5\n");
+    WinMain &w = open();
+    w.messageWindowHook = nullptr; // the real window, as the user sees it
+
+    struct Seen {
+        QString title, text;
+        bool modal;
+    };
+    QList<Seen> seen;
+    int changed = 0, overlaps = 0;
+    bool reported = false;
+    QPointer<WinMessage> last;
+    // The user: reads each message as it comes; closes the first once the import has ended.
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        int open = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            open += top->isVisible() && qobject_cast<WinMessage *>(top);
+        overlaps += open > 1;
+        WinMessage *m = WinMessage::current();
+        if (!m)
+            return;
+        if (m != last) {
+            last = m;
+            seen.append({m->windowTitle(), m->message_Label->text(), m->isModal()});
+        } else if (seen.last().title != m->windowTitle() || seen.last().text != m->message_Label->text()) {
+            ++changed;
+        }
+        if (seen.size() == 1 && !reported)
+            return;
+        m->OK_Button->click();
+    });
+    user.start(10);
+    QTimer::singleShot(0, [&] {
+        runJob(w, MarketDataJob::MetaStockImport, {path});
+        reported = true;
+    });
+    w.showMessageWindow("Something went wrong", "The trades could not be read.", "Stop");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 2 && !WinMessage::current(); }, 10000));
+    user.stop();
+
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0].title, "Something went wrong");
+    EXPECT_EQ(seen[0].text, "The trades could not be read.");
+    EXPECT_TRUE(seen[0].modal);
+    EXPECT_EQ(seen[1].title, "Unable to read this file.");
+    EXPECT_TRUE(seen[1].text.startsWith("This appears to be an intraday file.")) << seen[1].text.toStdString();
+    EXPECT_FALSE(seen[1].modal);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(overlaps, 0);
 }
 
 TEST_F(WinMainJobs, AFileThatCannotBeReadIsNamedOnTheBannerAndTheProgramGoesOn)

@@ -793,6 +793,34 @@ TEST_F(PlaceFixture, ThePlaceFollowsItsRowsByKey)
     EXPECT_EQ(grid.sortColumn(), 2);
 }
 
+// Selected rows a reload lacks (a search hid them) are selected again by the rows that bring them back, until the
+// user presses another row meanwhile.
+TEST_F(PlaceFixture, SelectedRowsALoadLackedAreSelectedAgainUntilTheUserChoosesAnother)
+{
+    const QStringList all = {"AAPL=1", "KO=2", "MSFT=3", "O=4", "T=5"};
+    const QStringList searched = {"AAPL=1", "O=4", "T=5"};
+    grid.setSelectionMode(DataGrid::SelectionMode::Multiple);
+    load(all);
+    pressRow(0);
+    pressRow(1, Qt::ControlModifier); // KO
+    pressRow(2, Qt::ControlModifier); // MSFT
+    ASSERT_EQ(selectedSymbols(), QStringList({"AAPL", "KO", "MSFT"}));
+
+    load(searched);
+    EXPECT_EQ(selectedSymbols(), QStringList({"AAPL"}));
+    load({"AAPL=1", "KO=2", "O=4", "T=5"}); // a search narrowed less
+    EXPECT_EQ(selectedSymbols(), QStringList({"AAPL", "KO"}));
+    load(all);
+    EXPECT_EQ(selectedSymbols(), QStringList({"AAPL", "KO", "MSFT"}));
+    EXPECT_EQ(grid.view()->currentIndex().row(), 2);
+
+    // The user chooses another row while the search hides the first ones.
+    load(searched);
+    pressRow(2); // T
+    load(all);
+    EXPECT_EQ(selectedSymbols(), QStringList({"T"}));
+}
+
 // A sort the user asks for opens the list at the head of its new order, whatever row stood at the top, unless a
 // highlighted row follows the sort into view; a row whose highlight the user took off (Control and a press) is not
 // followed.

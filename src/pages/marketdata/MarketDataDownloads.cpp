@@ -108,9 +108,11 @@ bool MarketDataDownloads::TAB_MarketData_CanBtn_LoadDownloadPrice_MouseDown(int,
     const QString chosen = service();
     const Service s = ServicePanelData::service(chosen);
     if (ServicePanelData::isWebService(s)) {
-        if (!MessageDialog::ask(DownloadData::priceConfirmation(chosen, symbols), DownloadData::kDownload))
-            return false;
-        startWebJob(int(priceJob(s)), symbols, s != Service::MarketStack);
+        MessageDialog::ask(this, DownloadData::priceConfirmation(chosen, symbols), DownloadData::kDownload,
+                           MessageDialog::Icon::None, [this, s, symbols](bool yes) {
+                               if (yes)
+                                   startWebJob(int(priceJob(s)), symbols, s != Service::MarketStack);
+                           });
     } else if (s == Service::MetaStock && !loadFromDisk()) {
         runCalculations();
     }
@@ -125,11 +127,13 @@ bool MarketDataDownloads::TAB_MarketData_CanBtn_LoadDownloadDividends_MouseDown(
     const QString chosen = service();
     const Service s = ServicePanelData::service(chosen);
     if (s == Service::Alphavantage || s == Service::MarketStack) {
-        if (!MessageDialog::ask(DownloadData::dividendConfirmation(chosen, symbols), DownloadData::kDownload))
-            return false;
-        startWebJob(int(s == Service::Alphavantage ? MarketDataJob::AlphavantageDividends
-                                                   : MarketDataJob::MarketStackDividends),
-                    symbols, true);
+        MessageDialog::ask(this, DownloadData::dividendConfirmation(chosen, symbols), DownloadData::kDownload,
+                           MessageDialog::Icon::None, [this, s, symbols](bool yes) {
+                               if (yes)
+                                   startWebJob(int(s == Service::Alphavantage ? MarketDataJob::AlphavantageDividends
+                                                                              : MarketDataJob::MarketStackDividends),
+                                               symbols, true);
+                           });
     } else {
         runCalculations();
     }

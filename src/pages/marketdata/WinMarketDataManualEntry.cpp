@@ -1,6 +1,7 @@
 #include "pages/marketdata/WinMarketDataManualEntry.h"
 
 #include "app/App.h"
+#include "app/WinMessage.h"
 #include "pages/SymbolText.h"
 #include "platform/AppLook.h"
 #include "platform/CanvasButton.h"
@@ -12,7 +13,6 @@
 #include <QDate>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -263,10 +263,8 @@ bool WinMarketDataManualEntry::ManualEntry_CanBtn_Save_MouseDown()
     const QString problem = ManualEntryData::problem(e);
     if (!problem.isEmpty()) {
         // What was typed stays for the user to mend.
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Not saved"), problem + QLatin1Char('.'), QMessageBox::Ok,
-                        this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        WinMessage::showBox(this, problem + QLatin1Char('.'), QStringLiteral("Not saved"),
+                            WinMessage::IconKind::Caution);
         return false;
     }
     QString replaced;
@@ -274,9 +272,7 @@ bool WinMarketDataManualEntry::ManualEntry_CanBtn_Save_MouseDown()
         return false; // a blank symbol or price: nothing is written, the window stays
     if (!replaced.isEmpty()) {
         // Values stored while the window was open gave way to the user's: the user learns which.
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Saved"), replaced, QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
+        WinMessage::showBox(this, replaced, QStringLiteral("Saved"), WinMessage::IconKind::Note);
     }
     done(Saved);
     emit changes()->saved(e.symbol.trimmed());
@@ -306,12 +302,14 @@ bool WinMarketDataManualEntry::ManualEntry_CanBtn_Clear_MouseDown()
 bool WinMarketDataManualEntry::ManualEntry_CanBtn_Delete_MouseDown()
 {
     const QString symbol = ManualEntry_TextField_Symbol->text().trimmed();
-    if (!MessageDialog::ask(ManualEntryData::deleteQuestion(symbol), QStringLiteral("Delete"),
-                            MessageDialog::Icon::Caution))
-        return false;
-    ManualEntryData::remove(m_db, symbol, currentClientKey());
-    emit changes()->deleted(symbol);
-    done(Deleted);
+    MessageDialog::ask(this, ManualEntryData::deleteQuestion(symbol), QStringLiteral("Delete"),
+                       MessageDialog::Icon::Caution, [this, symbol](bool yes) {
+                           if (!yes)
+                               return;
+                           ManualEntryData::remove(m_db, symbol, currentClientKey());
+                           emit changes()->deleted(symbol);
+                           done(Deleted);
+                       });
     return false;
 }
 

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSlider>
+#include <QTimer>
 
 #include <cmath>
 #include <optional>
@@ -164,7 +165,7 @@ void WinThrottle::closeEvent(QCloseEvent *event)
 {
     // A value not stored yet (its save still waiting, or one that failed) is stored now rather than lost.
     Timer_update_pauseBetweenDownloadRequests->stop();
-    if (m_unstored) {
+    if (m_unstored && !m_dropped) {
         std::optional<QString> failure;
         try {
             Timer_update_pauseBetweenDownloadRequests_Action();
@@ -174,13 +175,10 @@ void WinThrottle::closeEvent(QCloseEvent *event)
             failure = QStringLiteral("unknown error");
         }
         if (failure) {
-            if (!askToDrop(*failure)) {
-                event->ignore();
-                return;
-            }
-            // Dropped: the jobs use what the next start will read.
-            if (m_hooks.setPause)
-                m_hooks.setPause(m_storedMs);
+            // The window closes once the user has chosen to drop the value; the answer may come after this event.
+            event->ignore();
+            askToDrop(*failure);
+            return;
         }
     }
     event->accept();
@@ -188,15 +186,25 @@ void WinThrottle::closeEvent(QCloseEvent *event)
         m_hooks.closed();
 }
 
-bool WinThrottle::askToDrop(const QString &failure)
+void WinThrottle::askToDrop(const QString &failure)
 {
-    return MessageDialog::ask(QStringLiteral("The pause of %1 milliseconds could not be stored (%2).\n\n"
-                                             "Close the window anyway and go back to the stored pause of %3 "
-                                             "milliseconds?")
-                                  .arg(Slider_Time_Integer->value())
-                                  .arg(failure)
-                                  .arg(m_storedMs),
-                              QStringLiteral("Close Anyway"), MessageDialog::Icon::Caution);
+    MessageDialog::ask(this,
+                       QStringLiteral("The pause of %1 milliseconds could not be stored (%2).\n\n"
+                                      "Close the window anyway and go back to the stored pause of %3 "
+                                      "milliseconds?")
+                           .arg(Slider_Time_Integer->value())
+                           .arg(failure)
+                           .arg(m_storedMs),
+                       QStringLiteral("Close Anyway"), MessageDialog::Icon::Caution, [this](bool yes) {
+                           if (!yes)
+                               return;
+                           // Dropped: the jobs use what the next start will read.
+                           m_dropped = true;
+                           if (m_hooks.setPause)
+                               m_hooks.setPause(m_storedMs);
+                           // From the event loop: a close asked for inside the close event would go unheard.
+                           QTimer::singleShot(0, this, &QWidget::close);
+                       });
 }
 
 void WinThrottle::paintEvent(QPaintEvent *)

@@ -55,12 +55,13 @@ private:
 
     // The field and the label show the slider's value.
     void showPause();
-    // True when the user chose to close without storing the value.
-    bool askToDrop(const QString &failure);
+    // Asks whether to close without storing the value; closes the window when the user chooses so.
+    void askToDrop(const QString &failure);
 
     const Db &m_db;
     Hooks m_hooks;
     int m_storedMs;          // the pause the setting holds
     bool m_unstored = false; // the user changed the pause since the last store
+    bool m_dropped = false;  // the user chose to close without storing it
     Form *m_form = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "pages/marketdata/MarketDataPage.h"
+#include "app/WinMessage.h"
 #include "marketdata/MarketDataJobs.h"
 #include "pages/details/DetailsInfoSection.h"
 #include "pages/details/DetailsPage.h"
@@ -14,10 +15,13 @@
 #include "support/WinMainFixture.h"
 
 #include <QAction>
+#include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -394,6 +398,42 @@ TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
         },
         5000));
     EXPECT_EQ(cell("IBM", "Price"), QStringLiteral("185"));
+}
+
+// The Download press while the import's intraday notice is on screen: its question waits until the user has closed
+// the notice, then is asked on its own, and the answer starts the download.
+TEST_F(MarketDataPageTest, ADownloadQuestionAskedWhileANoticeIsOpenWaitsForItAndItsAnswerStillCounts)
+{
+    LocalService hanging(LocalService::Reply::hanging());
+    f.pointServicesAt(hanging.baseUrl());
+    WinMain &w = openPage();
+    w.messageWindowHook = nullptr; // the real windows, as the user sees them
+    QTemporaryDir dir;
+    const QString intraday = dir.filePath(QStringLiteral("intraday.txt"));
+    {
+        QFile file(intraday);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("A,D,1,2,3,4,5\nA,D,1,2,3,4,5\nA,D,1,2,3,4,5\n");
+    }
+    ASSERT_TRUE(jobs().start(MarketDataJob::MetaStockImport, {intraday}, QString()));
+    ASSERT_TRUE(QTest::qWaitFor([] { return WinMessage::current() != nullptr; }, 10000));
+    QPointer<WinMessage> notice = WinMessage::current();
+    ASSERT_EQ(notice->windowTitle(), "Unable to read this file.");
+
+    chooseService("Tiingo");
+    {
+        DialogAnswerer download(QStringLiteral("Download"));
+        press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
+        QTest::qWait(100);
+        EXPECT_TRUE(download.texts.isEmpty()) << "asked while the notice is open";
+        EXPECT_FALSE(jobs().webJobRunning());
+        EXPECT_TRUE(notice && notice->isVisible());
+
+        notice->OK_Button->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !download.texts.isEmpty(); }, 5000));
+        EXPECT_TRUE(download.texts.first().startsWith("4 symbols selected. ")) << download.texts.first().toStdString();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return jobs().webJobRunning(); }, 5000));
 }
 
 TEST_F(MarketDataPageTest, BusyDownloadsStopThePressesButNotManualEntry)
