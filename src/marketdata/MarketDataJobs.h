@@ -83,8 +83,8 @@ public:
     bool start(MarketDataJob job, const QStringList &symbolsOrFiles, const QString &accessKey = {});
 
     // The full recalculation of the current client's figures, off the window's thread: a run of its own
-    // (JobRun::recalculateAll). Asked while it runs, it runs once more after it, so no
-    // change made meanwhile is missed; never two at once.
+    // (JobRun::recalculateAll). Asked while it runs, it runs once more after it, so no change made meanwhile is
+    // missed; never two at once.
     void recalculate();
 
     // Read by the web jobs at each pause.
