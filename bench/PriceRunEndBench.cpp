@@ -1,8 +1,8 @@
 // A price run of 1 and of 50 symbols on the program opened on a book of 100,000 open trades of the current client
 // (2,000 followed stocks, a fifth as many closed trades), against a stand-in Alpha Vantage on this machine that
 // answers at once, 50 ms between requests:
-// - from the press to the closing line on the banner, beside the commit of the run's last store in the same run
-//   (its floor: goal, the closing line within 0.2 s of it);
+// - from the press to the closing line on the banner, beside the commit of the store of the run's last reply in the
+//   same run (its floor: goal, the closing line within 0.2 s of it);
 // - the window's longest stall from the press through the closing line and the pages' follow-up a second and a half
 //   after it, and after the closing line alone (goal: under 0.1 s).
 // Each with the Market Data page on screen, the run started by a real press on its price button (the run's rows
@@ -138,10 +138,15 @@ void BM_PriceRunEnd(benchmark::State &state)
         QElapsedTimer sincePress;
         std::atomic<qint64> lastStoreNs{0};
         std::atomic<int> storesMade{0};
+        std::atomic<bool> replyStore{false};
         MarketDataSettings settings = jobs.settings();
         const MarketDataSettings before = settings;
-        // Called on the job's thread once a store has committed.
+        // On the job's thread: a reply's store holds its one symbol (Alpha Vantage answers one a request), a batch
+        // of a full recalculation many; the time is taken once the store has committed.
+        settings.insideStore = [&](const QStringList &symbols) { replyStore = symbols.size() == 1; };
         settings.storeHeld = [&](qint64) {
+            if (!replyStore.exchange(false))
+                return;
             lastStoreNs = sincePress.nsecsElapsed();
             ++storesMade;
         };
@@ -190,9 +195,9 @@ void BM_PriceRunEnd(benchmark::State &state)
     }
     trades->header()->setSortIndicator(-1, Qt::AscendingOrder);
     state.counters["closing_line_ms"] = closingMs;
-    state.counters["last_store_ms"] = lastStoreMs;
-    state.counters["closing_after_last_store_ms"] = closingMs - lastStoreMs;
-    state.counters["stores"] = stores;
+    state.counters["last_reply_store_ms"] = lastStoreMs;
+    state.counters["closing_after_last_reply_store_ms"] = closingMs - lastStoreMs;
+    state.counters["reply_stores"] = stores;
     state.counters["longest_stall_ms"] = longest;
     state.counters["longest_stall_after_closing_ms"] = longestAfterClosing;
 }
