@@ -3,9 +3,9 @@
 // - a MetaStock import of 1 and of 2,000 symbols: the import's longest store transaction (from its begin to the end
 //   of its commit), the longest wait of a write of the window started during it (a probe every 20 ms), and a real
 //   press on Details' Add during it, beside the same Add with no job running (its floor);
-// - a price run of 1 and of 50 symbols as the download press starts it (its full recalculation first, on the job's
-//   thread), with each page on screen: the longest time the window's event loop did not turn, from the start to
-//   the closing line and the pages' follow-up, and the longest store transaction (goal: each under about 0.2 s);
+// - a price run of 1 and of 50 symbols as the download press starts it, with each page on screen: the longest time
+//   the window's event loop did not turn, from the start to the closing line and the pages' follow-up, and the
+//   longest store transaction (goal: each under about 0.2 s);
 // - a page's menu press (Details, My Stats, My Trades, Market Data) at rest (its floor), during such a run (its
 //   third store) and just after the run's first store, the My Trades grid also sorted by a header: the window's
 //   longest stall from the press to the page listed or its figures shown (goal: under 0.1 s), the time to it, the
@@ -276,7 +276,7 @@ void BM_PriceRunStall(benchmark::State &state)
     for (auto _ : state) {
         TransactionClock clock(jobs);
         const StallClock stall;
-        if (!jobs.start(MarketDataJob::AlphavantagePrices, p.symbols.mid(0, count), QStringLiteral("KEY"), true)) {
+        if (!jobs.start(MarketDataJob::AlphavantagePrices, p.symbols.mid(0, count), QStringLiteral("KEY"))) {
             state.SkipWithError("the run did not start");
             return;
         }
@@ -340,7 +340,7 @@ void BM_PagePress(benchmark::State &state)
         std::atomic<int> stores{0};
         TransactionClock clock(jobs, &stores);
         if (duringRun) {
-            if (!jobs.start(MarketDataJob::AlphavantagePrices, p.symbols.mid(0, 50), QStringLiteral("KEY"), true)) {
+            if (!jobs.start(MarketDataJob::AlphavantagePrices, p.symbols.mid(0, 50), QStringLiteral("KEY"))) {
                 state.SkipWithError("the run did not start");
                 return;
             }

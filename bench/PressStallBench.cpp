@@ -7,7 +7,8 @@
 //   the time until then (the recalculation runs in full, on its own thread);
 // - the start: the time to the Stocks grid's rows (goal: under 2 s) and to the recalculated figures shown;
 // - a 50-symbol Alpha Vantage run as the download press starts it, against a stand-in service on this machine: the
-//   time to its first request and to its closing line;
+//   time to its first request and to its closing line (price_run_end_bench sets the closing line beside the last
+//   store);
 // - a trade Add and a client switch pressed during the full recalculation, and the window's writes during
 //   the start's integrity check: what the window waits for another connection (goal: under 100 ms).
 
@@ -240,8 +241,7 @@ void BM_Start(benchmark::State &state)
 }
 BENCHMARK(BM_Start)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// A 50-symbol Alpha Vantage run as the download press starts it (its recalculation after its stores): to its first
-// request and to its closing line.
+// A 50-symbol Alpha Vantage run as the download press starts it: to its first request and to its closing line.
 void BM_WebRun50(benchmark::State &state)
 {
     Program *opened = OpenedBook::opened<Program>(state);
@@ -264,7 +264,7 @@ void BM_WebRun50(benchmark::State &state)
             });
         const Stall s = measure(
             [&] {
-                if (!jobs.start(MarketDataJob::AlphavantagePrices, p.symbols.mid(0, 50), QStringLiteral("KEY"), true))
+                if (!jobs.start(MarketDataJob::AlphavantagePrices, p.symbols.mid(0, 50), QStringLiteral("KEY")))
                     state.SkipWithError("the run did not start");
             },
             [&] { return !jobs.webJobRunning(); });

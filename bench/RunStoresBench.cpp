@@ -91,7 +91,7 @@ void BM_PriceRunOf50Symbols(benchmark::State &state)
         runUntil([&closed] { return closed; });
         state.PauseTiming();
         QObject::disconnect(seen);
-        // The run's end (its recalculation, the pages' loads) is no part of what is timed.
+        // The pages' follow-up of the run's end is no part of what is timed.
         runUntil([&] { return !jobs.webJobRunning() && p.settled(); });
         state.ResumeTiming();
     }

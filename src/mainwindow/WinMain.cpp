@@ -49,7 +49,7 @@ WinMain::WinMain(QWidget *parent) : QWidget(parent), m_marketDataJobs(new Market
     m_marketDataJobs->setAfterStore([selectedClient](const Db &db, const QStringList &symbols) {
         Calc(db, selectedClient(db)).refreshSymbols(symbols);
     });
-    // The full recalculation a download asks for runs on its job's thread, a batch of symbols at a time.
+    // The full recalculation a step asks for runs on its job's thread, a batch of symbols at a time.
     m_marketDataJobs->setRecalculation(
         [selectedClient](const Db &db) { return Calc(db, selectedClient(db)).everySymbol(); });
     Layout();
@@ -794,7 +794,7 @@ void WinMain::marketDataJobReported(const MarketDataReport &report)
         if (!m_storedFigures->isActive())
             m_storedFigures->start();
     }
-    // The job recalculated every symbol before its first request: the pages show their figures again once.
+    // The job recalculated every symbol: the pages show their figures again once.
     if (report.recalculated && m_opened)
         figuresChanged(Changed::Figures);
     // No store follows a run's closing line: what its last stores changed shows at once.

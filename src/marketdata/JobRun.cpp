@@ -210,14 +210,6 @@ void JobRun::recalculateAll()
     }
 }
 
-void JobRun::recalculateAsked()
-{
-    if (!m_recalculates || m_recalculated)
-        return;
-    m_recalculated = true;
-    recalculateAll();
-}
-
 void JobRun::checkStop() const
 {
     if (m_thread.isInterruptionRequested())
@@ -444,7 +436,6 @@ QString JobRun::closingLine(bool stopped, const QString &failure) const
 
 void JobRun::end(MarketDataReport::Reload reload)
 {
-    recalculateAsked();
     // A run the user cleared ends like one that failed: what it did not get to is counted.
     if (m_cleared && notDownloaded() > 0) {
         m_current.clear();
@@ -529,10 +520,9 @@ void JobRun::guard(const QString &who, const QString &unit, const std::function<
         } catch (const StepGate::Refused &e) {
             throw JobFailure(e.message());
         }
-        // Each store refreshes its own symbols' figures and the current client's rows of them; the full
-        // recalculation asked for follows them (at the end's closing line, or here for a run without one).
+        // Each store refreshes its own symbols' figures and the current client's rows of them, so no run ends with
+        // a recalculation of its own.
         body();
-        recalculateAsked();
         return;
     } catch (const JobStopped &) {
         return;
@@ -547,11 +537,6 @@ void JobRun::guard(const QString &who, const QString &unit, const std::function<
     } catch (...) {
         reason = QStringLiteral("an unexpected error");
     }
-    // A failed run still leaves the figures of a full recalculation, unless it was that which failed.
-    try {
-        recalculateAsked();
-    } catch (...) {
-    }
     // The failure's text stays on the banner.
     report(MarketDataReport::closing(closingLine(true, reason), MarketDataReport::Reload::Grids));
 }
@@ -559,6 +544,5 @@ void JobRun::guard(const QString &who, const QString &unit, const std::function<
 void MarketDataRuns::recalculation(JobRun &run)
 {
     // Its progress goes once it has ended (the window clears it); a failure ends with its closing line.
-    run.setRecalculates(true);
-    run.guard(QStringLiteral("The recalculation"), QStringLiteral("figure"), [] {});
+    run.guard(QStringLiteral("The recalculation"), QStringLiteral("figure"), [&run] { run.recalculateAll(); });
 }

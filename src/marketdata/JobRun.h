@@ -141,12 +141,11 @@ public:
         int end = 0;
     };
     static QList<Batch> storeBatches(int count, const std::function<QString(int)> &symbolOf);
-    // The run ends with the full recalculation of the current client's figures, in batches of symbols stored
-    // as above, with its progress on the banner (the download press asks for it, and every press that recalculates,
-    // through MarketDataJobs::recalculate): after the run's own stores, which refresh what they change, and before
-    // its closing line, also when it failed (a stopped run leaves it to the next press). So a run's first request
-    // never waits for it. It waits on its own thread for one that runs.
-    void setRecalculates(bool recalculates) { m_recalculates = recalculates; }
+    // The full recalculation of the current client's figures, as stores of every symbol's refresh
+    // (MarketDataSettings::everySymbol) in batches as above, with its progress on the banner: the body of
+    // MarketDataJob::Recalculation, which the steps made to recalculate ask for (MarketDataJobs::recalculate). It
+    // waits on its own thread for one that runs. No other run adds it: their stores refresh what they store.
+    void recalculateAll();
 
     // Posts the run's closing line: ended, what it stored and skipped; the grids reload as asked. A run whose
     // list the user cleared before its end says that it was stopped, and what it did not download.
@@ -163,8 +162,8 @@ public:
 
     // Runs the job's body. `unit` names what the job stores ("price", "dividend") for the closing line. A
     // failure ends the job with "<who> stopped at <item>: <reason>." and what it stored and skipped on the
-    // banner, then reloads the grids; a stop ends it silently. A run asked to recalculate first does so before
-    // the body. Its stores leave every figure they touch current, so no recalculation follows the end.
+    // banner, then reloads the grids; a stop ends it silently. Its stores leave every figure they touch current, so
+    // no recalculation follows the end.
     void guard(const QString &who, const QString &unit, const std::function<void()> &body);
 
     // The pass of a web job over its symbols: each symbol in turn, read afresh from the list, announced on the
@@ -179,11 +178,6 @@ public:
 private:
     // The run's step at the gate: the data folder, and the settings folder its addresses came from.
     StepGate::Step step(bool withSettings) const;
-
-    // The full recalculation as stores of every symbol's refresh (MarketDataSettings::everySymbol), in batches.
-    void recalculateAll();
-    // recalculateAll once, for a run that asked for it.
-    void recalculateAsked();
 
     // The run's last word: "<who> ended: ..." or, with a failure, "<who> stopped at <item>: <failure>. ...".
     QString closingLine(bool stopped, const QString &failure) const;
@@ -222,7 +216,5 @@ private:
     QString m_lastNotice;         // the notice of the symbol before, while notices come in a row
     QString m_lastNoticeItem;
     bool m_noticeInPass = false;
-    bool m_recalculates = false;
-    bool m_recalculated = false;
     bool m_recalculating = false; // its stores are announced together at its end
 };

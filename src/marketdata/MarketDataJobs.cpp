@@ -102,8 +102,7 @@ MarketDataSettings MarketDataJobs::resolvedSettings() const
     return s;
 }
 
-bool MarketDataJobs::start(MarketDataJob job, const QStringList &symbolsOrFiles, const QString &accessKey,
-                           bool recalculate)
+bool MarketDataJobs::start(MarketDataJob job, const QStringList &symbolsOrFiles, const QString &accessKey)
 {
     const int i = index(job);
     if (m_running[i]) {
@@ -120,12 +119,11 @@ bool MarketDataJobs::start(MarketDataJob job, const QStringList &symbolsOrFiles,
     const quint64 generation = ++m_generation[i];
     std::shared_ptr<MarketDataShared> shared = m_shared;
     MarketDataJobThread *thread = m_threads[i];
-    const auto run = [thread, job, list, settings, shared, accessKey, symbolsOrFiles, generation, recalculate] {
+    const auto run = [thread, job, list, settings, shared, accessKey, symbolsOrFiles, generation] {
         if (settings.beforeRun)
             settings.beforeRun();
         {
             JobRun run(*thread, settings, shared, accessKey);
-            run.setRecalculates(recalculate);
             // Counted before anything can stop the run: a run stopped at its start says what it did not download.
             if (isWebJob(job))
                 run.setItemCount(list->count());
@@ -163,7 +161,7 @@ bool MarketDataJobs::start(MarketDataJob job, const QStringList &symbolsOrFiles,
 
 void MarketDataJobs::recalculate()
 {
-    if (!start(MarketDataJob::Recalculation, {}, {}, true))
+    if (!start(MarketDataJob::Recalculation, {}))
         m_recalculateAgain = true;
 }
 

@@ -77,14 +77,14 @@ public:
 
     // Starts the job: symbols for the web jobs (used as they stand, empty pieces kept), file paths for the
     // import; the access key of the chosen service. False when the job runs already, or for a web job while
-    // another web job runs. Files given while the import runs join its list and are read by that run.
-    // `recalculate`: the run ends with the full recalculation (JobRun::setRecalculates).
-    bool start(MarketDataJob job, const QStringList &symbolsOrFiles, const QString &accessKey = {},
-               bool recalculate = false);
+    // another web job runs. Files given while the import runs join its list and are read by that run. A run's
+    // stores refresh the figures of what they store (MarketDataSettings::afterStore): it ends without the full
+    // recalculation.
+    bool start(MarketDataJob job, const QStringList &symbolsOrFiles, const QString &accessKey = {});
 
     // The full recalculation of the current client's figures, off the window's thread: a run of its own
-    // (JobRun::setRecalculates, with nothing before it). Asked while it runs, it runs once more after it, so no
-    // change made meanwhile is missed; never two at once.
+    // (JobRun::recalculateAll). Asked while it runs, it runs once more after it, so no change made meanwhile is
+    // missed; never two at once.
     void recalculate();
 
     // Read by the web jobs at each pause.

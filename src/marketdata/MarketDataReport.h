@@ -29,7 +29,7 @@ struct MarketDataReport {
     Reload reload = Reload::None;
     Notice notice = Notice::None;
     QStringList stored; // a store of the job committed these symbols' market data and followed stocks' figures
-    // The job recalculated every symbol's figures (a download press's full recalculation, in batches): the pages
+    // The job recalculated every symbol's figures (the full recalculation's run, in batches): the pages
     // show their figures again once, as after a recalculation of the window's own, rather than batch by batch.
     bool recalculated = false;
 

@@ -510,24 +510,3 @@ TEST_F(FreshFiguresOfManySymbols, PressesWhileARecalculationIsHeldAreAnsweredMea
     held.restore();
     expectCurrent("the recalculations after the presses");
 }
-
-// A download asks the service before the full recalculation stores anything, and the figures it leaves are still
-// those of a full recalculation, which follows its own stores.
-TEST_F(FreshFigures, ADownloadAsksTheServiceBeforeTheRecalculation)
-{
-    count(*w);
-    QStringList order;
-    QObject::connect(&w->marketDataJobs(), &MarketDataJobs::reported, w, [&](MarketDataJob, const MarketDataReport &r) {
-        if (r.recalculated)
-            order << QStringLiteral("recalculated");
-        else if (r.kind == MarketDataReport::Kind::Progress && order.isEmpty())
-            order << r.text;
-    });
-    ++round;
-    download(ServicePanelData::kAlphavantage, true, {QStringLiteral("KO"), QStringLiteral("ZED")});
-    ASSERT_EQ(order.size(), 2) << text(order.join('|'));
-    EXPECT_FALSE(order.first().startsWith(QStringLiteral("Recalculating"))) << text(order.first());
-    EXPECT_EQ(order.last(), QStringLiteral("recalculated"));
-    EXPECT_EQ(recalculations, 1);
-    expectCurrent("the download");
-}

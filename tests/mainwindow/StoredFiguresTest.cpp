@@ -173,27 +173,65 @@ TEST_F(StoredFigures, ASecondClearChangesNothingAfterAFirst)
     EXPECT_EQ(snapshot(), first);
 }
 
-// The full recalculation of a download's press runs on its job's thread before the first request, its progress on
-// the banner: a figure gone stale (a trade's days held after a change of day) is current after a run that did not
-// download its symbol.
-TEST_F(StoredFigures, ADownloadPressRecalculatesEveryFigureOnTheJobsThread)
+// A download press's run ends with its closing line, without the full recalculation (its stores refresh what they
+// store): each service's prices and dividends reach the figures of the symbols it stored, and every stored figure
+// is then what a full recalculation stores.
+TEST_F(StoredFigures, ADownloadPressRefreshesWhatItStoresWithoutAFullRecalculation)
 {
-    for (const bool prices : {true, false}) {
-        SCOPED_TRACE(prices ? "prices" : "dividends");
-        f.db().exec("UPDATE " + DbNames::tradeLog(kDemoKey) +
-                    " SET tl_trade_daysHeld = '1' WHERE tl_trade_referenceNumber = 'ZED_1'");
-        QStringList banners;
-        const QMetaObject::Connection watch =
-            QObject::connect(&w->marketDataJobs(), &MarketDataJobs::reported, w,
-                             [&](MarketDataJob, const MarketDataReport &r) { banners << r.text; });
-        download("Alphavantage", prices, {"KO"});
-        QObject::disconnect(watch);
-        EXPECT_TRUE(banners.contains(QStringLiteral("Recalculating the figures"))) << text(banners.join('|'));
-        const QString daysHeld = f.db().scalarText("SELECT tl_trade_daysHeld FROM " + DbNames::tradeLog(kDemoKey) +
-                                                   " WHERE tl_trade_referenceNumber = 'ZED_1'");
-        EXPECT_NE(daysHeld, "1");
+    struct Case {
+        const char *service;
+        bool prices;
+        QStringList symbols;
+        // A stored figure of the symbol downloaded, as the user reads it: the trade's cash value at the new price,
+        // or the followed stock's trailing-twelve-month dividends.
+        const char *trade;
+        std::function<double(int)> cashValue;
+        const char *dividendOf;
+    };
+    const std::vector<Case> cases = {
+        {"Alphavantage", true, {"KO"}, "KO_1", [](int r) { return 10 * (400.0 + r); }, nullptr},
+        {"Tiingo", true, {"ZED"}, "ZED_1", [](int r) { return 10 * (21.5 + r); }, nullptr},
+        {"MarketStack", true, {"KO", "ZED"}, "KO_1", [](int r) { return 10 * (410.0 + r); }, nullptr},
+        {"Alphavantage", false, {"ZED"}, nullptr, {}, "ZED"},
+        {"MarketStack", false, {"KO"}, nullptr, {}, "KO"},
+    };
+    int recalculations = 0;
+    bool recalculatingShown = false;
+    QObject::connect(&w->marketDataJobs(), &MarketDataJobs::reported, w, [&](MarketDataJob, const MarketDataReport &r) {
+        recalculations += r.recalculated ? 1 : 0;
+        recalculatingShown = recalculatingShown || r.text.startsWith(QStringLiteral("Recalculating"));
+    });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.service) + (c.prices ? " prices" : " dividends"));
+        ++round;
+        recalculations = 0;
+        recalculatingShown = false;
+        const QStringList before = snapshot();
+        download(QLatin1String(c.service), c.prices, c.symbols);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(recalculations, 0);
+        EXPECT_FALSE(recalculatingShown);
+        if (c.trade) {
+            EXPECT_DOUBLE_EQ(TextConv::toDouble(TestRows::tradeValue(f.db(), kDemoKey, QLatin1String(c.trade),
+                                                                     "tl_trade_uPL_cashValue")),
+                             c.cashValue(round));
+        } else {
+            // The dividend downloaded counts in the stock's trailing-twelve-month total.
+            const QString symbol = QLatin1String(c.dividendOf);
+            const bool marketStack = c.service == std::string("MarketStack");
+            EXPECT_DOUBLE_EQ(f.db().scalarNumber("SELECT divi_amount FROM common_DividendHistory WHERE divi_symbol = ? "
+                                                 "AND divi_exDividendDate = ?",
+                                                 {symbol, day(marketStack ? -10 : -20)}),
+                             0.01 * round + (marketStack ? 0.55 : 0.25));
+            EXPECT_NEAR(TextConv::toDouble(f.stock(symbol, "sd_symbol_divi_total_ttm_inDollarsAndCents")),
+                        f.db().scalarNumber("SELECT sum(divi_amount) FROM common_DividendHistory WHERE divi_symbol = ? "
+                                            "AND divi_exDividendDate > ?",
+                                            {symbol, day(-360)}),
+                        0.005);
+        }
         const QStringList after = snapshot();
+        EXPECT_NE(after, before) << "the run changed nothing";
         Calc(f.db(), f.app.p_clientKey).recalculateAll();
-        EXPECT_EQ(snapshot(), after) << "every figure was current";
+        EXPECT_EQ(snapshot(), after) << "a stored figure was not current after the run";
     }
 }

@@ -93,9 +93,9 @@ void MarketDataDownloads::startWebJob(int job, const QString &confirmed, bool af
 {
     // What the question named: a reload of the grid while it was up drops the chosen rows, not the answer.
     const QStringList symbols = selectedSymbols(confirmed);
-    // The download's full recalculation runs first on the job's thread, so the window keeps answering.
+    // Its stores refresh the figures of what they store: the run adds no full recalculation.
     if (!jobs().isRunning(MarketDataJob(job)))
-        jobs().start(MarketDataJob(job), symbols, app().p_ServiceKey, true);
+        jobs().start(MarketDataJob(job), symbols, app().p_ServiceKey);
     if (afterStartSteps)
         emit downloadStarted();
 }
@@ -148,7 +148,7 @@ bool MarketDataDownloads::loadFromDisk()
         MetaStockFilePicker::m_TAB_MarketData_METASTOCK_GatherEODFilesFromDisk7or8Column(m_host.widget());
     if (chosen.isEmpty())
         return false;
-    jobs().start(MarketDataJob::MetaStockImport, chosen, {}, true);
+    jobs().start(MarketDataJob::MetaStockImport, chosen);
     return true;
 }
 
