@@ -51,7 +51,7 @@ QString copyWhole(const QString &path, const QString &folder, StagedFile &staged
     return staged.writeCopyOf(path, what, QStringLiteral("The backup"));
 }
 
-// A copy's step: both folders still the ones the start checked, and no job writing meanwhile.
+// A copy's step: both folders still the ones the start checked, and no job but the recalculation writing meanwhile.
 StepGate::Step copyStep(const QString &what, const QString &databaseFile, const QString &folder)
 {
     StepGate::Step step;
@@ -66,8 +66,11 @@ StepGate::Step copyStep(const QString &what, const QString &databaseFile, const 
 QString copyOnline(const QString &what, const Db &db, const QString &databaseFile, const QString &key,
                    const QString &folder, StagedFile &staged, const std::function<void()> &duringCopy)
 {
-    // Held to the end of the copy: nothing else starts meanwhile.
-    const StepGate::Alone alone(copyStep(what, databaseFile, folder));
+    // Held to the end of the copy: nothing else starts meanwhile. The copy is of one moment, so the recalculation's
+    // commits go on beside it.
+    StepGate::Step step = copyStep(what, databaseFile, folder);
+    step.readsOnly = true;
+    const StepGate::Alone alone(step);
     if (!alone.refusal().isEmpty())
         return alone.refusal();
     if (!QFileInfo(databaseFile).isFile())

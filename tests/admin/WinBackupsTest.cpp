@@ -210,7 +210,7 @@ TEST_F(WinBackupsTest, BackupAndRestoreWaitForNoJobAndSayWhy)
     WinBackups *w = openBackups();
     selectOnly(w, name);
     std::binary_semaphore release(0);
-    ClientJobThread job(QStringLiteral("job"));
+    ClientJobThread job(QStringLiteral("job"), QStringLiteral("an export"));
     job.start([&](const ClientJobs::Report &, const ClientJobs::Stop &) { release.acquire(); });
     QTRY_VERIFY(WorkerThread::anyRunning());
 
@@ -219,8 +219,11 @@ TEST_F(WinBackupsTest, BackupAndRestoreWaitForNoJobAndSayWhy)
     release.release();
     job.wait();
     ASSERT_EQ(boxes.size(), 2);
-    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("A backup cannot be done while a download or a file job runs")));
-    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("A restore cannot be done while a download or a file job runs")));
+    // The words name what runs.
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("A backup cannot be done while an export runs")))
+        << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("A restore cannot be done while an export runs")))
+        << boxes[1].toStdString();
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_EQ(docFiles(QStringLiteral("backup")), QStringList{name});
     EXPECT_EQ(ends, 0);
