@@ -94,8 +94,11 @@ QString copyOnline(const QString &what, const Db &db, const QString &databaseFil
                 throw DbError(QString::fromUtf8(sqlite3_errmsg(copy.handle())));
             const int stepped = sqlite3_backup_step(backup, -1);
             const int finished = sqlite3_backup_finish(backup);
-            if (stepped != SQLITE_DONE || finished != SQLITE_OK)
-                throw DbError(QString::fromUtf8(sqlite3_errmsg(copy.handle())));
+            // The step's own code says what failed (a damaged page of the database is SQLITE_CORRUPT).
+            if (stepped != SQLITE_DONE)
+                throw DbError(QString::fromUtf8(sqlite3_errstr(stepped)), stepped & 0xff);
+            if (finished != SQLITE_OK)
+                throw DbError(QString::fromUtf8(sqlite3_errmsg(copy.handle())), finished & 0xff);
             moment.commit();
         }
         // One file that stands alone, in the rollback journal mode every reader of a backup takes: the pages of a
@@ -108,6 +111,13 @@ QString copyOnline(const QString &what, const Db &db, const QString &databaseFil
         // A full disk in the words every writer of a file uses, naming the folder.
         if (copy.isOpen() && (sqlite3_errcode(copy.handle()) & 0xff) == SQLITE_FULL)
             return QStringLiteral("The backup cannot be written: %1").arg(staged.failure(ENOSPC));
+        if (e.unreadableFile())
+            return DatabaseDamage::described(e);
+        // A page the cipher cannot read fails the copy with no code of damage (SQLITE_ERROR): the damage check says
+        // whether the database itself is at fault.
+        if (!e.locked())
+            if (const QString damage = DatabaseDamage::found(db); !damage.isEmpty())
+                return damage;
         return QStringLiteral("The database cannot be copied for the backup: %1").arg(e.message());
     }
     if (!staged.sync())
