@@ -584,10 +584,22 @@ TEST_F(AloneSteps, BesideTheRecalculationABackupIsMadeAndAnImportOrARestoreRunsA
     EXPECT_EQ(boxes.value(boxesBefore), QStringLiteral("Complete"));
     QTRY_VERIFY_WITH_TIMEOUT(!jobThreadRunning(), 20000);
 
+    // A restore still waiting is given up with its window.
+    recalculationHeld();
+    const int endsBefore = ends;
+    press(backups->canBtn_RestoreMyData);
+    EXPECT_TRUE(backups->LabelWaiting->isVisible());
+    backups->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    storePause.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!jobs.isRunning(MarketDataJob::Recalculation), 20000);
+    QTest::qWait(100);
+    EXPECT_EQ(ends, endsBefore) << "no restore after its window closed";
+    selectWhatTheButtonsTake();
+
     recalculationHeld();
     boxesBefore = boxes.size();
     const qsizetype noticesBefore = notices.size();
-    const int endsBefore = ends;
     press(backups->canBtn_RestoreMyData);
     EXPECT_TRUE(backups->LabelWaiting->isVisible());
     EXPECT_EQ(backups->LabelWaiting->text(), waiting);
