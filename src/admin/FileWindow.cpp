@@ -62,7 +62,8 @@ void FileWindow::startJob(
     thread->start([=](const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
         // The folders the start checked, still the same: nothing is read from or written to another place.
         Db db;
-        StepGate::open(db, step, openPath, key);
+        StepGate::open(db, step, openPath, key,
+                       [&report](const QString &text) { report(ClientJobReport::status(text)); });
         job(db, report, stop);
     });
 }
@@ -91,6 +92,8 @@ void FileWindow::storeZoomNow()
 
 void FileWindow::Event_Closing()
 {
+    // A step waiting for the recalculation's end is given up with its window.
+    StepGate::cancelWait(this);
     // What the jobs said before the close is shown first: a job that has ended tells of its files itself.
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     // A running job that has not posted its end is asked to stop and left to end on its own, away from this

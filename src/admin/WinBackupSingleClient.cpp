@@ -83,7 +83,8 @@ WinBackupSingleClient::WinBackupSingleClient(PageHost &host)
                  QSize(DesignWidth, DesignHeight), QSize(DesignWidth, DesignHeight))
 {
     createControls(m_form, controls());
-    Thread_m_0_EncryptAndWriteToFile = new ClientJobThread(QStringLiteral("Thread_m_0_EncryptAndWriteToFile"), this);
+    Thread_m_0_EncryptAndWriteToFile =
+        new ClientJobThread(QStringLiteral("Thread_m_0_EncryptAndWriteToFile"), QStringLiteral("an export"), this);
     watchJob(Thread_m_0_EncryptAndWriteToFile,
              [this](const ClientJobReport &r) { Thread_m_0_EncryptAndWriteToFile_UserInterfaceUpdate(r); });
     DataView_Clients->setSelectionMode(DataGrid::SelectionMode::Single);

@@ -60,6 +60,15 @@ QList<FormControl> WinBackups::controls()
          .minimum = kSliderMinimum,
          .maximum = kSliderMaximum,
          .value = 15},
+        // The band above the list: what a press waits for.
+        {.name = "LabelWaiting",
+         .kind = K::Label,
+         .in = "window",
+         .box = {20, 0, 810, 20},
+         .anchors = "LTR",
+         .state = "hidden",
+         .textColor = QStringLiteral("#000000"),
+         .align = Qt::AlignLeft | Qt::AlignVCenter},
     };
 }
 
@@ -217,19 +226,42 @@ bool WinBackups::restoreBackup(App &a, const QString &name, const Say &say)
 bool WinBackups::canBtn_RestoreMyData_MouseDown(int, int)
 {
     const QStringList names = m_list->selectedFileNames();
-    if (names.size() != 1)
+    // A restore already waiting is the one pressed.
+    if (names.size() != 1 || StepGate::isWaiting(this))
         return false;
+    const QString name = names.first();
+    StepGate::Step step;
+    step.what = QStringLiteral("A restore");
+    // The recalculation running is no refusal: the restore waits for its end, the band saying so.
+    const QString refused = StepGate::whenFree(
+        step, this, [this](const QString &text) { showWaiting(text); },
+        [this, name] {
+            showWaiting({});
+            guarded([this, &name] { restore(name); });
+        });
+    if (!refused.isEmpty())
+        m_host.showMessageBox(refused);
+    return false;
+}
+
+void WinBackups::restore(const QString &name)
+{
     const Say say = {[this](const QString &text) { m_host.showMessageBox(text); },
                      [this](const QString &title, const QString &text, const QString &iconType) {
                          m_host.showMessageWindow(title, text, iconType);
                      }};
-    if (restoreBackup(app(), names.first(), say)) {
+    if (restoreBackup(app(), name, say)) {
         endProgram()();
-        return false;
+        return;
     }
     // A folder found changed lists nothing; the copy of the data taken before a failed replacement is listed.
-    guarded([this] { m_dataView_refresh(); });
-    return false;
+    m_dataView_refresh();
+}
+
+void WinBackups::showWaiting(const QString &text)
+{
+    LabelWaiting->setText(text);
+    LabelWaiting->setVisible(!text.isEmpty());
 }
 
 bool WinBackups::canBtn_DeleteBackups_MouseDown(int, int)

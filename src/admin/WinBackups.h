@@ -4,6 +4,7 @@
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QSlider>
 
@@ -67,6 +68,7 @@ public:
     FORM_CONTROL(CanvasButton, canBtn_DeleteBackups);
     FORM_CONTROL(QSlider, win_BackupFiles_FontSize_Slider);
     FORM_TIMER(Timer_BackupFiles_UpdateFontSize, 1000);
+    FORM_CONTROL(QLabel, LabelWaiting);
 
 protected:
     void centreButtons() override { m_centerButtons(); }
@@ -75,10 +77,14 @@ protected:
 private:
     explicit WinBackups(PageHost &host);
     static QList<FormControl> controls();
-    // True (after telling the user) while a download or a file job runs: the database is not copied or
-    // replaced under a writer.
+    // True (after telling the user) while a download or a file job runs: the database is not copied or replaced under
+    // a writer. The recalculation is no reason: a backup runs beside it, a restore waits for its end.
     static bool refusedWhileJobsRun(const QString &what, const std::function<void(const QString &)> &box);
     bool refusedWhileJobsRun(const QString &what);
+    // The restore of the backup `name` as the press asks it, once nothing it waits for runs.
+    void restore(const QString &name);
+    // The band above the list says what a press waits for; empty hides it.
+    void showWaiting(const QString &text);
 
     FileListGrid *m_list = nullptr;
 };

@@ -93,7 +93,7 @@ QList<FormControl> WinClientFiles::controls()
         {.name = "LabelStatusData",
          .kind = K::Label,
          .in = "window",
-         .box = {130, 56, 212, 20},
+         .box = {130, 56, 729, 20},
          .state = "hidden",
          .text = "0",
          .textColor = black,
@@ -119,9 +119,10 @@ WinClientFiles::WinClientFiles(PageHost &host)
                  QSize(DesignWidth, DesignHeight), kMinimumSize)
 {
     createControls(m_form, controls());
-    Thread_m_0_BuildASCIIEncryptAndWriteToFile =
-        new ClientJobThread(QStringLiteral("Thread_m_0_BuildASCIIEncryptAndWriteToFile"), this);
-    Thread_ImportSelectedClients = new ClientJobThread(QStringLiteral("Thread_ImportSelectedClients"), this);
+    Thread_m_0_BuildASCIIEncryptAndWriteToFile = new ClientJobThread(
+        QStringLiteral("Thread_m_0_BuildASCIIEncryptAndWriteToFile"), QStringLiteral("an export"), this);
+    Thread_ImportSelectedClients =
+        new ClientJobThread(QStringLiteral("Thread_ImportSelectedClients"), QStringLiteral("an import"), this);
     watchJob(Thread_m_0_BuildASCIIEncryptAndWriteToFile,
              [this](const ClientJobReport &r) { Thread_m_0_BuildASCIIEncryptAndWriteToFile_UserInterfaceUpdate(r); });
     watchJob(Thread_ImportSelectedClients,
@@ -224,7 +225,8 @@ void WinClientFiles::Timer_updateButtons_Action()
 bool WinClientFiles::canBtn_ImportSelected_MouseDown(int, int)
 {
     // An import changes the database under its own backup: not while a download or another file job runs, as
-    // neither Backup My Data nor Restore does.
+    // neither Backup My Data nor Restore does. The recalculation is no refusal: the job waits for its end at its
+    // entry, its status line saying so.
     if (const QString refused = StepGate::refusal(fileStep(QStringLiteral("An import"), true)); !refused.isEmpty()) {
         m_host.showMessageBox(refused + QStringLiteral("\nNothing was imported."));
         return false;

@@ -150,4 +150,18 @@ QString wayOut()
     return QStringLiteral("Restore a good backup with Restore My Data (Admin, then Backups).");
 }
 
+QString described(const DbError &e)
+{
+    if (!e.unreadableFile())
+        return e.message();
+    return QStringLiteral("The database is damaged: a part of it cannot be read.\n") + wayOut();
+}
+
+QString described(const std::exception &e)
+{
+    if (const auto *db = dynamic_cast<const DbError *>(&e))
+        return described(*db);
+    return QString::fromUtf8(e.what());
+}
+
 } // namespace DatabaseDamage

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <exception>
+
 class Db;
+class DbError;
 
 // What the program finds wrong with a database as a whole: SQLite's own integrity check, objects the program
 // never makes, and tables ruled otherwise than the program's own (SchemaCheck). The start tells the user of it (the
@@ -29,5 +32,12 @@ void setRowsRead(bool read);
 
 // What to do where the live database is damaged or holds what the program never makes.
 QString wayOut();
+
+// A failure of the database in words for the user: where SQLite found the file damaged (DbError::unreadableFile),
+// that it is and the way out, without SQLite's own words; otherwise its message. Every notice, box and banner line
+// that tells of a DbError takes its words from here.
+QString described(const DbError &e);
+// The same for any failure: a DbError as above, any other by its own words.
+QString described(const std::exception &e);
 
 } // namespace DatabaseDamage

@@ -65,7 +65,7 @@ QString copyWhole(const Db &db, const QString &path, const QString &folder, Stag
                        : LiveFile::copyInto(path, staged, what, writtenAs);
 }
 
-// A copy's step: both folders still the ones the start checked, and no job writing meanwhile.
+// A copy's step: both folders still the ones the start checked, and no job but the recalculation writing meanwhile.
 StepGate::Step copyStep(const QString &what, const QString &databaseFile, const QString &folder)
 {
     StepGate::Step step;
@@ -80,8 +80,11 @@ StepGate::Step copyStep(const QString &what, const QString &databaseFile, const 
 QString copyOnline(const QString &what, const Db &db, const QString &databaseFile, const QString &key,
                    const QString &folder, StagedFile &staged, const std::function<void()> &duringCopy)
 {
-    // Held to the end of the copy: nothing else starts meanwhile.
-    const StepGate::Alone alone(copyStep(what, databaseFile, folder));
+    // Held to the end of the copy: nothing else starts meanwhile. The copy is of one moment, so the recalculation's
+    // commits go on beside it.
+    StepGate::Step step = copyStep(what, databaseFile, folder);
+    step.readsOnly = true;
+    const StepGate::Alone alone(step);
     if (!alone.refusal().isEmpty())
         return alone.refusal();
     if (!QFileInfo(databaseFile).isFile())
@@ -105,8 +108,11 @@ QString copyOnline(const QString &what, const Db &db, const QString &databaseFil
                 throw DbError(QString::fromUtf8(sqlite3_errmsg(copy.handle())));
             const int stepped = sqlite3_backup_step(backup, -1);
             const int finished = sqlite3_backup_finish(backup);
-            if (stepped != SQLITE_DONE || finished != SQLITE_OK)
-                throw DbError(QString::fromUtf8(sqlite3_errmsg(copy.handle())));
+            // The step's own code says what failed (a damaged page of the database is SQLITE_CORRUPT).
+            if (stepped != SQLITE_DONE)
+                throw DbError(QString::fromUtf8(sqlite3_errstr(stepped)), stepped & 0xff);
+            if (finished != SQLITE_OK)
+                throw DbError(QString::fromUtf8(sqlite3_errmsg(copy.handle())), finished & 0xff);
             moment.commit();
         }
         // One file that stands alone, in the rollback journal mode every reader of a backup takes: the pages of a
@@ -119,6 +125,13 @@ QString copyOnline(const QString &what, const Db &db, const QString &databaseFil
         // A full disk in the words every writer of a file uses, naming the folder.
         if (copy.isOpen() && (sqlite3_errcode(copy.handle()) & 0xff) == SQLITE_FULL)
             return QStringLiteral("The backup cannot be written: %1").arg(staged.failure(ENOSPC));
+        if (e.unreadableFile())
+            return DatabaseDamage::described(e);
+        // A page the cipher cannot read fails the copy with no code of damage (SQLITE_ERROR): the damage check says
+        // whether the database itself is at fault.
+        if (!e.locked())
+            if (const QString damage = DatabaseDamage::found(db); !damage.isEmpty())
+                return damage;
         return QStringLiteral("The database cannot be copied for the backup: %1").arg(e.message());
     }
     if (!staged.sync())

@@ -1,5 +1,6 @@
 #include "backup/FollowedStockStore.h"
 
+#include "app/DatabaseDamage.h"
 #include "app/Db.h"
 #include "app/StagedFile.h"
 #include "app/StockFigures.h"
@@ -73,7 +74,7 @@ Exported exportTo(const Db &db, const QString &folder, const QDateTime &when)
         out.path = staged.path();
         out.count = int(all.size());
     } catch (const DbError &e) {
-        out.error = QStringLiteral("The followed stocks cannot be read: %1").arg(e.message());
+        out.error = QStringLiteral("The followed stocks cannot be read: %1").arg(DatabaseDamage::described(e));
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "clients/ClientJobThread.h"
 
-ClientJobThread::ClientJobThread(const QString &name, QObject *parent) : WorkerThread(name, parent)
+ClientJobThread::ClientJobThread(const QString &name, const QString &what, QObject *parent)
+    : WorkerThread(name, what, Kind::Job, parent)
 {
     qRegisterMetaType<ClientJobReport>();
 }

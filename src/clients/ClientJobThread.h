@@ -12,7 +12,8 @@ class ClientJobThread : public WorkerThread
 {
     Q_OBJECT
 public:
-    explicit ClientJobThread(const QString &name, QObject *parent = nullptr);
+    // `what` names the job in the gate's words ("an export").
+    ClientJobThread(const QString &name, const QString &what, QObject *parent = nullptr);
     ~ClientJobThread() override;
 
     // Runs `job` on the thread; whatever it throws ends it with an Error report. Its stop carries the run's

@@ -1,6 +1,7 @@
 #include "clients/ClientJobs.h"
 
 #include "app/App.h"
+#include "app/DatabaseDamage.h"
 #include "app/Db.h"
 #include "app/StagedFile.h"
 #include "clients/ClientExportText.h"
@@ -118,7 +119,7 @@ Exported exportClient(const Db &db, const QString &email, const QString &folder,
     try {
         text = ClientExportText::build(db, email, stop);
     } catch (const DbError &e) {
-        return {QStringLiteral("%1 was not exported: %2").arg(email, e.message())};
+        return {QStringLiteral("%1 was not exported: %2").arg(email, DatabaseDamage::described(e))};
     }
     if (text.stopped)
         return {{}, true};
@@ -217,7 +218,7 @@ void importFiles(const Db &db, const QStringList &fileNames, const QString &fold
         } catch (const ClientImport::Stopped &) {
             return; // the client's transaction was rolled back
         } catch (const DbError &e) {
-            refuse(e.message());
+            refuse(DatabaseDamage::described(e));
         }
     }
     report(ClientJobReport::done(imported));

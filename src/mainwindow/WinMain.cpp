@@ -25,6 +25,7 @@
 #include "platform/GridEditCommands.h"
 #include "platform/Pictures.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -36,6 +37,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 WinMain::WinMain(QWidget *parent) : QWidget(parent), m_marketDataJobs(new MarketDataJobs(this))
 {
@@ -163,6 +165,9 @@ void WinMain::CreateControls()
     // anywhere else leaves it, so its line waits until the user has read it. Its text is fitted again to a new
     // width (eventFilter).
     Banner_Canvas->installEventFilter(this);
+    // The client selector's list, whose close pays a press's recalculation.
+    m_clientList = MenuComboBox_Clients->view()->window();
+    m_clientList->installEventFilter(this);
     LabelVersion->setAttribute(Qt::WA_TransparentForMouseEvents);
     setMenuFaces();
     connectPages();
@@ -641,15 +646,35 @@ void WinMain::MenuComboBox_Clients_SelectionChanged(int, const QString &item)
     m_bookKey = a.p_clientKey;
     m_bookReplaced = a.p_clientBookReplaced;
     figuresChanged(sameBook ? Changed::Figures : Changed::Book);
-    runCalculations();
+    if (m_pressRefreshing) {
+        m_recalculationOwed = true;
+    } else {
+        m_recalculationOwed = false;
+        runCalculations();
+    }
     emit clientSwitched(app().p_clientEmail);
 }
 
 bool WinMain::MenuComboBox_Clients_MouseDown(int, int)
 {
-    // The list opens with the clients as they are now; the refresh switches to the selected one again.
+    // The list opens with the clients as they are now; the refresh switches to the selected one again, and its
+    // recalculation waits for the list: a pick there runs the press's one recalculation.
+    m_pressRefreshing = true;
     guarded([this] { m_ComboBox_Clients_Refresh(); });
+    m_pressRefreshing = false;
+    // The list opens after this handler; where it did not, nothing will close it.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_clientList || !m_clientList->isVisible())
+            payOwedRecalculation();
+    });
     return false;
+}
+
+void WinMain::payOwedRecalculation()
+{
+    if (!std::exchange(m_recalculationOwed, false))
+        return;
+    runCalculations();
 }
 
 // A client is chosen only from the list: every typed key stops here.
@@ -680,6 +705,9 @@ bool WinMain::Banner_Canvas_MouseDown(int, int)
 
 bool WinMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // The list hides before its pick is taken up: the next turn of the event loop knows whether one came.
+    if (watched == m_clientList && (event->type() == QEvent::Hide || event->type() == QEvent::HideToParent))
+        QTimer::singleShot(0, this, [this] { payOwedRecalculation(); });
     if (watched == Banner_Canvas && event->type() == QEvent::Resize && banner &&
         static_cast<QResizeEvent *>(event)->size().width() != static_cast<QResizeEvent *>(event)->oldSize().width())
         banner->refresh();

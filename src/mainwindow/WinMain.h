@@ -177,7 +177,13 @@ private:
     QTimer *m_storedFigures = nullptr;
     QSet<QString> m_storedSymbols;
     QString m_recalculationText; // the last progress the running recalculation put on the banner
-    bool m_stocksStale = false;  // the hidden Stocks grid missed stores, and loads when shown
+    // A press on the client selector owes one recalculation, paid by the pick in the list it opens or, without one,
+    // when the list closes: one press and one pick, one recalculation.
+    bool m_pressRefreshing = false;
+    bool m_recalculationOwed = false;
+    QPointer<QWidget> m_clientList; // the selector's list, watched for its close
+    void payOwedRecalculation();
+    bool m_stocksStale = false; // the hidden Stocks grid missed stores, and loads when shown
     void symbolsStored();
     void showFailure(const std::exception &failure);
     void loadPage(int index);

@@ -1,5 +1,6 @@
 #include "marketdata/JobRun.h"
 
+#include "app/DatabaseDamage.h"
 #include "marketdata/MarketDataCheck.h"
 #include "marketdata/MarketDataJobThread.h"
 #include "marketdata/MarketDataRuns.h"
@@ -531,7 +532,8 @@ void JobRun::guard(const QString &who, const QString &unit, const std::function<
     } catch (const HttpError &e) {
         reason = e.text();
     } catch (const DbError &e) {
-        reason = QStringLiteral("the database refused the data (%1)").arg(shown(e.message()));
+        reason = e.unreadableFile() ? DatabaseDamage::described(e)
+                                    : QStringLiteral("the database refused the data (%1)").arg(shown(e.message()));
     } catch (const std::exception &e) {
         reason = shown(QString::fromUtf8(e.what()));
     } catch (...) {

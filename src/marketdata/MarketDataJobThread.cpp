@@ -2,7 +2,8 @@
 
 #include "marketdata/ServiceReplies.h"
 
-MarketDataJobThread::MarketDataJobThread(const QString &name, QObject *parent) : WorkerThread(name, parent)
+MarketDataJobThread::MarketDataJobThread(const QString &name, const QString &what, Kind kind, QObject *parent)
+    : WorkerThread(name, what, kind, parent)
 {
     qRegisterMetaType<MarketDataReport>();
 }

@@ -9,7 +9,7 @@ class MarketDataJobThread : public WorkerThread
 {
     Q_OBJECT
 public:
-    explicit MarketDataJobThread(const QString &name, QObject *parent = nullptr);
+    MarketDataJobThread(const QString &name, const QString &what, Kind kind, QObject *parent = nullptr);
     ~MarketDataJobThread() override;
 
     // Starts `job` as run `generation`; `accessKey` never shows in a failure's text.

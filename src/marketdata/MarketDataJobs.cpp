@@ -31,13 +31,26 @@ const char *threadName(MarketDataJob job)
     return "TAB_MarketeData_METASTOCK_Load7or8Column_Thread";
 }
 
+// The job as a refusal of the gate names it.
+QString gateWords(MarketDataJob job)
+{
+    if (MarketDataJobs::isWebJob(job))
+        return QStringLiteral("a download");
+    return job == MarketDataJob::Recalculation ? QStringLiteral("the recalculation")
+                                               : QStringLiteral("the MetaStock import");
+}
+
 } // namespace
 
 MarketDataJobs::MarketDataJobs(QObject *parent) : QObject(parent), m_shared(std::make_shared<MarketDataShared>())
 {
     for (int i = 0; i < kJobs; ++i) {
         const auto job = MarketDataJob(i);
-        m_threads[i] = new MarketDataJobThread(QString::fromLatin1(threadName(job)), this);
+        // The recalculation only rewrites figures from what is stored, each batch its own commit: a step that runs
+        // alone reads beside it or waits for it.
+        m_threads[i] = new MarketDataJobThread(
+            QString::fromLatin1(threadName(job)), gateWords(job),
+            job == MarketDataJob::Recalculation ? WorkerThread::Kind::Background : WorkerThread::Kind::Job, this);
         connect(m_threads[i], &MarketDataJobThread::reported, this,
                 [this, job](const MarketDataReport &report) { emit reported(job, report); });
         connect(m_threads[i], &MarketDataJobThread::runEnded, this,

@@ -1,6 +1,7 @@
 #include "pages/PagePart.h"
 
 #include "app/App.h"
+#include "app/DatabaseDamage.h"
 #include "app/Db.h"
 #include "app/UserParameters.h"
 #include "app/WinMessage.h"
@@ -33,7 +34,7 @@ QList<FormControl> PagePart::declaredRows(const QList<FormControl> &rows) const
 PageMessage PagePart::failureMessage(const std::exception &failure)
 {
     if (const auto *db = dynamic_cast<const DbError *>(&failure))
-        return {QStringLiteral("Database Error"), db->message(), QStringLiteral("Stop")};
+        return {QStringLiteral("Database Error"), DatabaseDamage::described(*db), QStringLiteral("Stop")};
     return {QStringLiteral("Something went wrong"), QString::fromUtf8(failure.what()), QStringLiteral("Stop")};
 }
 
@@ -49,7 +50,8 @@ bool PagePart::guardedLoad(const QString &whatFailed, const std::function<void()
         try {
             work();
         } catch (const DbError &e) {
-            throw DbError(whatFailed + QLatin1Char('\n') + e.message());
+            // In the user's words already: the lead takes the place of SQLite's code.
+            throw DbError(whatFailed + QLatin1Char('\n') + DatabaseDamage::described(e));
         } catch (const std::exception &e) {
             throw std::runtime_error(whatFailed.toStdString() + '\n' + e.what());
         }

@@ -1,5 +1,6 @@
 #include "platform/HandlerGuard.h"
 
+#include "app/DatabaseDamage.h"
 #include "app/WinMessage.h"
 
 #include <QPointer>
@@ -32,7 +33,7 @@ void report(QWidget *window, const std::exception &failure)
         }
         return;
     }
-    WinMessage::showModal(window, QStringLiteral("Something went wrong"), QString::fromUtf8(failure.what()));
+    WinMessage::showModal(window, QStringLiteral("Something went wrong"), DatabaseDamage::described(failure));
 }
 
 // Runs the work and hands any failure to `onFailure` as a std::exception.

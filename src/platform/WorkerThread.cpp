@@ -13,7 +13,8 @@ QSet<WorkerThread *> s_all;
 
 } // namespace
 
-WorkerThread::WorkerThread(const QString &name, QObject *parent) : QThread(parent)
+WorkerThread::WorkerThread(const QString &name, const QString &what, Kind kind, QObject *parent)
+    : QThread(parent), m_what(what), m_kind(kind)
 {
     setObjectName(name);
     const QMutexLocker lock(&s_allLock);
@@ -29,14 +30,14 @@ bool WorkerThread::anyRunning()
     return false;
 }
 
-bool WorkerThread::anyOtherRunning()
+QString WorkerThread::otherRunning(Kind kind)
 {
     const QThread *self = QThread::currentThread();
     const QMutexLocker lock(&s_allLock);
     for (const WorkerThread *t : std::as_const(s_all))
-        if (t != self && t->isRunning())
-            return true;
-    return false;
+        if (t != self && t->m_kind == kind && t->isRunning())
+            return t->m_what;
+    return QString();
 }
 
 WorkerThread::~WorkerThread()

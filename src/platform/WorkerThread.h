@@ -13,13 +13,22 @@ class WorkerThread : public QThread
 public:
     using Job = std::function<void()>;
 
-    explicit WorkerThread(const QString &name, QObject *parent = nullptr);
+    // What a step that runs alone makes of the thread while it runs (StepGate): a job refuses it; a background run
+    // (the recalculation, which only rewrites figures from the data already stored, each batch its own commit) is
+    // one it runs beside when it only reads, or waits for.
+    enum class Kind { Job, Background };
+
+    // `what` names the thread's job in the gate's words: "a download", "the recalculation".
+    WorkerThread(const QString &name, const QString &what, Kind kind, QObject *parent = nullptr);
     ~WorkerThread() override;
 
-    // Whether any job thread of the program is running (a backup or restore waits for none).
+    const QString &what() const { return m_what; }
+    Kind kind() const { return m_kind; }
+
+    // Whether any job thread of the program is running.
     static bool anyRunning();
-    // The same, leaving out the calling thread (a job asking whether another runs).
-    static bool anyOtherRunning();
+    // The first running job thread of `kind` but the calling one, by its words; empty when none runs.
+    static QString otherRunning(Kind kind);
 
 protected:
     // The job of the next start().
@@ -31,4 +40,6 @@ private:
     void run() final;
 
     Job m_job;
+    const QString m_what;
+    const Kind m_kind;
 };

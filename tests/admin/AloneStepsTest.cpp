@@ -1,12 +1,14 @@
 // A step that runs alone (a backup, a restore, a client import) runs alone, both ways: while one goes on, every other
 // job started is refused in the gate's words and stores nothing; while any job runs, one is refused. The jobs are
 // found in the program: the market data jobs by their count, the file windows' jobs by the buttons and job threads
-// each window holds, so that a job added later joins the table or fails it.
+// each window holds, so that a job added later joins the table or fails it. The recalculation is no job of that
+// kind: a backup is made beside it, a restore or an import waits for its end and then runs.
 #include "AdminFixture.h"
 
 #include "admin/WinBackups.h"
 #include "admin/WinFollowedStockSetBackups.h"
 #include "backup/DatabaseBackup.h"
+#include "backup/DatabaseRestore.h"
 #include "backup/FollowedStockStore.h"
 #include "clients/ClientJobs.h"
 #include "mainwindow/StatusBanner.h"
@@ -15,6 +17,7 @@
 #include "platform/StepGate.h"
 #include "platform/WorkerThread.h"
 #include "support/LocalService.h"
+#include "support/Recalculation.h"
 #include "support/WriteLock.h"
 
 #include <QEventLoop>
@@ -98,6 +101,8 @@ protected:
         follow(QStringLiteral("KO"), {QStringLiteral("sd_symbol_note"), QStringLiteral("from the set")});
         setFile = QFileInfo(FollowedStockStore::exportTo(db(), docs()).path).fileName();
         db().exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_note = 'mine'"));
+        // The figures current, in the backup too: a recalculation that goes on beside a step changes nothing.
+        ASSERT_TRUE(recalculateAfterHandWrites(*window));
         ClientJobs::exportAll(db(), {ann}, docs(), QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)),
                               [](const ClientJobReport &) {});
         clientFile = docFiles(QStringLiteral("client")).value(0);
@@ -388,6 +393,7 @@ protected:
 TEST_F(AloneSteps, EveryJobStartedWhileAStepThatRunsAloneGoesOnIsRefusedAndStoresNothing)
 {
     const QStringList data = stored();
+    const QString recalculation = QStringLiteral("market data job %1").arg(int(MarketDataJob::Recalculation));
     const QList<Job> jobs = everyJob();
     ASSERT_GT(jobs.size(), MarketDataJobs::kJobs) << "the file windows' jobs are found too";
     for (const AloneStep &step : aloneSteps())
@@ -401,8 +407,11 @@ TEST_F(AloneSteps, EveryJobStartedWhileAStepThatRunsAloneGoesOnIsRefusedAndStore
                 run(job);
             });
             ASSERT_TRUE(started);
-            // The only job whose button is off meanwhile: the client files are not deleted from under an import.
-            if (heard.isEmpty())
+            if (job.name == recalculation && step.name == QStringLiteral("a backup"))
+                // A copy of one moment holds none of the recalculation's commits: it goes on.
+                EXPECT_FALSE(heard.contains(QStringLiteral("cannot be done"))) << heard.toStdString();
+            else if (heard.isEmpty())
+                // The only job whose button is off meanwhile: the client files are not deleted from under an import.
                 EXPECT_EQ(job.name + QLatin1Char(' ') + step.name,
                           clientFiles->objectName() + QStringLiteral(" canBtn_DeleteSelectedExports an import"));
             else
@@ -433,10 +442,12 @@ TEST_F(AloneSteps, AStepThatRunsAloneIsRefusedWhileAnyJobRuns)
                 out << t;
         return out;
     };
+    // The recalculation's thread refuses none of them (BesideTheRecalculation below).
     QSet<QString> threads;
     for (const WorkerThread *t : everyThread())
-        threads.insert(t->objectName());
-    ASSERT_EQ(qsizetype(threads.size()), MarketDataJobs::kJobs + 3);
+        if (t->kind() == WorkerThread::Kind::Job)
+            threads.insert(t->objectName());
+    ASSERT_EQ(qsizetype(threads.size()), MarketDataJobs::kJobs - 1 + 3);
     const auto runningThread = [&]() -> QString {
         for (const WorkerThread *t : everyThread())
             if (t->isRunning())
@@ -453,6 +464,8 @@ TEST_F(AloneSteps, AStepThatRunsAloneIsRefusedWhileAnyJobRuns)
     QList<Running> running;
     for (int i = 0; i < MarketDataJobs::kJobs; ++i) {
         const auto job = MarketDataJob(i);
+        if (job == MarketDataJob::Recalculation)
+            continue;
         running.append({QStringLiteral("market data job %1").arg(i), [this, job] {
                             Pause &pause = MarketDataJobs::isWebJob(job) ? requestPause : storePause;
                             pause.arm();
@@ -519,4 +532,87 @@ TEST_F(AloneSteps, AStepThatRunsAloneIsRefusedWhileAnyJobRuns)
         }
     for (const QString &t : std::as_const(threads))
         EXPECT_TRUE(held.contains(t)) << "a job thread no job of the table ran: " << t.toStdString();
+}
+
+// While the recalculation runs, Backup My Data makes its backup at the press; an import and Restore My Data are not
+// refused: each waits for the recalculation's end, saying so, and then runs.
+TEST_F(AloneSteps, BesideTheRecalculationABackupIsMadeAndAnImportOrARestoreRunsAfterItsEnd)
+{
+    selectWhatTheButtonsTake();
+    const QString waiting = QStringLiteral("Waiting for the recalculation to end…");
+    MarketDataJobs &jobs = window->marketDataJobs();
+    // The recalculation a press asks for, held in its first store.
+    const auto recalculationHeld = [&] {
+        storePause.arm();
+        ASSERT_TRUE(window->runCalculations());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return storePause.held.load(); }, 20000));
+    };
+    const auto madeSince = [this](const QStringList &before) {
+        QStringList made = documents();
+        for (const QString &file : before)
+            made.removeOne(file);
+        return made;
+    };
+
+    recalculationHeld();
+    QStringList before = documents();
+    qsizetype boxesBefore = boxes.size();
+    press(backups->canBtn_BackupMyData);
+    EXPECT_EQ(boxes.size(), boxesBefore) << boxes.value(boxesBefore).toStdString();
+    QStringList made = madeSince(before);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(made[0].endsWith(QStringLiteral(".backup")));
+    EXPECT_EQ(DatabaseRestore::check(QDir(docs()).filePath(made[0]), app.p_dbKey), QString()) << "a whole backup";
+    EXPECT_TRUE(jobs.isRunning(MarketDataJob::Recalculation)) << "made beside it";
+    storePause.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!jobs.isRunning(MarketDataJob::Recalculation), 20000);
+
+    recalculationHeld();
+    before = documents();
+    {
+        DialogAnswerer answer(
+            QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records."));
+        press(clientFiles->canBtn_ImportSelected);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clientFiles->LabelStatusData->text() == waiting; }, 20000))
+        << clientFiles->LabelStatusData->text().toStdString();
+    EXPECT_TRUE(clientFiles->LabelStatusData->isVisible());
+    EXPECT_EQ(boxes.size(), boxesBefore) << "neither refused nor ended: " << boxes.value(boxesBefore).toStdString();
+    EXPECT_EQ(madeSince(before).size(), 1) << "its own backup, taken at the press";
+    storePause.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() > boxesBefore; }, 20000));
+    EXPECT_EQ(boxes.value(boxesBefore), QStringLiteral("Complete"));
+    QTRY_VERIFY_WITH_TIMEOUT(!jobThreadRunning(), 20000);
+
+    // A restore still waiting is given up with its window.
+    recalculationHeld();
+    const int endsBefore = ends;
+    press(backups->canBtn_RestoreMyData);
+    EXPECT_TRUE(backups->LabelWaiting->isVisible());
+    backups->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    storePause.release();
+    QTRY_VERIFY_WITH_TIMEOUT(!jobs.isRunning(MarketDataJob::Recalculation), 20000);
+    QTest::qWait(100);
+    EXPECT_EQ(ends, endsBefore) << "no restore after its window closed";
+    selectWhatTheButtonsTake();
+
+    recalculationHeld();
+    boxesBefore = boxes.size();
+    const qsizetype noticesBefore = notices.size();
+    press(backups->canBtn_RestoreMyData);
+    EXPECT_TRUE(backups->LabelWaiting->isVisible());
+    EXPECT_EQ(backups->LabelWaiting->text(), waiting);
+    QTest::qWait(100);
+    EXPECT_EQ(ends, endsBefore) << "not before the recalculation's end";
+    EXPECT_EQ(notices.size(), noticesBefore);
+    EXPECT_EQ(boxes.size(), boxesBefore) << boxes.value(boxesBefore).toStdString();
+    storePause.release();
+    QTRY_COMPARE_WITH_TIMEOUT(ends, endsBefore + 1, 20000);
+    ASSERT_GT(notices.size(), noticesBefore);
+    EXPECT_EQ(notices.value(noticesBefore).title, QStringLiteral("Restore"));
+    EXPECT_EQ(boxes.size(), boxesBefore) << boxes.value(boxesBefore).toStdString();
+    EXPECT_FALSE(backups->LabelWaiting->isVisible());
+    // The next start.
+    app.p_db.open(app.p_db_file, app.p_dbKey);
 }

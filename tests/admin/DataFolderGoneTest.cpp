@@ -268,8 +268,8 @@ TEST_F(DataFolderGone, AClientImportIsRefusedWhileADownloadRuns)
     press(w->canBtn_ImportSelected);
     release.release();
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_EQ(boxes[0], QStringLiteral("An import cannot be done while a download or a file job runs. Try again when "
-                                       "it has ended.\nNothing was imported."));
+    EXPECT_EQ(boxes[0], QStringLiteral("An import cannot be done while a download runs. Try again when it has ended.\n"
+                                       "Nothing was imported."));
     EXPECT_TRUE(docFiles(QStringLiteral("backup")).isEmpty()) << "no backup is taken for an import refused";
     EXPECT_FALSE(w->Thread_ImportSelectedClients->isRunning());
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);

@@ -210,7 +210,7 @@ TEST_F(WinBackupsTest, BackupAndRestoreWaitForNoJobAndSayWhy)
     WinBackups *w = openBackups();
     selectOnly(w, name);
     std::binary_semaphore release(0);
-    ClientJobThread job(QStringLiteral("job"));
+    ClientJobThread job(QStringLiteral("job"), QStringLiteral("an export"));
     job.start([&](const ClientJobs::Report &, const ClientJobs::Stop &) { release.acquire(); });
     QTRY_VERIFY(WorkerThread::anyRunning());
 
@@ -219,8 +219,11 @@ TEST_F(WinBackupsTest, BackupAndRestoreWaitForNoJobAndSayWhy)
     release.release();
     job.wait();
     ASSERT_EQ(boxes.size(), 2);
-    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("A backup cannot be done while a download or a file job runs")));
-    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("A restore cannot be done while a download or a file job runs")));
+    // The words name what runs.
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("A backup cannot be done while an export runs")))
+        << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[1].startsWith(QStringLiteral("A restore cannot be done while an export runs")))
+        << boxes[1].toStdString();
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_EQ(docFiles(QStringLiteral("backup")), QStringList{name});
     EXPECT_EQ(ends, 0);
@@ -764,4 +767,47 @@ TEST_F(WinBackupsTest, ADamagedDatabaseIsRestoredFromAGoodBackupAndTheDataReplac
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QFile::remove(QDir(docs()).filePath(kept[0]));
     }
+}
+
+// A live database with a page that no longer reads (one bit of the file changed while the program was closed): Backup
+// My Data says in plain words that the database is damaged and names the way out, and keeps no backup.
+TEST_F(WinBackupsTest, ABackupOfADatabaseWithAPageThatDoesNotReadSaysSoInPlainWords)
+{
+    {
+        Transaction many(db());
+        for (int i = 0; i < 3000; ++i)
+            follow(QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0')),
+                   {QStringLiteral("sd_symbol_note"), QString(300, QLatin1Char('a' + i % 26))});
+        many.commit();
+    }
+    closeWindow();
+    app.closeDatabase();
+    QByteArray bytes = TestFiles::read(app.p_db_file);
+    ASSERT_GT(bytes.size(), 1000 * 1024);
+    const qsizetype at = bytes.size() / 2 + 100;
+    bytes[at] = char(bytes[at] ^ 0x01);
+    TestFiles::write(app.p_db_file, bytes);
+    app.Event_Opening();
+    open();
+    settle(*window);
+    // The start's check, and the pages that met the damage, say it in the same words.
+    QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), 20000);
+    for (const Notice &n : std::as_const(notices)) {
+        EXPECT_TRUE(n.text.contains(QStringLiteral("The database is damaged")) &&
+                    n.text.contains(QStringLiteral("Restore My Data")))
+            << n.title.toStdString() << ": " << n.text.toStdString();
+        for (const char *sqlite : {"malformed", "SQL logic error", "not a database"})
+            EXPECT_FALSE(n.text.contains(QLatin1String(sqlite)))
+                << n.title.toStdString() << ": " << n.text.toStdString();
+    }
+    boxes.clear();
+    WinBackups *w = openBackups();
+    press(w->canBtn_BackupMyData);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("The database is damaged")) &&
+                boxes[0].contains(QStringLiteral("Restore My Data")))
+        << boxes[0].toStdString();
+    for (const char *sqlite : {"malformed", "SQL logic error", "not a database"})
+        EXPECT_FALSE(boxes[0].contains(QLatin1String(sqlite))) << boxes[0].toStdString();
+    EXPECT_TRUE(docFiles(QStringLiteral("backup")).isEmpty());
 }

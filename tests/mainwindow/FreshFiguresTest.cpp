@@ -215,6 +215,49 @@ TEST_F(FreshFigures, AClientSwitchRecalculatesTheClientItMakesCurrent)
     }
 }
 
+// A press on the selector and a pick in the list it opens run one recalculation, for the client picked; a press that
+// picks nothing runs one, for the client current.
+TEST_F(FreshFigures, APressOnTheSelectorAndAPickInItsListRunOneRecalculation)
+{
+    count(*w);
+    QComboBox *box = w->MenuComboBox_Clients;
+    const auto opened = [box] {
+        QTest::mousePress(box, Qt::LeftButton);
+        if (!QTest::qWaitForWindowExposed(box->view()->window()))
+            return false;
+        // A release within a double click of the press that opened the list is that press's own.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        return true;
+    };
+    // The list closed, and the event loop turned once after it, as it does for the user.
+    const auto closed = [box] {
+        const bool hidden = QTest::qWaitFor([box] { return !box->view()->window()->isVisible(); }, 1000);
+        QTest::qWait(20);
+        return hidden;
+    };
+    for (const QString &to : {QStringLiteral("b@example.com"), App::demoAccountEmail()}) {
+        SCOPED_TRACE(text(to));
+        recalculations = 0;
+        ASSERT_TRUE(opened());
+        QAbstractItemView *list = box->view();
+        const QModelIndex row = list->model()->index(box->findText(to), box->modelColumn(), list->rootIndex());
+        ASSERT_TRUE(row.isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        ASSERT_TRUE(closed());
+        settle(*w);
+        EXPECT_EQ(f.app.p_clientEmail, to);
+        EXPECT_EQ(recalculations, 1);
+        expectCurrent("the pick");
+    }
+    recalculations = 0;
+    ASSERT_TRUE(opened());
+    QTest::keyClick(box->view(), Qt::Key_Escape);
+    ASSERT_TRUE(closed());
+    settle(*w);
+    EXPECT_EQ(f.app.p_clientEmail, App::demoAccountEmail());
+    EXPECT_EQ(recalculations, 1) << "a press that picks nothing";
+}
+
 // A restored file is whatever the backup held: the next start recalculates it, whatever stamp it carries.
 TEST_F(FreshFigures, TheStartAfterARestoreRecalculatesWhatTheBackupHeld)
 {

@@ -3,6 +3,7 @@
 // press on a trade of the trades grid that loads it into the form. The stored side is TradeEntryData.
 
 #include "pages/details/DetailsTradeForm.h"
+#include "app/DatabaseDamage.h"
 
 #include "app/App.h"
 #include "app/TextConv.h"
@@ -660,7 +661,7 @@ bool DetailsTradeForm::loadTrade(const QString &ref)
             trade = TradeEntryData::loadForm(a->p_db, a->p_clientKey, ref);
         } catch (const std::exception &e) {
             showMessage({QStringLiteral("Database Error"),
-                         QStringLiteral("The trade could not be read.\n") + QString::fromUtf8(e.what()),
+                         QStringLiteral("The trade could not be read.\n") + DatabaseDamage::described(e),
                          QStringLiteral("Stop")});
             return false;
         }

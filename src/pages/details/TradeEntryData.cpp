@@ -1,5 +1,6 @@
 #include "pages/details/TradeEntryData.h"
 
+#include "app/DatabaseDamage.h"
 #include "app/Db.h"
 #include "app/TextConv.h"
 #include "calc/Calc.h"
@@ -15,7 +16,7 @@ TradeEntryData::Result failed(const QString &what, const std::exception &e)
 {
     TradeEntryData::Result r;
     r.status = TradeEntryData::Status::Failed;
-    r.message = PageMessage{QStringLiteral("Database Error"), what + QLatin1Char('\n') + QString::fromUtf8(e.what()),
+    r.message = PageMessage{QStringLiteral("Database Error"), what + QLatin1Char('\n') + DatabaseDamage::described(e),
                             QStringLiteral("Stop")};
     return r;
 }
