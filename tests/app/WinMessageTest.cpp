@@ -363,6 +363,8 @@ TEST_F(WinMessageTest, EveryMessageAndQuestionWaitsForTheOpenOne)
                 const QString now = w->windowTitle() + "|" + (message ? readText(message) : box->text());
                 if (!shown.contains(w)) {
                     shown.insert(w, now);
+                    // A later window may be made at the address of one that went.
+                    QObject::connect(w, &QObject::destroyed, &user, [&shown, w] { shown.remove(w); });
                     seen << (message ? readText(message) : box->text());
                 } else if (shown.value(w) != now) {
                     ++changed;
