@@ -72,6 +72,16 @@ struct Seen {
 };
 
 // The text as the user reads it: a long word may carry invisible break points (which a copy leaves out).
+// The message windows and boxes on screen.
+QList<QWidget *> openMessages()
+{
+    QList<QWidget *> open;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (qobject_cast<WinMessage *>(w) || qobject_cast<QMessageBox *>(w)))
+            open << w;
+    return open;
+}
+
 QString readText(WinMessage *w)
 {
     return w->message_Label->text().remove(QChar(0x200B));
@@ -270,10 +280,7 @@ TEST_F(WinMessageTest, AMessageAskedForWhileAnotherIsOpenShowsOnceTheUserHasClos
     // The user: reads the message on screen and closes it with its OK button.
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
-        QList<QWidget *> open;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && (qobject_cast<WinMessage *>(w) || qobject_cast<QMessageBox *>(w)))
-                open << w;
+        const QList<QWidget *> open = openMessages();
         if (open.isEmpty())
             return;
         overlaps += open.size() > 1;
@@ -350,10 +357,7 @@ TEST_F(WinMessageTest, EveryMessageAndQuestionWaitsForTheOpenOne)
             // The user: reads the message on screen and closes it, or answers a question with its action.
             QTimer user;
             QObject::connect(&user, &QTimer::timeout, [&] {
-                QList<QWidget *> open;
-                for (QWidget *w : QApplication::topLevelWidgets())
-                    if (w->isVisible() && (qobject_cast<WinMessage *>(w) || qobject_cast<QMessageBox *>(w)))
-                        open << w;
+                const QList<QWidget *> open = openMessages();
                 if (open.isEmpty())
                     return;
                 overlaps += open.size() > 1;
