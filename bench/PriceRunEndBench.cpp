@@ -165,6 +165,7 @@ void BM_PriceRunEnd(benchmark::State &state)
             DialogAnswerer answer(QStringLiteral("Download"));
             QTest::mouseClick(marketData.downloads->TAB_MarketData_CanBtn_LoadDownloadPrice, Qt::LeftButton, {},
                               QPoint(5, 5));
+            answer.texts(); // the question answered, the run asked
             started = jobs.isRunning(MarketDataJob::AlphavantagePrices) || closingNs > 0;
         } else {
             started = jobs.start(MarketDataJob::AlphavantagePrices, p.symbols.mid(0, count), QStringLiteral("KEY"));

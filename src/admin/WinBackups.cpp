@@ -4,6 +4,7 @@
 #include "admin/FileListGrid.h"
 #include "app/App.h"
 #include "app/UserParameters.h"
+#include "app/WinMessage.h"
 #include "backup/BackupFileList.h"
 #include "backup/DatabaseBackup.h"
 #include "backup/DatabaseRestore.h"
@@ -24,10 +25,15 @@ QPointer<WinBackups> s_instance;
 constexpr int kSliderMinimum = 6;
 constexpr int kSliderMaximum = 96;
 
-const QString kRestoreNotice = QStringLiteral("1. A backup will be taken of the existing data.\n"
-                                              "2. The selected backup will be restored.\n"
-                                              "3. Mervolin will close.\n"
-                                              "4. Re-launch to see your data.");
+// The notice before a restore, naming the backup that will be restored.
+QString restoreNotice(const QString &name)
+{
+    return QStringLiteral("1. A backup will be taken of the existing data.\n"
+                          "2. The selected backup will be restored: %1\n"
+                          "3. Mervolin will close.\n"
+                          "4. Re-launch to see your data.")
+        .arg(BackupFileList::shownName(name));
+}
 
 } // namespace
 
@@ -200,62 +206,89 @@ bool WinBackups::canBtn_BackupMyData_MouseDown(int, int)
     return false;
 }
 
-bool WinBackups::restoreBackup(App &a, const QString &name, const Say &say)
+void WinBackups::restoreBackup(App &a, const QString &name, const Say &say,
+                               const std::function<void(bool inPlace)> &finished)
 {
-    if (refusedWhileJobsRun(QStringLiteral("A restore"), say.box))
-        return false;
+    if (refusedWhileJobsRun(QStringLiteral("A restore"), say.box)) {
+        finished(false);
+        return;
+    }
     // Everything that can refuse the restore comes before its notice, which says that the program will close: the
     // folders, the chosen backup's check, and the copy of the current data (kept also when the database is
     // damaged: the restore is the way out of that).
-    DatabaseRestore::Ready ready = DatabaseRestore::prepare(a.p_dbKey, a.p_db_file, a.p_documentsFolder, name);
-    if (!ready.saveCurrent(a.p_db, QDateTime::currentDateTime(), &a.startCopy())) {
-        say.box(ready.error());
-        return false;
+    auto ready = std::make_shared<DatabaseRestore::Ready>(
+        DatabaseRestore::prepare(a.p_dbKey, a.p_db_file, a.p_documentsFolder, name));
+    if (!ready->saveCurrent(a.p_db, QDateTime::currentDateTime(), &a.startCopy())) {
+        say.box(ready->error());
+        finished(false);
+        return;
     }
-    say.window(QStringLiteral("Restore"), kRestoreNotice, QStringLiteral("Information"));
-    // The notice is modal, so no job can be started from a window meanwhile; should one run all the same, the
-    // database is not replaced under it.
-    if (refusedWhileJobsRun(QStringLiteral("A restore"), say.box))
-        return false;
-    if (ready.putInPlace(a.p_db))
-        return true;
-    say.box(ready.error());
-    return false;
+    // The backup goes in place only once the user has closed the notice, whichever way.
+    say.window(QStringLiteral("Restore"), restoreNotice(name), QStringLiteral("Information"),
+               [&a, ready, say, finished] {
+                   // The notice is modal, so no job can be started from a window meanwhile; should one run all the
+                   // same, the database is not replaced under it.
+                   if (refusedWhileJobsRun(QStringLiteral("A restore"), say.box)) {
+                       finished(false);
+                       return;
+                   }
+                   if (ready->putInPlace(a.p_db)) {
+                       finished(true);
+                       return;
+                   }
+                   say.box(ready->error());
+                   finished(false);
+               });
 }
 
 bool WinBackups::canBtn_RestoreMyData_MouseDown(int, int)
 {
     const QStringList names = m_list->selectedFileNames();
-    // A restore already waiting is the one pressed.
-    if (names.size() != 1 || StepGate::isWaiting(this))
+    if (names.size() != 1)
         return false;
-    const QString name = names.first();
+    // A restore that waits restores the backup of the last press.
+    m_restoreName = names.first();
+    if (StepGate::isWaiting(this))
+        return false;
     StepGate::Step step;
     step.what = QStringLiteral("A restore");
     // The recalculation running is no refusal: the restore waits for its end, the band saying so.
     const QString refused = StepGate::whenFree(
-        step, this, [this](const QString &text) { showWaiting(text); },
-        [this, name] {
-            showWaiting({});
-            guarded([this, &name] { restore(name); });
-        });
+        step, this, [this](const QString &text) { showWaiting(text); }, [this] { restore(); });
     if (!refused.isEmpty())
         m_host.showMessageBox(refused);
     return false;
 }
 
-void WinBackups::restore(const QString &name)
+void WinBackups::restore()
 {
-    const Say say = {[this](const QString &text) { m_host.showMessageBox(text); },
-                     [this](const QString &title, const QString &text, const QString &iconType) {
-                         m_host.showMessageWindow(title, text, iconType);
-                     }};
-    if (restoreBackup(app(), name, say)) {
-        endProgram()();
-        return;
-    }
-    // A folder found changed lists nothing; the copy of the data taken before a failed replacement is listed.
-    m_dataView_refresh();
+    if (WinMessage::anyOpen())
+        showWaiting(QStringLiteral("Waiting for the open message to be closed…"));
+    else
+        showWaiting({});
+    // Taken up once no message is open: a press meanwhile only changes the backup it restores. Closing the window
+    // gives it up.
+    WinMessage::inTurn(this, [this] {
+        showWaiting({});
+        // The main window tells: it outlives this one.
+        PageHost *host = &m_host;
+        const Say say = {
+            [host](const QString &text) { host->showMessageBox(text); },
+            [host](const QString &title, const QString &text, const QString &iconType,
+                   const std::function<void()> &then) { host->showMessageWindow(title, text, iconType, then); }};
+        guarded([this, &say] {
+            restoreBackup(app(), m_restoreName, say, [self = QPointer<WinBackups>(this)](bool inPlace) {
+                if (inPlace) {
+                    endProgram()();
+                    return;
+                }
+                // A folder found changed lists nothing; the copy of the data taken before a failed replacement is
+                // listed.
+                if (self)
+                    self->guarded([&self] { self->m_dataView_refresh(); });
+            });
+        });
+    });
 }
 
 void WinBackups::showWaiting(const QString &text)

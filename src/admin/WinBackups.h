@@ -48,15 +48,19 @@ public:
 
     FileListGrid *fileList() const { return m_list; }
     // A restore of the backup `name` of the documents folder as the user asks for it, from this window or from a
-    // start that refused the data (WinStartRestore): everything that can refuse it first (the gate, the folders, the
-    // backup's check, the copy of the current data, kept also when the database is damaged), then the notice that
-    // the program will close, then the backup in place. True once it is in place: the program is to end. Otherwise
-    // `box` has been given the reason and the database is as it was.
+    // start that refused the data (WinStartRestore), taken up where no message is open (WinMessage::inTurn):
+    // everything that can refuse it first (the gate, the folders, the backup's check, the copy of the current data,
+    // kept also when the database is damaged), then the notice that the program will close, naming the backup, and
+    // once the user has closed it the backup in place. `finished` gets true once it is in place: the program is to
+    // end. Otherwise false, after `box` has been given the reason; the database is as it was.
     struct Say {
         std::function<void(const QString &text)> box;
-        std::function<void(const QString &title, const QString &text, const QString &iconType)> window;
+        std::function<void(const QString &title, const QString &text, const QString &iconType,
+                           const std::function<void()> &then)>
+            window;
     };
-    static bool restoreBackup(App &a, const QString &name, const Say &say);
+    static void restoreBackup(App &a, const QString &name, const Say &say,
+                              const std::function<void(bool inPlace)> &finished);
     // How the program ends once a backup is in place of the database (tests watch it instead).
     static std::function<void()> &endProgram();
 
@@ -81,10 +85,11 @@ private:
     // a writer. The recalculation is no reason: a backup runs beside it, a restore waits for its end.
     static bool refusedWhileJobsRun(const QString &what, const std::function<void(const QString &)> &box);
     bool refusedWhileJobsRun(const QString &what);
-    // The restore of the backup `name` as the press asks it, once nothing it waits for runs.
-    void restore(const QString &name);
+    // The restore of the backup the last press chose, once nothing it waits for runs and no message is open.
+    void restore();
     // The band above the list says what a press waits for; empty hides it.
     void showWaiting(const QString &text);
 
     FileListGrid *m_list = nullptr;
+    QString m_restoreName; // the backup of the last Restore press
 };

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -108,14 +109,23 @@ void WinStartRestore::restorePressed()
     const QList<QListWidgetItem *> chosen = backups_List->selectedItems();
     if (chosen.size() != 1)
         return;
-    const WinBackups::Say say = {[this](const QString &text) { WinMessage::showBox(this, text); },
-                                 [this](const QString &title, const QString &text, const QString &iconType) {
-                                     WinMessage::showModal(this, title, text, iconType);
-                                 }};
-    if (WinBackups::restoreBackup(m_app, chosen.first()->data(Qt::UserRole).toString(), say)) {
-        accept();
-        return;
-    }
-    // The copy of the data taken before a failed replacement is listed; a folder found changed lists nothing.
-    fillList();
+    const QString name = chosen.first()->data(Qt::UserRole).toString();
+    // Taken up once no message is open; a later press restores its own choice instead.
+    WinMessage::inTurn(this, [this, name] {
+        const WinBackups::Say say = {
+            [this](const QString &text) { WinMessage::showBox(this, text); },
+            [this](const QString &title, const QString &text, const QString &iconType,
+                   const std::function<void()> &then) { WinMessage::showModal(this, title, text, iconType, then); }};
+        WinBackups::restoreBackup(m_app, name, say, [self = QPointer<WinStartRestore>(this)](bool inPlace) {
+            if (!self)
+                return;
+            if (inPlace) {
+                self->accept();
+                return;
+            }
+            // The copy of the data taken before a failed replacement is listed; a folder found changed lists
+            // nothing.
+            self->fillList();
+        });
+    });
 }

@@ -4,6 +4,8 @@
 #include "app/Schema.h"
 #include "app/WinMessage.h"
 
+#include <QEventLoop>
+
 #include <exception>
 
 namespace Startup
@@ -33,7 +35,11 @@ Outcome start(App &app, const std::function<void()> &windowOpening, QWidget *mes
     // A refusal of what the file holds, or of the file itself, leaves the user a way back to a good backup from here.
     if (inFile && wayBack)
         return wayBack(app, failure) ? Outcome::Restored : Outcome::Failed;
-    WinMessage::showModal(messageParent, QStringLiteral("Major Error"), failure, QStringLiteral("Stop"));
+    // Nothing runs yet but this message: the start waits here for the user to close it, then the program ends.
+    QEventLoop closed;
+    WinMessage::showModal(messageParent, QStringLiteral("Major Error"), failure, QStringLiteral("Stop"),
+                          [&closed] { closed.quit(); });
+    closed.exec();
     return Outcome::Failed;
 }
 

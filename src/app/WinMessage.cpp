@@ -1,5 +1,7 @@
 #include "app/WinMessage.h"
 
+#include "app/DatabaseDamage.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -15,6 +17,7 @@
 #include <climits>
 #include <deque>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
 QPointer<WinMessage> WinMessage::s_instance;
@@ -36,56 +39,230 @@ constexpr int kScreenMargin = 60;
 constexpr int kBoxTextWidth = 480;
 const QChar kSoftBreak(0x200B); // zero width space: a break point that shows nothing
 
-// The messages open now (a window, a box or a question) and those asked for meanwhile, which wait for them: a
-// modal window opened inside another's event loop would leave that one's exec() under it, and the shared window
-// cannot be shown twice.
-int openMessages = 0;
-struct Waiting {
-    QPointer<QWidget> parent;
-    std::function<void(QWidget *parent)> show;
+// One message, question or step in the queue of messages. A modal window opened inside another's event loop would
+// leave that one's loop under it, and two messages on screen at once would hide one another: one is open at a time.
+struct Turn {
+    enum class Kind { Message, Question, Step } kind = Kind::Message;
+    QPointer<QObject> asker; // the window (or part of one) that asked, when one did
+    bool asked = false;
+    bool askerShown = false;   // the asker's window was on screen when it asked: hidden since, it has closed
+    bool follows = false;      // an answer or a step follows: dropped once the asker has closed
+    bool ownedByAsker = false; // the asker is the message's parent window
+    // Makes the message's window with its parent (or none), unshown; null for a step.
+    std::function<QDialog *(QWidget *owner)> make;
+    // From the event loop once the message has closed (a step: its work).
+    std::function<void()> then;
+    // Told the window once it is on screen.
+    std::function<void(QDialog *)> shown;
 };
-std::deque<Waiting> &waiting()
+
+std::deque<Turn> &waiting()
 {
-    static std::deque<Waiting> queue;
+    static std::deque<Turn> queue;
     return queue;
 }
+// The message on screen: from its show until what follows its close has run.
+bool isOpen = false;
+Turn::Kind openKind = Turn::Kind::Message;
+QPointer<QObject> openAsker;
+bool nextPosted = false;
 
-void showInTurn(QWidget *parent, std::function<void(QWidget *parent)> show);
-
-// The next waiting message, from the event loop once the closed message's own exec() has returned.
-void messageClosed()
+bool askerClosed(const Turn &t)
 {
-    if (--openMessages > 0 || waiting().empty())
-        return;
-    QTimer::singleShot(0, qApp, [] {
-        if (openMessages > 0 || waiting().empty())
-            return;
-        Waiting next = std::move(waiting().front());
-        waiting().pop_front();
-        // A window closed meanwhile leaves the message without a parent, never without a showing.
-        showInTurn(next.parent, std::move(next.show));
-    });
+    if (!t.asked)
+        return false;
+    if (!t.asker)
+        return true;
+    if (auto *w = qobject_cast<QWidget *>(t.asker.data()); w && t.askerShown)
+        return !w->window()->isVisible();
+    return false;
 }
 
-// Runs `show`, which returns once its message has closed, counting that message as open.
-void whileOpen(const std::function<void()> &show)
+WinMessage::Runner &runner()
 {
-    ++openMessages;
-    struct Closed {
-        ~Closed() { messageClosed(); }
-    } closed;
-    show();
+    static WinMessage::Runner run;
+    return run;
 }
 
-// Shows a message now, or once the open one has closed. `show` opens it within whileOpen, or counts it open
-// itself until it closes.
-void showInTurn(QWidget *parent, std::function<void(QWidget *parent)> show)
+// What follows a message runs as a handler of the window that asked does: a failure is told, never thrown into the
+// event loop.
+void runGuarded(const QPointer<QObject> &asker, const std::function<void()> &work)
 {
-    if (openMessages > 0) {
-        waiting().push_back({parent, std::move(show)});
+    if (const WinMessage::Runner &run = runner()) {
+        auto *w = qobject_cast<QWidget *>(asker.data());
+        run(w ? w->window() : nullptr, work);
         return;
     }
-    show(parent);
+    try {
+        work();
+    } catch (const std::exception &e) {
+        qWarning("What followed a message failed: %s", e.what());
+        WinMessage::showFailure(nullptr, e);
+    } catch (...) {
+        qWarning("What followed a message failed");
+        WinMessage::showFailure(nullptr, std::runtime_error("unknown error"));
+    }
+}
+
+void openNow(Turn t);
+
+// The waiting turns, in order, from the event loop while no message is open.
+void showNext()
+{
+    while (!isOpen && !waiting().empty()) {
+        Turn t = std::move(waiting().front());
+        waiting().pop_front();
+        if (t.follows && askerClosed(t))
+            continue; // its window has closed: never shown, nothing follows
+        if (t.kind == Turn::Kind::Step)
+            runGuarded(t.asker, t.then);
+        else
+            openNow(std::move(t));
+    }
+}
+
+void postNext()
+{
+    if (std::exchange(nextPosted, true))
+        return;
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            nextPosted = false;
+            showNext();
+        },
+        Qt::QueuedConnection);
+}
+
+// Takes the turn now, or after the open message and those waiting before it. One question, and one step, of an asker
+// at a time: a later one takes the place of one that waits; one on screen stands.
+void showInTurn(Turn t)
+{
+    if (t.kind != Turn::Kind::Message && t.asked) {
+        if (isOpen && openKind == t.kind && openAsker == t.asker)
+            return;
+        for (Turn &w : waiting())
+            if (w.kind == t.kind && w.asked && w.asker == t.asker) {
+                w = std::move(t);
+                return;
+            }
+    }
+    if (isOpen || !waiting().empty() || t.kind == Turn::Kind::Step) {
+        waiting().push_back(std::move(t));
+        if (!isOpen)
+            postNext();
+        return;
+    }
+    openNow(std::move(t));
+}
+
+// Watches an open message: its close, however it comes (a button, a key, the title bar, a hide, its parent's end),
+// once; and the modal windows that come up while it is open, which would hold back its input: it goes with them.
+class MessageWatch : public QObject
+{
+public:
+    MessageWatch(QDialog *message, QWidget *owner, std::function<void()> closed)
+        : QObject(message), m_message(message), m_owner(owner), m_closed(std::move(closed))
+    {
+        message->installEventFilter(this);
+        QObject::connect(message, &QDialog::finished, qApp, [fire = fireOnce()] { fire(); });
+        QObject::connect(message, &QObject::destroyed, qApp, [fire = fireOnce()] { fire(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_message) {
+            if (event->type() == QEvent::WindowBlocked)
+                QMetaObject::invokeMethod(
+                    this, [this] { goOnTop(); }, Qt::QueuedConnection);
+            else if (event->type() == QEvent::Hide && !event->spontaneous() && !m_moving)
+                fireOnce()();
+        } else if (watched == m_host && event->type() == QEvent::Hide && !event->spontaneous()) {
+            // The window it went with is closing: back to where it was shown, before that window goes.
+            moveTo(m_owner);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> fireOnce()
+    {
+        return [done = m_done, closed = m_closed] {
+            if (!std::exchange(*done, true))
+                closed();
+        };
+    }
+    void goOnTop()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (m_message && m_message->isVisible() && modal && modal != m_message && modal != m_host)
+            moveTo(modal);
+    }
+    void moveTo(QWidget *parent)
+    {
+        if (!m_message || !m_message->isVisible())
+            return;
+        if (m_host)
+            m_host->removeEventFilter(this);
+        m_host = parent != m_owner ? parent : nullptr;
+        if (m_host)
+            m_host->installEventFilter(this);
+        const QRect place = m_message->geometry();
+        m_moving = true;
+        m_message->setParent(parent, m_message->windowFlags());
+        m_message->setGeometry(place);
+        m_message->show();
+        m_moving = false;
+    }
+
+    QPointer<QDialog> m_message;
+    QPointer<QWidget> m_owner; // the window it was shown on
+    QPointer<QWidget> m_host;  // the modal window it went with, while it is with one
+    std::shared_ptr<bool> m_done = std::make_shared<bool>(false);
+    std::function<void()> m_closed;
+    bool m_moving = false;
+};
+
+void openNow(Turn t)
+{
+    QWidget *owner = t.ownedByAsker ? qobject_cast<QWidget *>(t.asker.data()) : nullptr;
+    isOpen = true;
+    openKind = t.kind;
+    openAsker = t.asker;
+    QDialog *message = t.make(owner);
+    auto turn = std::make_shared<Turn>(std::move(t));
+    new MessageWatch(message, message->parentWidget(), [turn] {
+        // Nothing opens between this close and what follows it.
+        QMetaObject::invokeMethod(
+            qApp,
+            [turn] {
+                isOpen = false;
+                openAsker = nullptr;
+                if (turn->then && !(turn->follows && askerClosed(*turn)))
+                    runGuarded(turn->asker, turn->then);
+                showNext();
+            },
+            Qt::QueuedConnection);
+    });
+    message->show();
+    if (turn->shown)
+        turn->shown(message);
+}
+
+// A turn for a message that `parent` asked for, `then` following its close.
+Turn messageTurn(Turn::Kind kind, QObject *asker, bool owned, const std::function<void()> &then)
+{
+    Turn t;
+    t.kind = kind;
+    t.asker = asker;
+    t.asked = asker != nullptr;
+    if (auto *w = qobject_cast<QWidget *>(asker))
+        t.askerShown = w->window()->isVisible();
+    t.follows = bool(then);
+    t.ownedByAsker = owned;
+    t.then = then;
+    return t;
 }
 
 QRect screenArea(const QWidget *near)
@@ -204,11 +381,14 @@ WinMessage::WinMessage(QWidget *parent)
     OK_Button->setFocus();
 }
 
-WinMessage *WinMessage::instance(QWidget *parent)
+WinMessage *WinMessage::made(QWidget *parent, const QString &title, const QString &text, const QString &iconType)
 {
-    if (!s_instance)
-        s_instance = new WinMessage(parent);
-    return s_instance;
+    auto *w = new WinMessage(parent);
+    s_instance = w;
+    w->setWindowTitle(title);
+    w->fitTo(text);
+    w->p_iconType = iconType;
+    return w;
 }
 
 WinMessage *WinMessage::current()
@@ -216,53 +396,48 @@ WinMessage *WinMessage::current()
     return s_instance && s_instance->isVisible() ? s_instance.data() : nullptr;
 }
 
-void WinMessage::showModal(QWidget *parent, const QString &title, const QString &text, const QString &iconType)
+void WinMessage::setRunner(Runner run)
 {
-    showInTurn(parent, [title, text, iconType](QWidget *owner) {
-        whileOpen([&] {
-            WinMessage *w = instance(owner);
-            w->setWindowTitle(title);
-            w->fitTo(text);
-            w->p_iconType = iconType;
-            w->Canvas1->update();
-            w->exec();
-        });
-    });
+    runner() = std::move(run);
+}
+
+bool WinMessage::anyOpen()
+{
+    return isOpen || !waiting().empty();
+}
+
+void WinMessage::showModal(QWidget *parent, const QString &title, const QString &text, const QString &iconType,
+                           const Then &then)
+{
+    Turn t = messageTurn(Turn::Kind::Message, parent, true, then);
+    t.make = [title, text, iconType](QWidget *owner) -> QDialog * {
+        WinMessage *w = made(owner, title, text, iconType);
+        w->setWindowModality(Qt::ApplicationModal);
+        return w;
+    };
+    showInTurn(std::move(t));
 }
 
 void WinMessage::showWithoutWaiting(QWidget *parent, const QString &title, const QString &text, const QString &iconType,
                                     int textPixelSize, const std::function<void(WinMessage *)> &shown)
 {
-    showInTurn(parent, [=](QWidget *owner) {
+    Turn t = messageTurn(Turn::Kind::Message, parent, true, {});
+    t.make = [=](QWidget *owner) -> QDialog * {
         // Under a modal window the notice would take no input: it goes with that window.
         if (QWidget *modal = QApplication::activeModalWidget())
             owner = modal;
-        WinMessage *w = instance(owner);
-        ++openMessages;
-        // Closed by its button, its title bar or its parent's end, once.
-        auto counted = std::make_shared<bool>(false);
-        auto closed = [counted] {
-            if (std::exchange(*counted, true))
-                return;
-            // Its deletion waits for the event loop; the next message starts from a new window.
-            s_instance = nullptr;
-            messageClosed();
-        };
-        connect(w, &QDialog::finished, qApp, closed);
-        connect(w, &QObject::destroyed, qApp, closed);
-        w->setWindowTitle(title);
+        WinMessage *w = made(owner, title, QString(), iconType);
         if (textPixelSize > 0) {
             QFont font = w->message_Label->font();
             font.setPixelSize(textPixelSize);
             w->message_Label->setFont(font);
         }
         w->fitTo(text);
-        w->p_iconType = iconType;
-        w->Canvas1->update();
-        w->show();
-        if (shown)
-            shown(w);
-    });
+        return w;
+    };
+    if (shown)
+        t.shown = [shown](QDialog *w) { shown(static_cast<WinMessage *>(w)); };
+    showInTurn(std::move(t));
 }
 
 void WinMessage::fitTo(const QString &text)
@@ -278,58 +453,72 @@ void WinMessage::fitTo(const QString &text)
         resize(width(), wanted);
 }
 
-void WinMessage::showBox(QWidget *parent, const QString &text, const QString &title, IconKind icon)
+void WinMessage::showBox(QWidget *parent, const QString &text, const QString &title, IconKind icon, const Then &then)
 {
-    showInTurn(parent, [text, title, icon](QWidget *owner) {
-        whileOpen([&] {
-            QMessageBox box(owner);
-            box.setTextFormat(Qt::PlainText); // symbols and names are data, never markup
-            if (!title.isEmpty())
-                box.setWindowTitle(title);
-            box.setIcon(icon == IconKind::Caution ? QMessageBox::Warning
-                        : icon == IconKind::Stop  ? QMessageBox::Critical
-                        : icon == IconKind::Note  ? QMessageBox::Information
-                                                  : QMessageBox::NoIcon);
-            const int highest = screenArea(owner).height() - kScreenMargin;
-            // Half the screen for the text leaves room for the detail area when the user opens it.
-            const QString shown = fitText(text, box.font(), kBoxTextWidth, highest / 2);
-            box.setText(shown);
-            if (shown != text && QString(shown).remove(kSoftBreak) != text)
-                box.setDetailedText(text);
-            box.exec();
-        });
-    });
+    Turn t = messageTurn(Turn::Kind::Message, parent, true, then);
+    t.make = [text, title, icon](QWidget *owner) -> QDialog * {
+        auto *box = new QMessageBox(owner);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->setTextFormat(Qt::PlainText); // symbols and names are data, never markup
+        if (!title.isEmpty())
+            box->setWindowTitle(title);
+        box->setIcon(icon == IconKind::Caution ? QMessageBox::Warning
+                     : icon == IconKind::Stop  ? QMessageBox::Critical
+                     : icon == IconKind::Note  ? QMessageBox::Information
+                                               : QMessageBox::NoIcon);
+        const int highest = screenArea(owner).height() - kScreenMargin;
+        // Half the screen for the text leaves room for the detail area when the user opens it.
+        const QString shown = fitText(text, box->font(), kBoxTextWidth, highest / 2);
+        box->setText(shown);
+        if (shown != text && QString(shown).remove(kSoftBreak) != text)
+            box->setDetailedText(text);
+        return box;
+    };
+    showInTurn(std::move(t));
+}
+
+void WinMessage::showFailure(QWidget *parent, const std::exception &failure)
+{
+    showModal(parent, QStringLiteral("Something went wrong"), DatabaseDamage::described(failure));
 }
 
 void WinMessage::ask(const Question &question, QObject *context, const std::function<void(Answer)> &answered)
 {
-    const QPointer<QObject> asker(context);
-    showInTurn(nullptr, [question, asker, hadAsker = context != nullptr, answered](QWidget *) {
-        Answer answer = Answer::Cancel;
-        whileOpen([&] {
-            QMessageBox box;
-            box.setObjectName(QStringLiteral("MessageDialog"));
-            box.setWindowModality(Qt::ApplicationModal);
-            box.setTextFormat(Qt::PlainText);
-            box.setText(question.text);
-            box.setIcon(question.icon == IconKind::Caution ? QMessageBox::Warning : QMessageBox::NoIcon);
-            QPushButton *action = box.addButton(question.action, QMessageBox::AcceptRole);
-            QPushButton *alternate = question.alternate.isEmpty()
-                                         ? nullptr
-                                         : box.addButton(question.alternate, QMessageBox::DestructiveRole);
-            QPushButton *cancel = box.addButton(QMessageBox::Cancel);
-            box.setDefaultButton(cancel);
-            box.setEscapeButton(cancel);
-            box.exec();
-            if (box.clickedButton() == action)
-                answer = Answer::Action;
-            else if (alternate && box.clickedButton() == alternate)
-                answer = Answer::Alternate;
-        });
-        // The window that asked may have closed while the question waited.
-        if (answered && (!hadAsker || asker))
-            answered(answer);
+    auto answer = std::make_shared<Answer>(Answer::Cancel);
+    // The question is not attached to the window that asks: modal for the whole application.
+    Turn t = messageTurn(Turn::Kind::Question, context, false, [answer, answered] {
+        if (answered)
+            answered(*answer);
     });
+    t.make = [question, answer](QWidget *) -> QDialog * {
+        auto *box = new QMessageBox;
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setObjectName(QStringLiteral("MessageDialog"));
+        box->setWindowModality(Qt::ApplicationModal);
+        box->setTextFormat(Qt::PlainText);
+        box->setText(question.text);
+        box->setIcon(question.icon == IconKind::Caution ? QMessageBox::Warning : QMessageBox::NoIcon);
+        QPushButton *action = box->addButton(question.action, QMessageBox::AcceptRole);
+        QPushButton *alternate =
+            question.alternate.isEmpty() ? nullptr : box->addButton(question.alternate, QMessageBox::DestructiveRole);
+        QPushButton *cancel = box->addButton(QMessageBox::Cancel);
+        box->setDefaultButton(cancel);
+        box->setEscapeButton(cancel);
+        // Read as it is pressed, before the box closes.
+        QObject::connect(box, &QMessageBox::buttonClicked, box, [answer, action, alternate](QAbstractButton *b) {
+            *answer = b == action ? Answer::Action : alternate && b == alternate ? Answer::Alternate : Answer::Cancel;
+        });
+        return box;
+    };
+    showInTurn(std::move(t));
+}
+
+void WinMessage::inTurn(QObject *context, const Then &step)
+{
+    Turn t = messageTurn(Turn::Kind::Step, context, false, step);
+    t.follows = true;
+    showInTurn(std::move(t));
 }
 
 QString WinMessage::fitText(const QString &text, const QFont &font, int width, int maxHeight)

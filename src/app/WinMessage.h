@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 class QLabel;
@@ -15,30 +16,37 @@ class QPushButton;
 // (title "Something went wrong", text "Error", icon kind "Caution", label font 22 px).
 //
 // Every message and every question opens through the queue below, one at a time: one asked for while another is
-// open (a job's report, a handler's failure, a check's finding, taken up inside that message's event loop, or a
-// notice arriving while the user reads another) waits until the user has closed the open one, then shows, in the
-// order asked. Nothing else can show the window: its show and exec are the queue's own.
+// open (a job's report, a handler's failure, a check's finding, or a notice arriving while the user reads another)
+// waits until the user has closed the open one, then shows, in the order asked. Nothing else can show the window:
+// its show is the queue's own. No message runs an event loop of its own: each call returns at once, and what
+// follows a message (`then`, a question's answer) runs from the event loop once the user has closed it, whichever
+// way (its buttons, Return or Escape where they answer, the title bar, its parent's end). A message with something to
+// follow belongs to the window that asked: once that window has closed it is never shown and nothing follows.
+// A message open when a modal window comes up goes with that window, so the user can still close it.
 class WinMessage : public QDialog
 {
     Q_OBJECT
 public:
     enum class IconKind { None, Caution, Stop, Note };
+    // What follows a message, once the user has closed it.
+    using Then = std::function<void()>;
 
-    // Fills in the shared window and shows it modally; returns when the user has closed it (at once when it has to
-    // wait for an open message). The window grows to the text, within the screen; a text that would not fit is cut
-    // (see fitText).
+    // Fills in a new window and shows it modally, now or once the open message has closed; `then` runs after the user
+    // has closed it. The window grows to the text, within the screen; a text that would not fit is cut (see fitText).
     static void showModal(QWidget *parent, const QString &title, const QString &text,
-                          const QString &iconType = QStringLiteral("Caution"));
-    // Shows the window without modality and returns at once: the caller goes on while the user reads it. A label
-    // font size above 0 replaces the design size for this message. `shown` gets the window when it appears.
+                          const QString &iconType = QStringLiteral("Caution"), const Then &then = {});
+    // Shows the window without modality: the caller goes on while the user reads it. A label font size above 0
+    // replaces the design size for this message. `shown` gets the window when it appears.
     static void showWithoutWaiting(QWidget *parent, const QString &title, const QString &text,
                                    const QString &iconType = QStringLiteral("Caution"), int textPixelSize = 0,
                                    const std::function<void(WinMessage *)> &shown = {});
     // A plain message box (text and OK) that fits the screen: a text too long for it shows its first
     // lines and how many more there are, and the whole text in the box's scrollable detail area. A title and an
-    // icon are optional.
+    // icon are optional; `then` runs after the user has closed it.
     static void showBox(QWidget *parent, const QString &text, const QString &title = QString(),
-                        IconKind icon = IconKind::None);
+                        IconKind icon = IconKind::None, const Then &then = {});
+    // A failure in words for the user (a damaged database told as such), as every guard shows one.
+    static void showFailure(QWidget *parent, const std::exception &failure);
 
     // A question with an action button, an alternate button (none when its caption is empty) and a cancel button,
     // the default; modal for the whole application, its text plain.
@@ -47,9 +55,21 @@ public:
         IconKind icon = IconKind::None;
     };
     enum class Answer { Action, Alternate, Cancel };
-    // Asks now, or once the open message has closed; `answered` gets the user's answer after the question has
-    // closed (before ask returns when it was asked at once), unless `context` is gone by then.
+    // Asks in its turn; `answered` gets the user's answer from the event loop once the question has closed (a close
+    // by Escape or the title bar is Cancel). One question of `context` at a time: asked again while its question
+    // waits for an open message, the later one takes its place (the user's last press is the one asked); asked while
+    // it is on screen, nothing more is asked.
     static void ask(const Question &question, QObject *context, const std::function<void(Answer)> &answered);
+    // A step of `context` that must not run under a message (a restore, whose notice says the program will close):
+    // `step` runs from the event loop once no message is open and those asked for before it have been shown. Asked
+    // again before it ran, the later step takes its place.
+    static void inTurn(QObject *context, const Then &step);
+    // Whether a message or question is on screen or waits for its turn.
+    static bool anyOpen();
+    // How what follows a message runs, from the event loop: as every handler of the asking window runs, through the
+    // guard that tells a failure on that window (HandlerGuard installs its own). The default tells it plainly.
+    using Runner = std::function<void(QWidget *window, const std::function<void()> &work)>;
+    static void setRunner(Runner runner);
 
     // The message window on screen, or null.
     static WinMessage *current();
@@ -80,8 +100,8 @@ protected:
 
 private:
     explicit WinMessage(QWidget *parent);
-    // The shared window: the open one, or a new one with the design values.
-    static WinMessage *instance(QWidget *parent);
+    // A new window with the design values, shown by the queue.
+    static WinMessage *made(QWidget *parent, const QString &title, const QString &text, const QString &iconType);
     // Only the queue shows the window.
     using QDialog::exec;
     using QDialog::open;

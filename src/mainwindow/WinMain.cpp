@@ -324,22 +324,29 @@ void WinMain::closeEvent(QCloseEvent *event)
 
 // ---------------------------------------------------------------- notices and calculations
 
-void WinMain::showMessageBox(const QString &text)
+void WinMain::showMessageBox(const QString &text, const std::function<void()> &then)
 {
     if (messageBoxHook) {
         messageBoxHook(text);
+        if (then)
+            QMetaObject::invokeMethod(
+                this, [this, then] { guarded(then); }, Qt::QueuedConnection);
         return;
     }
-    WinMessage::showBox(this, text);
+    WinMessage::showBox(this, text, QString(), WinMessage::IconKind::None, then);
 }
 
-void WinMain::showMessageWindow(const QString &title, const QString &text, const QString &iconType)
+void WinMain::showMessageWindow(const QString &title, const QString &text, const QString &iconType,
+                                const std::function<void()> &then)
 {
     if (messageWindowHook) {
         messageWindowHook(title, text, iconType);
+        if (then)
+            QMetaObject::invokeMethod(
+                this, [this, then] { guarded(then); }, Qt::QueuedConnection);
         return;
     }
-    WinMessage::showModal(this, title, text, iconType);
+    WinMessage::showModal(this, title, text, iconType, then);
 }
 
 bool WinMain::guarded(const std::function<void()> &work)

@@ -66,9 +66,11 @@ public:
     bool recalculating() const override { return m_marketDataJobs->isRunning(MarketDataJob::Recalculation); }
     bool storeFigures(const std::function<QStringList()> &write) override;
     void figuresStored() override { figuresChanged(Changed::Figures); }
-    // The defaults show the plain message box and the message window; tests read them instead.
-    void showMessageBox(const QString &text) override;
-    void showMessageWindow(const QString &title, const QString &text, const QString &iconType) override;
+    // The defaults show the plain message box and the message window; tests read them instead (what follows then
+    // runs from the event loop, as after the user's close).
+    void showMessageBox(const QString &text, const std::function<void()> &then = {}) override;
+    void showMessageWindow(const QString &title, const QString &text, const QString &iconType,
+                           const std::function<void()> &then = {}) override;
     QWidget *widget() override { return this; }
     MarketDataJobs &marketDataJobs() override { return *m_marketDataJobs; }
     std::function<void(const QString &text)> messageBoxHook;

@@ -49,9 +49,10 @@ public:
     virtual void figuresStored() = 0;
 
     // Notices: the plain message box, and the message window with its title and icon kind ("Caution",
-    // "Stop", "Note").
-    virtual void showMessageBox(const QString &text) = 0;
-    virtual void showMessageWindow(const QString &title, const QString &text, const QString &iconType) = 0;
+    // "Stop", "Note"). Each returns at once; `then` runs from the event loop once the user has closed it.
+    virtual void showMessageBox(const QString &text, const std::function<void()> &then = {}) = 0;
+    virtual void showMessageWindow(const QString &title, const QString &text, const QString &iconType,
+                                   const std::function<void()> &then = {}) = 0;
 
     // The window the pages lie on: the parent of the windows they open. Giving it the focus leaves no
     // control of a page focused.

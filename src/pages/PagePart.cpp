@@ -130,9 +130,9 @@ void PagePart::savePendingWidths(ColumnMemory *memory)
     }
 }
 
-void PagePart::showMessage(const PageMessage &message)
+void PagePart::showMessage(const PageMessage &message, const std::function<void()> &then)
 {
-    WinMessage::showModal(m_host.widget(), message.title, message.text, message.iconKind);
+    WinMessage::showModal(m_host.widget(), message.title, message.text, message.iconKind, then);
 }
 
 Page::Page(Form &form, PageHost &host, int index) : PagePart(form, host, form.page(index)), m_index(index) {}

@@ -71,8 +71,8 @@ protected:
                             const std::function<QList<GridCell>(const Record &, int number)> &cellsOf);
     // Widths still waiting for their save are stored now; a failure is logged, the window closes anyway.
     static void savePendingWidths(ColumnMemory *memory);
-    // The notice in the message window, modal on the main window.
-    void showMessage(const PageMessage &message);
+    // The notice in the message window, modal on the main window; `then` runs once the user has closed it.
+    void showMessage(const PageMessage &message, const std::function<void()> &then = {});
 
     Form &m_form;
     PageHost &m_host;

@@ -1,6 +1,5 @@
 #include "platform/HandlerGuard.h"
 
-#include "app/DatabaseDamage.h"
 #include "app/WinMessage.h"
 
 #include <QPointer>
@@ -33,7 +32,7 @@ void report(QWidget *window, const std::exception &failure)
         }
         return;
     }
-    WinMessage::showModal(window, QStringLiteral("Something went wrong"), DatabaseDamage::described(failure));
+    WinMessage::showFailure(window, failure);
 }
 
 // Runs the work and hands any failure to `onFailure` as a std::exception.
@@ -49,6 +48,12 @@ template <class OnFailure> bool attempt(const std::function<void()> &work, OnFai
     }
     return false;
 }
+
+// What follows a message (an answer, a notice's next step) comes from the event loop: through this guard too.
+[[maybe_unused]] const bool s_messagesGuarded = [] {
+    WinMessage::setRunner([](QWidget *window, const std::function<void()> &work) { HandlerGuard::run(window, work); });
+    return true;
+}();
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "admin/FileListGrid.h"
 #include "admin/WinAdmin.h"
 #include "admin/WinBackupSingleClient.h"
+#include "admin/WinBackups.h"
 #include "admin/WinClientFiles.h"
 #include "app/UserParameters.h"
 #include "platform/DataGrid.h"
@@ -34,9 +35,17 @@ struct FreshHome {
 class AdminFixture : public ::testing::Test, protected FreshHome, protected WinMainFixture
 {
 protected:
-    void SetUp() override { open(); }
+    void SetUp() override
+    {
+        // A restore ends the program: here it is counted instead.
+        WinBackups::endProgram() = [this] { ++ends; };
+        open();
+    }
     void TearDown() override
     {
+        WinBackups::endProgram() = [] { QCoreApplication::exit(0); };
+        if (WinBackups *w = WinBackups::existing())
+            w->close();
         // Whatever the test left open closes as the user would close it.
         if (WinBackupSingleClient *w = WinBackupSingleClient::existing())
             w->close();
@@ -130,6 +139,16 @@ protected:
             out << grid->cellByCaption(r, caption);
         return out;
     }
+    // Presses Restore My Data and waits for where the press leads: the program's end once the notice is closed, or a
+    // box saying why not.
+    void restoreSelected(WinBackups *w)
+    {
+        const qsizetype said = boxes.size();
+        const int ended = ends;
+        press(w->canBtn_RestoreMyData);
+        QTRY_VERIFY_WITH_TIMEOUT(ends > ended || boxes.size() > said, 30000);
+    }
+    int ends = 0; // the program's ends a restore asked for
     void waitForBox(const QString &text) { QTRY_VERIFY_WITH_TIMEOUT(boxes.contains(text), 20000); }
     // The Size cell a file should show: the space its file system reports allocated to it.
     QString allocated(const QString &name) const

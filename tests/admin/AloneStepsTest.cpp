@@ -93,7 +93,6 @@ protected:
     void SetUp() override
     {
         AdminFixture::SetUp();
-        WinBackups::endProgram() = [this] { ++ends; };
         pointServicesAt(service.baseUrl());
         setSetting(QStringLiteral("p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds"), QStringLiteral("0"));
         addClient(ann);
@@ -131,7 +130,6 @@ protected:
             if (w)
                 w->close();
         QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 30000);
-        WinBackups::endProgram() = [] { QCoreApplication::exit(0); };
         AdminFixture::TearDown();
     }
 
@@ -334,11 +332,11 @@ protected:
                      if (title == QStringLiteral("Restore"))
                          fromANestedLoop(during);
                  };
-                 press(backups->canBtn_RestoreMyData);
+                 restoreSelected(backups);
                  window->messageWindowHook = [this](const QString &title, const QString &text, const QString &icon) {
                      notices.append({title, text, icon});
                  };
-                 EXPECT_EQ(ends, endsBefore + 1) << "the restore went on";
+                 QTRY_COMPARE_WITH_TIMEOUT(ends, endsBefore + 1, 20000); // the restore went on
                  // The next start.
                  app.p_db.open(app.p_db_file, app.p_dbKey);
              }},
@@ -385,7 +383,6 @@ protected:
     }
     QSet<const ClientJobThread *> watched;
     QString heard; // what the job last started said: its banner line or its window's message
-    int ends = 0;
 };
 
 // While each step that runs alone goes on, every other job started is refused, saying what runs, and stores nothing:

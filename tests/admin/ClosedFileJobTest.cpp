@@ -62,16 +62,10 @@ QStringList listAfter(const QString &message, const QString &label)
 class ClosedFileJobTest : public AdminFixture, public ::testing::WithParamInterface<Case>
 {
 protected:
-    void SetUp() override
-    {
-        AdminFixture::SetUp();
-        WinBackups::endProgram() = [this] { ++ends; };
-    }
     void TearDown() override
     {
         ChangeGate::setChangeHook({});
         StagedFile::setPublishHook({});
-        WinBackups::endProgram() = [] { QCoreApplication::exit(0); };
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w != window.get() && w->isVisible() && qobject_cast<FileWindow *>(w))
                 w->close();
@@ -139,7 +133,6 @@ protected:
                                 QStringLiteral("cy@example.com")};
     std::atomic<bool> changing{false};
     std::atomic<bool> midway{false};
-    int ends = 0;
 };
 
 TEST_P(ClosedFileJobTest, TheChangesMadeAreWholeAndNamedWithWhatWasNotDone)
@@ -294,7 +287,7 @@ TEST_P(ClosedFileJobTest, TheChangesMadeAreWholeAndNamedWithWhatWasNotDone)
             // The restore is whole: the data saved first, the chosen backup in place, the program ended; its notice
             // told the user before any of it (what the window's timers meet after the database closed is the test's:
             // the program has ended by then).
-            EXPECT_EQ(ends, 1);
+            QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 20000);
             ASSERT_GE(notices.size(), 1);
             EXPECT_EQ(notices.first().title, QStringLiteral("Restore"));
             EXPECT_EQ(docFiles(QStringLiteral("backup")).size(), 2);

@@ -22,14 +22,8 @@
 class DataFolderGone : public AdminFixture
 {
 protected:
-    void SetUp() override
-    {
-        AdminFixture::SetUp();
-        WinBackups::endProgram() = [this] { ++ends; };
-    }
     void TearDown() override
     {
-        WinBackups::endProgram() = [] { QCoreApplication::exit(0); };
         closeFileWindows();
         AdminFixture::TearDown();
         // The folder back where it was, for the fixture's own end.
@@ -85,7 +79,6 @@ protected:
 
     QString dataFolder;
     QString moved;
-    int ends = 0;
 };
 
 TEST_F(DataFolderGone, EachStepStopsNamingTheFolderAndNothingIsMadeInItsPlace)

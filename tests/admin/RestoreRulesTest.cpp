@@ -286,7 +286,6 @@ protected:
     void SetUp() override
     {
         AdminFixture::SetUp();
-        WinBackups::endProgram() = [this] { ++ends; };
         eve = addClient(kEve);
         market(QStringLiteral("KEEP"), QStringLiteral("Keep Co"), QStringLiteral("10"));
         follow(QStringLiteral("KEEP"));
@@ -296,7 +295,6 @@ protected:
     }
     void TearDown() override
     {
-        WinBackups::endProgram() = [] { QCoreApplication::exit(0); };
         if (WinBackups *w = WinBackups::existing())
             w->close();
         AdminFixture::TearDown();
@@ -330,7 +328,7 @@ protected:
         clickRow(w->DataView_FileNames, row);
         QTRY_VERIFY(w->canBtn_RestoreMyData->isEnabled());
         ends = 0;
-        press(w->canBtn_RestoreMyData);
+        restoreSelected(w);
         ASSERT_EQ(ends, 1) << boxes.join(QLatin1Char('\n')).toStdString();
         // What the next start says, alone.
         boxes.clear();
@@ -377,7 +375,6 @@ protected:
     }
 
     QString eve;
-    int ends = 0;
 };
 
 TEST_F(RestoreRulesTest, EveryTableWithOneRuleChangedIsRefusedNamingTableAndColumnOrTaken)
@@ -625,7 +622,7 @@ TEST_F(RestoreRulesTest, ABackupWithoutRowidOrWithAColumnItsDefaultCannotFillIsR
         ASSERT_GE(row, 0);
         clickRow(w->DataView_FileNames, row);
         QTRY_VERIFY(w->canBtn_RestoreMyData->isEnabled());
-        press(w->canBtn_RestoreMyData);
+        restoreSelected(w);
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The backup cannot be restored: ") + c.reason))
             << boxes[0].toStdString();

@@ -57,6 +57,9 @@ public:
             QWidget *modal = QApplication::activeModalWidget();
             if (m_pending || !modal || !modal->isVisible())
                 return;
+            // The way back waits, as the user does, for what its press asked to show.
+            if (qobject_cast<WinStartRestore *>(modal) && WinMessage::anyOpen())
+                return;
             m_pending = true;
             QTimer::singleShot(0, modal, [this, modal] {
                 m_pending = false;

@@ -18,18 +18,6 @@
 class WinBackupsTest : public AdminFixture
 {
 protected:
-    void SetUp() override
-    {
-        AdminFixture::SetUp();
-        WinBackups::endProgram() = [this] { ++ends; };
-    }
-    void TearDown() override
-    {
-        WinBackups::endProgram() = [] { QCoreApplication::exit(0); };
-        if (WinBackups *w = WinBackups::existing())
-            w->close();
-        AdminFixture::TearDown();
-    }
     WinBackups *openBackups()
     {
         press(openAdmin()->Client_CanBtn_Backups);
@@ -68,8 +56,6 @@ protected:
             out << s.text(0);
         return out;
     }
-
-    int ends = 0;
 };
 
 TEST_F(WinBackupsTest, TheListShowsBackupFilesOnlyWithTheirSizesAndDates)
@@ -237,13 +223,14 @@ TEST_F(WinBackupsTest, RestoreNoticesSavesTheDataReplacesTheDatabaseAndEndsThePr
     follow(QStringLiteral("LATER"));
     WinBackups *w = openBackups();
     selectOnly(w, name);
-    press(w->canBtn_RestoreMyData);
+    restoreSelected(w);
 
     ASSERT_EQ(notices.size(), 1);
     EXPECT_EQ(notices[0].title, QStringLiteral("Restore"));
     EXPECT_EQ(notices[0].icon, QStringLiteral("Information"));
     EXPECT_EQ(notices[0].text, QStringLiteral("1. A backup will be taken of the existing data.\n"
-                                              "2. The selected backup will be restored.\n"
+                                              "2. The selected backup will be restored: "
+                                              "mervolin.db_2024-01-05_13:45:10.123.backup\n"
                                               "3. Mervolin will close.\n"
                                               "4. Re-launch to see your data."));
     EXPECT_EQ(ends, 1);
@@ -268,7 +255,7 @@ TEST_F(WinBackupsTest, ABadBackupIsRefusedBeforeAnyNoticeAndTheDataStaysAsItWas)
     for (const char *bad : {"mervolin.db_2024-01-05_13.45.10.999.backup", "foreign.BACKUP"}) {
         boxes.clear();
         selectOnly(w, QString::fromLatin1(bad));
-        press(w->canBtn_RestoreMyData);
+        restoreSelected(w);
         ASSERT_EQ(boxes.size(), 1) << bad;
         EXPECT_FALSE(boxes[0].isEmpty());
         EXPECT_TRUE(notices.isEmpty()) << "the notice that the program will close comes only for a restore that will";
@@ -300,7 +287,7 @@ TEST_F(WinBackupsTest, ACraftedClientListIsRefusedWithTheReasonAndTheDataStaysAs
     ASSERT_TRUE(WriteLock::waitForIdleTimers(w));
     const QByteArray before = TestFiles::read(app.p_db_file);
     selectOnly(w, name);
-    press(w->canBtn_RestoreMyData);
+    restoreSelected(w);
 
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("v5_bad'key"))) << boxes[0].toStdString();
@@ -407,7 +394,7 @@ TEST_F(WinBackupsTest, ABackupTheNextStartCouldNotOpenOrThatHoldsATriggerIsRefus
         SCOPED_TRACE(c.what);
         boxes.clear();
         selectOnly(w, QStringLiteral("crafted%1.backup").arg(++n));
-        press(w->canBtn_RestoreMyData);
+        restoreSelected(w);
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes[0].contains(c.reason)) << boxes[0].toStdString();
         EXPECT_EQ(ends, 0);
@@ -428,7 +415,7 @@ TEST_F(WinBackupsTest, ABackupTheStartCompletesIsRestoredAndTheNextStartOpensIt)
     craft(name, {QStringLiteral("DELETE FROM user_Parameters"), QStringLiteral("DROP TABLE user_dvColumns_MyTrades")});
     WinBackups *w = openBackups();
     selectOnly(w, name);
-    press(w->canBtn_RestoreMyData);
+    restoreSelected(w);
     ASSERT_EQ(ends, 1) << boxes.join(QLatin1Char('\n')).toStdString();
 
     // The next start: the program's start on the restored file, then its windows anew.
@@ -460,7 +447,7 @@ TEST_F(WinBackupsTest, ABackupInWalModeIsRestoredInTheProgramsModeAndALaterBacku
                  "INSERT INTO \"" + demo + "_tl\" (tl_trade_referenceNumber, tl_trade_symbol) VALUES ('R1', 'KO')"});
     WinBackups *w = openBackups();
     selectOnly(w, name);
-    press(w->canBtn_RestoreMyData);
+    restoreSelected(w);
     ASSERT_EQ(ends, 1) << boxes.join(QLatin1Char('\n')).toStdString();
 
     // The next start, then a trade and a backup through the window.
@@ -553,6 +540,7 @@ TEST_F(WinBackupsTest, TheMessageAboutADamagedBackupFitsTheScreenWithOkVisible)
     WinBackups *w = openBackups();
     selectOnly(w, flipped);
     press(w->canBtn_RestoreMyData);
+    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty() && !WinMessage::anyOpen(), 20000);
     watch.stop();
 
     ASSERT_FALSE(text.isEmpty());
@@ -578,7 +566,7 @@ TEST_F(WinBackupsTest, DeleteRemovesTheSelectedFilesOfTheFolderOnly)
     {
         DialogAnswerer answer(QStringLiteral("Cancel"));
         press(w->canBtn_DeleteBackups);
-        EXPECT_EQ(answer.texts, QStringList{QStringLiteral("Are you sure you want to delete these backups?")});
+        EXPECT_EQ(answer.texts(), QStringList{QStringLiteral("Are you sure you want to delete these backups?")});
     }
     EXPECT_EQ(QDir(docs()).entryList(QDir::Files).size(), 3);
     {
@@ -635,7 +623,7 @@ TEST_F(WinBackupsTest, ASwappedDocumentsFolderIsRefusedBeforeTheRestoreNoticeAnd
     ASSERT_TRUE(QFile::copy(QDir(moved).filePath(name), QDir(docs()).filePath(name)));
     writeDoc(QStringLiteral("ann@example.com_2024-01-05_13.45.10.123.client"));
 
-    press(w->canBtn_RestoreMyData);
+    restoreSelected(w);
     EXPECT_TRUE(notices.isEmpty()) << "no notice of a restore that cannot happen";
     EXPECT_EQ(ends, 0);
     ASSERT_EQ(boxes.size(), 1);
@@ -729,7 +717,7 @@ TEST_F(WinBackupsTest, ADamagedDatabaseIsRestoredFromAGoodBackupAndTheDataReplac
         db().scalarText(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         const QByteArray damagedBytes = TestFiles::read(app.p_db_file);
         selectOnly(w, good);
-        press(w->canBtn_RestoreMyData);
+        restoreSelected(w);
         ASSERT_EQ(ends, 1) << boxes.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(notices.size(), 1);
         EXPECT_EQ(boxes.size(), 1);
@@ -758,7 +746,7 @@ TEST_F(WinBackupsTest, ADamagedDatabaseIsRestoredFromAGoodBackupAndTheDataReplac
         boxes.clear();
         notices.clear();
         selectOnly(w, kept[0]);
-        press(w->canBtn_RestoreMyData);
+        restoreSelected(w);
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes[0].contains(c.found)) << boxes[0].toStdString();
         EXPECT_TRUE(notices.isEmpty()) << "no notice of a restore that is refused";

@@ -195,8 +195,8 @@ TEST_F(WinClientFilesTest, DeleteThenImportBringsTheExportedTradesBackAfterABack
     {
         DialogAnswerer answer(QStringLiteral("Delete then import each client."));
         press(w->canBtn_ImportSelected);
-        ASSERT_EQ(answer.texts.size(), 1);
-        EXPECT_EQ(answer.texts.first(),
+        ASSERT_EQ(answer.texts().size(), 1);
+        EXPECT_EQ(answer.texts().first(),
                   QStringLiteral("Select desired action.\nNote: A backup will be done prior to importing."));
     }
     EXPECT_EQ(w->p_selectedClientsAsArray, QStringList({name}));
@@ -373,7 +373,7 @@ TEST_F(WinClientFilesTest, DeleteSelectedAsksThenRemovesTheFilesByTheirRealNames
     {
         DialogAnswerer answer(QStringLiteral("Cancel"));
         press(w->canBtn_DeleteSelectedExports);
-        EXPECT_EQ(answer.texts, QStringList({"Confirm delete of these client backups."}));
+        EXPECT_EQ(answer.texts(), QStringList({"Confirm delete of these client backups."}));
     }
     EXPECT_EQ(docFiles(QStringLiteral("*")).size(), 3);
     EXPECT_EQ(w->DataView_FileNames->selectedRowCount(), 2);

@@ -348,7 +348,7 @@ TEST_F(WinFollowedStockSetBackupsTest, DeleteRemovesTheSelectedFilesAfterConfirm
     {
         DialogAnswerer answer(QStringLiteral("Cancel"));
         press(w->canBtn_DeleteSelectedExports);
-        EXPECT_EQ(answer.texts, QStringList{QStringLiteral("Confirm delete of these followed stocks exports.")});
+        EXPECT_EQ(answer.texts(), QStringList{QStringLiteral("Confirm delete of these followed stocks exports.")});
     }
     EXPECT_EQ(w->DataView_FileNames->rowCount(), 3);
     {

@@ -256,17 +256,30 @@ TEST_F(WinMessageTest, OneSharedWindowThatStartsAfreshAfterClosing)
     EXPECT_EQ(WinMessage::current(), nullptr);
 }
 
-TEST_F(WinMessageTest, ShowModalWaitsForOk)
+// The call returns at once; what follows the message runs once the user has pressed OK, from the event loop.
+TEST_F(WinMessageTest, WhatFollowsAMessageRunsOnlyOnceTheUserHasPressedOk)
 {
     Seen seen;
+    bool followed = false;
+    bool closedFirst = false;
+    WinMessage::showModal(nullptr, "Date Error", "The sell date is before the buy date.", "Stop", [&] {
+        followed = true;
+        closedFirst = !WinMessage::current();
+    });
+    ASSERT_TRUE(WinMessage::current());
+    EXPECT_TRUE(WinMessage::current()->isModal());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(followed) << "nothing follows before the user's close";
     pressOkWhenShown(&seen);
-    WinMessage::showModal(nullptr, "Date Error", "The sell date is before the buy date.", "Stop");
+    QTRY_VERIFY(followed);
+    EXPECT_TRUE(closedFirst);
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.title, "Date Error");
     EXPECT_EQ(seen.text, "The sell date is before the buy date.");
     EXPECT_EQ(seen.kind, "Stop");
     flushDeletes();
     EXPECT_EQ(WinMessage::current(), nullptr);
+    EXPECT_FALSE(WinMessage::anyOpen());
 }
 
 // A message asked for while another is open (a check's finding, a job's report, a handler's failure, each taken up
@@ -759,16 +772,14 @@ TEST_F(WinMessageTest, ALongTextIsCutToWhatFitsTheScreenWithTheCountOfTheRest)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        std::optional<Shown> shown;
-        QTimer::singleShot(0, [&] {
-            WinMessage *w = WinMessage::current();
-            ASSERT_NE(w, nullptr);
-            shown = takeShown(w);
-            QTest::keyClick(w, Qt::Key_Return);
-        });
         WinMessage::showModal(nullptr, "Major Error", c.text, "Stop");
+        WinMessage *w = WinMessage::current();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        const std::optional<Shown> shown = takeShown(w);
+        QTest::keyClick(w, Qt::Key_Return);
+        QTRY_VERIFY(!WinMessage::anyOpen());
         flushDeletes();
-        ASSERT_TRUE(shown.has_value());
         EXPECT_LE(shown->window.height(), screen.height());
         EXPECT_LE(shown->textWidth, shown->label.width());
         EXPECT_LE(shown->textHeight, shown->label.height());

@@ -195,8 +195,8 @@ protected:
         {
             DialogAnswerer answer(QStringLiteral("Download"));
             press(p.downloads->TAB_MarketData_CanBtn_LoadDownloadPrice);
-            ASSERT_EQ(answer.texts.size(), 1);
-            EXPECT_TRUE(answer.texts.first().endsWith(QStringLiteral("\n\nKO,ZED"))) << text(answer.texts.first());
+            ASSERT_EQ(answer.texts().size(), 1);
+            EXPECT_TRUE(answer.texts().first().endsWith(QStringLiteral("\n\nKO,ZED"))) << text(answer.texts().first());
         }
         ASSERT_TRUE(w->marketDataJobs().webJobRunning());
         showPage(g.page);

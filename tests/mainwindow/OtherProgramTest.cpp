@@ -169,7 +169,7 @@ TEST_F(OtherProgram, OpeningTheFileAfterEachKindOfConnectionOfTheProgramLosesNoC
     pressListRow(window->DataView_FileNames, backup);
     QTRY_VERIFY(window->canBtn_RestoreMyData->isEnabled());
     press(window->canBtn_RestoreMyData);
-    EXPECT_EQ(ends, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 20000);
     EXPECT_TRUE(visited);
     EXPECT_EQ(integrity(), QStringLiteral("ok"));
     // The backup was made in the sixth step, before its visit: it holds the two rows of each of the five visits

@@ -181,8 +181,8 @@ TEST_F(WriteBack, EveryWindowStoresTheRecordsTheUserEditedWholeAndNothingElse)
                               TextConv::isNumber(expected[c]) ? QString::number(TextConv::toDouble(expected[c]))
                                                               : expected[c])
                         << text(kMarketColumns[c]);
-                const bool told = !answer.texts.isEmpty();
-                EXPECT_EQ(told, meanwhile && !edited.empty()) << text(answer.texts.join(QLatin1Char('\n')));
+                const bool told = !answer.texts().isEmpty();
+                EXPECT_EQ(told, meanwhile && !edited.empty()) << text(answer.texts().join(QLatin1Char('\n')));
             }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/WinMessage.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -9,7 +11,8 @@
 
 // Answers the message dialogs a test's action brings up, as a user would: records each dialog's text, then
 // clicks the button with the given caption, or presses Return (the default button) when the caption is
-// empty. Keep it alive around the action.
+// empty. Keep it alive around the action. An answer arrives from the event loop, as the user's does: reading the
+// texts, and the end of its scope, wait until the questions asked meanwhile are answered and what follows them ran.
 class DialogAnswerer
 {
 public:
@@ -19,7 +22,7 @@ public:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
-            texts << box->text();
+            m_texts << box->text();
             if (m_caption.isEmpty()) {
                 QTest::keyClick(box, Qt::Key_Return);
                 return;
@@ -34,9 +37,33 @@ public:
         });
         m_poll.start(5);
     }
-    QStringList texts;
+    ~DialogAnswerer() { settle(); }
+    DialogAnswerer(const DialogAnswerer &) = delete;
+    DialogAnswerer &operator=(const DialogAnswerer &) = delete;
+
+    // The texts of the dialogs answered so far, once none is left to answer.
+    const QStringList &texts()
+    {
+        settle();
+        return m_texts;
+    }
 
 private:
+    // Until nothing waits for the user but a message this answerer does not answer (a notice of the program's own).
+    // A test reading the texts then finds what is missing.
+    static void settle()
+    {
+        const bool rested = QTest::qWaitFor(
+            [] {
+                WinMessage *notice = WinMessage::current();
+                return !WinMessage::anyOpen() || (notice && notice->isVisible());
+            },
+            20000);
+        if (!rested)
+            qWarning("A message still waits for its turn or for what follows it");
+    }
+
+    QStringList m_texts;
     QString m_caption;
     QTimer m_poll;
 };

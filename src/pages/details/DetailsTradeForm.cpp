@@ -19,6 +19,7 @@
 
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -282,13 +283,15 @@ void DetailsTradeForm::refuseTypedDate(QLineEdit *field)
     // The focus may be leaving for a button the user pressed: that press must not go on with the
     // replacement date as if it had been typed.
     m_dateRefusedThisPress = true;
-    showMessage(*message);
     field->setText(TextConv::todaySql());
-    // The focus is still on its way to where the user sent it: take it back once it has arrived.
-    QTimer::singleShot(0, field, [this, field] {
-        m_dateRefusedThisPress = false;
-        field->setFocus();
-        field->selectAll();
+    QTimer::singleShot(0, field, [this] { m_dateRefusedThisPress = false; });
+    // The focus comes back to the field for the user to mend once they have read the message.
+    const QPointer<QLineEdit> refused(field);
+    showMessage(*message, [refused] {
+        if (!refused)
+            return;
+        refused->setFocus();
+        refused->selectAll();
     });
 }
 

@@ -271,8 +271,9 @@ bool WinMarketDataManualEntry::ManualEntry_CanBtn_Save_MouseDown()
     if (!ManualEntryData::save(m_db, e, currentClientKey(), m_shown, &replaced))
         return false; // a blank symbol or price: nothing is written, the window stays
     if (!replaced.isEmpty()) {
-        // Values stored while the window was open gave way to the user's: the user learns which.
-        WinMessage::showBox(this, replaced, QStringLiteral("Saved"), WinMessage::IconKind::Note);
+        // Values stored while the window was open gave way to the user's: the user learns which, on the window
+        // that opened this one, since this one closes now.
+        WinMessage::showBox(parentWidget(), replaced, QStringLiteral("Saved"), WinMessage::IconKind::Note);
     }
     done(Saved);
     emit changes()->saved(e.symbol.trimmed());

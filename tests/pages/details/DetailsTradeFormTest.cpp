@@ -77,6 +77,12 @@ public:
         m_poll.start(5);
     }
     QList<PageMessage> shown;
+    // Until every message asked for has been shown, closed and what follows it has run.
+    static void settle()
+    {
+        if (!QTest::qWaitFor([] { return !WinMessage::anyOpen(); }, 20000))
+            ADD_FAILURE() << "a message is still open";
+    }
 
 private:
     QTimer m_poll;
@@ -274,8 +280,13 @@ protected:
         EXPECT_TRUE(d->tradeForm->p_TAB_Details_Ledger_LoadedReferenceNumber.isEmpty());
     }
 
-    // The messages shown since the last look, each closed at once so that no test waits on one.
-    QList<PageMessage> shownMessages() { return std::exchange(messages.shown, {}); }
+    // The messages shown since the last look, each closed at once so that no test waits on one, once what follows
+    // them has run.
+    QList<PageMessage> shownMessages()
+    {
+        MessageCatcher::settle();
+        return std::exchange(messages.shown, {});
+    }
 
     QTemporaryDir dir;
     App a;

@@ -273,14 +273,14 @@ TEST_F(MarketDataPageTest, ConfirmationsNameCountServiceAndSymbols)
         chooseService(c.service);
         DialogAnswerer cancel; // Return: the default button, Cancel
         press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
-        EXPECT_EQ(cancel.texts, QStringList{QString::fromUtf8(c.price)}) << c.service.toStdString();
+        EXPECT_EQ(cancel.texts(), QStringList{QString::fromUtf8(c.price)}) << c.service.toStdString();
     }
     for (const char *s : {"Alphavantage", "MarketStack"}) {
         chooseService(s);
         DialogAnswerer cancel(QStringLiteral("Cancel"));
         press(buttons().TAB_MarketData_CanBtn_LoadDownloadDividends);
         const QString name = QString::fromUtf8(s) == "MarketStack" ? "Marketstack" : "Alphavantage";
-        EXPECT_EQ(cancel.texts,
+        EXPECT_EQ(cancel.texts(),
                   QStringList{"Download dividends for these symbols from " + name + "? \n\nAA,AAPL,IBM,KO"});
     }
     EXPECT_FALSE(jobs().webJobRunning());
@@ -292,9 +292,9 @@ TEST_F(MarketDataPageTest, ConfirmationsNameCountServiceAndSymbols)
     {
         DialogAnswerer cancel;
         press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
-        ASSERT_EQ(cancel.texts.size(), 1);
-        EXPECT_TRUE(cancel.texts.first().startsWith("2 symbols selected. ")) << cancel.texts.first().toStdString();
-        EXPECT_TRUE(cancel.texts.first().endsWith("\n\nAAPL,KO")) << cancel.texts.first().toStdString();
+        ASSERT_EQ(cancel.texts().size(), 1);
+        EXPECT_TRUE(cancel.texts().first().startsWith("2 symbols selected. ")) << cancel.texts().first().toStdString();
+        EXPECT_TRUE(cancel.texts().first().endsWith("\n\nAAPL,KO")) << cancel.texts().first().toStdString();
     }
     EXPECT_EQ(service.requestCount(), 0);
 }
@@ -312,14 +312,14 @@ TEST_F(MarketDataPageTest, NoSymbolsForAnEmptyList)
         chooseService(s);
         DialogAnswerer none;
         press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
-        EXPECT_TRUE(none.texts.isEmpty()) << s.toStdString();
+        EXPECT_TRUE(none.texts().isEmpty()) << s.toStdString();
     }
     // The dividend button answers the same, asks nothing and sends nothing.
     for (const QString &s : {QStringLiteral("Alphavantage"), QStringLiteral("MarketStack")}) {
         chooseService(s);
         DialogAnswerer none(QStringLiteral("Download"));
         press(buttons().TAB_MarketData_CanBtn_LoadDownloadDividends);
-        EXPECT_TRUE(none.texts.isEmpty()) << s.toStdString();
+        EXPECT_TRUE(none.texts().isEmpty()) << s.toStdString();
     }
     EXPECT_EQ(f.boxes, QStringList(6, QStringLiteral("No Symbols")));
     EXPECT_FALSE(jobs().webJobRunning());
@@ -358,8 +358,8 @@ TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
     {
         DialogAnswerer download(QStringLiteral("Download"));
         press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
-        ASSERT_EQ(download.texts.size(), 1);
-        EXPECT_TRUE(download.texts.first().startsWith("2 symbols selected. "));
+        ASSERT_EQ(download.texts().size(), 1);
+        EXPECT_TRUE(download.texts().first().startsWith("2 symbols selected. "));
     }
     // The press reloads the grid a second later; the download is still on its first symbol then.
     ASSERT_TRUE(page->TAB_MarketData_Timer_LoadStocks->isRunning());
@@ -425,13 +425,13 @@ TEST_F(MarketDataPageTest, ADownloadQuestionAskedWhileANoticeIsOpenWaitsForItAnd
         DialogAnswerer download(QStringLiteral("Download"));
         press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
         QTest::qWait(100);
-        EXPECT_TRUE(download.texts.isEmpty()) << "asked while the notice is open";
+        EXPECT_TRUE(download.texts().isEmpty()) << "asked while the notice is open";
         EXPECT_FALSE(jobs().webJobRunning());
         EXPECT_TRUE(notice && notice->isVisible());
 
         notice->OK_Button->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !download.texts.isEmpty(); }, 5000));
-        EXPECT_TRUE(download.texts.first().startsWith("4 symbols selected. ")) << download.texts.first().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !download.texts().isEmpty(); }, 5000));
+        EXPECT_TRUE(download.texts().first().startsWith("4 symbols selected. ")) << download.texts().first().toStdString();
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return jobs().webJobRunning(); }, 5000));
 }
@@ -452,7 +452,7 @@ TEST_F(MarketDataPageTest, BusyDownloadsStopThePressesButNotManualEntry)
     press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
     press(buttons().TAB_MarketData_CanBtn_LoadDownloadDividends);
     press(buttons().TAB_MarketData_ServiceFormat_CanBtn_Throttle);
-    EXPECT_TRUE(none.texts.isEmpty());
+    EXPECT_TRUE(none.texts().isEmpty());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(WinThrottle::existing(), nullptr);
 
@@ -543,7 +543,7 @@ TEST_F(MarketDataPageTest, AReloadDropsTheChosenRowsSoTheButtonsTakeWhatTheGridL
     {
         DialogAnswerer cancel(QStringLiteral("Cancel"));
         press(buttons().TAB_MarketData_CanBtn_LoadDownloadDividends);
-        EXPECT_EQ(cancel.texts, QStringList{"Download dividends for these symbols from Alphavantage? \n\nAAPL"});
+        EXPECT_EQ(cancel.texts(), QStringList{"Download dividends for these symbols from Alphavantage? \n\nAAPL"});
     }
 
     // Emptying the search lists every row again, none of them chosen.
@@ -564,9 +564,9 @@ TEST_F(MarketDataPageTest, AReloadDropsTheChosenRowsSoTheButtonsTakeWhatTheGridL
     {
         DialogAnswerer download(QStringLiteral("Download"));
         press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
-        ASSERT_EQ(download.texts.size(), 1);
-        EXPECT_TRUE(download.texts.first().startsWith("3 symbols selected. ")) << download.texts.first().toStdString();
-        EXPECT_TRUE(download.texts.first().endsWith("\n\nAAPL,IBM,KO")) << download.texts.first().toStdString();
+        ASSERT_EQ(download.texts().size(), 1);
+        EXPECT_TRUE(download.texts().first().startsWith("3 symbols selected. ")) << download.texts().first().toStdString();
+        EXPECT_TRUE(download.texts().first().endsWith("\n\nAAPL,IBM,KO")) << download.texts().first().toStdString();
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
     EXPECT_EQ(service.targets(), (QStringList{"/query?function=GLOBAL_QUOTE&symbol=AAPL&apikey=demo-key",
@@ -592,8 +592,8 @@ TEST_F(MarketDataPageTest, ARunAsksForTheConfirmedSymbolsWhenTheGridReloadsUnder
     {
         DialogAnswerer download(QStringLiteral("Download"));
         press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
-        ASSERT_EQ(download.texts.size(), 1);
-        EXPECT_TRUE(download.texts.first().endsWith("\n\nKO")) << download.texts.first().toStdString();
+        ASSERT_EQ(download.texts().size(), 1);
+        EXPECT_TRUE(download.texts().first().endsWith("\n\nKO")) << download.texts().first().toStdString();
     }
     EXPECT_EQ(grid()->selectedRows(), QList<int>{3}) << "the grid reloaded under the question";
     EXPECT_EQ(page->p_TAB_MarketData_DataView_SymbolsSelectedAsString, QStringLiteral("KO"));
@@ -650,8 +650,8 @@ TEST_F(MarketDataPageTest, ShownAgainTheGridListsTheStocksFollowedMeanwhile)
     {
         DialogAnswerer cancel;
         press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
-        ASSERT_EQ(cancel.texts.size(), 1);
-        EXPECT_TRUE(cancel.texts.first().endsWith("\n\nAA,AAPL,IBM,KO,XOM")) << cancel.texts.first().toStdString();
+        ASSERT_EQ(cancel.texts().size(), 1);
+        EXPECT_TRUE(cancel.texts().first().endsWith("\n\nAA,AAPL,IBM,KO,XOM")) << cancel.texts().first().toStdString();
     }
 
     // Unfollowed on Details.

@@ -156,8 +156,8 @@ TEST_F(ManualEntryWindowTest, AnImplausiblePriceIsRefusedWithAMessageAndTheTypin
     {
         DialogAnswerer ok;
         press(w->ManualEntry_CanBtn_Save);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !ok.texts.isEmpty(); }));
-        EXPECT_EQ(ok.texts, QStringList{"the price \"0\" is 0."});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ok.texts().isEmpty(); }));
+        EXPECT_EQ(ok.texts(), QStringList{"the price \"0\" is 0."});
     }
     EXPECT_TRUE(alive && alive->isVisible());
     EXPECT_EQ(w->ManualEntry_TextField_PriceClose->text(), QStringLiteral("0"));
@@ -175,7 +175,7 @@ TEST_F(ManualEntryWindowTest, DeleteAsksFirst)
     {
         DialogAnswerer returnKey; // Return chooses the default button, Cancel
         press(w->ManualEntry_CanBtn_Delete);
-        ASSERT_EQ(returnKey.texts, QStringList{"Delete symbol and dividends for \nKO"});
+        ASSERT_EQ(returnKey.texts(), QStringList{"Delete symbol and dividends for \nKO"});
     }
     EXPECT_TRUE(alive && alive->isVisible());
     EXPECT_EQ(w->ManualEntry_TextField_Symbol->text(), QStringLiteral("KO"));
@@ -281,7 +281,7 @@ TEST(ManualEntryWindowGuard, ALockedDatabaseOnSaveOrDeleteIsShownAndTheWindowSta
     {
         DialogAnswerer confirm(QStringLiteral("Delete"));
         QTest::mouseClick(w->ManualEntry_CanBtn_Delete, Qt::LeftButton, {}, QPoint(10, 10));
-        ASSERT_EQ(confirm.texts.size(), 1);
+        ASSERT_EQ(confirm.texts().size(), 1);
     }
     ASSERT_EQ(f.notices.size(), 2);
     EXPECT_EQ(f.notices[1].title, "Database Error");

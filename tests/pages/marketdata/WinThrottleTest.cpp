@@ -173,8 +173,8 @@ TEST_F(ThrottleWindowLocked, ClosingWhileTheSaveFailsKeepsTheValueUnlessTheUserD
     {
         DialogAnswerer keep; // Return: the default button
         w->close();          // the save is still pending
-        ASSERT_EQ(keep.texts.size(), 1);
-        EXPECT_EQ(keep.texts[0], "The pause of 400 milliseconds could not be stored (database is locked).\n\n"
+        ASSERT_EQ(keep.texts().size(), 1);
+        EXPECT_EQ(keep.texts()[0], "The pause of 400 milliseconds could not be stored (database is locked).\n\n"
                                  "Close the window anyway and go back to the stored pause of 1000 milliseconds?");
     }
     ASSERT_TRUE(alive && alive->isVisible());
@@ -185,7 +185,7 @@ TEST_F(ThrottleWindowLocked, ClosingWhileTheSaveFailsKeepsTheValueUnlessTheUserD
     {
         DialogAnswerer drop(QStringLiteral("Close Anyway"));
         w->close();
-        EXPECT_EQ(drop.texts.size(), 1);
+        EXPECT_EQ(drop.texts().size(), 1);
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }));
     EXPECT_EQ(closed, 1);
