@@ -431,7 +431,8 @@ TEST_F(MarketDataPageTest, ADownloadQuestionAskedWhileANoticeIsOpenWaitsForItAnd
 
         notice->OK_Button->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !download.texts().isEmpty(); }, 5000));
-        EXPECT_TRUE(download.texts().first().startsWith("4 symbols selected. ")) << download.texts().first().toStdString();
+        EXPECT_TRUE(download.texts().first().startsWith("4 symbols selected. "))
+            << download.texts().first().toStdString();
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return jobs().webJobRunning(); }, 5000));
 }
@@ -565,7 +566,8 @@ TEST_F(MarketDataPageTest, AReloadDropsTheChosenRowsSoTheButtonsTakeWhatTheGridL
         DialogAnswerer download(QStringLiteral("Download"));
         press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
         ASSERT_EQ(download.texts().size(), 1);
-        EXPECT_TRUE(download.texts().first().startsWith("3 symbols selected. ")) << download.texts().first().toStdString();
+        EXPECT_TRUE(download.texts().first().startsWith("3 symbols selected. "))
+            << download.texts().first().toStdString();
         EXPECT_TRUE(download.texts().first().endsWith("\n\nAAPL,IBM,KO")) << download.texts().first().toStdString();
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));

@@ -175,7 +175,7 @@ TEST_F(ThrottleWindowLocked, ClosingWhileTheSaveFailsKeepsTheValueUnlessTheUserD
         w->close();          // the save is still pending
         ASSERT_EQ(keep.texts().size(), 1);
         EXPECT_EQ(keep.texts()[0], "The pause of 400 milliseconds could not be stored (database is locked).\n\n"
-                                 "Close the window anyway and go back to the stored pause of 1000 milliseconds?");
+                                   "Close the window anyway and go back to the stored pause of 1000 milliseconds?");
     }
     ASSERT_TRUE(alive && alive->isVisible());
     EXPECT_EQ(w->Slider_Time_Integer->value(), 400);
