@@ -7,6 +7,7 @@
 
 #include "admin/WinBackups.h"
 #include "admin/WinFollowedStockSetBackups.h"
+#include "backup/BackupFileList.h"
 #include "backup/DatabaseBackup.h"
 #include "backup/DatabaseRestore.h"
 #include "backup/FollowedStockStore.h"
@@ -529,6 +530,43 @@ TEST_F(AloneSteps, AStepThatRunsAloneIsRefusedWhileAnyJobRuns)
         }
     for (const QString &t : std::as_const(threads))
         EXPECT_TRUE(held.contains(t)) << "a job thread no job of the table ran: " << t.toStdString();
+}
+
+// A restore waiting for the recalculation's end, pressed again on another row, restores the backup of the last press,
+// byte for byte, and its notice names that one.
+TEST_F(AloneSteps, ARestorePressedAgainOnAnotherRowWhileItWaitsRestoresTheLastOneChosen)
+{
+    follow(QStringLiteral("LATER"));
+    const QString later = QFileInfo(DatabaseBackup::write(db(), app.p_db_file, app.p_dbKey, docs(),
+                                                          QDateTime(QDate(2024, 2, 1), QTime(9, 0)))
+                                        .path)
+                              .fileName();
+    const QByteArray laterBytes = TestFiles::read(QDir(docs()).filePath(later));
+    ASSERT_NE(laterBytes, TestFiles::read(QDir(docs()).filePath(backupFile)));
+    backups->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    selectWhatTheButtonsTake(); // the first backup
+
+    storePause.arm();
+    ASSERT_TRUE(window->runCalculations());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storePause.held.load(); }, 20000));
+    press(backups->canBtn_RestoreMyData);
+    EXPECT_EQ(backups->LabelWaiting->text(), QStringLiteral("Waiting for the recalculation to end…"));
+    backups->DataView_FileNames->clearSelection();
+    clickRow(backups->DataView_FileNames, rowOf(backups.data(), later));
+    QTRY_VERIFY(backups->canBtn_RestoreMyData->isEnabled());
+    press(backups->canBtn_RestoreMyData);
+    const qsizetype noticesBefore = notices.size();
+    storePause.release();
+    QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 20000);
+    ASSERT_EQ(notices.size(), noticesBefore + 1);
+    EXPECT_EQ(notices.last().title, QStringLiteral("Restore"));
+    EXPECT_TRUE(notices.last().text.contains(
+        QStringLiteral("The selected backup will be restored: %1").arg(BackupFileList::shownName(later))))
+        << notices.last().text.toStdString();
+    EXPECT_EQ(TestFiles::read(app.p_db_file), laterBytes);
+    // The next start.
+    app.p_db.open(app.p_db_file, app.p_dbKey);
 }
 
 // While the recalculation runs, Backup My Data makes its backup at the press; an import and Restore My Data are not

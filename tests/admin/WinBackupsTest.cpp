@@ -5,6 +5,7 @@
 #include "clients/ClientJobThread.h"
 #include "clients/ClientJobs.h"
 #include "platform/WorkerThread.h"
+#include "support/IntradayNotice.h"
 #include "support/WriteLock.h"
 
 #include <QFileInfo>
@@ -550,6 +551,85 @@ TEST_F(WinBackupsTest, TheMessageAboutADamagedBackupFitsTheScreenWithOkVisible)
     EXPECT_TRUE(QRect(QPoint(0, 0), boxSize).contains(okArea));
     EXPECT_EQ(ends, 0);
     ASSERT_TRUE(db().isOpen());
+}
+
+// With a notice open that does not wait (the MetaStock import's intraday notice), each step waits for the user to close
+// it: Delete asked and its window then closed is never asked; Delete pressed twice is asked once; Restore My Data says
+// what it waits for, shows its notice naming the backup once the notice is closed, and puts the backup in place and
+// ends the program only at that notice's OK.
+TEST_F(WinBackupsTest, WithANoticeOpenEachStepWaitsForTheUserToCloseIt)
+{
+    follow(QStringLiteral("KEEP"));
+    const QString name = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    const QByteArray backupBytes = TestFiles::read(QDir(docs()).filePath(name));
+    const QString a = QStringLiteral("mervolin.db_2024-01-06_13.45.10.001.backup");
+    const QString b = QStringLiteral("mervolin.db_2024-01-06_13.45.10.002.backup");
+    writeDoc(a);
+    writeDoc(b);
+    follow(QStringLiteral("LATER"));
+    QTemporaryDir files;
+    const auto choose = [this](WinBackups *w, const QStringList &names) {
+        for (const QString &n : names)
+            clickRow(w->DataView_FileNames, rowOf(w, n), n == names.first() ? Qt::NoModifier : Qt::ControlModifier);
+        QTRY_VERIFY(w->canBtn_DeleteBackups->isEnabled());
+    };
+
+    QPointer<WinMessage> notice = intradayNotice(*window, files.path());
+    ASSERT_TRUE(notice);
+    WinBackups *w = openBackups();
+    choose(w, {a});
+    {
+        DialogAnswerer answer(QStringLiteral("Delete"));
+        press(w->canBtn_DeleteBackups);
+        w->close();
+        clickOk(notice);
+        EXPECT_TRUE(answer.texts().isEmpty()) << "asked after its window closed";
+    }
+    EXPECT_EQ(docFiles(QStringLiteral("backup")), QStringList({name, a, b}));
+
+    notice = intradayNotice(*window, files.path());
+    ASSERT_TRUE(notice);
+    press(WinAdmin::existing()->Client_CanBtn_Backups);
+    w = WinBackups::existing();
+    ASSERT_TRUE(w);
+    choose(w, {a, b});
+    {
+        DialogAnswerer answer(QStringLiteral("Delete"));
+        press(w->canBtn_DeleteBackups);
+        press(w->canBtn_DeleteBackups);
+        EXPECT_TRUE(answer.texts().isEmpty()) << "asked while the notice is open";
+        clickOk(notice);
+        EXPECT_EQ(answer.texts(), QStringList{QStringLiteral("Are you sure you want to delete these backups?")});
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_EQ(docFiles(QStringLiteral("backup")), QStringList{name});
+
+    notice = intradayNotice(*window, files.path());
+    ASSERT_TRUE(notice);
+    selectOnly(w, name);
+    press(w->canBtn_RestoreMyData);
+    EXPECT_TRUE(w->LabelWaiting->isVisible());
+    EXPECT_EQ(w->LabelWaiting->text(), QStringLiteral("Waiting for the open message to be closed…"));
+    QTest::qWait(100);
+    EXPECT_EQ(WinMessage::current(), notice.data()) << "no notice of the restore over the open one";
+    EXPECT_EQ(ends, 0);
+    ASSERT_TRUE(db().isOpen());
+    clickOk(notice);
+    QTRY_VERIFY(WinMessage::current() && WinMessage::current()->windowTitle() == QStringLiteral("Restore"));
+    QPointer<WinMessage> restoreNotice = WinMessage::current();
+    // Read as the user reads it: a name wider than the window wraps at break points that show nothing.
+    const QString said = restoreNotice->message_Label->text().remove(QChar(0x200B));
+    EXPECT_TRUE(said.contains(
+        QStringLiteral("The selected backup will be restored: mervolin.db_2024-01-05_13:45:10.123.backup")))
+        << said.toStdString();
+    QTest::qWait(100);
+    EXPECT_EQ(ends, 0) << "the program waits for the notice's OK";
+    ASSERT_TRUE(db().isOpen());
+    EXPECT_EQ(symbolsFollowed(), QStringList({"KEEP", "LATER"}));
+    clickOk(restoreNotice);
+    QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 20000);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_EQ(TestFiles::read(app.p_db_file), backupBytes);
 }
 
 TEST_F(WinBackupsTest, DeleteRemovesTheSelectedFilesOfTheFolderOnly)

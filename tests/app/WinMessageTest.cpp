@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <functional>
 #include <linux/capability.h>
+#include <memory>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -424,6 +425,83 @@ TEST_F(WinMessageTest, EveryMessageAndQuestionWaitsForTheOpenOne)
         }
     }
     qInstallMessageHandler(previous);
+}
+
+// However the open message closes (its button, Escape on a box, the window manager's close, its parent's end), the
+// question waiting behind it shows next and its answer reaches the caller.
+TEST_F(WinMessageTest, TheQueueMovesOnHoweverTheOpenMessageCloses)
+{
+    const auto box = [] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); };
+    const struct {
+        const char *how;
+        bool asBox;
+        std::function<void(QWidget *message, std::unique_ptr<QWidget> &parent)> close;
+    } ways[] = {
+        {"its OK button", false,
+         [](QWidget *m, std::unique_ptr<QWidget> &) {
+             QTest::mouseClick(static_cast<WinMessage *>(m)->OK_Button, Qt::LeftButton);
+         }},
+        {"Escape on a box", true, [](QWidget *m, std::unique_ptr<QWidget> &) { QTest::keyClick(m, Qt::Key_Escape); }},
+        {"the window manager's close", false,
+         [](QWidget *m, std::unique_ptr<QWidget> &) { m->windowHandle()->close(); }},
+        {"the window manager's close of a box", true,
+         [](QWidget *m, std::unique_ptr<QWidget> &) { m->windowHandle()->close(); }},
+        {"its parent's end", false, [](QWidget *, std::unique_ptr<QWidget> &parent) { parent.reset(); }},
+        {"the parent's end of a box", true, [](QWidget *, std::unique_ptr<QWidget> &parent) { parent.reset(); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.how);
+        auto parent = std::make_unique<QWidget>();
+        parent->show();
+        if (way.asBox)
+            WinMessage::showBox(parent.get(), QStringLiteral("first"));
+        else
+            WinMessage::showModal(parent.get(), QStringLiteral("Notice"), QStringLiteral("first"));
+        QWidget *open = QApplication::activeModalWidget();
+        ASSERT_TRUE(open && open->isVisible());
+        std::optional<WinMessage::Answer> answer;
+        WinMessage::ask({QStringLiteral("next?"), QStringLiteral("Go"), QString()}, nullptr,
+                        [&](WinMessage::Answer a) { answer = a; });
+        ASSERT_EQ(QApplication::activeModalWidget(), open) << "the question waits";
+        way.close(open, parent);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box() && box()->text() == QStringLiteral("next?"); }, 5000));
+        for (QAbstractButton *b : box()->buttons())
+            if (b->text() == QStringLiteral("Go"))
+                QTest::mouseClick(b, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
+        EXPECT_EQ(*answer, WinMessage::Answer::Action);
+        EXPECT_FALSE(WinMessage::anyOpen());
+        flushDeletes();
+    }
+}
+
+// The caller goes on at once; the answer comes later, once the user has answered, from the event loop after the
+// question has closed: never inside the caller's call nor inside the user's click.
+TEST_F(WinMessageTest, AnAnswerArrivesFromTheEventLoopOnceTheQuestionHasClosed)
+{
+    std::optional<WinMessage::Answer> answer;
+    bool questionGoneAtAnswer = false;
+    WinMessage::ask({QStringLiteral("Delete it?"), QStringLiteral("Delete"), QString()}, nullptr,
+                    [&](WinMessage::Answer a) {
+                        answer = a;
+                        questionGoneAtAnswer = !QApplication::activeModalWidget();
+                    });
+    EXPECT_FALSE(answer.has_value());
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    ASSERT_TRUE(box);
+    QTest::qWait(200); // the user reads it
+    EXPECT_FALSE(answer.has_value()) << "no answer before the user's";
+    QAbstractButton *action = nullptr;
+    for (QAbstractButton *b : box->buttons())
+        if (b->text() == QStringLiteral("Delete"))
+            action = b;
+    ASSERT_TRUE(action);
+    QTest::mouseClick(action, Qt::LeftButton);
+    EXPECT_FALSE(answer.has_value()) << "not inside the click";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
+    EXPECT_EQ(*answer, WinMessage::Answer::Action);
+    EXPECT_TRUE(questionGoneAtAnswer);
+    flushDeletes();
 }
 
 // A notice that comes while a window of the program is open modally goes with that window: the user can close it.

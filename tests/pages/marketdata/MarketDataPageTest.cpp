@@ -10,6 +10,7 @@
 #include "pages/mytrades/MyTradesPage.h"
 #include "pages/stocks/StocksPage.h"
 #include "support/DialogAnswerer.h"
+#include "support/IntradayNotice.h"
 #include "support/LocalService.h"
 #include "support/WidgetHelpers.h"
 #include "support/WinMainFixture.h"
@@ -119,7 +120,9 @@ protected:
     }
 
     MarketDataJobs &jobs() { return f.window->marketDataJobs(); }
+    QPointer<WinMessage> intradayNotice() { return ::intradayNotice(*f.window, files.path()); }
 
+    QTemporaryDir files;
     WinMainFixture f;
     MarketDataPage *page = nullptr;
 };
@@ -406,19 +409,9 @@ TEST_F(MarketDataPageTest, ADownloadQuestionAskedWhileANoticeIsOpenWaitsForItAnd
 {
     LocalService hanging(LocalService::Reply::hanging());
     f.pointServicesAt(hanging.baseUrl());
-    WinMain &w = openPage();
-    w.messageWindowHook = nullptr; // the real windows, as the user sees them
-    QTemporaryDir dir;
-    const QString intraday = dir.filePath(QStringLiteral("intraday.txt"));
-    {
-        QFile file(intraday);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("A,D,1,2,3,4,5\nA,D,1,2,3,4,5\nA,D,1,2,3,4,5\n");
-    }
-    ASSERT_TRUE(jobs().start(MarketDataJob::MetaStockImport, {intraday}, QString()));
-    ASSERT_TRUE(QTest::qWaitFor([] { return WinMessage::current() != nullptr; }, 10000));
-    QPointer<WinMessage> notice = WinMessage::current();
-    ASSERT_EQ(notice->windowTitle(), "Unable to read this file.");
+    openPage();
+    QPointer<WinMessage> notice = intradayNotice();
+    ASSERT_TRUE(notice);
 
     chooseService("Tiingo");
     {
@@ -435,6 +428,80 @@ TEST_F(MarketDataPageTest, ADownloadQuestionAskedWhileANoticeIsOpenWaitsForItAnd
             << download.texts().first().toStdString();
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return jobs().webJobRunning(); }, 5000));
+}
+
+// Download pressed twice while the notice is open: the press whose question waits asks nothing again, so the user
+// is asked once and one run goes.
+TEST_F(MarketDataPageTest, ASecondDownloadPressWhileItsQuestionWaitsAsksOnceAndRunsOnce)
+{
+    LocalService service(LocalService::Reply{404, "{}"});
+    f.pointServicesAt(service.baseUrl());
+    f.setSetting("p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds", "0");
+    openPage();
+    QPointer<WinMessage> notice = intradayNotice();
+    ASSERT_TRUE(notice);
+    chooseService("Tiingo");
+    int runs = 0;
+    QObject counting;
+    QObject::connect(&jobs(), &MarketDataJobs::reported, &counting, [&](MarketDataJob job, const MarketDataReport &r) {
+        runs += job == MarketDataJob::TiingoPrices && r.kind == MarketDataReport::Kind::Closing;
+    });
+    {
+        DialogAnswerer download(QStringLiteral("Download"));
+        press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
+        press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
+        EXPECT_TRUE(download.texts().isEmpty()) << "asked while the notice is open";
+        clickOk(notice);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !download.texts().isEmpty(); }, 10000));
+        EXPECT_EQ(download.texts().size(), 1) << download.texts().join('\n').toStdString();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !jobs().webJobRunning(); }, 20000));
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(WinMessage::anyOpen());
+}
+
+// Manual Entry opened while the notice is open: the notice goes with the window, takes the user's click, and the
+// window's Delete is then asked and done. A Delete asked while the notice is open, whose window the user then closes,
+// is never asked.
+TEST_F(MarketDataPageTest, ANoticeOpenBeforeManualEntryTakesItsClickAndTheWindowsQuestionsFollowIt)
+{
+    openPage();
+    QPointer<WinMessage> notice = intradayNotice();
+    ASSERT_TRUE(notice);
+    clickRow(0); // AA
+    bool noticeClosed = false;
+    QStringList asked;
+    whenManualEntryShows([&](WinMarketDataManualEntry *m) {
+        ASSERT_TRUE(notice && notice->isVisible());
+        clickOk(notice);
+        noticeClosed = QTest::qWaitFor([&] { return !notice; }, 10000);
+        DialogAnswerer confirm(QStringLiteral("Delete"));
+        QTest::mouseClick(m->ManualEntry_CanBtn_Delete, Qt::LeftButton, {}, QPoint(5, 5));
+        asked = confirm.texts();
+    });
+    press(buttons().TAB_MarketData_CanBtn_EnterPriceManually);
+    EXPECT_TRUE(noticeClosed) << "the notice took the click";
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(listed(), (QStringList{"AAPL", "IBM", "KO"}));
+
+    notice = intradayNotice();
+    ASSERT_TRUE(notice);
+    clickRow(0); // AAPL
+    QStringList askedAfterClose;
+    whenManualEntryShows([&](WinMarketDataManualEntry *m) {
+        QTest::mouseClick(m->ManualEntry_CanBtn_Delete, Qt::LeftButton, {}, QPoint(5, 5));
+        m->close();
+    });
+    press(buttons().TAB_MarketData_CanBtn_EnterPriceManually);
+    {
+        DialogAnswerer confirm(QStringLiteral("Delete"));
+        ASSERT_TRUE(notice);
+        clickOk(notice);
+        askedAfterClose = confirm.texts();
+    }
+    EXPECT_TRUE(askedAfterClose.isEmpty()) << askedAfterClose.join('\n').toStdString();
+    EXPECT_EQ(listed(), (QStringList{"AAPL", "IBM", "KO"}));
+    EXPECT_FALSE(WinMessage::anyOpen());
 }
 
 TEST_F(MarketDataPageTest, BusyDownloadsStopThePressesButNotManualEntry)
