@@ -162,7 +162,7 @@ class MessageWatch : public QObject
 {
 public:
     MessageWatch(QDialog *message, QWidget *owner, std::function<void()> closed)
-        : QObject(message), m_message(message), m_owner(owner), m_closed(std::move(closed))
+        : QObject(message), m_watched(message), m_message(message), m_owner(owner), m_closed(std::move(closed))
     {
         message->installEventFilter(this);
         QObject::connect(message, &QDialog::finished, qApp, [fire = fireOnce()] { fire(); });
@@ -172,7 +172,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_message) {
+        if (watched == m_watched) {
             if (event->type() == QEvent::WindowBlocked)
                 QMetaObject::invokeMethod(
                     this, [this] { goOnTop(); }, Qt::QueuedConnection);
@@ -216,7 +216,9 @@ private:
         m_moving = false;
     }
 
-    QPointer<QDialog> m_message;
+    // Events come also while the message is being destroyed: it is told by its address, and reached as a widget only.
+    const QObject *m_watched;
+    QPointer<QWidget> m_message;
     QPointer<QWidget> m_owner; // the window it was shown on
     QPointer<QWidget> m_host;  // the modal window it went with, while it is with one
     std::shared_ptr<bool> m_done = std::make_shared<bool>(false);
