@@ -12,8 +12,6 @@
 
 #include <cstdio>
 
-#include <unistd.h>
-
 namespace
 {
 
@@ -33,15 +31,7 @@ protected:
         StoredFiguresFixture::TearDown();
     }
 
-    // The other program's run and what it printed; a failure is the test's.
-    static QString run(const QStringList &arguments)
-    {
-        QProcess other;
-        other.start(QStringLiteral(MERVOLIN_OTHER_PROGRAM), arguments);
-        EXPECT_TRUE(other.waitForFinished(30000));
-        EXPECT_EQ(other.exitCode(), 0) << text(QString::fromLocal8Bit(other.readAllStandardError()));
-        return QString::fromUtf8(other.readAllStandardOutput()).trimmed();
-    }
+    static QString run(const QStringList &arguments) { return ProgramHoldsFile::otherProgram(arguments); }
     // Statements the other program runs on the file with the key of the setting file, opening and closing it.
     QString otherRuns(const QString &statements) const
     {
@@ -69,13 +59,7 @@ protected:
             << "a fresh process does not read the program's write, or the other program's";
         expectProgramsLock();
     }
-    void expectProgramsLock() const
-    {
-        EXPECT_EQ(run({QStringLiteral("lock"), file()}), QStringLiteral("held %1").arg(::getpid()))
-            << "the program no longer holds its reading lock on the file";
-        for (const char *ending : {"-wal", "-shm"})
-            EXPECT_TRUE(QFileInfo::exists(file() + QLatin1String(ending))) << ending << " was removed";
-    }
+    void expectProgramsLock() const { ProgramHoldsFile::expectHeld(file()); }
     QString integrity() { return otherRuns(QStringLiteral("PRAGMA integrity_check")); }
 };
 
