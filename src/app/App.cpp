@@ -57,18 +57,22 @@ void narrowMode(const QString &path, mode_t mode)
         ::chmod(name.constData(), mode);
 }
 
-QString childFolder(QStandardPaths::StandardLocation location)
+// The program's folder in the system's folder for `location`, as a path: nothing is made.
+QString childPath(QStandardPaths::StandardLocation location)
 {
     const QString base = QStandardPaths::writableLocation(location);
     if (base.isEmpty())
         throw FatalError(
             QStringLiteral("The system names no folder for %1").arg(QStandardPaths::displayName(location)));
-    const QString folder = QDir(base).filePath(QLatin1String(kFolderName));
-    // Made, or narrowed again, for its owner only.
+    return QDir(base).filePath(QLatin1String(kFolderName));
+}
+
+// Made, or narrowed again, for its owner only.
+void ensureFolder(const QString &folder)
+{
     const QString failure = PrivateFolder::ensure(folder);
     if (!failure.isEmpty())
         throw FatalError(QStringLiteral("The folder %1 cannot be used: %2.").arg(folder, failure));
-    return folder;
 }
 
 // An empty file that only its owner may read or write; false when it cannot be made.
@@ -328,17 +332,16 @@ bool App::isPlainDatabaseFile(const QString &path)
 
 void App::m_00_createOrUpdateAndIntantiateDatabase()
 {
-    // The setting file first: a key the user got wrong ends the start before anything is created.
-    AppConfig::ensureDefaults();
-    p_dbKey = AppConfig::databaseKey();
-
-    p_applicationFolder = childFolder(QStandardPaths::GenericDataLocation);
-    p_documentsFolder = childFolder(QStandardPaths::DocumentsLocation);
+    p_applicationFolder = childPath(QStandardPaths::GenericDataLocation);
+    p_documentsFolder = childPath(QStandardPaths::DocumentsLocation);
     p_db_file = QDir(p_applicationFolder).filePath(QLatin1String(kDbFileName));
     closeDatabase();
-    // One Mervolin per data folder, before anything reads or changes a file of it: a second one would write the book
-    // the first one shows, and a restore of either would put another file under the other.
-    if (m_instanceFolder != p_applicationFolder) {
+    // One Mervolin per data folder, before anything reads, makes or changes a file or folder of the program's (the
+    // setting file, the documents folder): a second one would write the book the first one shows, and a restore of
+    // either would put another file under the other. A data folder that is not there yet is locked once made.
+    const auto holdDataFolder = [this] {
+        if (m_instanceFolder == p_applicationFolder)
+            return;
         if (!m_instanceFolder.isEmpty())
             releaseInstanceLock(std::exchange(m_instanceFolder, QString()));
         if (!holdInstanceLock(p_applicationFolder))
@@ -348,7 +351,17 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
                                             "close it and start Mervolin again.")
                                  .arg(p_applicationFolder));
         m_instanceFolder = p_applicationFolder;
-    }
+    };
+    if (QFileInfo(p_applicationFolder).isDir())
+        holdDataFolder();
+
+    // The setting file next: a key the user got wrong ends the start before the program's folders are made.
+    AppConfig::ensureDefaults();
+    p_dbKey = AppConfig::databaseKey();
+
+    ensureFolder(p_applicationFolder);
+    holdDataFolder();
+    ensureFolder(p_documentsFolder);
     if (m_dataFolderFd >= 0)
         ::close(m_dataFolderFd);
     m_dataFolderFd = ::open(QFile::encodeName(p_applicationFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
