@@ -1,6 +1,7 @@
 #include "admin/AdminWindow.h"
 
 #include "app/App.h"
+#include "app/DatabaseDamage.h"
 #include "app/UserParameters.h"
 #include "pages/PageHost.h"
 #include "platform/ActionTimer.h"
@@ -57,7 +58,7 @@ bool AdminWindow::guarded(const std::function<void()> &work)
         work();
         return true;
     } catch (const std::exception &e) {
-        m_host.showMessageWindow(QStringLiteral("Major Error"), QString::fromUtf8(e.what()), QStringLiteral("Stop"));
+        m_host.showMessageWindow(QStringLiteral("Major Error"), DatabaseDamage::described(e), QStringLiteral("Stop"));
         return false;
     }
 }

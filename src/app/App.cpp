@@ -57,18 +57,22 @@ void narrowMode(const QString &path, mode_t mode)
         ::chmod(name.constData(), mode);
 }
 
-QString childFolder(QStandardPaths::StandardLocation location)
+// The program's folder in the system's folder for `location`, as a path: nothing is made.
+QString childPath(QStandardPaths::StandardLocation location)
 {
     const QString base = QStandardPaths::writableLocation(location);
     if (base.isEmpty())
         throw FatalError(
             QStringLiteral("The system names no folder for %1").arg(QStandardPaths::displayName(location)));
-    const QString folder = QDir(base).filePath(QLatin1String(kFolderName));
-    // Made, or narrowed again, for its owner only.
+    return QDir(base).filePath(QLatin1String(kFolderName));
+}
+
+// Made, or narrowed again, for its owner only.
+void ensureFolder(const QString &folder)
+{
     const QString failure = PrivateFolder::ensure(folder);
     if (!failure.isEmpty())
         throw FatalError(QStringLiteral("The folder %1 cannot be used: %2.").arg(folder, failure));
-    return folder;
 }
 
 // An empty file that only its owner may read or write; false when it cannot be made.
@@ -82,20 +86,37 @@ bool createPrivateFile(const QString &path)
     return true;
 }
 
-// Why nothing can be written beside the database, in the system's words, as the journal of a change would be
-// written there; empty when a small file can be made and written.
-QString folderWriteFailure(const QString &folder)
+// The system's error where a small file cannot be made and written in the folder, as the journal of a change or a
+// log would be written there; 0 when it can.
+int folderWriteError(const QString &folder)
 {
     const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".mervolin-write-check")));
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return errno ? errno : EACCES;
     const char page[4096] = {};
     const bool written = ::write(fd, page, sizeof page) == ssize_t(sizeof page) && ::fsync(fd) == 0;
     const int error = errno;
     ::close(fd);
     ::unlink(path.constData());
-    return written ? QString() : QString::fromLocal8Bit(std::strerror(error ? error : ENOSPC));
+    return written ? 0 : (error ? error : ENOSPC);
+}
+
+// Why nothing can be written beside the database, in the system's words; empty when it can.
+QString folderWriteFailure(const QString &folder)
+{
+    const int error = folderWriteError(folder);
+    return error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
+}
+
+// What the user can do where a file could not be written in the folder: room where it is full, the right to write
+// where it is not (a folder that takes a file now was full a moment ago).
+QString remedy(const QString &folder)
+{
+    const int error = folderWriteError(folder);
+    if (error == 0 || error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("Make room there and start Mervolin again.");
+    return QStringLiteral("Let your user write in that folder and start Mervolin again.");
 }
 
 // The instance locks this process holds, by data folder: every App of the process on one folder shares its lock.
@@ -159,19 +180,17 @@ void runStep(const char *name, const QString &file, const std::function<void()> 
         // fault of the data: a restore would not mend it.
         if (e.locked())
             throw FatalError(QStringLiteral("The database file %1 is in use: another program holds it locked, so "
-                                            "Mervolin cannot read it now (%2). Nothing in the file is at fault and "
+                                            "Mervolin cannot read it now. Nothing in the file is at fault and "
                                             "nothing was changed. Close the other program that has the file open "
                                             "(such as the sqlcipher shell or another Mervolin), then start Mervolin "
                                             "again.")
-                                 .arg(file, e.message()));
+                                 .arg(file));
         if (e.unreadableFile())
-            throw FatalError(QStringLiteral("The database file %1 is damaged: a part of it cannot be read (%2).")
-                                 .arg(file, e.message()),
+            throw FatalError(QStringLiteral("The database file %1 is damaged: a part of it cannot be read.").arg(file),
                              FatalError::Of::Data);
-        throw FatalError(QStringLiteral("The database file %1 holds what Mervolin cannot use: SQLite refused the "
-                                        "start's reading or completing of it (%2). The file was changed by another "
-                                        "program or is damaged.")
-                             .arg(file, e.message()),
+        throw FatalError(QStringLiteral("The database file %1 holds what Mervolin cannot use: the start could not read "
+                                        "or complete it (%2). The file was changed by another program or is damaged.")
+                             .arg(file, e.plainWords()),
                          FatalError::Of::Data);
     }
 }
@@ -257,7 +276,7 @@ void App::createDatabaseFile()
             fresh.open(staged.temporaryPath(), p_dbKey, Db::Create::Never);
             fresh.execScript(QStringLiteral("PRAGMA user_version = 0"));
         } catch (const DbError &e) {
-            failure = e.message();
+            failure = e.plainWords();
         }
         // Another start that made the file meanwhile wins: its file is opened as it is.
         if (failure.isEmpty() && !staged.publish(QLatin1String(kDbFileName)) && !staged.alreadyExists())
@@ -273,14 +292,26 @@ FatalError App::unopened(bool plain, const DbError &e, const QString &copy)
     const QString conf = AppConfig::filePath();
     // Only what is in the file: a lock another program holds, a file the system does not let the program read or an
     // input or output failure says nothing about the data, and a restore would not mend it.
+    // Table statements SQLite cannot read come after a first page that read with the key.
+    if (e.message().startsWith(QLatin1String("malformed database schema")))
+        return FatalError(QStringLiteral("The database file %1 opens with the key in %2, but %3: the file was changed "
+                                         "by another program or is damaged.")
+                              .arg(p_db_file, QFileInfo(conf).fileName(), e.plainWords()),
+                          FatalError::Of::File);
     if (!e.unreadableFile())
         return FatalError(QStringLiteral("Could not open the database file %1 with the key in %2: %3")
-                              .arg(QFileInfo(p_db_file).fileName(), QFileInfo(conf).fileName(), e.message()));
+                              .arg(QFileInfo(p_db_file).fileName(), QFileInfo(conf).fileName(), e.plainWords()));
     // A plain file is opened without a key: the key is not what fails.
     if (plain)
         return FatalError(QStringLiteral("The database file %1 does not open: it starts as a plain SQLite file, which "
-                                         "needs no key, but SQLite cannot read it (%2). The file is damaged.")
-                              .arg(p_db_file, e.message()),
+                                         "needs no key, but a part of it cannot be read. The file is damaged.")
+                              .arg(p_db_file),
+                          FatalError::Of::File);
+    // A first page that reads was read with the right key: what fails after it is damage.
+    if (!e.firstPageUnreadable())
+        return FatalError(QStringLiteral("The database file %1 opens with the key in %2, but a part of it cannot be "
+                                         "read: the file is damaged.")
+                              .arg(p_db_file, QFileInfo(conf).fileName()),
                           FatalError::Of::File);
     // An encrypted page that does not read with the key cannot tell a wrong key from a damaged page, but a key set
     // by hand after the file was made leaves the file as the program's default key made it.
@@ -307,13 +338,13 @@ FatalError App::unopened(bool plain, const DbError &e, const QString &copy)
         }
     }
     const QString confName = QFileInfo(conf).fileName();
-    return FatalError(QStringLiteral("The database file %1 does not open with the key in %2 (%3). Either that key is "
+    return FatalError(QStringLiteral("The database file %1 does not open with the key in %2. Either that key is "
                                      "not the one the database was made with, or the file is damaged: the file alone "
-                                     "cannot tell which. If the key in %4 was changed since the database was made, or "
-                                     "%4 was lost and written again with the program's default key, put the "
-                                     "database's own key back in %4 and start Mervolin again: your data is then all "
+                                     "cannot tell which. If the key in %3 was changed since the database was made, or "
+                                     "%3 was lost and written again with the program's default key, put the "
+                                     "database's own key back in %3 and start Mervolin again: your data is then all "
                                      "there, with no restore. Restore a backup only if you are sure the key is right.")
-                          .arg(p_db_file, conf, e.message(), confName),
+                          .arg(p_db_file, conf, confName),
                       FatalError::Of::File);
 }
 
@@ -328,17 +359,16 @@ bool App::isPlainDatabaseFile(const QString &path)
 
 void App::m_00_createOrUpdateAndIntantiateDatabase()
 {
-    // The setting file first: a key the user got wrong ends the start before anything is created.
-    AppConfig::ensureDefaults();
-    p_dbKey = AppConfig::databaseKey();
-
-    p_applicationFolder = childFolder(QStandardPaths::GenericDataLocation);
-    p_documentsFolder = childFolder(QStandardPaths::DocumentsLocation);
+    p_applicationFolder = childPath(QStandardPaths::GenericDataLocation);
+    p_documentsFolder = childPath(QStandardPaths::DocumentsLocation);
     p_db_file = QDir(p_applicationFolder).filePath(QLatin1String(kDbFileName));
     closeDatabase();
-    // One Mervolin per data folder, before anything reads or changes a file of it: a second one would write the book
-    // the first one shows, and a restore of either would put another file under the other.
-    if (m_instanceFolder != p_applicationFolder) {
+    // One Mervolin per data folder, before anything reads, makes or changes a file or folder of the program's (the
+    // setting file, the documents folder): a second one would write the book the first one shows, and a restore of
+    // either would put another file under the other. A data folder that is not there yet is locked once made.
+    const auto holdDataFolder = [this] {
+        if (m_instanceFolder == p_applicationFolder)
+            return;
         if (!m_instanceFolder.isEmpty())
             releaseInstanceLock(std::exchange(m_instanceFolder, QString()));
         if (!holdInstanceLock(p_applicationFolder))
@@ -348,7 +378,17 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
                                             "close it and start Mervolin again.")
                                  .arg(p_applicationFolder));
         m_instanceFolder = p_applicationFolder;
-    }
+    };
+    if (QFileInfo(p_applicationFolder).isDir())
+        holdDataFolder();
+
+    // The setting file next: a key the user got wrong ends the start before the program's folders are made.
+    AppConfig::ensureDefaults();
+    p_dbKey = AppConfig::databaseKey();
+
+    ensureFolder(p_applicationFolder);
+    holdDataFolder();
+    ensureFolder(p_documentsFolder);
     if (m_dataFolderFd >= 0)
         ::close(m_dataFolderFd);
     m_dataFolderFd = ::open(QFile::encodeName(p_applicationFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -372,8 +412,8 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     if (const QString failure = m_startCopy.take(p_db_file, p_documentsFolder); !failure.isEmpty())
         throw FatalError(QStringLiteral("The database file %1 has a log beside it that opening it reads into the "
                                         "file, and it could not first be copied as it is into %2: %3. Nothing was "
-                                        "changed. Make room there and start Mervolin again.")
-                             .arg(p_db_file, p_documentsFolder, failure));
+                                        "changed. %4")
+                             .arg(p_db_file, p_documentsFolder, failure, remedy(p_documentsFolder)));
 
     // Only a missing file is a first start. A file that is there but holds nothing, or does not open, is kept as it
     // is: the way back puts a backup in its place.
@@ -388,9 +428,8 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
                 1000);
             !failure.isEmpty())
             throw FatalError(QStringLiteral("A log of a database file lies in %1 beside no database file, and it "
-                                            "could not first be kept in %2: %3. Nothing was changed. Make room there "
-                                            "and start Mervolin again.")
-                                 .arg(p_applicationFolder, p_documentsFolder, failure));
+                                            "could not first be kept in %2: %3. Nothing was changed. %4")
+                                 .arg(p_applicationFolder, p_documentsFolder, failure, remedy(p_documentsFolder)));
         createDatabaseFile();
     } else if (QFileInfo(p_db_file).size() == 0)
         throw FatalError(QStringLiteral("The database file %1 is empty (0 bytes): none of your data is in it. Only "
@@ -439,9 +478,8 @@ void App::completeCopyFirst(bool plain)
     StagedFile copy;
     if (const QString failure = m_startCopy.copyForCheck(p_documentsFolder, copy); !failure.isEmpty())
         throw FatalError(QStringLiteral("The database file %1 has a log beside it, and it could not first be checked "
-                                        "on a copy in %2: %3. Nothing was changed. Make room there and start "
-                                        "Mervolin again.")
-                             .arg(p_db_file, p_documentsFolder, failure));
+                                        "on a copy in %2: %3. Nothing was changed. %4")
+                             .arg(p_db_file, p_documentsFolder, failure, remedy(p_documentsFolder)));
     // Closed before the copy goes, whatever ends the check.
     struct Closing {
         Db &db;
@@ -453,9 +491,18 @@ void App::completeCopyFirst(bool plain)
     } catch (const DbError &e) {
         if (e.unreadableFile())
             throw unopened(plain, e, copy.temporaryPath());
+        // The copy's connection writes its own log and index beside it: a folder with no room for them, or that
+        // cannot be written, is told as the copy's own writing tells it.
+        if (const int error =
+                e.full() ? (e.systemError() == EDQUOT ? EDQUOT : ENOSPC) : folderWriteError(p_documentsFolder);
+            error != 0)
+            throw FatalError(QStringLiteral("The database file %1 has a log beside it, and it could not first be "
+                                            "checked on a copy in %2: %3. Nothing was changed. %4")
+                                 .arg(p_db_file, p_documentsFolder, StagedFile::failureIn(p_documentsFolder, error),
+                                      remedy(p_documentsFolder)));
         throw FatalError(QStringLiteral("The database file %1 has a log beside it, and its copy in %2 could not be "
                                         "read before the file itself (%3). Nothing was changed.")
-                             .arg(p_db_file, p_documentsFolder, e.message()));
+                             .arg(p_db_file, p_documentsFolder, e.plainWords()));
     }
     completeDatabase();
 }
@@ -540,8 +587,8 @@ void App::readRowsWhole(const Db &db)
                     throw;
                 qWarning("A row of %s does not read: %s", qPrintable(table), e.what());
                 throw FatalError(QStringLiteral("The database file %1 is damaged: a row of the table %2 cannot be "
-                                                "read (%3).")
-                                     .arg(p_db_file, table, e.message()),
+                                                "read.")
+                                     .arg(p_db_file, table),
                                  FatalError::Of::Data);
             }
         });
@@ -559,13 +606,13 @@ void App::ensureDatabaseWritable()
         try {
             p_db.execScript(QStringLiteral("CREATE TABLE mervolin_write_check (x)"));
         } catch (const DbError &e) {
-            failure = e.message();
+            failure = e.plainWords();
         }
         // A full disk may have ended the transaction already.
         p_db.execScript(QStringLiteral("ROLLBACK"));
     } catch (const DbError &e) {
         if (failure.isEmpty())
-            failure = e.message();
+            failure = e.plainWords();
     }
     if (failure.isEmpty())
         return;
@@ -606,7 +653,7 @@ void App::encryptPlainDatabase()
         if (copy.scalarNumber(countTables) != p_db.scalarNumber(countTables))
             throw DbError(QStringLiteral("the encrypted copy is incomplete"));
     } catch (const DbError &e) {
-        throw failed(e.message());
+        throw failed(e.plainWords());
     }
     if (!syncPath(temp, false))
         throw failed(QStringLiteral("the encrypted copy cannot be written to disk"));
@@ -622,7 +669,7 @@ void App::encryptPlainDatabase()
         p_db.open(target == p_db_file ? databaseOpenPath() : target, p_dbKey);
     } catch (const DbError &e) {
         throw FatalError(
-            QStringLiteral("Could not reopen the encrypted database file %1: %2").arg(target, e.message()));
+            QStringLiteral("Could not reopen the encrypted database file %1: %2").arg(target, e.plainWords()));
     }
 }
 

@@ -77,7 +77,7 @@ QString unreadableRow(const Db &db)
         try {
             readRows(db, table, sql);
         } catch (const DbError &e) {
-            return QStringLiteral("A row of the table %1 cannot be read: %2").arg(table, e.message());
+            return QStringLiteral("A row of the table %1 cannot be read: %2").arg(table, e.plainWords());
         }
     }
     return QString();
@@ -135,7 +135,10 @@ QString found(const Db &db)
         // Another program holding the file locked says nothing of its pages: the next start checks again.
         if (e.locked())
             return QString();
-        problem = QStringLiteral("The database is damaged: the check could not read all of it (%1).").arg(e.message());
+        problem = e.unreadableFile()
+                      ? QStringLiteral("The database is damaged: a part of it cannot be read.")
+                      : QStringLiteral("The database is damaged: the check could not read all of it (%1).")
+                            .arg(e.plainWords());
     }
     return problem.isEmpty() ? QString() : problem + QLatin1Char('\n') + wayOut();
 }
@@ -153,7 +156,7 @@ QString wayOut()
 QString described(const DbError &e)
 {
     if (!e.unreadableFile())
-        return e.message();
+        return e.plainWords();
     return QStringLiteral("The database is damaged: a part of it cannot be read.\n") + wayOut();
 }
 

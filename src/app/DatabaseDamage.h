@@ -34,8 +34,8 @@ void setRowsRead(bool read);
 QString wayOut();
 
 // A failure of the database in words for the user: where SQLite found the file damaged (DbError::unreadableFile),
-// that it is and the way out, without SQLite's own words; otherwise its message. Every notice, box and banner line
-// that tells of a DbError takes its words from here.
+// that it is and the way out; otherwise DbError::plainWords. Never SQLite's own words. Every notice, box and banner
+// line that tells of a DbError takes its words from here.
 QString described(const DbError &e);
 // The same for any failure: a DbError as above, any other by its own words.
 QString described(const std::exception &e);

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <thread>
 
+#include <cerrno>
 #include <cstring>
 
 namespace
@@ -35,7 +36,7 @@ QString errorText(sqlite3 *db, const char *message)
     QString msg = db ? errorText(db, nullptr) : QStringLiteral("no database connection");
     if (!context.isEmpty())
         msg = context + QStringLiteral(": ") + msg;
-    throw DbError(msg, db ? sqlite3_errcode(db) & 0xff : 0);
+    throw DbError(msg, db ? sqlite3_errcode(db) & 0xff : 0, db ? sqlite3_system_errno(db) : 0);
 }
 
 } // namespace
@@ -122,9 +123,10 @@ bool Stmt::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const QString msg = errorText(m_db, nullptr);
+    const int system = sqlite3_system_errno(m_db);
     sqlite3_reset(m_stmt);
-    throw DbError(msg, rc & 0xff);
+    throw DbError(msg, rc & 0xff, system);
 }
 
 void Stmt::reset()
@@ -148,11 +150,12 @@ bool Stmt::insertUnlessStored()
         return true;
     }
     const int code = sqlite3_extended_errcode(m_db);
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const QString msg = errorText(m_db, nullptr);
+    const int system = sqlite3_system_errno(m_db);
     sqlite3_reset(m_stmt);
     if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
         return false;
-    throw DbError(msg);
+    throw DbError(msg, code & 0xff, system);
 }
 
 int Stmt::columnCount() const
@@ -274,7 +277,8 @@ sqlite3 *openFile(const QByteArray &file, int flags)
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
-        throw DbError(msg);
+        // No system error: SQLite's last try is a read-only one, whose error hides the first.
+        throw DbError(msg, rc & 0xff);
     }
     return db;
 }
@@ -284,8 +288,9 @@ void keyAndRead(sqlite3 *db, const QByteArray &key)
 {
     if (!key.isEmpty() && sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        const int code = sqlite3_errcode(db) & 0xff;
         sqlite3_close(db);
-        throw DbError(msg);
+        throw DbError(msg, code);
     }
     sqlite3_busy_handler(db, busyWait, nullptr);
     // Each page's cells are checked against the page's bounds as it is read: a damaged page is an error
@@ -296,9 +301,10 @@ void keyAndRead(sqlite3 *db, const QByteArray &key)
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(db));
         const int code = sqlite3_errcode(db) & 0xff;
+        const int system = sqlite3_system_errno(db);
         sqlite3_free(err);
         sqlite3_close(db);
-        throw DbError(msg, code);
+        throw DbError(msg, code, system);
     }
 }
 
@@ -375,14 +381,119 @@ void Db::openWith(const QString &path, const QString &key, int openFlags)
     m_path = path;
 }
 
+DbError::DbError(const QString &message, int code, int systemError)
+    : std::runtime_error(message.toStdString()), m_code(code), m_systemError(systemError),
+      // SQLite names every refusal of a statement of its own; the cipher's refusal of a page it does not decrypt
+      // leaves only the code's general text.
+      m_cipherRefused(code == SQLITE_ERROR && message.endsWith(QString::fromUtf8(sqlite3_errstr(SQLITE_ERROR))))
+{
+}
+
 bool DbError::unreadableFile() const
 {
-    return m_code == SQLITE_NOTADB || m_code == SQLITE_CORRUPT;
+    return m_code == SQLITE_NOTADB || m_code == SQLITE_CORRUPT || m_cipherRefused;
+}
+
+bool DbError::firstPageUnreadable() const
+{
+    return m_code == SQLITE_NOTADB;
 }
 
 bool DbError::locked() const
 {
     return m_code == SQLITE_BUSY || m_code == SQLITE_LOCKED;
+}
+
+bool DbError::full() const
+{
+    return m_code == SQLITE_FULL || m_systemError == ENOSPC || m_systemError == EDQUOT;
+}
+
+namespace
+{
+
+// SQLite's texts that name a table, a column or a rule, each in the user's words with what it names: a closed list.
+QString namedInPlainWords(const QString &sqliteText)
+{
+    static const struct {
+        QRegularExpression said;
+        const char *words; // %1, %2: what SQLite named, in order
+    } known[] = {
+        {QRegularExpression(QStringLiteral("malformed database schema \\(([^)]+)\\)")),
+         "the declaration of %1 cannot be read"},
+        {QRegularExpression(QStringLiteral("no such table: (\\S+)")), "the table %1 is not there"},
+        {QRegularExpression(QStringLiteral("no such column: (\\S+)")), "the column %1 is not there"},
+        {QRegularExpression(QStringLiteral("table (\\S+) has no column named (\\S+)")),
+         "the table %1 has no column %2"},
+        {QRegularExpression(QStringLiteral("NOT NULL constraint failed: ([^.\\s]+)\\.(\\S+)")),
+         "the column %2 of the table %1 cannot be left empty"},
+        {QRegularExpression(QStringLiteral("UNIQUE constraint failed: ([^.\\s]+)\\.(\\S+)")),
+         "the table %1 already holds a row with this %2"},
+        {QRegularExpression(QStringLiteral("CHECK constraint failed: (\\S+)")),
+         "a value breaks the rule %1 of its table"},
+    };
+    for (const auto &k : known) {
+        const QRegularExpressionMatch m = k.said.match(sqliteText);
+        if (!m.hasMatch())
+            continue;
+        QString words = QString::fromLatin1(k.words);
+        for (int i = 1; i <= m.lastCapturedIndex(); ++i)
+            words = words.arg(m.captured(i));
+        return words;
+    }
+    return QString();
+}
+
+} // namespace
+
+QString DbError::plainWords() const
+{
+    if (m_code == 0)
+        return message();
+    const QString named = namedInPlainWords(message());
+    if (unreadableFile()) {
+        if (firstPageUnreadable())
+            return QStringLiteral("its first part does not read with the key: the key is not the file's, or the file "
+                                  "is damaged");
+        return named.isEmpty() ? QStringLiteral("a part of the file cannot be read: the file is damaged")
+                               : named + QStringLiteral(": the file was changed by another program or is damaged");
+    }
+    if (!named.isEmpty())
+        return named;
+    if (full())
+        return m_systemError == EDQUOT ? QStringLiteral("the disk is over the user's quota")
+                                       : QStringLiteral("the disk is full");
+    if (m_systemError == EROFS || m_systemError == EACCES || m_systemError == EPERM || m_code == SQLITE_READONLY ||
+        m_code == SQLITE_PERM)
+        return QStringLiteral("the file or its folder cannot be written");
+    switch (m_code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("another program holds the database file locked");
+    case SQLITE_IOERR:
+        return m_systemError != 0 ? QStringLiteral("the disk could not read or write the file (%1)")
+                                        .arg(QString::fromLocal8Bit(std::strerror(m_systemError)))
+                                  : QStringLiteral("the disk could not read or write the file");
+    case SQLITE_CANTOPEN:
+        return m_systemError != 0 ? QStringLiteral("the file cannot be opened (%1)")
+                                        .arg(QString::fromLocal8Bit(std::strerror(m_systemError)))
+                                  : QStringLiteral("the file cannot be opened");
+    case SQLITE_NOMEM:
+        return QStringLiteral("the computer has no memory left for it");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("a value breaks a rule of its table");
+    case SQLITE_TOOBIG:
+        return QStringLiteral("a value is too large to be stored");
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT:
+        return QStringLiteral("the step was stopped");
+    case SQLITE_SCHEMA:
+        return QStringLiteral("another program changed how the tables are declared meanwhile");
+    default:
+        // A statement the file's tables refused (SQLITE_ERROR with SQLite's own words, a table or column that is
+        // not there), or a code the program never meets.
+        return QStringLiteral("the database refused the step (SQLite's code %1)").arg(m_code);
+    }
 }
 
 void Db::close()
@@ -427,7 +538,7 @@ void Db::execScript(const QString &sql) const
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = errorText(m_db, err);
         sqlite3_free(err);
-        throw DbError(msg, sqlite3_errcode(m_db) & 0xff);
+        throw DbError(msg, sqlite3_errcode(m_db) & 0xff, sqlite3_system_errno(m_db));
     }
 }
 

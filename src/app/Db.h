@@ -14,16 +14,31 @@ struct sqlite3_stmt;
 class DbError : public std::runtime_error
 {
 public:
-    explicit DbError(const QString &message, int code = 0) : std::runtime_error(message.toStdString()), m_code(code) {}
+    // `code`: SQLite's result code, where the error came from SQLite (0 for the program's own words); `systemError`:
+    // the system's error number behind it, where SQLite kept one.
+    explicit DbError(const QString &message, int code = 0, int systemError = 0);
+    // SQLite's words (or the program's own): for the log, never for the user.
     QString message() const { return QString::fromStdString(what()); }
-    // The first read at open found what is in the file unreadable (not a database with this key, or damaged), not a
-    // lock, a permission or an input or output failure.
+    // The failure in the user's words, from a closed list of what SQLite reports (a damaged file, a full disk, a
+    // folder that cannot be written, another program's lock, …): never SQLite's own text. An error of the program's
+    // own keeps its words. Every message that tells the user of a DbError takes its words from here.
+    QString plainWords() const;
+    // What is in the file does not read: not a database with this key, a damaged page (SQLite's word), or a page the
+    // cipher refused (SQLite gives that no word of its own); not a lock, a permission or an input or output failure.
     bool unreadableFile() const;
+    // The first page did not read: the key is wrong or that page is damaged, which the file alone cannot tell. Any
+    // other unreadable page was read past a first page that did, with the key.
+    bool firstPageUnreadable() const;
     // Another connection holds the lock the statement needed past the busy timeout: nothing in the file is at fault.
     bool locked() const;
+    // The disk or the user's quota has no room left for what SQLite wrote.
+    bool full() const;
+    int systemError() const { return m_systemError; }
 
 private:
     int m_code = 0; // SQLite's primary result code, where the error came from SQLite; 0 elsewhere
+    int m_systemError = 0;
+    bool m_cipherRefused = false; // SQLITE_ERROR with no words of SQLite's own: a page the cipher did not decrypt
 };
 
 class Stmt

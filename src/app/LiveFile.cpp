@@ -1,5 +1,6 @@
 #include "app/LiveFile.h"
 
+#include "app/Db.h"
 #include "app/StagedFile.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -49,7 +50,8 @@ public:
         if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
                 SQLITE_OK ||
             !fileOf(m_db))
-            m_error = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+            m_error = m_db ? DbError(QString::fromUtf8(sqlite3_errmsg(m_db)), sqlite3_errcode(m_db) & 0xff).plainWords()
+                           : QStringLiteral("the computer has no memory left for it");
     }
     ~Reader() { sqlite3_close(m_db); }
     Reader(const Reader &) = delete;
@@ -65,7 +67,7 @@ private:
 
 QString ioError(int rc)
 {
-    return QString::fromUtf8(sqlite3_errstr(rc));
+    return DbError(QString::fromUtf8(sqlite3_errstr(rc)), rc & 0xff).plainWords();
 }
 
 } // namespace

@@ -133,12 +133,17 @@ void StagedFile::setDeviceForTests(const QString &device)
 
 QString StagedFile::failure(int error) const
 {
+    return failureIn(m_folder, error);
+}
+
+QString StagedFile::failureIn(const QString &folder, int error)
+{
     if (error == ENOSPC)
-        return QStringLiteral("the folder %1 has no space left on the device").arg(m_folder);
+        return QStringLiteral("the folder %1 has no space left on the device").arg(folder);
     if (error == EDQUOT)
-        return QStringLiteral("the folder %1 is over the user's disk quota").arg(m_folder);
+        return QStringLiteral("the folder %1 is over the user's disk quota").arg(folder);
     return QStringLiteral("the folder %1 cannot be written in: %2")
-        .arg(m_folder, QString::fromLocal8Bit(std::strerror(error ? error : EIO)));
+        .arg(folder, QString::fromLocal8Bit(std::strerror(error ? error : EIO)));
 }
 
 QString StagedFile::writeFailure() const

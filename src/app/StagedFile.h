@@ -52,6 +52,8 @@ public:
     QString writeFailure() const;
     // The same words for the system's error `error` met by another writer of the file.
     QString failure(int error) const;
+    // The same for a file of `folder` that the system refused with `error`.
+    static QString failureIn(const QString &folder, int error);
 
     // Tests: the bytes go to this device (such as /dev/full) in place of the temporary file; empty for the file.
     static void setDeviceForTests(const QString &device);

@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/App.h"
+#include "app/DatabaseDamage.h"
 #include "app/Schema.h"
 #include "app/WinMessage.h"
 
@@ -28,7 +29,7 @@ Outcome start(App &app, const std::function<void()> &windowOpening, QWidget *mes
         failure = e.message();
         inFile = e.of() != FatalError::Of::Start;
     } catch (const DbError &e) {
-        failure = e.message();
+        failure = DatabaseDamage::described(e);
     } catch (const std::exception &e) {
         failure = QString::fromLocal8Bit(e.what());
     }

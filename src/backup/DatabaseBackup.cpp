@@ -105,7 +105,7 @@ QString copyOnline(const QString &what, const Db &db, const QString &databaseFil
                 duringCopy();
             sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", db.handle(), "main");
             if (!backup)
-                throw DbError(QString::fromUtf8(sqlite3_errmsg(copy.handle())));
+                throw DbError(QString::fromUtf8(sqlite3_errmsg(copy.handle())), sqlite3_errcode(copy.handle()) & 0xff);
             const int stepped = sqlite3_backup_step(backup, -1);
             const int finished = sqlite3_backup_finish(backup);
             // The step's own code says what failed (a damaged page of the database is SQLITE_CORRUPT).
@@ -132,7 +132,7 @@ QString copyOnline(const QString &what, const Db &db, const QString &databaseFil
         if (!e.locked())
             if (const QString damage = DatabaseDamage::found(db); !damage.isEmpty())
                 return damage;
-        return QStringLiteral("The database cannot be copied for the backup: %1").arg(e.message());
+        return QStringLiteral("The database cannot be copied for the backup: %1").arg(e.plainWords());
     }
     if (!staged.sync())
         return QStringLiteral("The backup cannot be written: %1").arg(staged.errorString());
@@ -176,7 +176,7 @@ QString copyLocked(const QString &what, const Db &db, const QString &databaseFil
         if (!staged.sync())
             return QStringLiteral("The backup cannot be written: %1").arg(staged.errorString());
     } catch (const DbError &e) {
-        return QStringLiteral("The database cannot be locked for the backup: %1").arg(e.message());
+        return QStringLiteral("The database cannot be locked for the backup: %1").arg(e.plainWords());
     }
     return QString();
 }

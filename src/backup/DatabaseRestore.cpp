@@ -77,7 +77,7 @@ QString takeLogs(const QString &documentsFolder, const QString &backupName, cons
         // A backup that does not open with the key is told by the check, in its own words.
         if (const QString problem = check(copy, key); !problem.isEmpty())
             return problem;
-        return QStringLiteral("The backup's log cannot be read into it: %1").arg(e.message());
+        return QStringLiteral("The backup's log cannot be read into it: %1").arg(e.plainWords());
     }
     // Nothing of the logs stays beside the copy that becomes the database.
     for (const char *suffix : {"-wal", "-shm", "-journal"})
@@ -103,17 +103,23 @@ QString check(const QString &path, const QString &key, Subject subject)
         return checkOpen(db, subject);
     } catch (const DbError &e) {
         if (subject == Subject::Database)
-            return QStringLiteral("The database is damaged: it does not open with its key (%1).").arg(e.message());
+            return e.unreadableFile() && !e.firstPageUnreadable()
+                       ? QStringLiteral("The database is damaged: a part of it cannot be read.")
+                       : QStringLiteral("The database is damaged: it does not open with its key (%1).")
+                             .arg(e.plainWords());
         // A wrong key leaves the first page unreadable ("file is not a database"); a file whose first page reads
         // but whose table statements SQLite cannot read (a table of a later SQLite, STRICT or with generated
         // columns, or a damaged statement) is no fault of the key.
         if (e.message().startsWith(QLatin1String("malformed database schema")))
-            return QStringLiteral("The backup cannot be restored: it opens with this program's key, but SQLite cannot "
-                                  "read how its tables are declared (%1). This program never makes such a table: "
-                                  "the file was changed by another program or is damaged.")
-                .arg(e.message());
+            return QStringLiteral("The backup cannot be restored: it opens with this program's key, but %1. This "
+                                  "program never makes a table it cannot read.")
+                .arg(e.plainWords());
+        // Any other page that does not read was read past a first page that did, with the key: it is damage.
+        if (e.unreadableFile() && !e.firstPageUnreadable())
+            return QStringLiteral("The backup file is damaged: it opens with this program's key, but a part of it "
+                                  "cannot be read.");
         return QStringLiteral("The file is not a Mervolin backup that opens with this program's key: %1")
-            .arg(e.message());
+            .arg(e.plainWords());
     }
 }
 
@@ -147,9 +153,12 @@ QString checkOpen(const Db &db, Subject subject)
         }
     } catch (const DbError &e) {
         // The file has opened with the key: what fails now is in the file, whatever SQLite's words for it.
+        if (e.unreadableFile())
+            return backup ? QStringLiteral("The backup file is damaged: a part of it cannot be read.")
+                          : QStringLiteral("The database is damaged: a part of it cannot be read.");
         return (backup ? QStringLiteral("The backup cannot be restored: a part of it cannot be read (%1).")
                        : QStringLiteral("The database is damaged: a part of it cannot be read (%1)."))
-            .arg(e.message());
+            .arg(e.plainWords());
     }
     return QString();
 }
@@ -251,7 +260,7 @@ bool Ready::putInPlace(Db &db)
     try {
         db.open(openPath, m_key, Db::Create::Never);
     } catch (const DbError &e) {
-        m_out.error += QStringLiteral("\nThe database could not be opened again: %1").arg(e.message());
+        m_out.error += QStringLiteral("\nThe database could not be opened again: %1").arg(e.plainWords());
     }
     return false;
 }

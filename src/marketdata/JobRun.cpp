@@ -533,7 +533,7 @@ void JobRun::guard(const QString &who, const QString &unit, const std::function<
         reason = e.text();
     } catch (const DbError &e) {
         reason = e.unreadableFile() ? DatabaseDamage::described(e)
-                                    : QStringLiteral("the database refused the data (%1)").arg(shown(e.message()));
+                                    : QStringLiteral("the database refused the data (%1)").arg(e.plainWords());
     } catch (const std::exception &e) {
         reason = shown(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "platform/WorkerThread.h"
 
+#include "app/DatabaseDamage.h"
+
 #include <QMutex>
 #include <QSet>
 
@@ -63,7 +65,7 @@ void WorkerThread::run()
         m_job();
         return;
     } catch (const std::exception &e) {
-        what = QString::fromUtf8(e.what());
+        what = DatabaseDamage::described(e);
     } catch (...) {
         what = QStringLiteral("unknown error");
     }

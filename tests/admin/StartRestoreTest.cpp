@@ -288,7 +288,7 @@ TEST_F(StartRestoreTest, EveryRefusalOfTheDataNamesItAndOffersTheWayBack)
          {QStringLiteral("DROP TABLE user_dvColumns_winBackups"),
           Schema::gridColumnsSql(QStringLiteral("user_dvColumns_winBackups")).chopped(1) +
               QStringLiteral(", x_extra TEXT NOT NULL)")},
-         "NOT NULL constraint failed: user_dvColumns_winBackups.x_extra"},
+         "the column x_extra of the table user_dvColumns_winBackups cannot be left empty"},
         {"a client key the program does not make",
          {QStringLiteral("INSERT INTO user_Clients VALUES ('eve@example.com', 'v5_bad''key', 'False')")},
          "v5_bad'key"},

@@ -837,10 +837,16 @@ TEST_F(WinBackupsTest, ADamagedDatabaseIsRestoredFromAGoodBackupAndTheDataReplac
     }
 }
 
-// A live database with a page that no longer reads (one bit of the file changed while the program was closed): Backup
-// My Data says in plain words that the database is damaged and names the way out, and keeps no backup.
-TEST_F(WinBackupsTest, ABackupOfADatabaseWithAPageThatDoesNotReadSaysSoInPlainWords)
+// A live database with a page that no longer reads (one bit of the file changed while the program was closed), among
+// its first pages or in its middle: the start's check, Backup My Data and a client import (whose backup comes first)
+// say in plain words that the database is damaged and name the way out, never in SQLite's words, and keep no backup.
+// Restore My Data puts a good backup in its place, and the copy of the damaged data it keeps is refused for its damage,
+// not for its key, which is the program's own.
+TEST_F(WinBackupsTest, ADatabaseWithAPageThatDoesNotReadIsToldSoInPlainWordsByEveryStep)
 {
+    const QString ann = QStringLiteral("ann@example.com");
+    openTrade(addClient(ann), QStringLiteral("A_1"), QStringLiteral("AAPL"), QStringLiteral("10"),
+              QStringLiteral("100"));
     {
         Transaction many(db());
         for (int i = 0; i < 3000; ++i)
@@ -848,34 +854,133 @@ TEST_F(WinBackupsTest, ABackupOfADatabaseWithAPageThatDoesNotReadSaysSoInPlainWo
                    {QStringLiteral("sd_symbol_note"), QString(300, QLatin1Char('a' + i % 26))});
         many.commit();
     }
+    ClientJobs::exportAll(db(), {ann}, docs(), QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)),
+                          [](const ClientJobReport &) {});
+    const QString clientFile = docFiles(QStringLiteral("client")).value(0);
+    ASSERT_FALSE(clientFile.isEmpty());
+    const QString good = backupNow(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 11, 0)));
     closeWindow();
     app.closeDatabase();
-    QByteArray bytes = TestFiles::read(app.p_db_file);
-    ASSERT_GT(bytes.size(), 1000 * 1024);
-    const qsizetype at = bytes.size() / 2 + 100;
-    bytes[at] = char(bytes[at] ^ 0x01);
-    TestFiles::write(app.p_db_file, bytes);
+    const QByteArray sound = TestFiles::read(app.p_db_file);
+    ASSERT_GT(sound.size(), 1000 * 1024);
+
+    const auto expectPlain = [](const QString &said) {
+        EXPECT_TRUE(said.contains(QStringLiteral("The database is damaged")) &&
+                    said.contains(QStringLiteral("Restore My Data")))
+            << said.toStdString();
+        for (const char *sqlite : {"malformed", "SQL logic error", "not a database", "disk image"})
+            EXPECT_FALSE(said.contains(QLatin1String(sqlite))) << said.toStdString();
+    };
+    const auto damagedAt = [&sound](qsizetype at) {
+        QByteArray bytes = sound;
+        bytes[at] = char(bytes[at] ^ 0x01);
+        return bytes;
+    };
+    // A page among the first ones whose damage the start passes (it reads only its own small tables whole) but that
+    // stops SQLite's integrity check itself, which lists the damage of a page in the middle.
+    const auto stopsTheCheck = [&](const QByteArray &bytes) {
+        TestFiles::write(app.p_db_file, bytes);
+        try {
+            app.Event_Opening();
+            app.closeDatabase();
+        } catch (const FatalError &) {
+            return false;
+        }
+        try {
+            Db other;
+            other.open(app.p_db_file, app.p_dbKey);
+            Stmt check = other.prepare(QStringLiteral("PRAGMA integrity_check"));
+            while (check.step()) {
+            }
+        } catch (const DbError &) {
+            return true;
+        }
+        return false;
+    };
+    qsizetype early = -1;
+    for (qsizetype at = 1024 + 500; at < 200 * 1024 && early < 0; at += 1024)
+        if (stopsTheCheck(damagedAt(at)))
+            early = at;
+    ASSERT_GE(early, 0) << "no page stops the integrity check";
+    const struct {
+        const char *where;
+        qsizetype at;
+    } places[] = {{"a page that stops the integrity check", early}, {"a page in the middle", sound.size() / 2 + 100}};
+    for (const auto &place : places) {
+        SCOPED_TRACE(place.where);
+        const QByteArray bytes = damagedAt(place.at);
+        TestFiles::write(app.p_db_file, bytes);
+        boxes.clear();
+        notices.clear();
+        app.Event_Opening();
+        open();
+        settle(*window);
+        // The start's check, and the pages that met the damage, say it in the same words.
+        QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), 20000);
+        for (const Notice &n : std::as_const(notices))
+            expectPlain(n.text);
+
+        const QStringList backupsBefore = docFiles(QStringLiteral("backup"));
+        boxes.clear();
+        WinBackups *w = openBackups();
+        press(w->canBtn_BackupMyData);
+        ASSERT_EQ(boxes.size(), 1);
+        expectPlain(boxes[0]);
+        EXPECT_EQ(docFiles(QStringLiteral("backup")), backupsBefore);
+        w->close();
+
+        boxes.clear();
+        WinClientFiles *files = openClientFiles();
+        clickRow(files->DataView_FileNames, rowOf(files, clientFile));
+        QTRY_VERIFY(files->canBtn_ImportSelected->isEnabled());
+        {
+            DialogAnswerer answer(
+                QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records."));
+            press(files->canBtn_ImportSelected);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 20000);
+        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Nothing was imported"))) << boxes[0].toStdString();
+        expectPlain(boxes[0]);
+        EXPECT_EQ(docFiles(QStringLiteral("backup")), backupsBefore);
+        files->close();
+
+        // The good backup in place of the damaged data, which is kept as it was.
+        boxes.clear();
+        notices.clear();
+        w = openBackups();
+        selectOnly(w, good);
+        press(w->canBtn_RestoreMyData);
+        // A recalculation the steps before asked for may run: the restore waits for its end.
+        QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 30000);
+        ends = 0;
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList kept = docFiles(QStringLiteral("backup"));
+        for (const QString &name : backupsBefore)
+            kept.removeOne(name);
+        ASSERT_EQ(kept.size(), 1);
+
+        // The kept copy, chosen again, is refused as damaged: the key is not what fails.
+        app.p_db.open(app.p_db_file, app.p_dbKey);
+        boxes.clear();
+        notices.clear();
+        w = openBackups();
+        selectOnly(w, kept[0]);
+        restoreSelected(w);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("damaged"))) << boxes[0].toStdString();
+        for (const char *blamed : {"is not a Mervolin backup", "malformed", "SQL logic error", "not a database"})
+            EXPECT_FALSE(boxes[0].contains(QLatin1String(blamed))) << boxes[0].toStdString();
+        EXPECT_EQ(ends, 0);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFile::remove(QDir(docs()).filePath(kept[0]));
+        if (WinAdmin *admin = WinAdmin::existing())
+            admin->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeWindow();
+        app.closeDatabase();
+    }
     app.Event_Opening();
     open();
-    settle(*window);
-    // The start's check, and the pages that met the damage, say it in the same words.
-    QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), 20000);
-    for (const Notice &n : std::as_const(notices)) {
-        EXPECT_TRUE(n.text.contains(QStringLiteral("The database is damaged")) &&
-                    n.text.contains(QStringLiteral("Restore My Data")))
-            << n.title.toStdString() << ": " << n.text.toStdString();
-        for (const char *sqlite : {"malformed", "SQL logic error", "not a database"})
-            EXPECT_FALSE(n.text.contains(QLatin1String(sqlite)))
-                << n.title.toStdString() << ": " << n.text.toStdString();
-    }
-    boxes.clear();
-    WinBackups *w = openBackups();
-    press(w->canBtn_BackupMyData);
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("The database is damaged")) &&
-                boxes[0].contains(QStringLiteral("Restore My Data")))
-        << boxes[0].toStdString();
-    for (const char *sqlite : {"malformed", "SQL logic error", "not a database"})
-        EXPECT_FALSE(boxes[0].contains(QLatin1String(sqlite))) << boxes[0].toStdString();
-    EXPECT_TRUE(docFiles(QStringLiteral("backup")).isEmpty());
 }

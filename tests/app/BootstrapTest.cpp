@@ -5,6 +5,7 @@
 #include "backup/DatabaseBackup.h"
 #include "clients/ClientJobs.h"
 #include "marketdata/MarketDataJobs.h"
+#include "support/FileModes.h"
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
 
@@ -793,7 +794,7 @@ TEST_F(Bootstrap, AFileThatDoesNotOpenIsToldByWhatFailsAndLeftAsItIs)
     } cases[] = {
         // Not a database, but its first line says "sqlite": opened without a key, which fails.
         {"a damaged plain file", [&] { writeFile(dbPath(), QByteArray("sqlite format 3\n") + QByteArray(4000, 'x')); },
-         FatalError::Of::File, "it starts as a plain SQLite file, which needs no key, but SQLite cannot read it"},
+         FatalError::Of::File, "it starts as a plain SQLite file, which needs no key, but a part of it cannot be read"},
         {"an encrypted file with a damaged first page",
          [&] {
              start();
@@ -873,6 +874,42 @@ TEST_F(Bootstrap, ALogBesideNoDatabaseFileIsKeptAndTheNewBookHoldsNoneOfIt)
     EXPECT_TRUE(walKept[0].startsWith("mervolin.db_")) << walKept[0].toStdString();
     EXPECT_EQ(readAll(documentsFolder() + "/" + walKept[0]), wal);
     EXPECT_EQ(readAll(documentsFolder() + "/" + journalKept[0]), journal);
+}
+
+// A documents folder that cannot be written, where the start must first keep what lies beside the database (a log
+// beside the file, copied with it as it is; a log beside no file): the start ends saying that the folder cannot be
+// written and that the user may let it be, never to make room there, and changes nothing.
+TEST_F(Bootstrap, ADocumentsFolderThatCannotBeWrittenIsToldSoWhereTheStartMustKeepACopyThere)
+{
+    start();
+    const QByteArray file = readAll(dbPath());
+    const QByteArray wal = leaveLog();
+    const QByteArray docs = QFile::encodeName(documentsFolder());
+    const struct {
+        const char *what;
+        bool withFile;
+    } cases[] = {{"a log beside the file", true}, {"a log beside no file", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.withFile)
+            writeFile(dbPath(), file);
+        else
+            QFile::remove(dbPath());
+        writeFile(dbPath() + "-wal", wal);
+        const QMap<QString, QByteArray> before = dataFiles();
+        ASSERT_EQ(::chmod(docs.constData(), 0500), 0);
+        QString said;
+        {
+            const FileModesApply modes;
+            said = failedStart();
+        }
+        ASSERT_EQ(::chmod(docs.constData(), 0700), 0);
+        EXPECT_TRUE(said.contains(documentsFolder())) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("Let your user write in that folder"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("Make room"))) << said.toStdString();
+        EXPECT_EQ(dataFiles(), before);
+        EXPECT_TRUE(QDir(documentsFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
 }
 
 // The record of the figures older versions kept beside the file goes by its name: a link of that name goes, and

@@ -4,6 +4,7 @@
 #include "app/Startup.h"
 #include "mainwindow/WinMain.h"
 #include "platform/MessageDialog.h"
+#include "support/FileModes.h"
 #include "support/TestSupport.h"
 #include "support/WinMainFixture.h"
 
@@ -32,11 +33,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
-#include <linux/capability.h>
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
@@ -570,31 +569,6 @@ protected:
         }
         return false;
     }
-};
-
-// While it exists, the file modes bind this thread even when it runs as root (as CI does): the
-// capabilities that override them are set aside.
-class FileModesApply
-{
-public:
-    FileModesApply()
-    {
-        if (geteuid() != 0 || syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        m_changed = syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~FileModesApply()
-    {
-        if (m_changed)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_changed = false;
 };
 
 // The program's start as main() runs it: the application's opening, then the main window's.

@@ -556,11 +556,11 @@ TEST_F(ClientTransfer, ARowAnImportCouldNotWriteIsNamedAndTheClientStaysAsItWas)
     } cases[] = {
         {"the trade table, merged", key + "_tl",
          Schema::tradeLogSql(key).chopped(1) + QStringLiteral(", tl_extra TEXT NOT NULL)"), Mode::Merge,
-         key + "_tl.tl_extra"},
+         "the column tl_extra of the table " + key + "_tl cannot be left empty"},
         {"the client list, deleted then imported", "user_Clients",
          "CREATE TABLE user_Clients (email TEXT UNIQUE NOT NULL, key TEXT UNIQUE NOT NULL, selected TEXT DEFAULT "
          "'True', cl_extra TEXT NOT NULL)",
-         Mode::DeleteThenImport, "user_Clients.cl_extra"},
+         Mode::DeleteThenImport, "the column cl_extra of the table user_Clients cannot be left empty"},
     };
     // The trade table first: a Delete then import makes it again as the program's own.
     for (const auto &c : cases) {
@@ -579,8 +579,6 @@ TEST_F(ClientTransfer, ARowAnImportCouldNotWriteIsNamedAndTheClientStaysAsItWas)
 
         const ReportLog log = import({name}, c.mode);
         ASSERT_EQ(log.texts(Kind::Refused).size(), 1);
-        EXPECT_TRUE(log.texts(Kind::Refused).first().contains(QStringLiteral("NOT NULL")))
-            << log.texts(Kind::Refused).first().toStdString();
         EXPECT_TRUE(log.texts(Kind::Refused).first().contains(c.named))
             << log.texts(Kind::Refused).first().toStdString();
         EXPECT_EQ(log.reports.last().stored, 0);

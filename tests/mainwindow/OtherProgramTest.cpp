@@ -8,11 +8,11 @@
 #include "app/StagedFile.h"
 #include "pages/marketdata/ServicePanelData.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <cstdio>
-
-#include <unistd.h>
 
 namespace
 {
@@ -33,15 +33,7 @@ protected:
         StoredFiguresFixture::TearDown();
     }
 
-    // The other program's run and what it printed; a failure is the test's.
-    static QString run(const QStringList &arguments)
-    {
-        QProcess other;
-        other.start(QStringLiteral(MERVOLIN_OTHER_PROGRAM), arguments);
-        EXPECT_TRUE(other.waitForFinished(30000));
-        EXPECT_EQ(other.exitCode(), 0) << text(QString::fromLocal8Bit(other.readAllStandardError()));
-        return QString::fromUtf8(other.readAllStandardOutput()).trimmed();
-    }
+    static QString run(const QStringList &arguments) { return ProgramHoldsFile::otherProgram(arguments); }
     // Statements the other program runs on the file with the key of the setting file, opening and closing it.
     QString otherRuns(const QString &statements) const
     {
@@ -69,13 +61,7 @@ protected:
             << "a fresh process does not read the program's write, or the other program's";
         expectProgramsLock();
     }
-    void expectProgramsLock() const
-    {
-        EXPECT_EQ(run({QStringLiteral("lock"), file()}), QStringLiteral("held %1").arg(::getpid()))
-            << "the program no longer holds its reading lock on the file";
-        for (const char *ending : {"-wal", "-shm"})
-            EXPECT_TRUE(QFileInfo::exists(file() + QLatin1String(ending))) << ending << " was removed";
-    }
+    void expectProgramsLock() const { ProgramHoldsFile::expectHeld(file()); }
     QString integrity() { return otherRuns(QStringLiteral("PRAGMA integrity_check")); }
 };
 
@@ -195,26 +181,52 @@ TEST(SecondStart, AsAnotherProcess)
     }
 }
 
-// A second Mervolin started on the data folder of one that runs is told so in plain words before it reads or
-// changes anything, and the first one's lock, log and commits stay.
+// A second Mervolin started on the data folder of one that runs is told so in plain words before it reads, makes or
+// changes anything: on the same folders, and on the data folder reached through a link from a home whose documents
+// and setting folders are not there yet, which the refused start leaves not there. The first one's lock, log and
+// commits stay.
 TEST_F(OtherProgram, ASecondMervolinOnTheSameDataIsToldSoAndTouchesNothing)
 {
     visitAfter("the start", 1);
-    QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MERVOLIN_SECOND_START_HOME"), QStringLiteral("1"));
-    for (const char *name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
-        env.insert(QStringLiteral("MERVOLIN_SECOND_START_") + QLatin1String(name),
-                   QString::fromLocal8Bit(qgetenv(name)));
-    second.setProcessEnvironment(env);
-    second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SecondStart.*")});
-    ASSERT_TRUE(second.waitForFinished(60000));
-    const QString said = QString::fromLocal8Bit(second.readAllStandardOutput());
-    EXPECT_TRUE(said.contains(QStringLiteral("Mervolin is already running: another Mervolin window has your data "
-                                             "open")))
-        << text(said);
-    EXPECT_FALSE(said.contains(QStringLiteral("\nopened\n"))) << text(said);
-    visitAfter("a second Mervolin's start", 2);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString linkedData = elsewhere.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QDir().mkpath(linkedData));
+    ASSERT_TRUE(QFile::link(QFileInfo(file()).absolutePath(), linkedData + QStringLiteral("/quorvend-mervolin")));
+    const QString home = elsewhere.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QString config = elsewhere.filePath(QStringLiteral("config"));
+    struct Case {
+        std::string name;
+        QString home, data, config;
+    };
+    const std::vector<Case> cases = {
+        {"the same folders", QString::fromLocal8Bit(qgetenv("HOME")), QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")),
+         QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"))},
+        {"the data folder through a link, from another home", home, linkedData, config},
+    };
+    int n = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MERVOLIN_SECOND_START_HOME"), QStringLiteral("1"));
+        for (const auto &[name, value] :
+             {std::pair{"HOME", c.home}, std::pair{"XDG_DATA_HOME", c.data}, std::pair{"XDG_CONFIG_HOME", c.config}})
+            env.insert(QStringLiteral("MERVOLIN_SECOND_START_") + QLatin1String(name), value);
+        second.setProcessEnvironment(env);
+        second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SecondStart.*")});
+        ASSERT_TRUE(second.waitForFinished(60000));
+        const QString said = QString::fromLocal8Bit(second.readAllStandardOutput());
+        EXPECT_TRUE(said.contains(QStringLiteral("Mervolin is already running: another Mervolin window has your data "
+                                                 "open")))
+            << text(said);
+        EXPECT_FALSE(said.contains(QStringLiteral("\nopened\n"))) << text(said);
+        visitAfter("a second Mervolin's start", ++n);
+    }
+    EXPECT_EQ(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+        << "the refused start made a folder in its home";
+    EXPECT_FALSE(QFileInfo::exists(config)) << "the refused start made its setting folder";
     // Once the first has closed, the next start opens the data.
     f.closeWindow();
     f.app.closeDatabase();

@@ -1,6 +1,10 @@
 #include "support/TestSupport.h"
 
+#include "app/LiveFile.h"
+
 #include <QFile>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +18,9 @@ namespace TestFiles
 
 QByteArray read(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    // Through a descriptor SQLite opened, as the program reads its live file: a test that reads the database beside
+    // the window's connection leaves the process's locks on it in place.
+    return LiveFile::head(path, std::numeric_limits<int>::max());
 }
 
 void write(const QString &path, const QByteArray &bytes)

@@ -17,7 +17,8 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Whole files as bytes: an unreadable file reads empty; a file that cannot be written fails the test.
+// Whole files as bytes: an unreadable file reads empty; a file that cannot be written fails the test. A read never
+// drops the locks SQLite holds on the file (the database of an open window).
 namespace TestFiles
 {
 QByteArray read(const QString &path);

@@ -8,6 +8,7 @@
 #include "pages/stocks/StocksPage.h"
 #include "pages/stocks/StocksRecord.h"
 #include "platform/ActionTimer.h"
+#include "support/ProgramHoldsFile.h"
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
 
@@ -42,7 +43,12 @@ public:
         qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
         app.Event_Opening();
     }
-    ~WinMainFixture() { window.reset(); }
+    // After the test's steps, the window's connection open: another process finds the program's lock and log.
+    ~WinMainFixture()
+    {
+        ProgramHoldsFile::expectHeldAtTheEnd(app);
+        window.reset();
+    }
 
     const Db &db() const { return app.p_db; }
 

@@ -1,5 +1,6 @@
 #include "pages/marketdata/WinThrottle.h"
 
+#include "app/DatabaseDamage.h"
 #include "app/UserParameters.h"
 #include "pages/marketdata/ThrottleData.h"
 #include "platform/ActionTimer.h"
@@ -170,7 +171,7 @@ void WinThrottle::closeEvent(QCloseEvent *event)
         try {
             Timer_update_pauseBetweenDownloadRequests_Action();
         } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
+            failure = DatabaseDamage::described(e);
         } catch (...) {
             failure = QStringLiteral("unknown error");
         }

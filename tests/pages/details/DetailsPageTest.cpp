@@ -165,7 +165,8 @@ TEST(DetailsPage, AReportCardThatCouldNotBeReadShowsNoFigure)
     });
     ASSERT_NE(notice, f.notices.cend());
     EXPECT_EQ(notice->title, "Database Error");
-    EXPECT_TRUE(notice->text.contains("no such table")) << notice->text.toStdString();
+    // The table that is gone is named in plain words, not SQLite's.
+    EXPECT_TRUE(notice->text.contains("the table " + key + "_tl is not there")) << notice->text.toStdString();
     for (const QLabel *l : {card.TAB_Details_Label_SharesData, card.TAB_Details_Label_MyCostPerShareData,
                             card.TAB_Details_Label_PurchasePriceData, card.TAB_Details_Label_uROIPercentData,
                             card.TAB_Details_Label_CashValueData})

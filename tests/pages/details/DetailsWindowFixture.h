@@ -6,6 +6,7 @@
 #include "pages/details/DetailsPage.h"
 #include "pages/details/WinDetailsInfoNote.h"
 #include "platform/ActionTimer.h"
+#include "support/ProgramHoldsFile.h"
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
 
@@ -42,6 +43,8 @@ protected:
 
     void TearDown() override
     {
+        if (m_app)
+            ProgramHoldsFile::expectHeldAtTheEnd(*m_app);
         closeWindow();
         m_app.reset();
     }

@@ -149,7 +149,7 @@ TEST_F(ThrottleWindowLocked, AValueWhoseSaveFailedIsStoredWhenTheWindowCloses)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.notices.isEmpty(); }, 3000));
     ASSERT_EQ(f.notices.size(), 1);
     EXPECT_EQ(f.notices[0].title, "Database Error");
-    EXPECT_EQ(f.notices[0].text, "database is locked");
+    EXPECT_EQ(f.notices[0].text, "another program holds the database file locked");
     ASSERT_TRUE(alive && alive->isVisible());
     EXPECT_EQ(w->TextField1->text(), "1500");
     EXPECT_DOUBLE_EQ(pause, 1500);
@@ -174,8 +174,10 @@ TEST_F(ThrottleWindowLocked, ClosingWhileTheSaveFailsKeepsTheValueUnlessTheUserD
         DialogAnswerer keep; // Return: the default button
         w->close();          // the save is still pending
         ASSERT_EQ(keep.texts().size(), 1);
-        EXPECT_EQ(keep.texts()[0], "The pause of 400 milliseconds could not be stored (database is locked).\n\n"
-                                   "Close the window anyway and go back to the stored pause of 1000 milliseconds?");
+        EXPECT_EQ(
+            keep.texts()[0],
+            "The pause of 400 milliseconds could not be stored (another program holds the database file locked).\n\n"
+            "Close the window anyway and go back to the stored pause of 1000 milliseconds?");
     }
     ASSERT_TRUE(alive && alive->isVisible());
     EXPECT_EQ(w->Slider_Time_Integer->value(), 400);
