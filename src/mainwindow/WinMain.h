@@ -64,6 +64,9 @@ public:
     void showPageMarked(int index) override;
     bool runCalculations() override;
     bool recalculating() const override { return m_marketDataJobs->isRunning(MarketDataJob::Recalculation); }
+    // A recalculation runs, or one is asked and starts at a later turn of the event loop (a press on the client
+    // selector pays its own once its list has closed): a wait for the figures a step asked for waits for this.
+    bool recalculationAsked() const { return m_recalculationOwed || recalculating(); }
     bool storeFigures(const std::function<QStringList()> &write) override;
     void figuresStored() override { figuresChanged(Changed::Figures); }
     // The defaults show the plain message box and the message window; tests read them instead.

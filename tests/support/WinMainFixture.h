@@ -153,8 +153,9 @@ public:
 // The loaders the opening armed have run.
 inline void settle(WinMain &w)
 {
-    // A recalculation a press, the start or a switch asked for has committed and been shown.
-    QTRY_VERIFY_WITH_TIMEOUT(!w.marketDataJobs().isRunning(MarketDataJob::Recalculation), 30000);
+    // A recalculation a press, the start or a switch asked for has committed and been shown, also one asked that has
+    // not started yet.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.recalculationAsked(), 30000);
     QTRY_VERIFY(!w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->isRunning());
     QTRY_VERIFY(!w.stocksPage->TAB_Stocks_DataView_Timer_HighliteARow->isRunning());
 }
