@@ -159,7 +159,7 @@ private:
     void CreateControls();
     void connectJobs();
     // Shows a job's report on the banner in its kind's look and takes the steps it asks for.
-    void marketDataJobReported(const MarketDataReport &report);
+    void marketDataJobReported(MarketDataJob job, const MarketDataReport &report);
     void connectPages();
     void keepClearOfTheBanner(QWidget *notice);
     void checkDatabaseDamage();
@@ -179,7 +179,6 @@ private:
     // A job's stores during a run: the page on screen shows the symbols they stored at most about once a second.
     QTimer *m_storedFigures = nullptr;
     QSet<QString> m_storedSymbols;
-    QString m_recalculationText; // the last progress the running recalculation put on the banner
     // A press on the client selector owes one recalculation, paid by the pick in the list it opens or, without one,
     // when the list closes: one press and one pick, one recalculation.
     bool m_pressRefreshing = false;
