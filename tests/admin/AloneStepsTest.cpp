@@ -240,11 +240,13 @@ protected:
             jobs.append({QStringLiteral("market data job %1").arg(i),
                          [this, job] {
                              MarketDataJobs &all = window->marketDataJobs();
-                             QSignalSpy finished(&all, &MarketDataJobs::jobFinished);
+                             const JobEnds jobEnds(all, job);
                              const QStringList items = MarketDataJobs::isWebJob(job) ? QStringList{QStringLiteral("KO")}
                                                                                      : QStringList{metaStock};
+                             // As a download button leaves it: the last job's line is not this one's.
+                             window->banner->clear();
                              ASSERT_TRUE(all.start(job, items, QStringLiteral("key-1")));
-                             ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 20000));
+                             ASSERT_TRUE(jobEnds.waitFor());
                              heard = window->banner->p_Banner_Canvas_Message;
                          },
                          {}});

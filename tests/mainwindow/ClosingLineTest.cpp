@@ -18,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -299,17 +298,13 @@ TEST_F(ClosingLineThroughAdministration, TheLineStaysUntilThePressOnTheBanner)
         w.banner->clear();
         hold = true;
         held = false;
-        bool ended = false;
-        const QMetaObject::Connection watch =
-            QObject::connect(&jobs, &MarketDataJobs::jobFinished, &w,
-                             [&ended](MarketDataJob job) { ended |= job == MarketDataJob::TiingoPrices; });
-        const auto unwatch = qScopeGuard([watch] { QObject::disconnect(watch); });
+        const JobEnds ends(jobs, MarketDataJob::TiingoPrices);
         ASSERT_TRUE(jobs.start(MarketDataJob::TiingoPrices, symbols, QStringLiteral("KEY")));
         ASSERT_TRUE(QTest::qWaitFor([] { return held.load(); }, 30000));
         QString line;
         const auto runEnds = [&] {
             hold = false;
-            ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 30000));
+            ASSERT_TRUE(ends.waitFor());
             line = w.banner->p_Banner_Canvas_Message;
             ASSERT_TRUE(w.banner->holdsClosingLine()) << line.left(100).toStdString();
             EXPECT_TRUE(line.contains(QStringLiteral(" 5 prices stored, 40 skipped: ")))

@@ -202,11 +202,11 @@ protected:
         showPage(g.page);
     }
 
-    void waitForTheEnd(QSignalSpy &finished)
+    void waitForTheEnd(const JobEnds &finished)
     {
         held = false;
         heldZed = false;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 20000));
+        ASSERT_TRUE(finished.waitFor());
         settle(*w);
         ASSERT_TRUE(WriteLock::waitForIdleTimers(w));
         QCoreApplication::processEvents();
@@ -236,7 +236,7 @@ TEST_F(GridPlace, EveryGridKeepsTheUsersSortSelectionAndScrollThroughEveryReload
     const std::vector<Step> steps = {
         {"a store mid-run",
          [&](const GridCase &g, const Place &before) {
-             QSignalSpy finished(&w->marketDataJobs(), &MarketDataJobs::jobFinished);
+             const JobEnds finished(w->marketDataJobs(), &MarketDataJobs::isWebJob);
              heldZed = true;
              ASSERT_NO_FATAL_FAILURE(pressDownload(g));
              const double stored = 400 + round;
@@ -248,7 +248,7 @@ TEST_F(GridPlace, EveryGridKeepsTheUsersSortSelectionAndScrollThroughEveryReload
          }},
         {"a run's end",
          [&](const GridCase &g, const Place &before) {
-             QSignalSpy finished(&w->marketDataJobs(), &MarketDataJobs::jobFinished);
+             const JobEnds finished(w->marketDataJobs(), &MarketDataJobs::isWebJob);
              held = true;
              ASSERT_NO_FATAL_FAILURE(pressDownload(g));
              waitForTheEnd(finished);
@@ -257,7 +257,7 @@ TEST_F(GridPlace, EveryGridKeepsTheUsersSortSelectionAndScrollThroughEveryReload
          }},
         {"the Download press",
          [&](const GridCase &g, const Place &before) {
-             QSignalSpy finished(&w->marketDataJobs(), &MarketDataJobs::jobFinished);
+             const JobEnds finished(w->marketDataJobs(), &MarketDataJobs::isWebJob);
              held = true;
              ASSERT_NO_FATAL_FAILURE(pressDownload(g));
              expectKept(g, before);

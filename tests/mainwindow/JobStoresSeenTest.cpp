@@ -143,10 +143,10 @@ TEST_F(JobStoresSeen, ThePageOnScreenFollowsARunsStoresAtMostAboutOnceASecond)
     MarketDataSettings slow = jobs.settings();
     slow.insideStore = [](const QStringList &) { std::this_thread::sleep_for(std::chrono::milliseconds(180)); };
     jobs.setSettings(slow);
-    QSignalSpy finished(&jobs, &MarketDataJobs::jobFinished);
+    const JobEnds finished(jobs, MarketDataJob::MetaStockImport);
     clock.start();
     ASSERT_TRUE(jobs.start(MarketDataJob::MetaStockImport, {file}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 60000));
+    ASSERT_TRUE(finished.waitFor(1, 60000));
     ASSERT_GE(closedAt, 2500) << "the run lasted a few seconds";
     EXPECT_EQ(f.db().scalarText("SELECT count(*) FROM all_MarketData WHERE priceClose = '155.50'"), "400");
 

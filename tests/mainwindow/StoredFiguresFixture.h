@@ -226,7 +226,7 @@ protected:
                               v->visualRect(v->model()->index(row, 1)).center());
             first = false;
         }
-        QSignalSpy finished(&w->marketDataJobs(), &MarketDataJobs::jobFinished);
+        const JobEnds ends(w->marketDataJobs(), &MarketDataJobs::isWebJob);
         held = bool(meanwhile);
         {
             DialogAnswerer answer(QStringLiteral("Download"));
@@ -237,7 +237,7 @@ protected:
             meanwhile();
             held = false;
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 20000));
+        ASSERT_TRUE(ends.waitFor());
         settle(*w);
         EXPECT_TRUE(w->banner->p_Banner_Canvas_Message.contains(QStringLiteral("none skipped")))
             << text(w->banner->p_Banner_Canvas_Message);
@@ -255,9 +255,9 @@ protected:
                        .arg(19.75 + round)
                        .toUtf8());
         file.close();
-        QSignalSpy finished(&w->marketDataJobs(), &MarketDataJobs::jobFinished);
+        const JobEnds ends(w->marketDataJobs(), MarketDataJob::MetaStockImport);
         ASSERT_TRUE(w->marketDataJobs().start(MarketDataJob::MetaStockImport, {path}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
+        ASSERT_TRUE(ends.waitFor());
         settle(*w);
     }
 
