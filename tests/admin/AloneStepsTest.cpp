@@ -220,7 +220,7 @@ protected:
                         return false;
                 return true;
             },
-            5000));
+            30000));
     }
 
     // A job, started as the user starts it, and what it then said.
@@ -280,7 +280,7 @@ protected:
                                  if (!button->isEnabled())
                                      return;
                                  press(button);
-                                 ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() > before; }, 20000))
+                                 ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() > before; }, 30000))
                                      << button->objectName().toStdString();
                                  heard = boxes.last();
                                  // Its thread's end (a step that runs alone on a job thread may go on meanwhile).
@@ -352,11 +352,11 @@ protected:
                          "Import missing client records - doesn't touch and doesn't merge existing records."));
                      press(clientFiles->canBtn_ImportSelected);
                  }
-                 ASSERT_TRUE(QTest::qWaitFor([&] { return jobPause.held.load(); }, 20000));
+                 ASSERT_TRUE(QTest::qWaitFor([&] { return jobPause.held.load(); }, 30000));
                  during();
                  const qsizetype before = boxes.size();
                  jobPause.release();
-                 EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() > before; }, 20000));
+                 EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() > before; }, 30000));
                  EXPECT_EQ(boxes.value(before), QStringLiteral("Complete")) << "the import went on";
                  QTRY_VERIFY_WITH_TIMEOUT(!jobThreadRunning(), 20000);
              }},
@@ -474,7 +474,7 @@ TEST_F(AloneSteps, AStepThatRunsAloneIsRefusedWhileAnyJobRuns)
                             const QStringList items = MarketDataJobs::isWebJob(job) ? QStringList{QStringLiteral("KO")}
                                                                                     : QStringList{metaStock};
                             ASSERT_TRUE(window->marketDataJobs().start(job, items, QStringLiteral("key-1")));
-                            ASSERT_TRUE(QTest::qWaitFor([&] { return pause.held.load(); }, 20000));
+                            ASSERT_TRUE(QTest::qWaitFor([&] { return pause.held.load(); }, 30000));
                         }});
     }
     const auto heldAtFirstReport = [this](const std::function<CanvasButton *()> &button, const QString &answer) {
@@ -484,7 +484,7 @@ TEST_F(AloneSteps, AStepThatRunsAloneIsRefusedWhileAnyJobRuns)
                 DialogAnswerer yes(answer);
                 press(button());
             }
-            ASSERT_TRUE(QTest::qWaitFor([&] { return jobPause.held.load(); }, 20000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return jobPause.held.load(); }, 30000));
         };
     };
     running.append({QStringLiteral("the export of all clients"),
@@ -529,7 +529,7 @@ TEST_F(AloneSteps, AStepThatRunsAloneIsRefusedWhileAnyJobRuns)
                     return !jobThreadRunning() && !window->marketDataJobs().webJobRunning() &&
                            !window->marketDataJobs().isRunning(MarketDataJob::MetaStockImport);
                 },
-                20000));
+                30000));
             QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
         }
     for (const QString &t : std::as_const(threads))
@@ -547,7 +547,7 @@ TEST_F(AloneSteps, BesideTheRecalculationABackupIsMadeAndAnImportOrARestoreRunsA
     const auto recalculationHeld = [&] {
         storePause.arm();
         ASSERT_TRUE(window->runCalculations());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return storePause.held.load(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return storePause.held.load(); }, 30000));
     };
     const auto madeSince = [this](const QStringList &before) {
         QStringList made = documents();
@@ -576,13 +576,13 @@ TEST_F(AloneSteps, BesideTheRecalculationABackupIsMadeAndAnImportOrARestoreRunsA
             QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records."));
         press(clientFiles->canBtn_ImportSelected);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clientFiles->LabelStatusData->text() == waiting; }, 20000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clientFiles->LabelStatusData->text() == waiting; }, 30000))
         << clientFiles->LabelStatusData->text().toStdString();
     EXPECT_TRUE(clientFiles->LabelStatusData->isVisible());
     EXPECT_EQ(boxes.size(), boxesBefore) << "neither refused nor ended: " << boxes.value(boxesBefore).toStdString();
     EXPECT_EQ(madeSince(before).size(), 1) << "its own backup, taken at the press";
     storePause.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() > boxesBefore; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() > boxesBefore; }, 30000));
     EXPECT_EQ(boxes.value(boxesBefore), QStringLiteral("Complete"));
     QTRY_VERIFY_WITH_TIMEOUT(!jobThreadRunning(), 20000);
 

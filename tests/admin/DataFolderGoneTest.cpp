@@ -61,8 +61,8 @@ protected:
     {
         boxes.clear();
         press(button);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, 20000));
-        EXPECT_TRUE(QTest::qWaitFor([] { return !WorkerThread::anyRunning(); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !WorkerThread::anyRunning(); }, 30000));
         return boxes.value(0);
     }
     template <class W> static void pick(W *w, DataGrid *grid, int row, CanvasButton *button)

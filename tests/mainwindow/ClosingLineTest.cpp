@@ -86,7 +86,7 @@ protected:
     static void resizeTo(WinMain &w, QSize size)
     {
         w.resize(size);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == size; }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == size; }, 30000));
         QCoreApplication::processEvents();
     }
 

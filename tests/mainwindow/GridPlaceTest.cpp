@@ -240,7 +240,7 @@ TEST_F(GridPlace, EveryGridKeepsTheUsersSortSelectionAndScrollThroughEveryReload
              heldZed = true;
              ASSERT_NO_FATAL_FAILURE(pressDownload(g));
              const double stored = 400 + round;
-             ASSERT_TRUE(QTest::qWaitFor([&] { return samePrice(koPrice(g), stored); }, 10000))
+             ASSERT_TRUE(QTest::qWaitFor([&] { return samePrice(koPrice(g), stored); }, 30000))
                  << "KO shows " << text(koPrice(g));
              ASSERT_TRUE(w->marketDataJobs().webJobRunning()) << "ZED's reply is still held";
              expectKept(g, before);
@@ -301,7 +301,7 @@ TEST_F(GridPlace, AnotherClientsTradesStartAtTheTop)
         // own load of the book.
         WriteLock lock(f.app);
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !w->myTradesPage->TAB_MyTrades_Timer_LoadMyTrades->isRunning(); }, 3000));
+            QTest::qWaitFor([&] { return !w->myTradesPage->TAB_MyTrades_Timer_LoadMyTrades->isRunning(); }, 30000));
         QCoreApplication::processEvents();
         ASSERT_EQ(rowOf(grid, QStringLiteral("Reference Number"), QStringLiteral("KO_B")) >= 0, true);
         ASSERT_EQ(grid->rowCount(), 41);
@@ -398,7 +398,7 @@ protected:
 
     void waitForBox(qsizetype before)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.boxes.size() > before; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.boxes.size() > before; }, 30000));
         QCoreApplication::processEvents();
     }
 

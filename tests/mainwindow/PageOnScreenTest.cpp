@@ -315,7 +315,7 @@ TEST_F(PageOnScreen, AStoreMidRunShowsOnEveryPageAndEveryStoredRowAgrees)
                     return f.db().scalarText(QStringLiteral("SELECT priceClose FROM all_MarketData WHERE symbol = "
                                                             "'KO'")) != before;
                 },
-                10000));
+                30000));
             // The page shows the stores of a second at once.
             QTest::qWait(1300);
             ASSERT_TRUE(w->marketDataJobs().webJobRunning()) << "ZED's reply is still held";

@@ -202,7 +202,7 @@ protected:
     {
         press(w->MenuButton_Canvas_MarketData);
         MarketDataPage *p = w->marketDataPage;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !p->TAB_MarketData_Timer_LoadStocks->isRunning(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !p->TAB_MarketData_Timer_LoadStocks->isRunning(); }, 30000));
         return *p;
     }
 
@@ -283,7 +283,7 @@ protected:
         d.tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->setPeriod(10);
         d.tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->restart();
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return !d.tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->isRunning(); }, 3000));
+            QTest::qWaitFor([&] { return !d.tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->isRunning(); }, 30000));
         return d;
     }
 

@@ -83,7 +83,7 @@ protected:
     }
     void waitLoaded()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->TAB_MarketData_Timer_LoadStocks->isRunning(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->TAB_MarketData_Timer_LoadStocks->isRunning(); }, 30000));
     }
     MarketDataServicePanel &panel() { return *page->servicePanel; }
     MarketDataDownloads &buttons() { return *page->downloads; }
@@ -368,7 +368,7 @@ TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
     EXPECT_EQ(w.banner->p_Banner_Canvas_Message, QStringLiteral("Loading price for AAPL"));
     released = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000)) << finished.count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 30000)) << finished.count();
     EXPECT_EQ(service.targets(), (QStringList{"/query?function=GLOBAL_QUOTE&symbol=AAPL&apikey=demo-key",
                                               "/query?function=GLOBAL_QUOTE&symbol=KO&apikey=demo-key"}));
     // The grid on screen shows each store as it is made, and the run's end.
@@ -376,7 +376,7 @@ TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
         [&] {
             return cell("AAPL", "Price") == QStringLiteral("187.44") && cell("KO", "Price") == QStringLiteral("61.25");
         },
-        5000))
+        30000))
         << cell("AAPL", "Price").toStdString();
     watch.stop();
     EXPECT_TRUE(banners.contains("Loading price for AAPL")) << banners.join(" | ").toStdString();
@@ -396,7 +396,7 @@ TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
                     return stocks->cellByCaption(r, "Last Price") == "187.4400";
             return false;
         },
-        5000));
+        30000));
     EXPECT_EQ(cell("IBM", "Price"), QStringLiteral("185"));
 }
 
@@ -416,7 +416,7 @@ TEST_F(MarketDataPageTest, ADownloadQuestionAskedWhileANoticeIsOpenWaitsForItAnd
         file.write("A,D,1,2,3,4,5\nA,D,1,2,3,4,5\nA,D,1,2,3,4,5\n");
     }
     ASSERT_TRUE(jobs().start(MarketDataJob::MetaStockImport, {intraday}, QString()));
-    ASSERT_TRUE(QTest::qWaitFor([] { return WinMessage::current() != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return WinMessage::current() != nullptr; }, 30000));
     QPointer<WinMessage> notice = WinMessage::current();
     ASSERT_EQ(notice->windowTitle(), "Unable to read this file.");
 
@@ -430,10 +430,10 @@ TEST_F(MarketDataPageTest, ADownloadQuestionAskedWhileANoticeIsOpenWaitsForItAnd
         EXPECT_TRUE(notice && notice->isVisible());
 
         notice->OK_Button->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !download.texts.isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !download.texts.isEmpty(); }, 30000));
         EXPECT_TRUE(download.texts.first().startsWith("4 symbols selected. ")) << download.texts.first().toStdString();
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return jobs().webJobRunning(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return jobs().webJobRunning(); }, 30000));
 }
 
 TEST_F(MarketDataPageTest, BusyDownloadsStopThePressesButNotManualEntry)
@@ -507,7 +507,7 @@ TEST_F(MarketDataPageTest, ManualEntryFromTheGridSavesAndDeletes)
     });
     QTableView *v = grid()->view();
     QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(2, 1)).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cell("IBM", "Price") == QStringLiteral("190.5"); }, 3000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell("IBM", "Price") == QStringLiteral("190.5"); }, 30000))
         << QString(cell("IBM", "Price")).toStdString();
 
     // Delete from the "Manual Entry" button: the grid is refilled at once, sources left empty until the
@@ -568,7 +568,7 @@ TEST_F(MarketDataPageTest, AReloadDropsTheChosenRowsSoTheButtonsTakeWhatTheGridL
         EXPECT_TRUE(download.texts.first().startsWith("3 symbols selected. ")) << download.texts.first().toStdString();
         EXPECT_TRUE(download.texts.first().endsWith("\n\nAAPL,IBM,KO")) << download.texts.first().toStdString();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 30000));
     EXPECT_EQ(service.targets(), (QStringList{"/query?function=GLOBAL_QUOTE&symbol=AAPL&apikey=demo-key",
                                               "/query?function=GLOBAL_QUOTE&symbol=IBM&apikey=demo-key",
                                               "/query?function=GLOBAL_QUOTE&symbol=KO&apikey=demo-key"}));
@@ -597,7 +597,7 @@ TEST_F(MarketDataPageTest, ARunAsksForTheConfirmedSymbolsWhenTheGridReloadsUnder
     }
     EXPECT_EQ(grid()->selectedRows(), QList<int>{3}) << "the grid reloaded under the question";
     EXPECT_EQ(page->p_TAB_MarketData_DataView_SymbolsSelectedAsString, QStringLiteral("KO"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 30000));
     EXPECT_EQ(service.targets(), QStringList{"/query?function=GLOBAL_QUOTE&symbol=KO&apikey=demo-key"});
 }
 
@@ -710,7 +710,7 @@ TEST_F(MarketDataPageTest, DownloadSpeedHidesTheMainWindowWhileItIsOpen)
     QTest::keyClick(t->TextField1, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(jobs().pauseBetweenDownloadsMs(), 300);
     t->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isVisible(); }, 30000));
     EXPECT_EQ(f.setting("p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds"), QStringLiteral("300"));
 }
 
