@@ -67,6 +67,8 @@ public:
     // A recalculation runs, or one is asked and starts at a later turn of the event loop (a press on the client
     // selector pays its own once its list has closed): a wait for the figures a step asked for waits for this.
     bool recalculationAsked() const { return m_recalculationOwed || recalculating(); }
+    // A job's stores wait for the page's next showing of them (at most about once a second).
+    bool storesWaitingToShow() const { return m_storedFigures && m_storedFigures->isActive(); }
     bool storeFigures(const std::function<QStringList()> &write) override;
     void figuresStored() override { figuresChanged(Changed::Figures); }
     // The defaults show the plain message box and the message window; tests read them instead.
