@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -90,7 +91,37 @@ StatusBanner::StatusBanner(QWidget *canvas) : m_canvas(canvas) {}
 
 void StatusBanner::show(const QString &text, Look look)
 {
+    m_passing = false;
+    m_coveredText.clear();
+    showAs(text, look);
+}
+
+void StatusBanner::showPassing(const QString &text)
+{
+    if (!m_passing) {
+        const bool toRead = m_look != Look::Progress && !p_Banner_Canvas_Message.trimmed().isEmpty();
+        m_coveredText = toRead ? p_Banner_Canvas_Message : QString();
+        m_coveredLook = m_look;
+        m_passing = true;
+    }
+    showAs(text, Look::Progress);
+}
+
+void StatusBanner::passed()
+{
+    if (!std::exchange(m_passing, false))
+        return;
+    const QString covered = std::exchange(m_coveredText, QString());
+    if (covered.isEmpty())
+        clear();
+    else
+        showAs(covered, m_coveredLook);
+}
+
+void StatusBanner::showAs(const QString &text, Look look)
+{
     p_Banner_Canvas_Message = text;
+    m_look = look;
     if (look == Look::Progress) {
         p_Banner_Canvas_Fontsize = kProgressFontSize;
     } else {
@@ -104,7 +135,10 @@ void StatusBanner::show(const QString &text, Look look)
 void StatusBanner::clear()
 {
     p_Banner_Canvas_Message.clear();
+    m_look = Look::Progress;
     m_closing = false;
+    m_passing = false;
+    m_coveredText.clear();
     refresh();
 }
 

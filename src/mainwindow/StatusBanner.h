@@ -13,7 +13,7 @@ class QWidget;
 // on the canvas the main window's form made for it. A text too long for the band is set smaller, never below the
 // pages' own text size, and shows the lines that fit, the last ending with kMoreSign: a press on the banner then
 // shows it whole elsewhere (the main window does that). The message stays until a press on the banner, the next
-// message or a download button's start empties it.
+// message or a download button's start empties it; a passing progress only covers it for a while.
 class StatusBanner
 {
 public:
@@ -26,6 +26,10 @@ public:
         Closing,  // as a problem: the run's last word
     };
     void show(const QString &text, Look look);
+    // A progress that passes (the recalculation's): it covers a closing line or problem the banner holds, which
+    // comes back once it has passed, unless a press or another message took the banner meanwhile.
+    void showPassing(const QString &text);
+    void passed();
     // The banner empties and hides (a press on it, a download button's start).
     void clear();
     bool holdsClosingLine() const { return m_closing; }
@@ -55,8 +59,15 @@ private:
     void fitText();
     int smallestFontSize() const;
 
+    void showAs(const QString &text, Look look);
+
     QWidget *m_canvas;
+    Look m_look = Look::Progress;
     bool m_closing = false;
+    bool m_passing = false; // a passing progress is shown
+    // What the passing progress covered: a line to read.
+    QString m_coveredText;
+    Look m_coveredLook = Look::Progress;
     bool m_whole = true;
     QList<Line> m_lines;
 };

@@ -748,20 +748,13 @@ void WinMain::connectJobs()
     m_storedFigures->setSingleShot(true);
     m_storedFigures->setInterval(1000);
     connect(m_storedFigures, &QTimer::timeout, this, [this] { guarded([this] { symbolsStored(); }); });
-    connect(m_marketDataJobs, &MarketDataJobs::reported, this,
-            [this](MarketDataJob job, const MarketDataReport &report) {
-                if (job == MarketDataJob::Recalculation && report.kind == MarketDataReport::Kind::Progress)
-                    m_recalculationText = report.text;
-                marketDataJobReported(report);
-            });
-    // A recalculation that ended leaves no progress of its own on the banner; a failure's line, or another job's
-    // word, stays.
+    connect(m_marketDataJobs, &MarketDataJobs::reported, this, &WinMain::marketDataJobReported);
+    // A recalculation that ended leaves no progress of its own on the banner: the closing line it covered shows
+    // again; a failure's line, or another job's word, stays.
     connect(m_marketDataJobs, &MarketDataJobs::jobFinished, this, [this](MarketDataJob job) {
         if (job != MarketDataJob::Recalculation)
             return;
-        if (!m_recalculationText.isEmpty() && banner->p_Banner_Canvas_Message == m_recalculationText)
-            banner->clear();
-        m_recalculationText.clear();
+        banner->passed();
         stocksPage->recalculationEnded();
     });
 }
@@ -777,12 +770,16 @@ constexpr int kIntradayFontSize = 20;
 
 } // namespace
 
-void WinMain::marketDataJobReported(const MarketDataReport &report)
+void WinMain::marketDataJobReported(MarketDataJob job, const MarketDataReport &report)
 {
     using Kind = MarketDataReport::Kind;
     switch (report.kind) {
     case Kind::Progress:
-        banner->show(report.text, StatusBanner::Look::Progress);
+        // The recalculation's progress passes: a run's closing line under it stays the banner's word.
+        if (job == MarketDataJob::Recalculation)
+            banner->showPassing(report.text);
+        else
+            banner->show(report.text, StatusBanner::Look::Progress);
         break;
     case Kind::Problem:
         banner->show(report.text, StatusBanner::Look::Problem);

@@ -64,6 +64,11 @@ public:
     void showPageMarked(int index) override;
     bool runCalculations() override;
     bool recalculating() const override { return m_marketDataJobs->isRunning(MarketDataJob::Recalculation); }
+    // A recalculation runs, or one is asked and starts at a later turn of the event loop (a press on the client
+    // selector pays its own once its list has closed): a wait for the figures a step asked for waits for this.
+    bool recalculationAsked() const { return m_recalculationOwed || recalculating(); }
+    // A job's stores wait for the page's next showing of them (at most about once a second).
+    bool storesWaitingToShow() const { return m_storedFigures && m_storedFigures->isActive(); }
     bool storeFigures(const std::function<QStringList()> &write) override;
     void figuresStored() override { figuresChanged(Changed::Figures); }
     // The defaults show the plain message box and the message window; tests read them instead (what follows then
@@ -158,7 +163,7 @@ private:
     void CreateControls();
     void connectJobs();
     // Shows a job's report on the banner in its kind's look and takes the steps it asks for.
-    void marketDataJobReported(const MarketDataReport &report);
+    void marketDataJobReported(MarketDataJob job, const MarketDataReport &report);
     void connectPages();
     void keepClearOfTheBanner(QWidget *notice);
     void checkDatabaseDamage();
@@ -178,7 +183,6 @@ private:
     // A job's stores during a run: the page on screen shows the symbols they stored at most about once a second.
     QTimer *m_storedFigures = nullptr;
     QSet<QString> m_storedSymbols;
-    QString m_recalculationText; // the last progress the running recalculation put on the banner
     // A press on the client selector owes one recalculation, paid by the pick in the list it opens or, without one,
     // when the list closes: one press and one pick, one recalculation.
     bool m_pressRefreshing = false;

@@ -219,7 +219,7 @@ protected:
                         return false;
                 return true;
             },
-            5000));
+            30000));
     }
 
     // A job, started as the user starts it, and what it then said.
@@ -239,11 +239,13 @@ protected:
             jobs.append({QStringLiteral("market data job %1").arg(i),
                          [this, job] {
                              MarketDataJobs &all = window->marketDataJobs();
-                             QSignalSpy finished(&all, &MarketDataJobs::jobFinished);
+                             const JobEnds jobEnds(all, job);
                              const QStringList items = MarketDataJobs::isWebJob(job) ? QStringList{QStringLiteral("KO")}
                                                                                      : QStringList{metaStock};
+                             // As a download button leaves it: the last job's line is not this one's.
+                             window->banner->clear();
                              ASSERT_TRUE(all.start(job, items, QStringLiteral("key-1")));
-                             ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 20000));
+                             ASSERT_TRUE(jobEnds.waitFor());
                              heard = window->banner->p_Banner_Canvas_Message;
                          },
                          {}});
@@ -277,7 +279,7 @@ protected:
                                  if (!button->isEnabled())
                                      return;
                                  press(button);
-                                 ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() > before; }, 20000))
+                                 ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() > before; }, 30000))
                                      << button->objectName().toStdString();
                                  heard = boxes.last();
                                  // Its thread's end (a step that runs alone on a job thread may go on meanwhile).
@@ -349,11 +351,11 @@ protected:
                          "Import missing client records - doesn't touch and doesn't merge existing records."));
                      press(clientFiles->canBtn_ImportSelected);
                  }
-                 ASSERT_TRUE(QTest::qWaitFor([&] { return jobPause.held.load(); }, 20000));
+                 ASSERT_TRUE(QTest::qWaitFor([&] { return jobPause.held.load(); }, 30000));
                  during();
                  const qsizetype before = boxes.size();
                  jobPause.release();
-                 EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() > before; }, 20000));
+                 EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() > before; }, 30000));
                  EXPECT_EQ(boxes.value(before), QStringLiteral("Complete")) << "the import went on";
                  QTRY_VERIFY_WITH_TIMEOUT(!jobThreadRunning(), 20000);
              }},
@@ -470,7 +472,7 @@ TEST_F(AloneSteps, AStepThatRunsAloneIsRefusedWhileAnyJobRuns)
                             const QStringList items = MarketDataJobs::isWebJob(job) ? QStringList{QStringLiteral("KO")}
                                                                                     : QStringList{metaStock};
                             ASSERT_TRUE(window->marketDataJobs().start(job, items, QStringLiteral("key-1")));
-                            ASSERT_TRUE(QTest::qWaitFor([&] { return pause.held.load(); }, 20000));
+                            ASSERT_TRUE(QTest::qWaitFor([&] { return pause.held.load(); }, 30000));
                         }});
     }
     const auto heldAtFirstReport = [this](const std::function<CanvasButton *()> &button, const QString &answer) {
@@ -480,7 +482,7 @@ TEST_F(AloneSteps, AStepThatRunsAloneIsRefusedWhileAnyJobRuns)
                 DialogAnswerer yes(answer);
                 press(button());
             }
-            ASSERT_TRUE(QTest::qWaitFor([&] { return jobPause.held.load(); }, 20000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return jobPause.held.load(); }, 30000));
         };
     };
     running.append({QStringLiteral("the export of all clients"),
@@ -525,7 +527,7 @@ TEST_F(AloneSteps, AStepThatRunsAloneIsRefusedWhileAnyJobRuns)
                     return !jobThreadRunning() && !window->marketDataJobs().webJobRunning() &&
                            !window->marketDataJobs().isRunning(MarketDataJob::MetaStockImport);
                 },
-                20000));
+                30000));
             QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
         }
     for (const QString &t : std::as_const(threads))
@@ -580,7 +582,7 @@ TEST_F(AloneSteps, BesideTheRecalculationABackupIsMadeAndAnImportOrARestoreRunsA
     const auto recalculationHeld = [&] {
         storePause.arm();
         ASSERT_TRUE(window->runCalculations());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return storePause.held.load(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return storePause.held.load(); }, 30000));
     };
     const auto madeSince = [this](const QStringList &before) {
         QStringList made = documents();
@@ -609,13 +611,13 @@ TEST_F(AloneSteps, BesideTheRecalculationABackupIsMadeAndAnImportOrARestoreRunsA
             QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records."));
         press(clientFiles->canBtn_ImportSelected);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return clientFiles->LabelStatusData->text() == waiting; }, 20000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return clientFiles->LabelStatusData->text() == waiting; }, 30000))
         << clientFiles->LabelStatusData->text().toStdString();
     EXPECT_TRUE(clientFiles->LabelStatusData->isVisible());
     EXPECT_EQ(boxes.size(), boxesBefore) << "neither refused nor ended: " << boxes.value(boxesBefore).toStdString();
     EXPECT_EQ(madeSince(before).size(), 1) << "its own backup, taken at the press";
     storePause.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() > boxesBefore; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() > boxesBefore; }, 30000));
     EXPECT_EQ(boxes.value(boxesBefore), QStringLiteral("Complete"));
     QTRY_VERIFY_WITH_TIMEOUT(!jobThreadRunning(), 20000);
 

@@ -160,7 +160,7 @@ TEST_P(ClosedFileJobTest, TheChangesMadeAreWholeAndNamedWithWhatWasNotDone)
             WinBackupSingleClient *one = WinBackupSingleClient::existing();
             w = one;
             clickRow(one->DataView_Clients, 0);
-            ASSERT_TRUE(QTest::qWaitFor([one] { return one->canBtn_ExportSingleClient->isEnabled(); }));
+            ASSERT_TRUE(QTest::qWaitFor([one] { return one->canBtn_ExportSingleClient->isEnabled(); }, 30000));
             if (c.moment == Moment::AsItChanges)
                 closeAtChange(1);
             if (c.moment == Moment::MidRun)

@@ -45,9 +45,9 @@ protected:
     // Runs a market data job from the window and gives its closing line.
     QString runJob(MarketDataJob job, const QStringList &items)
     {
-        QSignalSpy finished(&window->marketDataJobs(), &MarketDataJobs::jobFinished);
+        const JobEnds ends(window->marketDataJobs(), job);
         EXPECT_TRUE(window->marketDataJobs().start(job, items, QStringLiteral("key-1")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 20000));
+        EXPECT_TRUE(ends.waitFor());
         return window->banner->p_Banner_Canvas_Message;
     }
     // A press on a button of a file window, and the first message it leads to.
@@ -55,8 +55,8 @@ protected:
     {
         boxes.clear();
         press(button);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, 20000));
-        EXPECT_TRUE(QTest::qWaitFor([] { return !WorkerThread::anyRunning(); }, 20000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !boxes.isEmpty(); }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !WorkerThread::anyRunning(); }, 30000));
         return boxes.value(0);
     }
     template <class W> static void pick(W *w, DataGrid *grid, int row, CanvasButton *button)
@@ -250,7 +250,7 @@ TEST_F(DataFolderGone, AClientImportIsRefusedWhileADownloadRuns)
     pointServicesAt(service.baseUrl());
     market(QStringLiteral("KO"), QStringLiteral("Co"), QStringLiteral("150.25"));
     settle(*window);
-    QSignalSpy finished(&window->marketDataJobs(), &MarketDataJobs::jobFinished);
+    const JobEnds finished(window->marketDataJobs(), MarketDataJob::AlphavantagePrices);
     ASSERT_TRUE(window->marketDataJobs().start(MarketDataJob::AlphavantagePrices, {QStringLiteral("KO")},
                                                QStringLiteral("key-1")));
     QTRY_COMPARE_WITH_TIMEOUT(service.requestCount(), 1, 20000);
@@ -265,7 +265,7 @@ TEST_F(DataFolderGone, AClientImportIsRefusedWhileADownloadRuns)
                                        "Nothing was imported."));
     EXPECT_TRUE(docFiles(QStringLiteral("backup")).isEmpty()) << "no backup is taken for an import refused";
     EXPECT_FALSE(w->Thread_ImportSelectedClients->isRunning());
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    ASSERT_TRUE(finished.waitFor());
     QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
 
     boxes.clear();

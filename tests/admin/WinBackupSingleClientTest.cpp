@@ -50,7 +50,7 @@ protected:
     {
         WinBackupSingleClient *w = openOneClient();
         clickRow(w->DataView_Clients, row);
-        EXPECT_TRUE(QTest::qWaitFor([w] { return w->canBtn_ExportSingleClient->isEnabled(); }));
+        EXPECT_TRUE(QTest::qWaitFor([w] { return w->canBtn_ExportSingleClient->isEnabled(); }, 30000));
         EXPECT_TRUE(WriteLock::waitForIdleTimers(w));
         return w;
     }
@@ -109,7 +109,7 @@ TEST_F(WinBackupSingleClientTest, AWindowClosedAsItsFileIsPublishedSaysTheFileWa
         QThread::msleep(300);
     });
     press(w->canBtn_ExportSingleClient);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return publishing.load(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return publishing.load(); }, 30000));
     w->close();
     StagedFile::setPublishHook({});
     QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);

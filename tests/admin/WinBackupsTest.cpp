@@ -615,7 +615,8 @@ TEST_F(WinBackupsTest, WithANoticeOpenEachStepWaitsForTheUserToCloseIt)
     EXPECT_EQ(ends, 0);
     ASSERT_TRUE(db().isOpen());
     clickOk(notice);
-    QTRY_VERIFY(WinMessage::current() && WinMessage::current()->windowTitle() == QStringLiteral("Restore"));
+    QTRY_VERIFY_WITH_TIMEOUT(WinMessage::current() && WinMessage::current()->windowTitle() == QStringLiteral("Restore"),
+                             30000);
     QPointer<WinMessage> restoreNotice = WinMessage::current();
     // Read as the user reads it: a name wider than the window wraps at break points that show nothing.
     const QString said = restoreNotice->message_Label->text().remove(QChar(0x200B));

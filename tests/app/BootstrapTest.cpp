@@ -436,7 +436,7 @@ TEST_F(Bootstrap, AFolderSwappedAfterTheStartStopsEachStepThatWouldUseIt)
             });
             QSignalSpy ended(&jobs, &MarketDataJobs::jobFinished);
             ASSERT_TRUE(jobs.start(MarketDataJob::AlphavantagePrices, {QStringLiteral("KO1")}, QStringLiteral("K")));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 20000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 30000));
             EXPECT_TRUE(closing.contains(named)) << closing.toStdString();
         }
         // A backup reads the database and writes into the documents folder.

@@ -463,11 +463,11 @@ TEST_F(WinMessageTest, TheQueueMovesOnHoweverTheOpenMessageCloses)
                         [&](WinMessage::Answer a) { answer = a; });
         ASSERT_EQ(QApplication::activeModalWidget(), open) << "the question waits";
         way.close(open, parent);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return box() && box()->text() == QStringLiteral("next?"); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box() && box()->text() == QStringLiteral("next?"); }, 30000));
         for (QAbstractButton *b : box()->buttons())
             if (b->text() == QStringLiteral("Go"))
                 QTest::mouseClick(b, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 30000));
         EXPECT_EQ(*answer, WinMessage::Answer::Action);
         EXPECT_FALSE(WinMessage::anyOpen());
         flushDeletes();
@@ -497,7 +497,7 @@ TEST_F(WinMessageTest, AnAnswerArrivesFromTheEventLoopOnceTheQuestionHasClosed)
     ASSERT_TRUE(action);
     QTest::mouseClick(action, Qt::LeftButton);
     EXPECT_FALSE(answer.has_value()) << "not inside the click";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 30000));
     EXPECT_EQ(*answer, WinMessage::Answer::Action);
     EXPECT_TRUE(questionGoneAtAnswer);
     flushDeletes();

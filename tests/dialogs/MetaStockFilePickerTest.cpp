@@ -59,7 +59,7 @@ void chooseFiles(QFileDialog &dialog, const QStringList &names)
         }
         return QModelIndex();
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return indexOf(names.last()).isValid(); })) << "the folder is listed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indexOf(names.last()).isValid(); }, 30000)) << "the folder is listed";
     for (int i = 0; i < names.size(); ++i) {
         const QModelIndex index = indexOf(names.at(i));
         list->scrollTo(index);

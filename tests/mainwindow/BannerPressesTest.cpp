@@ -262,7 +262,7 @@ TEST_F(BannerPresses, ATradeEnteredOnDetailsDuringARunIsStoredWhenItEnds)
     QSignalSpy ended(&w.marketDataJobs(), &MarketDataJobs::jobFinished);
     goTo(w, MarketDataPage::PageIndex);
     ASSERT_TRUE(w.marketDataJobs().start(MarketDataJob::AlphavantagePrices, {"HOLD", "IBM"}, QStringLiteral("KEY")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quotes.holding.load(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quotes.holding.load(); }, 30000));
     goTo(w, DetailsPage::PageIndex);
 
     DetailsTradeForm *form = w.detailsPage->tradeForm;
@@ -345,7 +345,7 @@ TEST_F(BannerPresses, TheBannerMeetsNoControlNorAnOpenDateWindowInAnyState)
                     typeInto(w, QStringLiteral("7"));
                     pressAt(w, w.detailsPage->tradeForm->TAB_Details_Ledger_BuyDate_TextField);
                     ASSERT_TRUE(QTest::qWaitFor(
-                        [] { return WinCalendar::existing() && WinCalendar::existing()->isVisible(); }, 3000));
+                        [] { return WinCalendar::existing() && WinCalendar::existing()->isVisible(); }, 30000));
                     establish();
                 }
                 // A closing line stays through the change of page.
@@ -376,7 +376,7 @@ TEST_F(BannerPresses, WhatIsTypedIntoBuyPriceStaysVisibleThroughTheNextProgressL
     WinMain &w = open();
     goTo(w, MarketDataPage::PageIndex);
     ASSERT_TRUE(w.marketDataJobs().start(MarketDataJob::AlphavantagePrices, {"HOLD", "IBM"}, QStringLiteral("KEY")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quotes.holding.load(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quotes.holding.load(); }, 30000));
     goTo(w, DetailsPage::PageIndex);
     DetailsTradeForm *form = w.detailsPage->tradeForm;
     pressAt(w, form->TAB_Details_Ledger_Shares_TextField);

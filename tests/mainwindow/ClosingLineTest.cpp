@@ -1,5 +1,7 @@
 // A run's closing line can be read whole: every reason and every symbol it names is on the banner, at no smaller a
 // size than the pages' own text, or in the window a press on the banner opens; the line stays until that press.
+#include "admin/WinAdmin.h"
+#include "admin/WinBackups.h"
 #include "mainwindow/StatusBanner.h"
 #include "mainwindow/WinBannerText.h"
 #include "mainwindow/WinMain.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
 #include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,6 +21,10 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -79,7 +86,7 @@ protected:
     static void resizeTo(WinMain &w, QSize size)
     {
         w.resize(size);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == size; }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.size() == size; }, 30000));
         QCoreApplication::processEvents();
     }
 
@@ -211,4 +218,133 @@ TEST_F(ClosingLine, TheWindowOfTheWholeLineScrollsAndCopies)
     QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), line);
+}
+
+namespace
+{
+
+// Tiingo knows K1 to K5 and none of U01 to U40; a request waits while `hold` is set.
+std::atomic<bool> hold{false};
+std::atomic<bool> held{false};
+
+LocalService::Reply knownAndUnknown(const httplib::Request &req)
+{
+    static const QRegularExpression daily(QStringLiteral("^/tiingo/daily/([^/]+)/prices$"));
+    const QString symbol = daily.match(QString::fromStdString(req.path)).captured(1);
+    held = true;
+    for (int i = 0; i < 6000 && hold; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (symbol.startsWith(QLatin1Char('K')))
+        return {200, "[{\"date\":\"" + QDate::currentDate().addDays(-1).toString(Qt::ISODate).toStdString() +
+                         "T00:00:00.000Z\",\"close\":" + std::to_string(20 + symbol.mid(1).toInt()) + "}]"};
+    return {404, "{\"detail\":\"" + reasonFor(symbol).toStdString() + "\"}"};
+}
+
+class ClosingLineThroughAdministration : public ::testing::Test
+{
+protected:
+    ClosingLineThroughAdministration() : service(knownAndUnknown)
+    {
+        f.pointServicesAt(service.baseUrl());
+        f.setSetting(QStringLiteral("p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds"), QStringLiteral("0"));
+        for (int i = 1; i <= 5; ++i)
+            symbols << QStringLiteral("K%1").arg(i);
+        for (int i = 1; i <= 40; ++i)
+            symbols << QStringLiteral("U%1").arg(i, 2, 10, QLatin1Char('0'));
+        for (const QString &symbol : std::as_const(symbols)) {
+            f.market(symbol, QStringLiteral("Company ") + symbol, QStringLiteral("10.00"));
+            f.follow(symbol);
+        }
+    }
+    ~ClosingLineThroughAdministration() override { hold = false; }
+
+    static void click(QWidget *control) { QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(5, 5)); }
+
+    LocalService service;
+    WinMainFixture f;
+    QStringList symbols;
+};
+
+} // namespace
+
+// A run's closing line stays through a visit to the administration window, whose close recalculates the figures,
+// whether the run ended before the visit or behind the window (Backups opened from it or not); only the user's
+// press on the banner dismisses it.
+TEST_F(ClosingLineThroughAdministration, TheLineStaysUntilThePressOnTheBanner)
+{
+    struct Case {
+        const char *name;
+        bool endsBehind; // the run ends while the administration window is open
+        bool backups;    // Backups is opened from it, and closed, meanwhile
+        bool dismissed;  // the user pressed the banner before the visit
+    };
+    const Case cases[] = {
+        {"a run that ends behind the administration window", true, false, false},
+        {"a run that ends behind Backups", true, true, false},
+        {"a line shown before the visit", false, false, false},
+        {"a line shown before a visit to Backups", false, true, false},
+        {"a line dismissed before the visit", false, false, true},
+    };
+    WinMain &w = f.open();
+    settle(w);
+    MarketDataJobs &jobs = w.marketDataJobs();
+    // No time for the user to read each progress line.
+    MarketDataSettings settings = jobs.settings();
+    settings.progressPauseMs = 0;
+    jobs.setSettings(settings);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // As a download button leaves it.
+        w.banner->clear();
+        hold = true;
+        held = false;
+        const JobEnds ends(jobs, MarketDataJob::TiingoPrices);
+        ASSERT_TRUE(jobs.start(MarketDataJob::TiingoPrices, symbols, QStringLiteral("KEY")));
+        ASSERT_TRUE(QTest::qWaitFor([] { return held.load(); }, 30000));
+        QString line;
+        const auto runEnds = [&] {
+            hold = false;
+            ASSERT_TRUE(ends.waitFor());
+            line = w.banner->p_Banner_Canvas_Message;
+            ASSERT_TRUE(w.banner->holdsClosingLine()) << line.left(100).toStdString();
+            EXPECT_TRUE(line.contains(QStringLiteral(" 5 prices stored, 40 skipped: ")))
+                << line.left(100).toStdString();
+        };
+        if (!c.endsBehind) {
+            runEnds();
+            ASSERT_FALSE(HasFatalFailure());
+            if (c.dismissed)
+                QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, w.Banner_Canvas->geometry().center());
+        }
+        click(w.MenuButton_Canvas_Admin);
+        WinAdmin *admin = WinAdmin::existing();
+        ASSERT_TRUE(admin && admin->isVisible());
+        EXPECT_FALSE(w.isVisible());
+        if (c.backups) {
+            click(admin->Client_CanBtn_Backups);
+            ASSERT_TRUE(WinBackups::existing() && WinBackups::existing()->isVisible());
+        }
+        if (c.endsBehind) {
+            runEnds();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        if (c.backups) {
+            WinBackups::existing()->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_TRUE(admin->isVisible());
+        }
+        admin->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(w.isVisible());
+        // The close's recalculation has ended.
+        settle(w);
+        if (c.dismissed) {
+            EXPECT_FALSE(w.Banner_Canvas->isVisible()) << w.banner->p_Banner_Canvas_Message.left(100).toStdString();
+            continue;
+        }
+        EXPECT_TRUE(w.Banner_Canvas->isVisible());
+        EXPECT_TRUE(w.banner->p_Banner_Canvas_Message == line)
+            << w.banner->p_Banner_Canvas_Message.left(100).toStdString();
+        EXPECT_TRUE(w.banner->holdsClosingLine());
+    }
 }

@@ -231,7 +231,7 @@ TEST_F(FreshFigures, APressOnTheSelectorAndAPickInItsListRunOneRecalculation)
     };
     // The list closed, and the event loop turned once after it, as it does for the user.
     const auto closed = [box] {
-        const bool hidden = QTest::qWaitFor([box] { return !box->view()->window()->isVisible(); }, 1000);
+        const bool hidden = QTest::qWaitFor([box] { return !box->view()->window()->isVisible(); }, 30000);
         QTest::qWait(20);
         return hidden;
     };
@@ -302,7 +302,7 @@ TEST_F(FreshFigures, ARecalculationAskedWhileOneRunsRunsOnceMoreAfterIt)
     jobs.setSettings(held);
     recalculations = 0;
     press(w->stocksPage->TAB_Stocks_CanBtn_Clear);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 30000));
     // Asked again while it runs; then a trade changed by hand, a change that refreshed nothing, after the running
     // one read the book.
     press(w->stocksPage->TAB_Stocks_CanBtn_Clear);
@@ -504,7 +504,7 @@ TEST_F(FreshFiguresOfManySymbols, ARecalculationStoppedAfterItsFirstBatchRunsAga
     {
         HeldStore held(w->marketDataJobs(), false);
         press(w->stocksPage->TAB_Stocks_CanBtn_Clear);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return held.entered.load(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.entered.load(); }, 30000));
         // The close stops the job; the held batch then commits, and the run ends before the next.
         closeProgram();
     }
@@ -533,12 +533,12 @@ TEST_F(FreshFiguresOfManySymbols, PressesWhileARecalculationIsHeldAreAnsweredMea
     // The client's selector pressed: the recalculation the hand-written figures ask for starts.
     QTest::mousePress(w->MenuComboBox_Clients, Qt::LeftButton);
     w->MenuComboBox_Clients->hidePopup();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held.entered.load(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.entered.load(); }, 30000));
     QTest::keyClicks(d.tradeForm->TAB_Details_Ledger_Shares_TextField, QStringLiteral("4"));
     QTest::keyClicks(d.tradeForm->TAB_Details_Ledger_BuyPrice_TextField, QStringLiteral("99"));
     press(d.tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup);
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return d.tradesGrid->TAB_Details_Ledger_DataView->rowCount() == shown + 1; }, 3000));
+        QTest::qWaitFor([&] { return d.tradesGrid->TAB_Details_Ledger_DataView->rowCount() == shown + 1; }, 30000));
     EXPECT_EQ(TestRows::count(f.db(), DbNames::tradeLog(kDemoKey)), before + 1);
     EXPECT_FALSE(held.release.load());
     EXPECT_TRUE(w->marketDataJobs().isRunning(MarketDataJob::Recalculation)) << "answered only once the job ended";

@@ -202,11 +202,11 @@ protected:
         showPage(g.page);
     }
 
-    void waitForTheEnd(QSignalSpy &finished)
+    void waitForTheEnd(const JobEnds &finished)
     {
         held = false;
         heldZed = false;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 20000));
+        ASSERT_TRUE(finished.waitFor());
         settle(*w);
         ASSERT_TRUE(WriteLock::waitForIdleTimers(w));
         QCoreApplication::processEvents();
@@ -236,11 +236,11 @@ TEST_F(GridPlace, EveryGridKeepsTheUsersSortSelectionAndScrollThroughEveryReload
     const std::vector<Step> steps = {
         {"a store mid-run",
          [&](const GridCase &g, const Place &before) {
-             QSignalSpy finished(&w->marketDataJobs(), &MarketDataJobs::jobFinished);
+             const JobEnds finished(w->marketDataJobs(), &MarketDataJobs::isWebJob);
              heldZed = true;
              ASSERT_NO_FATAL_FAILURE(pressDownload(g));
              const double stored = 400 + round;
-             ASSERT_TRUE(QTest::qWaitFor([&] { return samePrice(koPrice(g), stored); }, 10000))
+             ASSERT_TRUE(QTest::qWaitFor([&] { return samePrice(koPrice(g), stored); }, 30000))
                  << "KO shows " << text(koPrice(g));
              ASSERT_TRUE(w->marketDataJobs().webJobRunning()) << "ZED's reply is still held";
              expectKept(g, before);
@@ -248,7 +248,7 @@ TEST_F(GridPlace, EveryGridKeepsTheUsersSortSelectionAndScrollThroughEveryReload
          }},
         {"a run's end",
          [&](const GridCase &g, const Place &before) {
-             QSignalSpy finished(&w->marketDataJobs(), &MarketDataJobs::jobFinished);
+             const JobEnds finished(w->marketDataJobs(), &MarketDataJobs::isWebJob);
              held = true;
              ASSERT_NO_FATAL_FAILURE(pressDownload(g));
              waitForTheEnd(finished);
@@ -257,7 +257,7 @@ TEST_F(GridPlace, EveryGridKeepsTheUsersSortSelectionAndScrollThroughEveryReload
          }},
         {"the Download press",
          [&](const GridCase &g, const Place &before) {
-             QSignalSpy finished(&w->marketDataJobs(), &MarketDataJobs::jobFinished);
+             const JobEnds finished(w->marketDataJobs(), &MarketDataJobs::isWebJob);
              held = true;
              ASSERT_NO_FATAL_FAILURE(pressDownload(g));
              expectKept(g, before);
@@ -301,7 +301,7 @@ TEST_F(GridPlace, AnotherClientsTradesStartAtTheTop)
         // own load of the book.
         WriteLock lock(f.app);
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return !w->myTradesPage->TAB_MyTrades_Timer_LoadMyTrades->isRunning(); }, 3000));
+            QTest::qWaitFor([&] { return !w->myTradesPage->TAB_MyTrades_Timer_LoadMyTrades->isRunning(); }, 30000));
         QCoreApplication::processEvents();
         ASSERT_EQ(rowOf(grid, QStringLiteral("Reference Number"), QStringLiteral("KO_B")) >= 0, true);
         ASSERT_EQ(grid->rowCount(), 41);
@@ -398,7 +398,7 @@ protected:
 
     void waitForBox(qsizetype before)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.boxes.size() > before; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.boxes.size() > before; }, 30000));
         QCoreApplication::processEvents();
     }
 

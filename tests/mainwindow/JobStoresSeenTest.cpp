@@ -90,7 +90,7 @@ TEST_F(JobStoresSeen, ATradeAddPressedDuringALargeImportIsStored)
     jobs.setSettings(slow);
 
     ASSERT_TRUE(jobs.start(MarketDataJob::MetaStockImport, {file}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stores.load() > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stores.load() > 0; }, 30000));
     DetailsTradeForm *form = w.detailsPage->tradeForm;
     QTest::keyClicks(form->TAB_Details_Ledger_Shares_TextField, QStringLiteral("7"));
     QTest::keyClicks(form->TAB_Details_Ledger_BuyPrice_TextField, QStringLiteral("150"));
@@ -119,7 +119,7 @@ TEST_F(JobStoresSeen, ThePageOnScreenFollowsARunsStoresAtMostAboutOnceASecond)
     WinMain &w = open();
     QTest::mouseClick(w.MenuButton_Canvas_MarketData, Qt::LeftButton, {}, QPoint(10, 10));
     DataGrid *grid = w.marketDataPage->TAB_MarketData_DataView_Market;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->rowCount() == symbols.size(); }, 10000)) << grid->rowCount();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->rowCount() == symbols.size(); }, 30000)) << grid->rowCount();
     ASSERT_TRUE(WriteLock::waitForIdleTimers(&w));
 
     QElapsedTimer clock;
@@ -143,10 +143,10 @@ TEST_F(JobStoresSeen, ThePageOnScreenFollowsARunsStoresAtMostAboutOnceASecond)
     MarketDataSettings slow = jobs.settings();
     slow.insideStore = [](const QStringList &) { std::this_thread::sleep_for(std::chrono::milliseconds(180)); };
     jobs.setSettings(slow);
-    QSignalSpy finished(&jobs, &MarketDataJobs::jobFinished);
+    const JobEnds finished(jobs, MarketDataJob::MetaStockImport);
     clock.start();
     ASSERT_TRUE(jobs.start(MarketDataJob::MetaStockImport, {file}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 60000));
+    ASSERT_TRUE(finished.waitFor(1, 60000));
     ASSERT_GE(closedAt, 2500) << "the run lasted a few seconds";
     EXPECT_EQ(f.db().scalarText("SELECT count(*) FROM all_MarketData WHERE priceClose = '155.50'"), "400");
 

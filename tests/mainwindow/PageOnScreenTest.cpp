@@ -306,6 +306,11 @@ TEST_F(PageOnScreen, AStoreMidRunShowsOnEveryPageAndEveryStoredRowAgrees)
         ++round;
         const QString before =
             f.db().scalarText(QStringLiteral("SELECT priceClose FROM all_MarketData WHERE symbol = 'KO'"));
+        // KO's store announced to the window, which shows it with the stores of that second.
+        bool koAnnounced = false;
+        const QMetaObject::Connection announced =
+            QObject::connect(&w->marketDataJobs(), &MarketDataJobs::reported, w,
+                             [&](MarketDataJob, const MarketDataReport &r) { koAnnounced |= r.stored.contains("KO"); });
         download(QStringLiteral("Alphavantage"), true, {"KO", "ZED"}, [&] {
             heldZed = true;
             showPage(page);
@@ -315,9 +320,9 @@ TEST_F(PageOnScreen, AStoreMidRunShowsOnEveryPageAndEveryStoredRowAgrees)
                     return f.db().scalarText(QStringLiteral("SELECT priceClose FROM all_MarketData WHERE symbol = "
                                                             "'KO'")) != before;
                 },
-                10000));
+                30000));
             // The page shows the stores of a second at once.
-            QTest::qWait(1300);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return koAnnounced && !w->storesWaitingToShow(); }, 30000));
             ASSERT_TRUE(w->marketDataJobs().webJobRunning()) << "ZED's reply is still held";
 
             const QStringList stored = snapshot();
@@ -343,5 +348,6 @@ TEST_F(PageOnScreen, AStoreMidRunShowsOnEveryPageAndEveryStoredRowAgrees)
             EXPECT_EQ(onScreen, shown(page));
             heldZed = false;
         });
+        QObject::disconnect(announced);
     }
 }

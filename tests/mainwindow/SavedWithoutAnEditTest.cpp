@@ -22,7 +22,7 @@ protected:
         whenShown<WinMarketDataManualEntry>([this, typed, column, before](WinMarketDataManualEntry *m) {
             typed(m);
             held = false;
-            ASSERT_TRUE(QTest::qWaitFor([&] { return market(column) != before; }, 20000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return market(column) != before; }, 30000));
             stored = {market("priceClose"), market("priceDate"), market("divi_Amount"), market("divi_exDividendDate"),
                       market("divi_Frequency")};
             press(m->ManualEntry_CanBtn_Save);

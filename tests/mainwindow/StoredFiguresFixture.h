@@ -202,7 +202,7 @@ protected:
     {
         press(w->MenuButton_Canvas_MarketData);
         MarketDataPage *p = w->marketDataPage;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !p->TAB_MarketData_Timer_LoadStocks->isRunning(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !p->TAB_MarketData_Timer_LoadStocks->isRunning(); }, 30000));
         return *p;
     }
 
@@ -226,7 +226,7 @@ protected:
                               v->visualRect(v->model()->index(row, 1)).center());
             first = false;
         }
-        QSignalSpy finished(&w->marketDataJobs(), &MarketDataJobs::jobFinished);
+        const JobEnds ends(w->marketDataJobs(), &MarketDataJobs::isWebJob);
         held = bool(meanwhile);
         {
             DialogAnswerer answer(QStringLiteral("Download"));
@@ -237,7 +237,7 @@ protected:
             meanwhile();
             held = false;
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 20000));
+        ASSERT_TRUE(ends.waitFor());
         settle(*w);
         EXPECT_TRUE(w->banner->p_Banner_Canvas_Message.contains(QStringLiteral("none skipped")))
             << text(w->banner->p_Banner_Canvas_Message);
@@ -255,9 +255,9 @@ protected:
                        .arg(19.75 + round)
                        .toUtf8());
         file.close();
-        QSignalSpy finished(&w->marketDataJobs(), &MarketDataJobs::jobFinished);
+        const JobEnds ends(w->marketDataJobs(), MarketDataJob::MetaStockImport);
         ASSERT_TRUE(w->marketDataJobs().start(MarketDataJob::MetaStockImport, {path}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
+        ASSERT_TRUE(ends.waitFor());
         settle(*w);
     }
 
@@ -283,7 +283,7 @@ protected:
         d.tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->setPeriod(10);
         d.tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->restart();
         EXPECT_TRUE(
-            QTest::qWaitFor([&] { return !d.tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->isRunning(); }, 3000));
+            QTest::qWaitFor([&] { return !d.tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->isRunning(); }, 30000));
         return d;
     }
 

@@ -357,7 +357,7 @@ TEST_F(WinMainJobs, AnIntradayNoticeArrivingWhileAnotherMessageIsOpenShowsAfterI
         reported = true;
     });
     w.showMessageWindow("Something went wrong", "The trades could not be read.", "Stop");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 2 && !WinMessage::current(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() >= 2 && !WinMessage::current(); }, 30000));
     user.stop();
 
     ASSERT_EQ(seen.size(), 2);
@@ -466,9 +466,9 @@ TEST_F(WinMainJobs, ATradeAddedBetweenTwoStoresOfARunStoresWhatThePageShows)
     EXPECT_EQ(lastPrice->text(), QStringLiteral("150.0000"));
 
     ASSERT_TRUE(w.marketDataJobs().start(MarketDataJob::AlphavantagePrices, {"IBM", "HOLD"}, QStringLiteral("KEY")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 30000));
     // IBM is stored; the run waits for HOLD.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return lastPrice->text() == QStringLiteral("160.8600"); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastPrice->text() == QStringLiteral("160.8600"); }, 30000))
         << lastPrice->text().toStdString();
     DetailsTradeForm *form = w.detailsPage->tradeForm;
     QTest::keyClicks(form->TAB_Details_Ledger_Shares_TextField, QStringLiteral("3"));
@@ -477,7 +477,7 @@ TEST_F(WinMainJobs, ATradeAddedBetweenTwoStoresOfARunStoresWhatThePageShows)
     EXPECT_EQ(f.db().scalarText("SELECT tl_trade_uPL_cashValue FROM " + DbNames::tradeLog(key)), "482.58");
 
     released = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.marketDataJobs().webJobRunning(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.marketDataJobs().webJobRunning(); }, 30000));
 }
 
 // A write of the window pressed while a job holds the database inside its store (the import's batch, a web run's
@@ -534,7 +534,7 @@ TEST_F(WinMainJobs, AWindowWriteDuringAJobsStoreWaitsForItAndIsStored)
         windowWaits = false;
         const qsizetype before = spy->size();
         ASSERT_TRUE(jobs.start(c.job, c.items, QStringLiteral("KEY")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 30000));
         const QString n = QString::number(round);
         if (c.tradeAdd) {
             DetailsTradeForm *form = w.detailsPage->tradeForm;

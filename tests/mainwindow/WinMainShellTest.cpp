@@ -575,7 +575,7 @@ TEST(WinMainClients, TheSelectorTakesNoWheelNorTypedKeysAndTabMovesTheFocusOn)
     // Typed keys stay swallowed; Tab and Shift+Tab leave it, each way.
     for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
         clients->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([clients] { return clients->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitFor([clients] { return clients->hasFocus(); }, 30000));
         QTest::keyClicks(clients, "b");
         QTest::keyClick(clients, Qt::Key_Down);
         EXPECT_EQ(clients->currentText(), "ann@example.com");

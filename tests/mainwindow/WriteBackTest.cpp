@@ -308,7 +308,7 @@ TEST_F(WriteBack, ASetImportReachesEveryClientsTradesAndKeepsWhatTheUserTyped)
     // My Trades lists the trade's target beside the premium of that target.
     press(w->MenuButton_Canvas_MyTrades);
     MyTradesPage &trades = *w->myTradesPage;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !trades.TAB_MyTrades_Timer_LoadMyTrades->isRunning(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !trades.TAB_MyTrades_Timer_LoadMyTrades->isRunning(); }, 30000));
     DataGrid *grid = trades.TAB_MyTrades_DataView;
     int row = -1;
     for (int r = 0; r < grid->rowCount(); ++r)

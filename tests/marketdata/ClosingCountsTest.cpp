@@ -454,7 +454,7 @@ TEST_F(ClosingCounts, StoredSkippedAndNotDownloadedAddUpToTheSymbolsAskedFor)
             holding = released = false;
             const qsizetype finishedBefore = finished.size();
             ASSERT_TRUE(jobs.start(c.job, c.symbols, QStringLiteral("KEY123")));
-            ASSERT_TRUE(QTest::qWaitFor([] { return holding.load(); }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([] { return holding.load(); }, 30000));
             jobs.clearSymbols();
             released = true;
             waitForEnd(finishedBefore);

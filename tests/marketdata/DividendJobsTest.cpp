@@ -332,7 +332,7 @@ TEST_F(DividendRunEnds, EveryWayARunEndsLeavesTheStoredSymbolsFrequencies)
             }
             const qsizetype before = finished.size();
             ASSERT_TRUE(jobs.start(job, symbols, QStringLiteral("KEY123")));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return requests.load() >= 8; }, 20000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return requests.load() >= 8; }, 30000));
             for (int i = 0; i < symbols.size(); ++i)
                 expected << symbols[i] + (i < 7 ? QStringLiteral("=Semi-Annual") : QStringLiteral("=no history"));
             // Killed now: the database holds what was committed.

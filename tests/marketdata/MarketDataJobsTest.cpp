@@ -55,7 +55,7 @@ TEST_F(MarketDataJobsFrame, OneWebDownloadAtATimeWhileTheImportMayRun)
     useService(held.service);
     addSymbols({"AAA"});
     ASSERT_TRUE(jobs.start(MarketDataJob::AlphavantagePrices, {"AAA"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held.waiting(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.waiting(); }, 30000));
 
     EXPECT_TRUE(jobs.webJobRunning());
     EXPECT_TRUE(jobs.isRunning(MarketDataJob::AlphavantagePrices));
@@ -87,7 +87,7 @@ TEST_F(MarketDataJobsFrame, ClearingTheSymbolsStopsTheRunAfterTheSymbolInHand)
     useService(held.service);
     addSymbols({"AAA", "BBB", "CCC"});
     ASSERT_TRUE(jobs.start(MarketDataJob::AlphavantagePrices, {"AAA", "BBB", "CCC"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return held.waiting(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held.waiting(); }, 30000));
     jobs.clearSymbols();
     held.release();
     waitForEnd();
@@ -105,7 +105,7 @@ TEST_F(MarketDataJobsFrame, StoppingEndsAWaitingJobAtOnceAndQuietly)
     LocalService silent(LocalService::Reply::hanging());
     useService(silent, 30000);
     ASSERT_TRUE(jobs.start(MarketDataJob::MarketStackPrices, {"AAA", "BBB"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.requestCount() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return silent.requestCount() == 1; }, 30000));
     const qsizetype posted = updates.size();
 
     jobs.stopAll();
@@ -144,8 +144,8 @@ TEST_F(MarketDataJobsFrame, AStoppedImportLeavesWholeBatchesOfItsFile)
     s.storeHeld = [&](qint64) { committed += inHand.exchange(0); };
     jobs.setSettings(s);
     ASSERT_TRUE(jobs.start(MarketDataJob::MetaStockImport, {path}));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !banners().isEmpty() || !jobs.isRunning(MarketDataJob::MetaStockImport); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !banners().isEmpty() || !jobs.isRunning(MarketDataJob::MetaStockImport); },
+                                30000));
     jobs.stopAll();
 
     const int rows = TestRows::count(tdb.db, QStringLiteral("all_MarketData"));

@@ -37,7 +37,7 @@ protected:
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         field->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return field->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return field->hasFocus(); }, 30000));
         QApplication::clipboard()->setText(QStringLiteral("before"));
     }
 

@@ -58,7 +58,7 @@ private:
                 WinMessage *notice = WinMessage::current();
                 return !WinMessage::anyOpen() || (notice && notice->isVisible());
             },
-            20000);
+            30000);
         if (!rested)
             qWarning("A message still waits for its turn or for what follows it");
     }

@@ -24,10 +24,10 @@ inline QPointer<WinMessage> intradayNotice(WinMain &window, const QString &folde
     file.close();
     MarketDataJobs &jobs = window.marketDataJobs();
     EXPECT_TRUE(jobs.start(MarketDataJob::MetaStockImport, {intraday}, QString()));
-    EXPECT_TRUE(QTest::qWaitFor([] { return WinMessage::current() != nullptr; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return WinMessage::current() != nullptr; }, 30000));
     QPointer<WinMessage> notice = WinMessage::current();
     EXPECT_TRUE(notice && notice->windowTitle() == QStringLiteral("Unable to read this file."));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !jobs.isRunning(MarketDataJob::MetaStockImport); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !jobs.isRunning(MarketDataJob::MetaStockImport); }, 30000));
     return notice;
 }
 

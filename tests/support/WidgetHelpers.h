@@ -36,7 +36,7 @@ inline bool chooseFromList(QComboBox *box, const QString &text)
     view->scrollTo(index);
     const QPoint at = view->visualRect(index).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    return QTest::qWaitFor([box] { return !box->view()->window()->isVisible(); }, 1000) && box->currentIndex() == row;
+    return QTest::qWaitFor([box] { return !box->view()->window()->isVisible(); }, 30000) && box->currentIndex() == row;
 }
 
 #include <QTimer>

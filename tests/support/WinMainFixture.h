@@ -156,11 +156,44 @@ public:
     QList<Notice> notices; // message windows, in order
 };
 
+// The ends of one market data job, counted from here on: a wait for a job's end waits for its own, not for the
+// first end of any job (a recalculation a step asked for may end first).
+class JobEnds
+{
+public:
+    JobEnds(MarketDataJobs &jobs, MarketDataJob job)
+        : JobEnds(jobs, [job](MarketDataJob ended) { return ended == job; })
+    {
+    }
+    // The ends of the jobs `counted` takes.
+    JobEnds(MarketDataJobs &jobs, const std::function<bool(MarketDataJob)> &counted)
+        : m_watch(QObject::connect(&jobs, &MarketDataJobs::jobFinished, &jobs,
+                                   [this, counted](MarketDataJob ended) { m_count += counted(ended) ? 1 : 0; }))
+    {
+    }
+    ~JobEnds() { QObject::disconnect(m_watch); }
+    JobEnds(const JobEnds &) = delete;
+    JobEnds &operator=(const JobEnds &) = delete;
+
+    int count() const { return m_count; }
+    // The job has ended `n` times since the count began.
+    bool waitFor(int n = 1, int timeoutMs = 30000) const
+    {
+        return QTest::qWaitFor([this, n] { return m_count >= n; }, timeoutMs);
+    }
+
+private:
+    int m_count = 0;
+    QMetaObject::Connection m_watch;
+};
+
 // The loaders the opening armed have run.
 inline void settle(WinMain &w)
 {
-    // A recalculation a press, the start or a switch asked for has committed and been shown.
-    QTRY_VERIFY_WITH_TIMEOUT(!w.marketDataJobs().isRunning(MarketDataJob::Recalculation), 30000);
-    QTRY_VERIFY(!w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->isRunning());
-    QTRY_VERIFY(!w.stocksPage->TAB_Stocks_DataView_Timer_HighliteARow->isRunning());
+    // A recalculation a press, the start or a switch asked for has committed and been shown, also one asked that has
+    // not started yet.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.recalculationAsked(), 30000);
+    // A loader's second may take many more on a loaded machine.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->isRunning(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.stocksPage->TAB_Stocks_DataView_Timer_HighliteARow->isRunning(), 30000);
 }

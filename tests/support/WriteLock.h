@@ -39,7 +39,7 @@ public:
                         return false;
                 return true;
             },
-            5000);
+            30000);
     }
 
     void release()

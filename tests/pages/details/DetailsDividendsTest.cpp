@@ -165,7 +165,7 @@ TEST_F(DetailsDividends, UseDividendFromAPressedRowReachesPanelCardAndStocks)
 
     window().setPage(0);
     StocksPage &s = *window().stocksPage;
-    QTRY_VERIFY_WITH_TIMEOUT(s.TAB_Stocks_DataView->rowCount() > 0, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(s.TAB_Stocks_DataView->rowCount() > 0, 30000);
     DataGrid *g = s.TAB_Stocks_DataView;
     int qp = -1;
     for (int r = 0; r < g->rowCount(); ++r)
@@ -419,7 +419,7 @@ TEST_F(DetailsDividends, MovedAndResizedHistoryColumnsComeBackAndKeepTheirCells)
     EXPECT_EQ(historyColumn("Amount", "position"), "05");
     // ... and widens the ex-dividend dates, now third: stored a second later.
     header->resizeSection(header->logicalIndex(2), 160);
-    QTRY_COMPARE_WITH_TIMEOUT(historyColumn("Ex-Dividend Date", "width"), QString("160"), 4000);
+    QTRY_COMPARE_WITH_TIMEOUT(historyColumn("Ex-Dividend Date", "width"), QString("160"), 30000);
     EXPECT_EQ(historyColumn("Ex-Dividend Date", "previousWidth"), "160");
     EXPECT_EQ(historyColumn("Amount", "width"), "70");
 

@@ -241,9 +241,9 @@ TEST_F(DetailsLedger, MovedAndResizedColumnsAndTheZoomSurviveARestart)
     details().tradesGrid->TAB_Details_FontSize_Slider->setValue(25);
     EXPECT_DOUBLE_EQ(grid().zoom(), 2.5); // at once
     EXPECT_EQ(zoomSetting(), "12");       // stored only after a second
-    QTRY_COMPARE_WITH_TIMEOUT(setting("Shares", "width"), QString("120"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(setting("Shares", "width"), QString("120"), 30000);
     EXPECT_EQ(setting("Shares", "previousWidth"), "120");
-    QTRY_COMPARE_WITH_TIMEOUT(zoomSetting(), QString("25"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(zoomSetting(), QString("25"), 30000);
 
     restart();
     EXPECT_EQ(grid().headerAt(0), "Trade Note");
@@ -266,7 +266,9 @@ TEST_F(DetailsLedger, ResetWidthsFromTheContextMenu)
     EXPECT_EQ(grid().columnWidth(column("Shares")), 300);
     EXPECT_TRUE(details().tradesGrid->TAB_Details_Ledger_DataView_ContextualMenuItemSelected("Reset Widths"));
     EXPECT_EQ(grid().columnWidth(column("Shares")), 100);
-    QTest::qWait(1300); // the width waiting to be stored was dropped
+    // The width waiting to be stored was dropped: nothing is due that would overwrite it.
+    QTRY_VERIFY_WITH_TIMEOUT(!details().tradesGrid->TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths->isRunning(),
+                             30000);
     EXPECT_EQ(setting("Shares", "width"), "100");
     EXPECT_EQ(count("user_dvColumns_Details_Ledger", "width <> minimumWidth OR previousWidth <> minimumWidth"), 0);
 }

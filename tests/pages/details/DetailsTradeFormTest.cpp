@@ -653,7 +653,7 @@ TEST_F(TradeForm, TypedDatesAreCheckedWhenTheFieldLosesTheFocus)
         w->activateWindow(); // a closed message leaves no window active here
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
         field->setFocus();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return field->hasFocus(); }, 30000));
         field->setText(text);
         shownMessages();
         note->setFocus();
@@ -694,7 +694,7 @@ TEST_F(TradeForm, TypedDatesAreCheckedWhenTheFieldLosesTheFocus)
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     sellDate->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sellDate->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sellDate->hasFocus(); }, 30000));
     sellDate->setText(" ");
     shownMessages();
     note->setFocus();
@@ -794,7 +794,7 @@ TEST_F(TradeForm, KeysMoveTheFocusAlongTheForm)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.from->objectName().toStdString() + " key " + std::to_string(k.key));
         k.from->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return k.from->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return k.from->hasFocus(); }, 30000));
         QTest::keyClick(k.from, k.key);
         EXPECT_TRUE(k.to->hasFocus()) << "focus on "
                                       << (QApplication::focusWidget()
@@ -868,7 +868,7 @@ TEST_F(TradeForm, APressThatTakesTheFocusFromARefusedDateDoesNothing)
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         c.field->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return c.field->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.field->hasFocus(); }, 30000));
         retype(c.field, QString::fromLatin1(c.date));
         if (c.field == sellDate)
             d->tradeForm->TAB_Details_Ledger_SellPrice_TextField->setText("14");

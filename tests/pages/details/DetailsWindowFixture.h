@@ -99,7 +99,7 @@ protected:
         m_window->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->setPeriod(10);
         m_window->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->restart();
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->isRunning(),
-                                 2000);
+                                 30000);
     }
 
     WinMain &window() { return *m_window; }

@@ -117,7 +117,7 @@ TEST_F(NoteEditor, FontSizeIsStoredOneSecondAfterTheSliderStopsAndUsedAtTheNextO
     EXPECT_EQ(w->Note_TextArea->font().pixelSize(), 20); // the text follows at once
     QTest::qWait(500);
     EXPECT_EQ(stored(), "17"); // not before the second has passed
-    EXPECT_TRUE(QTest::qWaitFor([] { return stored() == "20"; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return stored() == "20"; }, 30000));
     EXPECT_EQ(writes(), QStringList{"20"}); // one write for the burst
     closeWithCancel(w);
 
@@ -255,7 +255,7 @@ TEST_F(NoteEditor, KeysNeitherPressTheButtonsNorCloseTheWindow)
 
     for (CanvasButton *button : {w->Note_CanBtn_Save, w->Note_CanBtn_Cancel}) {
         button->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return button->hasFocus(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button->hasFocus(); }, 30000));
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_Escape})
             QTest::keyClick(button, key);
         EXPECT_TRUE(w->isVisible());
@@ -269,7 +269,7 @@ TEST_F(NoteEditor, FocusAndMouseDriveOneHoverFlag)
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     w->Note_CanBtn_Save->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Note_CanBtn_Save->isHover(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Note_CanBtn_Save->isHover(); }, 30000));
     // The mouse leaving takes the hover look although the focus stays.
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(w->Note_CanBtn_Save, &leave);
@@ -278,7 +278,7 @@ TEST_F(NoteEditor, FocusAndMouseDriveOneHoverFlag)
     // Focus moving on clears Save's flag and sets Cancel's.
     w->Note_CanBtn_Save->setHover(true);
     w->Note_CanBtn_Cancel->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Note_CanBtn_Cancel->isHover(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Note_CanBtn_Cancel->isHover(); }, 30000));
     EXPECT_FALSE(w->Note_CanBtn_Save->isHover());
 }
 

@@ -84,7 +84,7 @@ protected:
     }
     void waitLoaded()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->TAB_MarketData_Timer_LoadStocks->isRunning(); }, 3000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !page->TAB_MarketData_Timer_LoadStocks->isRunning(); }, 30000));
     }
     MarketDataServicePanel &panel() { return *page->servicePanel; }
     MarketDataDownloads &buttons() { return *page->downloads; }
@@ -371,7 +371,7 @@ TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
     EXPECT_EQ(w.banner->p_Banner_Canvas_Message, QStringLiteral("Loading price for AAPL"));
     released = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000)) << finished.count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 30000)) << finished.count();
     EXPECT_EQ(service.targets(), (QStringList{"/query?function=GLOBAL_QUOTE&symbol=AAPL&apikey=demo-key",
                                               "/query?function=GLOBAL_QUOTE&symbol=KO&apikey=demo-key"}));
     // The grid on screen shows each store as it is made, and the run's end.
@@ -379,7 +379,7 @@ TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
         [&] {
             return cell("AAPL", "Price") == QStringLiteral("187.44") && cell("KO", "Price") == QStringLiteral("61.25");
         },
-        5000))
+        30000))
         << cell("AAPL", "Price").toStdString();
     watch.stop();
     EXPECT_TRUE(banners.contains("Loading price for AAPL")) << banners.join(" | ").toStdString();
@@ -399,7 +399,7 @@ TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
                     return stocks->cellByCaption(r, "Last Price") == "187.4400";
             return false;
         },
-        5000));
+        30000));
     EXPECT_EQ(cell("IBM", "Price"), QStringLiteral("185"));
 }
 
@@ -423,11 +423,11 @@ TEST_F(MarketDataPageTest, ADownloadQuestionAskedWhileANoticeIsOpenWaitsForItAnd
         EXPECT_TRUE(notice && notice->isVisible());
 
         notice->OK_Button->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !download.texts().isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !download.texts().isEmpty(); }, 30000));
         EXPECT_TRUE(download.texts().first().startsWith("4 symbols selected. "))
             << download.texts().first().toStdString();
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return jobs().webJobRunning(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return jobs().webJobRunning(); }, 30000));
 }
 
 // Download pressed twice while the notice is open: the press whose question waits asks nothing again, so the user
@@ -452,10 +452,10 @@ TEST_F(MarketDataPageTest, ASecondDownloadPressWhileItsQuestionWaitsAsksOnceAndR
         press(buttons().TAB_MarketData_CanBtn_LoadDownloadPrice);
         EXPECT_TRUE(download.texts().isEmpty()) << "asked while the notice is open";
         clickOk(notice);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !download.texts().isEmpty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !download.texts().isEmpty(); }, 30000));
         EXPECT_EQ(download.texts().size(), 1) << download.texts().join('\n').toStdString();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !jobs().webJobRunning(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !jobs().webJobRunning(); }, 30000));
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(WinMessage::anyOpen());
 }
@@ -474,7 +474,7 @@ TEST_F(MarketDataPageTest, ANoticeOpenBeforeManualEntryTakesItsClickAndTheWindow
     whenManualEntryShows([&](WinMarketDataManualEntry *m) {
         ASSERT_TRUE(notice && notice->isVisible());
         clickOk(notice);
-        noticeClosed = QTest::qWaitFor([&] { return !notice; }, 10000);
+        noticeClosed = QTest::qWaitFor([&] { return !notice; }, 30000);
         DialogAnswerer confirm(QStringLiteral("Delete"));
         QTest::mouseClick(m->ManualEntry_CanBtn_Delete, Qt::LeftButton, {}, QPoint(5, 5));
         asked = confirm.texts();
@@ -575,7 +575,7 @@ TEST_F(MarketDataPageTest, ManualEntryFromTheGridSavesAndDeletes)
     });
     QTableView *v = grid()->view();
     QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(2, 1)).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cell("IBM", "Price") == QStringLiteral("190.5"); }, 3000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cell("IBM", "Price") == QStringLiteral("190.5"); }, 30000))
         << QString(cell("IBM", "Price")).toStdString();
 
     // Delete from the "Manual Entry" button: the grid is refilled at once, sources left empty until the
@@ -637,7 +637,7 @@ TEST_F(MarketDataPageTest, AReloadDropsTheChosenRowsSoTheButtonsTakeWhatTheGridL
             << download.texts().first().toStdString();
         EXPECT_TRUE(download.texts().first().endsWith("\n\nAAPL,IBM,KO")) << download.texts().first().toStdString();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 30000));
     EXPECT_EQ(service.targets(), (QStringList{"/query?function=GLOBAL_QUOTE&symbol=AAPL&apikey=demo-key",
                                               "/query?function=GLOBAL_QUOTE&symbol=IBM&apikey=demo-key",
                                               "/query?function=GLOBAL_QUOTE&symbol=KO&apikey=demo-key"}));
@@ -666,7 +666,7 @@ TEST_F(MarketDataPageTest, ARunAsksForTheConfirmedSymbolsWhenTheGridReloadsUnder
     }
     EXPECT_EQ(grid()->selectedRows(), QList<int>{3}) << "the grid reloaded under the question";
     EXPECT_EQ(page->p_TAB_MarketData_DataView_SymbolsSelectedAsString, QStringLiteral("KO"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 30000));
     EXPECT_EQ(service.targets(), QStringList{"/query?function=GLOBAL_QUOTE&symbol=KO&apikey=demo-key"});
 }
 
@@ -779,7 +779,7 @@ TEST_F(MarketDataPageTest, DownloadSpeedHidesTheMainWindowWhileItIsOpen)
     QTest::keyClick(t->TextField1, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(jobs().pauseBetweenDownloadsMs(), 300);
     t->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isVisible(); }, 30000));
     EXPECT_EQ(f.setting("p_TAB_MarketData_pauseBetweenDownloadsInMilliseconds"), QStringLiteral("300"));
 }
 

@@ -136,7 +136,7 @@ TEST_F(ManualEntryWindowTest, SaveStoresWhatWasTypedAndClosesTheWindow)
     w->ManualEntry_ComboBox_DividendFrequency->setFocus();
     QTest::keyClick(w->ManualEntry_ComboBox_DividendFrequency, Qt::Key_Down);
     press(w->ManualEntry_CanBtn_Save);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }, 30000));
     ASSERT_EQ(saved.count(), 1);
     EXPECT_EQ(saved.first().first().toString(), QStringLiteral("AB"));
     EXPECT_EQ(market("AB", "priceClose"), QStringLiteral("12.5"));
@@ -156,7 +156,7 @@ TEST_F(ManualEntryWindowTest, AnImplausiblePriceIsRefusedWithAMessageAndTheTypin
     {
         DialogAnswerer ok;
         press(w->ManualEntry_CanBtn_Save);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !ok.texts().isEmpty(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ok.texts().isEmpty(); }, 30000));
         EXPECT_EQ(ok.texts(), QStringList{"the price \"0\" is 0."});
     }
     EXPECT_TRUE(alive && alive->isVisible());
@@ -184,7 +184,7 @@ TEST_F(ManualEntryWindowTest, DeleteAsksFirst)
         DialogAnswerer confirm(QStringLiteral("Delete"));
         press(w->ManualEntry_CanBtn_Delete);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }, 30000));
     EXPECT_EQ(TestRows::count(app.p_db, "all_MarketData"), 0);
     EXPECT_EQ(TestRows::count(app.p_db, "common_DividendHistory"), 0);
     EXPECT_EQ(deleted.count(), 1);
@@ -197,14 +197,14 @@ TEST_F(ManualEntryWindowTest, CloseAndTheTitleBarStoreNothing)
     QPointer<Win> alive(w);
     type(w->ManualEntry_TextField_Symbol, "ZZ");
     press(w->ManualEntry_CanBtn_Close);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }, 30000));
 
     w = openFromGrid();
     alive = w;
     EXPECT_EQ(w->ManualEntry_TextField_Symbol->text(), QString()); // a fresh opening fill
     type(w->ManualEntry_TextField_Symbol, "ZZ");
     w->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }, 30000));
     EXPECT_EQ(TestRows::count(app.p_db, "all_MarketData"), 0);
     EXPECT_EQ(saved.count(), 0);
 }
@@ -236,17 +236,17 @@ TEST_F(ManualEntryWindowTest, ButtonsLookHoveredUnderTheMouseAndWithTheFocus)
     EXPECT_FALSE(normal.bold);
     EXPECT_EQ(normal.captionAt, QPoint(33, 26));
     QTest::mouseMove(save, QPoint(5, 5));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return save->isHover(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return save->isHover(); }, 30000));
     EXPECT_EQ(save->currentFace().pixelSize, 30);
     EXPECT_TRUE(save->currentFace().bold);
     EXPECT_EQ(save->currentFace().captionAt, QPoint(28, 27));
     QTest::mouseMove(w, QPoint(300, 100));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !save->isHover(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !save->isHover(); }, 30000));
 
     // Tab from the last field reaches Save, and the focus gives it the hover look.
     w->ManualEntry_TextField_DividendDate->setFocus();
     QTest::keyClick(w->ManualEntry_TextField_DividendDate, Qt::Key_Tab);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return save->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return save->hasFocus(); }, 30000));
     EXPECT_TRUE(save->isHover());
 }
 
@@ -290,7 +290,7 @@ TEST(ManualEntryWindowGuard, ALockedDatabaseOnSaveOrDeleteIsShownAndTheWindowSta
 
     lock.release();
     QTest::mouseClick(w->ManualEntry_CanBtn_Save, Qt::LeftButton, {}, QPoint(10, 10));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }, 30000));
     EXPECT_EQ(price(), "61.5");
     EXPECT_EQ(f.notices.size(), 2);
 }

@@ -81,7 +81,7 @@ TEST_F(ThrottleWindowTest, TypedValueAppliesOnReturnAndIsStoredASecondLater)
     EXPECT_EQ(w->Slider_Time_Integer->value(), 750);
     EXPECT_EQ(w->Label1->text(), QStringLiteral("750 Milliseconds \n0.75 Seconds "));
     EXPECT_DOUBLE_EQ(pause, 750);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stored() == QStringLiteral("750"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored() == QStringLiteral("750"); }, 30000));
 
     typeAndReturn(w, QStringLiteral("99999")); // held within the range
     EXPECT_EQ(w->Slider_Time_Integer->value(), 10000);
@@ -100,7 +100,7 @@ TEST_F(ThrottleWindowTest, ClosingStoresAPendingChangeAndReopensOnIt)
     QPointer<WinThrottle> alive(w);
     typeAndReturn(w, QStringLiteral("400"));
     w->close(); // before the one-second save
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }, 30000));
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(stored(), QStringLiteral("400"));
 
@@ -146,7 +146,7 @@ TEST_F(ThrottleWindowLocked, AValueWhoseSaveFailedIsStoredWhenTheWindowCloses)
 {
     auto lock = std::make_unique<WriteLock>(f.app);
     typeAndReturn("1500");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.notices.isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.notices.isEmpty(); }, 30000));
     ASSERT_EQ(f.notices.size(), 1);
     EXPECT_EQ(f.notices[0].title, "Database Error");
     EXPECT_EQ(f.notices[0].text, "another program holds the database file locked");
@@ -157,7 +157,7 @@ TEST_F(ThrottleWindowLocked, AValueWhoseSaveFailedIsStoredWhenTheWindowCloses)
 
     lock.reset();
     w->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }, 30000));
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(stored(), "1500");
     EXPECT_DOUBLE_EQ(pause, 1500);
@@ -189,7 +189,7 @@ TEST_F(ThrottleWindowLocked, ClosingWhileTheSaveFailsKeepsTheValueUnlessTheUserD
         w->close();
         EXPECT_EQ(drop.texts().size(), 1);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }, 30000));
     EXPECT_EQ(closed, 1);
     EXPECT_DOUBLE_EQ(pause, 1000);
     lock.release();

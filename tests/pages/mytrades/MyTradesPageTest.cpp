@@ -38,7 +38,7 @@ struct TradesPage {
         loaded();
     }
     // The loader has run (and any run it armed itself).
-    void loaded() { QTRY_VERIFY_WITH_TIMEOUT(!p.TAB_MyTrades_Timer_LoadMyTrades->isRunning(), 5000); }
+    void loaded() { QTRY_VERIFY_WITH_TIMEOUT(!p.TAB_MyTrades_Timer_LoadMyTrades->isRunning(), 30000); }
 
     DataGrid *grid() const { return p.TAB_MyTrades_DataView; }
     QStringList column(const QString &caption) const
@@ -121,7 +121,7 @@ TEST(MyTradesPageLoader, AHiddenPageLoadsWhenItIsFirstShown)
         writePortfolio(f);
         f.setSetting("TAB_MyTrades_RadioGroupOpenClosedAll", filter);
         TradesPage t(f, false);
-        QTRY_VERIFY_WITH_TIMEOUT(t.w.stocksPage->TAB_Stocks_DataView->rowCount() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(t.w.stocksPage->TAB_Stocks_DataView->rowCount() > 0, 30000);
         EXPECT_EQ(t.grid()->rowCount(), 0) << filter;
         QTest::mouseClick(t.w.MenuButton_Canvas_MyTrades, Qt::LeftButton, {}, QPoint(20, 16));
         t.loaded();

@@ -567,7 +567,8 @@ TEST(StocksPageGrid, SliderZoomsAtOnceAndIsStoredOnceASecondAfterTheLastMove)
     WinMain &w = f.open();
     settle(w);
     QSlider *slider = w.stocksPage->TAB_Stocks_FontSize_Slider;
-    QTest::qWait(1100); // the opening's own restore has been stored
+    // The opening's own restore has been stored.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.stocksPage->TAB_Stocks_Timer_UpdateFontSize->isRunning(), 30000);
     int writes = 0;
     QObject::connect(w.stocksPage->TAB_Stocks_Timer_UpdateFontSize, &ActionTimer::action, [&writes] { ++writes; });
     for (int v : {20, 35, 8})
