@@ -158,11 +158,9 @@ void MarketDataPage::connectSections()
         p_TAB_MarketData_DataView_SymbolsSelectedAsArray = confirmed.split(QLatin1Char(','));
         return p_TAB_MarketData_DataView_SymbolsSelectedAsArray;
     };
-    connect(d, &MarketDataDownloads::downloadStarted, this, [this] {
-        reload();
-        emit stocksLoaderRestart();
-        emit bannerMessageCleared();
-    });
+    // The run's stores show on the page on screen as they come, in place (the main window's refresh of the symbols
+    // stored): the start reloads no grid.
+    connect(d, &MarketDataDownloads::downloadStarted, this, [this] { emit bannerMessageCleared(); });
     connect(d, &MarketDataDownloads::manualEntryRequested, this, &MarketDataPage::m_openManualEntry);
 }
 
@@ -312,8 +310,12 @@ void MarketDataPage::fill(const QList<QStringList> &rows)
 void MarketDataPage::TAB_MarketData_Timer_LoadStocks_Action()
 {
     TAB_MarketData_Timer_LoadStocks->setPeriod(1000);
+    m_loadedStamp.reset(); // a failed or skipped load is made when the page shows next
+    // A hidden page loads when it shows: a reload asked during a run would hold the page on screen for rows that
+    // nobody sees.
+    if (m_host.isOpen() && !TAB_MarketData_DataView_Market->isVisibleTo(TAB_MarketData_DataView_Market->window()))
+        return;
     clearGrid();
-    m_loadedStamp.reset(); // a failed load is tried again when the page shows next
     if (!m_host.isOpen())
         return;
     guarded([this] {

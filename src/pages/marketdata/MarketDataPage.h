@@ -121,8 +121,7 @@ public:
     void TAB_MarketData_Timer_UpdateColumnWidths_Action();
 
 signals:
-    // A download started: the Stocks grid reloads and the banner's message empties.
-    void stocksLoaderRestart();
+    // A download started: the banner's message empties.
     void bannerMessageCleared();
 
 private:
