@@ -12,13 +12,18 @@ namespace
 // The -shm file is only an index of the log, which SQLite builds again from the log.
 const char *const kLogEndings[] = {"-wal", "-journal"};
 
-// Copies `path` into `staged`, opened in `folder`; empty on success, otherwise why not.
-QString copyInto(const QString &path, const QString &folder, StagedFile &staged)
+enum class Kept { OnDisk, ForTheCheck };
+
+// Copies `path` into `staged`, opened in `folder`; empty on success, otherwise why not. A copy kept for the way back
+// is on the disk before the start goes on; the check's scratch copy goes with the start and need not be.
+QString copyInto(const QString &path, const QString &folder, StagedFile &staged, Kept kept = Kept::OnDisk)
 {
     if (!staged.open(folder))
         return staged.errorString();
     if (const QString failure = LiveFile::copyInto(path, staged, path, QStringLiteral("Its copy")); !failure.isEmpty())
         return failure;
+    if (kept == Kept::ForTheCheck)
+        return staged.flush() ? QString() : staged.errorString();
     return staged.sync() ? QString() : staged.errorString();
 }
 
@@ -93,11 +98,11 @@ namespace
 QString copyWithLogs(const QString &file, const std::vector<std::pair<QString, QString>> &logs, const QString &folder,
                      StagedFile &scratch)
 {
-    if (const QString failure = copyInto(file, folder, scratch); !failure.isEmpty())
+    if (const QString failure = copyInto(file, folder, scratch, Kept::ForTheCheck); !failure.isEmpty())
         return failure;
     for (const auto &[ending, log] : logs) {
         StagedFile beside;
-        if (const QString failure = copyInto(log, folder, beside); !failure.isEmpty())
+        if (const QString failure = copyInto(log, folder, beside, Kept::ForTheCheck); !failure.isEmpty())
             return failure;
         // A staged file's companions go with it.
         if (!beside.publish(QFileInfo(scratch.temporaryPath()).fileName() + ending))
