@@ -311,17 +311,20 @@ void MarketDataPage::TAB_MarketData_Timer_LoadStocks_Action()
 {
     TAB_MarketData_Timer_LoadStocks->setPeriod(1000);
     m_loadedStamp.reset(); // a failed or skipped load is made when the page shows next
-    // A hidden page loads when it shows: a reload asked during a run would hold the page on screen for rows that
-    // nobody sees.
-    if (m_host.isOpen() && !TAB_MarketData_DataView_Market->isVisibleTo(TAB_MarketData_DataView_Market->window()))
+    // A hidden page that holds rows loads when it shows (its rows until then): a reload asked during a run would hold
+    // the page on screen for rows that nobody sees. The start's load fills it, so that its first showing has rows.
+    if (m_host.isOpen() && m_filled &&
+        !TAB_MarketData_DataView_Market->isVisibleTo(TAB_MarketData_DataView_Market->window()))
         return;
     clearGrid();
+    m_filled = false;
     if (!m_host.isOpen())
         return;
     guarded([this] {
         const QList<MarketDataGridData::Record> records = MarketDataGridData::load(app().p_db, query());
         fill(MarketDataGridData::rows(records, captions()));
         m_loadedStamp = MarketDataGridData::stamp(records);
+        m_filled = true;
     });
 }
 

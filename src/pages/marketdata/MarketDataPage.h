@@ -138,4 +138,5 @@ private:
     MarketDataGridData::Query query() const;
     // The stamp of the rows the loader's last run listed (none before the first, or after a failure).
     std::optional<size_t> m_loadedStamp;
+    bool m_filled = false; // a load has filled the grid
 };
