@@ -4,10 +4,13 @@
 // - from the press to the closing line on the banner, beside the commit of the store of the run's last reply in the
 //   same run (its floor: goal, the closing line within 0.2 s of it);
 // - the window's longest stall from the press through the closing line and the pages' follow-up a second and a half
-//   after it, and after the closing line alone (goal: under 0.1 s).
-// Each with the Market Data page on screen, the run started by a real press on its price button (the run's rows
-// pressed, the question answered), and with My Trades on screen sorted by a header, the run started as that press
-// starts it. Five runs of each; the medians are the figures.
+//   after it, and after the closing line alone (goal: under 0.1 s), beside its floor in the same run: the page on
+//   screen showing the rows of all the run's symbols again at once, as it shows a second's stores during a run.
+// Each run starts with a real press on the Market Data page's price button (the run's rows pressed on that page, the
+// question answered), so the run meets every reload the press asks for: with the Market Data page on screen, and
+// with My Trades (sorted by a header and in its own order) or Stocks on screen, the Market Data page's rows pressed
+// before and the press taken by its button while that page is hidden. Five runs of each; the medians are the
+// figures.
 
 #include "BenchData.h"
 #include "OpenedBook.h"
@@ -20,6 +23,7 @@
 #include "pages/marketdata/MarketDataServicePanel.h"
 #include "pages/marketdata/ServicePanelData.h"
 #include "pages/mytrades/MyTradesPage.h"
+#include "pages/stocks/StocksPage.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 #include "support/DialogAnswerer.h"
@@ -82,8 +86,9 @@ private:
     bool m_marked = false;
 };
 
-enum Screen { MarketDataPress, MyTradesSorted };
-const char *const kScreenNames[] = {"Market Data, the price button pressed", "My Trades sorted"};
+enum Screen { MarketDataPress, MyTradesSorted, MyTradesUnsorted, StocksShown };
+const char *const kScreenNames[] = {"Market Data on screen", "My Trades sorted on screen",
+                                    "My Trades unsorted on screen", "Stocks on screen"};
 
 // The first `count` rows of the Market Data grid pressed, as the user picks them: the first, then the last with
 // Shift.
@@ -100,6 +105,38 @@ void pressRows(DataGrid *grid, int count)
         press(count - 1, Qt::ShiftModifier);
 }
 
+// The page the run is watched on.
+Page *pageOf(WinMain &w, Screen screen)
+{
+    switch (screen) {
+    case MarketDataPress:
+        return w.marketDataPage;
+    case MyTradesSorted:
+    case MyTradesUnsorted:
+        return w.myTradesPage;
+    case StocksShown:
+        return w.stocksPage;
+    }
+    return nullptr;
+}
+
+// The longest stall while `page` shows the rows of `symbols` again at once, from the event loop as a run's second of
+// stores reaches it, its paint included.
+double refreshStall(Page *page, const QStringList &symbols)
+{
+    StallClock stall;
+    bool refreshed = false;
+    QTimer::singleShot(0, page, [&] {
+        page->refreshSymbols(symbols);
+        refreshed = true;
+    });
+    runUntil([&refreshed] { return refreshed; });
+    QElapsedTimer after;
+    after.start();
+    runUntil([&after] { return after.elapsed() > 100; });
+    return stall.longest();
+}
+
 void BM_PriceRunEnd(benchmark::State &state)
 {
     Program *opened = OpenedBook::opened<Program>(state);
@@ -113,25 +150,29 @@ void BM_PriceRunEnd(benchmark::State &state)
     MarketDataJobs &jobs = w.marketDataJobs();
     MarketDataPage &marketData = *w.marketDataPage;
     DataGrid *trades = w.myTradesPage->TAB_MyTrades_DataView;
-    double closingMs = 0, lastStoreMs = 0, longest = 0, longestAfterClosing = 0;
+    CanvasButton *priceButton = marketData.downloads->TAB_MarketData_CanBtn_LoadDownloadPrice;
+    double closingMs = 0, lastStoreMs = 0, longest = 0, longestAfterClosing = 0, floor = 0;
     int stores = 0;
     for (auto _ : state) {
-        // The page on screen, as the user left it, and no recalculation of the start's still under way.
+        // The run's rows pressed on the Market Data page, and no recalculation of the start's still under way.
         runUntil([&p] { return p.quiet(); });
-        if (screen == MarketDataPress) {
-            w.showPageMarked(MarketDataPage::PageIndex);
+        w.showPageMarked(MarketDataPage::PageIndex);
+        runUntil([&p] { return p.quiet(); });
+        QComboBox *service = marketData.servicePanel->TAB_MarketData_ServiceFormat_ComboBox_DataFormat;
+        service->setCurrentIndex(service->findText(ServicePanelData::kAlphavantage));
+        pressRows(marketData.TAB_MarketData_DataView_Market, count);
+        if (marketData.TAB_MarketData_DataView_Market->selectedRowCount() != count) {
+            state.SkipWithError("the rows were not picked");
+            return;
+        }
+        // The page the run is watched on, as the user left it.
+        if (screen != MarketDataPress) {
+            w.showPageMarked(pageOf(w, screen)->index());
             runUntil([&p] { return p.quiet(); });
-            QComboBox *service = marketData.servicePanel->TAB_MarketData_ServiceFormat_ComboBox_DataFormat;
-            service->setCurrentIndex(service->findText(ServicePanelData::kAlphavantage));
-            pressRows(marketData.TAB_MarketData_DataView_Market, count);
-            if (marketData.TAB_MarketData_DataView_Market->selectedRowCount() != count) {
-                state.SkipWithError("the rows were not picked");
-                return;
-            }
-        } else {
-            w.showPageMarked(MyTradesPage::PageIndex);
-            runUntil([&p] { return p.quiet(); });
-            trades->sortByCaption(QStringLiteral("Last Price"), Qt::DescendingOrder);
+            if (screen == MyTradesSorted)
+                trades->sortByCaption(QStringLiteral("Last Price"), Qt::DescendingOrder);
+            else if (screen == MyTradesUnsorted)
+                trades->header()->setSortIndicator(-1, Qt::AscendingOrder);
         }
         runUntil([&p] { return p.quiet(); });
 
@@ -152,25 +193,23 @@ void BM_PriceRunEnd(benchmark::State &state)
         };
         jobs.setSettings(settings);
         qint64 closingNs = 0;
+        QStringList stored;
         const QMetaObject::Connection seen =
             QObject::connect(&jobs, &MarketDataJobs::reported, [&](MarketDataJob, const MarketDataReport &r) {
+                stored << r.stored;
                 if (r.kind == MarketDataReport::Kind::Closing && closingNs == 0)
                     closingNs = sincePress.nsecsElapsed();
             });
 
         StallClock stall;
         sincePress.start();
-        bool started = false;
-        if (screen == MarketDataPress) {
+        {
+            // The question is answered as it shows, however it is shown.
             DialogAnswerer answer(QStringLiteral("Download"));
-            QTest::mouseClick(marketData.downloads->TAB_MarketData_CanBtn_LoadDownloadPrice, Qt::LeftButton, {},
-                              QPoint(5, 5));
-            answer.texts(); // the question answered, the run asked
-            started = jobs.isRunning(MarketDataJob::AlphavantagePrices) || closingNs > 0;
-        } else {
-            started = jobs.start(MarketDataJob::AlphavantagePrices, p.symbols.mid(0, count), QStringLiteral("KEY"));
+            QTest::mouseClick(priceButton, Qt::LeftButton, {}, QPoint(5, 5));
+            runUntil([&] { return jobs.isRunning(MarketDataJob::AlphavantagePrices) || closingNs > 0; }, 10000);
         }
-        if (!started) {
+        if (!jobs.isRunning(MarketDataJob::AlphavantagePrices) && closingNs == 0) {
             QObject::disconnect(seen);
             jobs.setSettings(before);
             state.SkipWithError("the run did not start");
@@ -192,6 +231,8 @@ void BM_PriceRunEnd(benchmark::State &state)
         stores = storesMade;
         longest = stall.longest();
         longestAfterClosing = stall.longestSinceMark();
+        stored.removeDuplicates();
+        floor = refreshStall(pageOf(w, screen), stored);
         state.SetIterationTime(closingMs / 1000);
     }
     trades->header()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -201,9 +242,10 @@ void BM_PriceRunEnd(benchmark::State &state)
     state.counters["reply_stores"] = stores;
     state.counters["longest_stall_ms"] = longest;
     state.counters["longest_stall_after_closing_ms"] = longestAfterClosing;
+    state.counters["floor_stall_ms"] = floor;
 }
 BENCHMARK(BM_PriceRunEnd)
-    ->ArgsProduct({{1, 50}, {MarketDataPress, MyTradesSorted}})
+    ->ArgsProduct({{1, 50}, {MarketDataPress, MyTradesSorted, MyTradesUnsorted, StocksShown}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1)

@@ -12,6 +12,7 @@
 //   Details trades grid and the Stocks grid) and painted, beside its floor: the same work without the event
 //   loop (the store with its recalculation, then the two grids' loads called one after the other).
 //   The Stocks loader's one-second countdown is not waited for (see below). Goal: under 50 ms.
+// - a start after a crash (a log beside the file) beside the same start without one (below).
 
 #include "BenchData.h"
 
@@ -38,6 +39,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -195,21 +197,29 @@ void BM_StartToStocksRowsPainted(benchmark::State &state)
 
 BENCHMARK(BM_StartToStocksRowsPainted)->Apply(bothSizesBothFilters);
 
+// One start to the Stocks rows painted, timed, and its close, not timed; false, with the benchmark told, where the
+// start failed.
+bool startAndClose(benchmark::State &state)
+{
+    auto program = std::make_unique<Program>();
+    if (!program->opened) {
+        state.SkipWithError("the start failed");
+        return false;
+    }
+    state.PauseTiming();
+    program.reset();
+    state.ResumeTiming();
+    return true;
+}
+
 // The start to the Stocks rows painted on a book of 3 or 500 clients (the selected one with 1,000 open trades, each
 // other with 50 trades): the start checks every client's row and tables. Goal: under 0.5 s at 500 clients.
 void BM_StartAtManyClients(benchmark::State &state)
 {
     install(1000, int(state.range(0)));
-    for (auto _ : state) {
-        auto program = std::make_unique<Program>();
-        if (!program->opened) {
-            state.SkipWithError("the start failed");
+    for (auto _ : state)
+        if (!startAndClose(state))
             return;
-        }
-        state.PauseTiming();
-        program.reset();
-        state.ResumeTiming();
-    }
     state.counters["clients"] = double(state.range(0));
 }
 
@@ -217,6 +227,43 @@ BENCHMARK(BM_StartAtManyClients)
     ->ArgName("clients")
     ->Arg(3)
     ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// A start after a crash: a write-ahead log left beside the database file, which the start copies with the file and
+// checks on that copy before it opens the file (argument 1), beside the same start with no log (0, its floor), at
+// 100,000 and 600,000 open trades. Goal: under 2 s at both sizes.
+void BM_StartAfterACrash(benchmark::State &state)
+{
+    install(int(state.range(0)));
+    QString file;
+    {
+        App app;
+        app.Event_Opening();
+        file = app.p_db_file;
+    }
+    const bool logLeft = state.range(1) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // No connection is open: the log a crash would have left.
+        if (logLeft) {
+            QFile log(file + QStringLiteral("-wal"));
+            if (!log.open(QIODevice::WriteOnly)) {
+                state.SkipWithError("the log could not be written");
+                return;
+            }
+        }
+        state.ResumeTiming();
+        if (!startAndClose(state))
+            return;
+    }
+    state.counters["database_MB"] = double(QFileInfo(file).size()) / 1e6;
+}
+
+BENCHMARK(BM_StartAfterACrash)
+    ->ArgNames({"trades", "log"})
+    ->ArgsProduct({{100000, 600000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

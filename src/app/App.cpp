@@ -408,12 +408,9 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     // Older versions kept a record of the figures beside the file; it is never read.
     QFile::remove(QDir(p_applicationFolder).filePath(QStringLiteral("mervolin.figures")));
 
+    m_startCopy.drop();
     // Before any connection reads the file: a log beside it would be read into it, a journal played back onto it.
-    if (const QString failure = m_startCopy.take(p_db_file, p_documentsFolder); !failure.isEmpty())
-        throw FatalError(QStringLiteral("The database file %1 has a log beside it that opening it reads into the "
-                                        "file, and it could not first be copied as it is into %2: %3. Nothing was "
-                                        "changed. %4")
-                             .arg(p_db_file, p_documentsFolder, failure, remedy(p_documentsFolder)));
+    const bool logBeside = StartCopy::logBeside(p_db_file);
 
     // Only a missing file is a first start. A file that is there but holds nothing, or does not open, is kept as it
     // is: the way back puts a backup in its place.
@@ -431,18 +428,22 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
                                             "could not first be kept in %2: %3. Nothing was changed. %4")
                                  .arg(p_applicationFolder, p_documentsFolder, failure, remedy(p_documentsFolder)));
         createDatabaseFile();
-    } else if (QFileInfo(p_db_file).size() == 0)
+    } else if (QFileInfo(p_db_file).size() == 0) {
+        // Its logs are kept with it for the way back.
+        if (logBeside)
+            takeFileAsFound();
         throw FatalError(QStringLiteral("The database file %1 is empty (0 bytes): none of your data is in it. Only "
                                         "a missing file starts a new book; an empty one is left as it is, so that a "
                                         "backup can take its place. To begin a new, empty book instead, remove this "
                                         "file and start Mervolin again.")
                              .arg(p_db_file),
                          FatalError::Of::File);
+    }
     const bool plain = isPlainDatabaseFile(p_db_file);
     // A connection that may write folds the log into the file as it closes, or plays the journal back onto it, even
     // when it then refuses the file: whatever refuses it is found on a copy first.
-    if (m_startCopy.taken())
-        completeCopyFirst(plain);
+    if (logBeside)
+        checkOnACopyFirst(plain);
     try {
         p_db.open(databaseOpenPath(), plain ? QString() : p_dbKey);
     } catch (const DbError &e) {
@@ -473,13 +474,57 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     }
 }
 
-void App::completeCopyFirst(bool plain)
+void App::takeFileAsFound()
 {
-    StagedFile copy;
-    if (const QString failure = m_startCopy.copyForCheck(p_documentsFolder, copy); !failure.isEmpty())
-        throw FatalError(QStringLiteral("The database file %1 has a log beside it, and it could not first be checked "
-                                        "on a copy in %2: %3. Nothing was changed. %4")
+    if (const QString failure = m_startCopy.take(p_db_file, p_documentsFolder); !failure.isEmpty())
+        throw FatalError(QStringLiteral("The database file %1 has a log beside it that opening it reads into the "
+                                        "file, and it could not first be copied as it is into %2: %3. Nothing was "
+                                        "changed. %4")
                              .arg(p_db_file, p_documentsFolder, failure, remedy(p_documentsFolder)));
+}
+
+void App::checkOnACopyFirst(bool plain)
+{
+    // One copy of the file and its logs, straight from them, is checked: where it passes and the file is still as it
+    // was copied, the check stands for the file, which the start then opens with nothing kept (a clean start keeps
+    // nothing either). Where the check refuses it, the file, which no connection has read, is copied as found for the
+    // way back (a restore keeps that copy).
+    const QString found = StartCopy::stamp(p_db_file);
+    {
+        StagedFile copy;
+        if (const QString failure = StartCopy::copyForCheck(p_db_file, p_documentsFolder, copy); !failure.isEmpty())
+            throw checkCopyFailure(failure);
+        try {
+            completeCopy(copy, plain);
+        } catch (...) {
+            takeFileAsFound();
+            throw;
+        }
+    }
+    if (StartCopy::stamp(p_db_file) != found) {
+        // Another program wrote the file meanwhile: it is copied as it is now, and that copy checked on a copy of it.
+        takeFileAsFound();
+        StagedFile copy;
+        if (const QString failure = m_startCopy.copyForCheck(p_documentsFolder, copy); !failure.isEmpty())
+            throw checkCopyFailure(failure);
+        completeCopy(copy, plain);
+        return;
+    }
+    // A data folder that takes no file (read-only, full) refuses the start's connection, which the copy in the
+    // documents folder did not meet: the file is kept as found for the way back.
+    if (!folderWriteFailure(p_applicationFolder).isEmpty())
+        takeFileAsFound();
+}
+
+FatalError App::checkCopyFailure(const QString &failure) const
+{
+    return FatalError(QStringLiteral("The database file %1 has a log beside it, and it could not first be checked on a "
+                                     "copy in %2: %3. Nothing was changed. %4")
+                          .arg(p_db_file, p_documentsFolder, failure, remedy(p_documentsFolder)));
+}
+
+void App::completeCopy(StagedFile &copy, bool plain)
+{
     // Closed before the copy goes, whatever ends the check.
     struct Closing {
         Db &db;

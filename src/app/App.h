@@ -134,7 +134,11 @@ private:
     // Where a log lies beside the file: every step of the start runs first on a copy of the file and its logs, so
     // that a file the start refuses never gets a connection that may write it. Throws FatalError; the connection is
     // closed again.
-    void completeCopyFirst(bool plain);
+    void checkOnACopyFirst(bool plain);
+    void takeFileAsFound();
+    FatalError checkCopyFailure(const QString &failure) const;
+    // The start's steps on `copy` (the file's log read into it), closed again whatever they find.
+    void completeCopy(StagedFile &copy, bool plain);
 
     bool m_openedPlain = false;
     int m_dataFolderFd = -1;

@@ -160,6 +160,15 @@ bool StagedFile::write(const char *data, qint64 size)
     return true;
 }
 
+bool StagedFile::flush()
+{
+    if (!m_file.isOpen() || !m_file.flush()) {
+        m_error = m_file.isOpen() ? failure(errno) : QStringLiteral("The file is not open");
+        return false;
+    }
+    return true;
+}
+
 bool StagedFile::sync()
 {
     if (!m_file.isOpen()) {

@@ -40,6 +40,8 @@ public:
     bool replace(const QString &name);
     // Flushes and syncs the data written so far, so that the temporary file can be read back.
     bool sync();
+    // Written out to the system, not waited onto the disk: a scratch copy that goes with the run.
+    bool flush();
     // The temporary file, while it is not yet published.
     QString temporaryPath() const { return m_published.isEmpty() ? m_tempPath : QString(); }
     // Where another writer of the file (SQLite) writes its bytes: the temporary file, or the device tests set.

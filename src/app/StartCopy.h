@@ -19,6 +19,8 @@ public:
     // Copies `databaseFile` and each log beside it into staged files of `folder`, when a log is there. Empty on
     // success (also when there was nothing to copy), otherwise why not, and nothing is held.
     QString take(const QString &databaseFile, const QString &folder);
+    // A log lies beside the file (which is there).
+    static bool logBeside(const QString &databaseFile);
     bool taken() const { return m_file != nullptr; }
     // Gives the copy of the file the first free name nameAt(0), nameAt(1), ... of its folder, and each log's copy that
     // name with the log's ending, where SQLite looks for it. The path of the file's copy; empty, with `error` set, when
@@ -30,6 +32,14 @@ public:
     // success, otherwise why not.
     QString copyForCheck(const QString &folder, StagedFile &scratch) const;
     void drop();
+
+    // The same copy for the check made from `databaseFile` and its logs themselves, before anything else reads them:
+    // one copy, where the check passes on it and the file is still as it was copied (unchanged()), stands for the file.
+    // Only where the check refuses it is the file then copied as found (take()), untouched by any connection.
+    static QString copyForCheck(const QString &databaseFile, const QString &folder, StagedFile &scratch);
+    // The file's and its logs' sizes and times of change, as the start found them: a file another program wrote
+    // between the copy and the start's connection is no longer the one its copy showed.
+    static QString stamp(const QString &databaseFile);
 
     // A log lying beside no database file belongs to no file the start makes: SQLite would read it into the new one,
     // or remove it. Each is copied byte for byte into `folder` under the first free nameAt(0), nameAt(1), ... with

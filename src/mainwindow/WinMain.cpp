@@ -207,7 +207,6 @@ void WinMain::connectPages()
     connect(stocksPage, &StocksPage::symbolChosen, detailsPage, [this] { detailsPage->symbolChosenElsewhere(); });
     connect(myTradesPage, &MyTradesPage::symbolChosen, detailsPage, [this] { detailsPage->symbolChosenElsewhere(); });
     connect(stocksPage, &StocksPage::symbolCleared, detailsPage, [this] { detailsPage->symbolClearedOnStocks(); });
-    connect(marketDataPage, &MarketDataPage::stocksLoaderRestart, stocks, [stocks] { stocks->restartLoader(); });
     connect(marketDataPage, &MarketDataPage::bannerMessageCleared, this, [this] { banner->clear(); });
 }
 
@@ -796,7 +795,11 @@ void WinMain::marketDataJobReported(MarketDataJob job, const MarketDataReport &r
     switch (report.reload) {
     case MarketDataReport::Reload::Grids:
         marketDataPage->reload();
-        stocksPage->restartLoader();
+        // A hidden Stocks grid loads when shown.
+        if (winMain_PagePanel->currentIndex() == Pages::Stocks)
+            stocksPage->restartLoader();
+        else
+            m_stocksStale = true;
         break;
     case MarketDataReport::Reload::MarketData:
         marketDataPage->reload(1000);

@@ -118,7 +118,7 @@ void PagePart::replaceRows(DataGrid *grid, const QHash<QString, Record> &stored,
     if (stored.isEmpty())
         return;
     const int rowColumn = grid->columnIndexByCaption(QStringLiteral("Row"));
-    grid->replaceRows([&](const QString &key, int row) -> std::optional<QList<GridCell>> {
+    grid->replaceRows(stored.keys(), [&](const QString &key, int row) -> std::optional<QList<GridCell>> {
         const auto it = stored.constFind(key);
         if (it == stored.constEnd())
             return std::nullopt;

@@ -509,6 +509,21 @@ void DataGrid::replaceRows(const RowUpdate &cellsOf)
     rowsChanged(false);
 }
 
+void DataGrid::replaceRows(const QStringList &keys, const RowUpdate &cellsOf)
+{
+    rowsChanging();
+    const std::vector<int> map = logicalOfVisual();
+    // Every row is found before any changes: a changed key would drop the index.
+    std::vector<std::pair<int, const QString *>> found;
+    for (const QString &key : keys)
+        for (int row : d->model->rowsOfKey(key))
+            found.emplace_back(row, &key);
+    for (const auto &[row, key] : found)
+        if (const std::optional<QList<GridCell>> cells = cellsOf(*key, row))
+            d->model->setRowCells(row, *cells, map);
+    rowsChanged(false);
+}
+
 // --- The user's place ------------------------------------------------------------------------
 
 QString DataGrid::rowKey(int row) const
@@ -585,12 +600,19 @@ void DataGrid::rowsChanged(bool reloaded)
     for (const QString &key : {p.current, p.top})
         rowOf.insert(key, -1);
     rowOf.remove(QString());
-    for (int row = 0, unfound = int(rowOf.size()); row < rowCount() && unfound > 0; ++row) {
-        const auto it = rowOf.find(rowKey(row));
-        if (it != rowOf.end() && *it < 0) {
-            *it = row; // the first row of a key wins
-            --unfound;
+    if (reloaded) {
+        for (int row = 0, unfound = int(rowOf.size()); row < rowCount() && unfound > 0; ++row) {
+            const auto it = rowOf.find(rowKey(row));
+            if (it != rowOf.end() && *it < 0) {
+                *it = row; // the first row of a key wins
+                --unfound;
+            }
         }
+    } else {
+        // Rows updated in place keep their keys: the model's index finds them without a pass over every row.
+        for (auto it = rowOf.begin(); it != rowOf.end(); ++it)
+            if (const std::vector<int> rows = d->model->rowsOfKey(it.key()); !rows.empty())
+                *it = rows.front();
     }
     const auto find = [&rowOf](const QString &key) { return key.isEmpty() ? -1 : rowOf.value(key, -1); };
 

@@ -130,6 +130,8 @@ public:
     // user's sort is applied again once, and the selection and the scroll stay.
     using RowUpdate = std::function<std::optional<QList<GridCell>>(const QString &key, int row)>;
     void replaceRows(const RowUpdate &cellsOf);
+    // The same for the rows of these keys alone, found at the cost of the rows found (a few trades of 100,000).
+    void replaceRows(const QStringList &keys, const RowUpdate &cellsOf);
 
     // --- The user's place ----------------------------------------------------------------
     // The grid keeps the user's place by row key through every change of its rows, whoever makes it (setCells,

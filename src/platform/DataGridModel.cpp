@@ -152,6 +152,7 @@ DataGridModel::ValueType DataGridModel::valueType(int column) const
 void DataGridModel::beginBatch()
 {
     m_sortedAs.reset();
+    m_keyIndex.reset();
     if (m_batch++ == 0)
         beginResetModel();
 }
@@ -166,6 +167,7 @@ int DataGridModel::appendRow(const QStringList &cells)
 {
     const int at = m_rows.size();
     m_sortedAs.reset();
+    m_keyIndex.reset();
     if (!m_batch)
         beginInsertRows(QModelIndex(), at, at);
     m_rows.appendTexts(cells);
@@ -208,6 +210,7 @@ void DataGridModel::setRowCells(int row, const QList<GridCell> &cells, const std
         return;
     const int columns = int(m_captions.size());
     const qsizetype count = std::min(cells.size(), qsizetype(columns));
+    const QString keyBefore = m_keyIndex && m_keyColumn >= 0 ? rowKey(row) : QString();
     for (qsizetype v = 0; v < count; ++v) {
         const int c = v < qsizetype(logicalOfVisual.size()) ? logicalOfVisual[size_t(v)] : int(v);
         if (c < 0 || c >= columns)
@@ -216,6 +219,8 @@ void DataGridModel::setRowCells(int row, const QList<GridCell> &cells, const std
         m_rows.setText(row, c, cell.text);
         m_rows.setFormat(row, c, {cell.color, cell.background, cell.bold});
     }
+    if (m_keyColumn >= 0)
+        keyMayChange(row, keyBefore);
     rowChanged(row);
     if (!m_batch && columns > 0)
         emit dataChanged(index(row, 0), index(row, columns - 1));
@@ -228,6 +233,7 @@ void DataGridModel::setRowCount(int count)
     if (count == now)
         return;
     m_sortedAs.reset();
+    m_keyIndex.reset();
     if (count > now) {
         if (!m_batch)
             beginInsertRows(QModelIndex(), now, count - 1);
@@ -248,6 +254,7 @@ void DataGridModel::removeRow(int row)
     if (row < 0 || row >= m_rows.size())
         return;
     m_sortedAs.reset();
+    m_keyIndex.reset();
     if (!m_batch)
         beginRemoveRows(QModelIndex(), row, row);
     m_rows.removeAt(row);
@@ -274,9 +281,12 @@ QVariant DataGridModel::rowData(int row) const
 
 void DataGridModel::setRowData(int row, const QVariant &data)
 {
+    const QString keyBefore = m_keyIndex && m_keyColumn == KeyIsRowData ? rowKey(row) : QString();
     m_rows.setData(row, data);
-    if (m_keyColumn == KeyIsRowData)
+    if (m_keyColumn == KeyIsRowData) {
+        keyMayChange(row, keyBefore);
         rowChanged(row);
+    }
 }
 
 QString DataGridModel::text(int row, int column) const
@@ -288,7 +298,10 @@ void DataGridModel::setText(int row, int column, const QString &text)
 {
     if (!validCell(row, column))
         return;
+    const QString keyBefore = m_keyIndex && column == m_keyColumn ? rowKey(row) : QString();
     m_rows.setText(row, column, text);
+    if (column == m_keyColumn)
+        keyMayChange(row, keyBefore);
     rowChanged(row);
     if (!m_batch) {
         const QModelIndex i = index(row, column);
@@ -384,6 +397,55 @@ QString DataGridModel::rowKey(int row) const
 int DataGridModel::compareValues(const QString &a, const QString &b, ValueType type)
 {
     return compareKeys(sortKey(a.toUtf8(), type), sortKey(b.toUtf8(), type));
+}
+
+std::vector<int> DataGridModel::rowsOfKey(const QString &key)
+{
+    const int n = m_rows.size();
+    const auto hashOf = [this](int row) {
+        return m_keyColumn == KeyIsRowData ? m_rows.dataHash(row) : qHash(rowKey(row));
+    };
+    if (!m_keyIndex) {
+        // A table of ints twice the rows' size, without a node per row: the index of 100,000 trades is made in a few
+        // ms, from the hashes their rows keep.
+        KeyIndex made;
+        size_t capacity = 16;
+        while (capacity < size_t(n) * 2)
+            capacity *= 2;
+        made.buckets.assign(capacity, -1);
+        made.hashOfMade.resize(size_t(n));
+        for (int r = 0; r < n; ++r) {
+            const size_t hash = hashOf(r);
+            made.hashOfMade[size_t(r)] = hash;
+            size_t at = hash & (capacity - 1);
+            while (made.buckets[at] >= 0)
+                at = (at + 1) & (capacity - 1);
+            made.buckets[at] = r;
+        }
+        made.rowOfMade.resize(size_t(n));
+        std::iota(made.rowOfMade.begin(), made.rowOfMade.end(), 0);
+        made.madeOfRow = made.rowOfMade;
+        m_keyIndex = std::move(made);
+    }
+    std::vector<int> rows;
+    const KeyIndex &index = *m_keyIndex;
+    const size_t hash = qHash(key);
+    const size_t mask = index.buckets.size() - 1;
+    for (size_t at = hash & mask; index.buckets[at] >= 0; at = (at + 1) & mask) {
+        const int made = index.buckets[at];
+        if (index.hashOfMade[size_t(made)] != hash)
+            continue;
+        if (const int row = index.rowOfMade[size_t(made)]; rowKey(row) == key)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void DataGridModel::keyMayChange(int row, const QString &before)
+{
+    if (m_keyIndex && rowKey(row) != before)
+        m_keyIndex.reset();
 }
 
 void DataGridModel::rowChanged(int row)
@@ -512,6 +574,14 @@ bool DataGridModel::resort(int column, Qt::SortOrder order)
     for (size_t i = 0; i < perm.size(); ++i)
         newRowOf[size_t(perm[i])] = int(i);
     m_rows.reorder(perm);
+    if (m_keyIndex) {
+        std::vector<int> madeOfRow(perm.size());
+        for (size_t i = 0; i < perm.size(); ++i) {
+            madeOfRow[i] = m_keyIndex->madeOfRow[size_t(perm[i])];
+            m_keyIndex->rowOfMade[size_t(madeOfRow[i])] = int(i);
+        }
+        m_keyIndex->madeOfRow = std::move(madeOfRow);
+    }
     // Selection and the current cell follow their rows.
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;

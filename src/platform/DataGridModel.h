@@ -80,8 +80,12 @@ public:
     {
         m_keyColumn = column;
         m_sortedAs.reset();
+        m_keyIndex.reset();
     }
     QString rowKey(int row) const;
+    // The rows holding this key, at the cost of the rows found: an index of every row's key is made at the first look
+    // after the rows or their keys changed, and follows the rows through every sort.
+    std::vector<int> rowsOfKey(const QString &key);
 
     // Orders two cell texts as the column's value type does (negative, zero, positive).
     static int compareValues(const QString &a, const QString &b, ValueType type);
@@ -108,4 +112,14 @@ private:
         std::vector<int> changed;
     };
     std::optional<SortedAs> m_sortedAs;
+    // Each row's key as the rows stood when the index was made (their places then), and where each of those rows
+    // stands now.
+    struct KeyIndex {
+        std::vector<size_t> hashOfMade;
+        std::vector<int> buckets; // open addressing by the key's hash: a row's place then, or -1
+        std::vector<int> rowOfMade;
+        std::vector<int> madeOfRow;
+    };
+    std::optional<KeyIndex> m_keyIndex;
+    void keyMayChange(int row, const QString &before);
 };

@@ -336,8 +336,16 @@ const QVariant &GridRows::data(int row) const
 
 void GridRows::setData(int row, const QVariant &data)
 {
-    if (row >= 0 && row < size())
-        m_rows[size_t(row)].data = data;
+    if (row < 0 || row >= size())
+        return;
+    Row &r = m_rows[size_t(row)];
+    r.data = data;
+    r.dataHash = qHash(data.toString());
+}
+
+size_t GridRows::dataHash(int row) const
+{
+    return row >= 0 && row < size() ? m_rows[size_t(row)].dataHash : qHash(QString());
 }
 
 void GridRows::setColumnCount(int columns)

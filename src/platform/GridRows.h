@@ -71,6 +71,9 @@ public:
     void setFormat(int row, int column, const Format &format);
     const QVariant &data(int row) const;
     void setData(int row, const QVariant &data);
+    // The hash of the row's data as text, taken when it was set: an index of the rows by their data is made without
+    // reading each row's value again.
+    size_t dataHash(int row) const;
 
     // Every row padded with empty cells or cut to this many columns.
     void setColumnCount(int columns);
@@ -83,6 +86,7 @@ private:
         QByteArray block; // empty: every cell empty and unformatted
         QVariant data;
         QByteArray record; // not empty: the cells are still to be made from it
+        size_t dataHash = qHash(QString());
     };
     // A row taken apart, column by column.
     struct Cells {

@@ -115,8 +115,11 @@ protected:
     LocalService::Reply reply(const httplib::Request &req)
     {
         const std::string symbol = req.get_param_value("symbol");
-        while (held || (heldZed && symbol == "ZED"))
+        while (held || (heldZed && symbol == "ZED")) {
+            holding = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        holding = false;
         const int r = round;
         const auto number = [](double value) { return QString::number(value, 'f', 2).toStdString(); };
         const std::string today = text(day(0));
@@ -234,6 +237,8 @@ protected:
                          : p.downloads->TAB_MarketData_CanBtn_LoadDownloadDividends);
         }
         if (meanwhile) {
+            // The run is on its first symbol, its reply held: the press reloads no grid to wait for.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 10000));
             meanwhile();
             held = false;
         }
@@ -476,6 +481,7 @@ protected:
     std::atomic<int> round{0};
     std::atomic<bool> held{false};
     std::atomic<bool> heldZed{false}; // ZED's request waits, the others go
+    std::atomic<bool> holding{false}; // a request waits now
     LocalService service{[this](const httplib::Request &req) { return reply(req); }};
     WinMainFixture f;
     WinMain *w = nullptr;

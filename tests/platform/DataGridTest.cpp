@@ -907,9 +907,10 @@ TEST_F(PlaceFixture, APageChosenOrderTakesOverFromTheHeaderUntilTheNextPress)
     EXPECT_EQ(grid.rowKey(0), "S00") << "the header's sort holds again through a reload";
 }
 
-// A sorted grid whose rows are updated a few at a time places just the changed ones; whatever it does, its order
-// is the one a reload of the same rows shows: by value (numbers, empty and unreadable cells, ties), then by key,
-// in both directions, for the price column and the symbol column, whichever rows change and however often.
+// A sorted grid whose rows are updated a few at a time (found by a pass over the rows, or by their keys) places just
+// the changed ones; whatever it does, its order is the one a reload of the same rows shows: by value (numbers, empty
+// and unreadable cells, ties), then by key, in both directions, for the price column and the symbol column, whichever
+// rows change and however often.
 TEST_F(PlaceFixture, AfterEveryRowUpdateTheOrderIsTheOneAReloadOfTheSameRowsShows)
 {
     std::mt19937 random(7);
@@ -936,13 +937,18 @@ TEST_F(PlaceFixture, AfterEveryRowUpdateTheOrderIsTheOneAReloadOfTheSameRowsShow
                     priceOf[symbol] = prices.at(int(random() % 10));
                     changing.insert(symbol);
                 }
-                grid.replaceRows([&](const QString &key, int row) -> std::optional<QList<GridCell>> {
+                const DataGrid::RowUpdate cellsOf = [&](const QString &key, int row) -> std::optional<QList<GridCell>> {
                     if (!changing.contains(key))
                         return std::nullopt;
                     return QList<GridCell>{{grid.cellByCaption(row, "Row"), {}, {}, false},
                                            {key, {}, {}, false},
                                            {priceOf.value(key), {}, {}, false}};
-                });
+                };
+                // Every other round the rows are found by their keys, through the index the sorts moved.
+                if (round % 2)
+                    grid.replaceRows(QStringList(changing.cbegin(), changing.cend()), cellsOf);
+                else
+                    grid.replaceRows(cellsOf);
                 // The same rows loaded afresh, in another order, into a grid of their own.
                 DataGrid reloaded{DataGrid::RowKey::caption("Symbol")};
                 reloaded.setColumns("Row\tSymbol\tPrice", "40,100,100");

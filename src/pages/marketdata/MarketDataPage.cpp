@@ -158,11 +158,9 @@ void MarketDataPage::connectSections()
         p_TAB_MarketData_DataView_SymbolsSelectedAsArray = confirmed.split(QLatin1Char(','));
         return p_TAB_MarketData_DataView_SymbolsSelectedAsArray;
     };
-    connect(d, &MarketDataDownloads::downloadStarted, this, [this] {
-        reload();
-        emit stocksLoaderRestart();
-        emit bannerMessageCleared();
-    });
+    // The run's stores show on the page on screen as they come, in place (the main window's refresh of the symbols
+    // stored): the start reloads no grid.
+    connect(d, &MarketDataDownloads::downloadStarted, this, [this] { emit bannerMessageCleared(); });
     connect(d, &MarketDataDownloads::manualEntryRequested, this, &MarketDataPage::m_openManualEntry);
 }
 
@@ -312,14 +310,21 @@ void MarketDataPage::fill(const QList<QStringList> &rows)
 void MarketDataPage::TAB_MarketData_Timer_LoadStocks_Action()
 {
     TAB_MarketData_Timer_LoadStocks->setPeriod(1000);
+    m_loadedStamp.reset(); // a failed or skipped load is made when the page shows next
+    // A hidden page that holds rows loads when it shows (its rows until then): a reload asked during a run would hold
+    // the page on screen for rows that nobody sees. The start's load fills it, so that its first showing has rows.
+    if (m_host.isOpen() && m_filled &&
+        !TAB_MarketData_DataView_Market->isVisibleTo(TAB_MarketData_DataView_Market->window()))
+        return;
     clearGrid();
-    m_loadedStamp.reset(); // a failed load is tried again when the page shows next
+    m_filled = false;
     if (!m_host.isOpen())
         return;
     guarded([this] {
         const QList<MarketDataGridData::Record> records = MarketDataGridData::load(app().p_db, query());
         fill(MarketDataGridData::rows(records, captions()));
         m_loadedStamp = MarketDataGridData::stamp(records);
+        m_filled = true;
     });
 }
 

@@ -121,8 +121,7 @@ public:
     void TAB_MarketData_Timer_UpdateColumnWidths_Action();
 
 signals:
-    // A download started: the Stocks grid reloads and the banner's message empties.
-    void stocksLoaderRestart();
+    // A download started: the banner's message empties.
     void bannerMessageCleared();
 
 private:
@@ -139,4 +138,5 @@ private:
     MarketDataGridData::Query query() const;
     // The stamp of the rows the loader's last run listed (none before the first, or after a failure).
     std::optional<size_t> m_loadedStamp;
+    bool m_filled = false; // a load has filled the grid
 };

@@ -331,8 +331,8 @@ TEST_F(MarketDataPageTest, NoSymbolsForAnEmptyList)
 
 TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
 {
-    // AAPL's reply waits until the test lets it go, so that the reload the press starts has passed by then
-    // and only the job's end can show the new prices.
+    // AAPL's reply waits until the test lets it go: until then the grid shows what it showed, and only the run's
+    // stores can show the new prices.
     std::atomic_bool released = false;
     LocalService service([&released](const httplib::Request &req) {
         if (req.get_param_value("symbol") == "AAPL")
@@ -364,10 +364,19 @@ TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
         ASSERT_EQ(download.texts().size(), 1);
         EXPECT_TRUE(download.texts().first().startsWith("2 symbols selected. "));
     }
-    // The press reloads the grid a second later; the download is still on its first symbol then.
-    ASSERT_TRUE(page->TAB_MarketData_Timer_LoadStocks->isRunning());
-    waitLoaded();
+    // The press reloads no grid (the run's stores show in place): a second later, the download still on its first
+    // symbol, the grid shows what it showed, the rows pressed still selected.
+    EXPECT_FALSE(page->TAB_MarketData_Timer_LoadStocks->isRunning());
+    QTest::qWait(1200);
     EXPECT_EQ(cell("AAPL", "Price"), QStringLiteral("150.25"));
+    const auto selectedSymbols = [&] {
+        QStringList symbols;
+        for (int row : grid()->selectedRows())
+            symbols << grid()->cellByCaption(row, "Symbol");
+        symbols.sort();
+        return symbols;
+    };
+    EXPECT_EQ(selectedSymbols(), QStringList({"AAPL", "KO"}));
     EXPECT_TRUE(w.Banner_Canvas->isVisible());
     EXPECT_EQ(w.banner->p_Banner_Canvas_Message, QStringLiteral("Loading price for AAPL"));
     released = true;
@@ -390,7 +399,9 @@ TEST_F(MarketDataPageTest, DownloadingPricesFromAlphaVantage)
               QStringLiteral("The download from Alpha Vantage ended: 2 prices stored, none skipped."));
     EXPECT_EQ(cell("AAPL", "Price Source"), QStringLiteral("Alphavantage"));
     EXPECT_EQ(cell("KO", "Price"), QStringLiteral("61.25"));
-    // The Stocks page shows the followed stocks' new prices.
+    EXPECT_EQ(selectedSymbols(), QStringList({"AAPL", "KO"}));
+    // The Stocks page, shown once the run has ended, shows the followed stocks' new prices.
+    press(w.MenuButton_Canvas_Stocks);
     DataGrid *stocks = w.stocksPage->TAB_Stocks_DataView;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
