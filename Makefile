@@ -38,11 +38,12 @@ test-sanitize: deps
 	cmake --build $(BUILD_DIR)-sanitize -j $(JOBS) --target mervolin_tests
 	cd $(BUILD_DIR)-sanitize && $(SANITIZE_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS)
 
-# The include layering (docs/ARCHITECTURE.md), what opens a file by its path (never the database beside SQLite) and
-# the source layout (.clang-format); each runs to the end.
+# The include layering (docs/ARCHITECTURE.md), what opens a file by its path (never the database beside SQLite), no
+# check macro of Qt Test in the tests (they report nothing under GoogleTest) and the source layout (.clang-format);
+# each runs to the end.
 check: deps
 	@status=0; bash scripts/check-includes.sh || status=1; bash scripts/check-file-opens.sh || status=1; \
-		bash scripts/check-format.sh || status=1; exit $$status
+		bash scripts/check-test-checks.sh || status=1; bash scripts/check-format.sh || status=1; exit $$status
 
 # The readers of outside data under clang's libFuzzer: each target for FUZZ_SECONDS; a crash fails it. Only the
 # targets and the core library they read through are built.

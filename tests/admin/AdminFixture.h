@@ -9,6 +9,7 @@
 #include "platform/DataGrid.h"
 #include "platform/DataGridDelegate.h"
 #include "support/DialogAnswerer.h"
+#include "support/Wait.h"
 #include "support/WidgetHelpers.h"
 #include "support/WinMainFixture.h"
 
@@ -146,10 +147,10 @@ protected:
         const qsizetype said = boxes.size();
         const int ended = ends;
         press(w->canBtn_RestoreMyData);
-        QTRY_VERIFY_WITH_TIMEOUT(ends > ended || boxes.size() > said, 30000);
+        WAIT_TRUE_FOR(ends > ended || boxes.size() > said, 30000);
     }
     int ends = 0; // the program's ends a restore asked for
-    void waitForBox(const QString &text) { QTRY_VERIFY_WITH_TIMEOUT(boxes.contains(text), 20000); }
+    void waitForBox(const QString &text) { WAIT_TRUE_FOR(boxes.contains(text), 20000); }
     // The Size cell a file should show: the space its file system reports allocated to it.
     QString allocated(const QString &name) const
     {

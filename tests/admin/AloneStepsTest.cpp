@@ -19,6 +19,7 @@
 #include "platform/WorkerThread.h"
 #include "support/LocalService.h"
 #include "support/Recalculation.h"
+#include "support/Wait.h"
 #include "support/WriteLock.h"
 
 #include <QEventLoop>
@@ -130,7 +131,7 @@ protected:
         for (QWidget *w : QList<QWidget *>{clientFiles, oneClient, backups, sets})
             if (w)
                 w->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 30000);
+        WAIT_TRUE_FOR(!WorkerThread::anyRunning(), 30000);
         AdminFixture::TearDown();
     }
 
@@ -283,7 +284,7 @@ protected:
                                      << button->objectName().toStdString();
                                  heard = boxes.last();
                                  // Its thread's end (a step that runs alone on a job thread may go on meanwhile).
-                                 QTRY_VERIFY_WITH_TIMEOUT(jobPause.held || !jobThreadRunning(), 20000);
+                                 WAIT_TRUE_FOR(jobPause.held || !jobThreadRunning(), 20000);
                              },
                              asksFirst.value(name)});
             }
@@ -339,7 +340,7 @@ protected:
                  window->messageWindowHook = [this](const QString &title, const QString &text, const QString &icon) {
                      notices.append({title, text, icon});
                  };
-                 QTRY_COMPARE_WITH_TIMEOUT(ends, endsBefore + 1, 20000); // the restore went on
+                 WAIT_EQ_FOR(ends, endsBefore + 1, 20000); // the restore went on
                  // The next start.
                  app.p_db.open(app.p_db_file, app.p_dbKey);
              }},
@@ -357,7 +358,7 @@ protected:
                  jobPause.release();
                  EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() > before; }, 30000));
                  EXPECT_EQ(boxes.value(before), QStringLiteral("Complete")) << "the import went on";
-                 QTRY_VERIFY_WITH_TIMEOUT(!jobThreadRunning(), 20000);
+                 WAIT_TRUE_FOR(!jobThreadRunning(), 20000);
              }},
         };
     }
@@ -528,7 +529,7 @@ TEST_F(AloneSteps, AStepThatRunsAloneIsRefusedWhileAnyJobRuns)
                            !window->marketDataJobs().isRunning(MarketDataJob::MetaStockImport);
                 },
                 30000));
-            QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
+            WAIT_TRUE_FOR(!WorkerThread::anyRunning(), 20000);
         }
     for (const QString &t : std::as_const(threads))
         EXPECT_TRUE(held.contains(t)) << "a job thread no job of the table ran: " << t.toStdString();
@@ -556,11 +557,11 @@ TEST_F(AloneSteps, ARestorePressedAgainOnAnotherRowWhileItWaitsRestoresTheLastOn
     EXPECT_EQ(backups->LabelWaiting->text(), QStringLiteral("Waiting for the recalculation to end…"));
     backups->DataView_FileNames->clearSelection();
     clickRow(backups->DataView_FileNames, rowOf(backups.data(), later));
-    QTRY_VERIFY(backups->canBtn_RestoreMyData->isEnabled());
+    WAIT_TRUE(backups->canBtn_RestoreMyData->isEnabled());
     press(backups->canBtn_RestoreMyData);
     const qsizetype noticesBefore = notices.size();
     storePause.release();
-    QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 20000);
+    WAIT_EQ_FOR(ends, 1, 20000);
     ASSERT_EQ(notices.size(), noticesBefore + 1);
     EXPECT_EQ(notices.last().title, QStringLiteral("Restore"));
     EXPECT_TRUE(notices.last().text.contains(
@@ -602,7 +603,7 @@ TEST_F(AloneSteps, BesideTheRecalculationABackupIsMadeAndAnImportOrARestoreRunsA
     EXPECT_EQ(DatabaseRestore::check(QDir(docs()).filePath(made[0]), app.p_dbKey), QString()) << "a whole backup";
     EXPECT_TRUE(jobs.isRunning(MarketDataJob::Recalculation)) << "made beside it";
     storePause.release();
-    QTRY_VERIFY_WITH_TIMEOUT(!jobs.isRunning(MarketDataJob::Recalculation), 20000);
+    WAIT_TRUE_FOR(!jobs.isRunning(MarketDataJob::Recalculation), 20000);
 
     recalculationHeld();
     before = documents();
@@ -619,7 +620,7 @@ TEST_F(AloneSteps, BesideTheRecalculationABackupIsMadeAndAnImportOrARestoreRunsA
     storePause.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() > boxesBefore; }, 30000));
     EXPECT_EQ(boxes.value(boxesBefore), QStringLiteral("Complete"));
-    QTRY_VERIFY_WITH_TIMEOUT(!jobThreadRunning(), 20000);
+    WAIT_TRUE_FOR(!jobThreadRunning(), 20000);
 
     // A restore still waiting is given up with its window.
     recalculationHeld();
@@ -629,7 +630,7 @@ TEST_F(AloneSteps, BesideTheRecalculationABackupIsMadeAndAnImportOrARestoreRunsA
     backups->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     storePause.release();
-    QTRY_VERIFY_WITH_TIMEOUT(!jobs.isRunning(MarketDataJob::Recalculation), 20000);
+    WAIT_TRUE_FOR(!jobs.isRunning(MarketDataJob::Recalculation), 20000);
     QTest::qWait(100);
     EXPECT_EQ(ends, endsBefore) << "no restore after its window closed";
     selectWhatTheButtonsTake();
@@ -645,7 +646,7 @@ TEST_F(AloneSteps, BesideTheRecalculationABackupIsMadeAndAnImportOrARestoreRunsA
     EXPECT_EQ(notices.size(), noticesBefore);
     EXPECT_EQ(boxes.size(), boxesBefore) << boxes.value(boxesBefore).toStdString();
     storePause.release();
-    QTRY_COMPARE_WITH_TIMEOUT(ends, endsBefore + 1, 20000);
+    WAIT_EQ_FOR(ends, endsBefore + 1, 20000);
     ASSERT_GT(notices.size(), noticesBefore);
     EXPECT_EQ(notices.value(noticesBefore).title, QStringLiteral("Restore"));
     EXPECT_EQ(boxes.size(), boxesBefore) << boxes.value(boxesBefore).toStdString();

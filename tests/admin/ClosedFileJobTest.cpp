@@ -12,6 +12,7 @@
 #include "clients/ClientJobThread.h"
 #include "clients/ClientJobs.h"
 #include "platform/WorkerThread.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -69,7 +70,7 @@ protected:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w != window.get() && w->isVisible() && qobject_cast<FileWindow *>(w))
                 w->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 30000);
+        WAIT_TRUE_FOR(!WorkerThread::anyRunning(), 30000);
         AdminFixture::TearDown();
     }
     void addLargeClient(const QString &email)
@@ -120,7 +121,7 @@ protected:
     {
         ASSERT_TRUE(QTest::qWaitFor(moment, 30000));
         w->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 30000);
+        WAIT_TRUE_FOR(!WorkerThread::anyRunning(), 30000);
         QCoreApplication::processEvents(); // any report still queued would arrive now
     }
     // The close the window system queues while a press's work runs: taken up once the press has returned.
@@ -215,7 +216,7 @@ TEST_P(ClosedFileJobTest, TheChangesMadeAreWholeAndNamedWithWhatWasNotDone)
                       {QString::number(kCutTo)});
         WinClientFiles *w = openClientFiles();
         w->DataView_FileNames->view()->selectAll();
-        QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+        WAIT_TRUE(w->canBtn_ImportSelected->isEnabled());
         const QStringList chosen = w->fileList()->selectedFileNames();
         ASSERT_EQ(chosen.size(), 3);
         if (c.moment == Moment::AsItChanges)
@@ -275,7 +276,7 @@ TEST_P(ClosedFileJobTest, TheChangesMadeAreWholeAndNamedWithWhatWasNotDone)
         });
         if (c.job == Job::Restore) {
             clickRow(w->DataView_FileNames, rowOf(w, QFileInfo(kept.path).fileName()));
-            QTRY_VERIFY(w->canBtn_RestoreMyData->isEnabled());
+            WAIT_TRUE(w->canBtn_RestoreMyData->isEnabled());
         }
         if (c.moment == Moment::AtItsStart)
             queueClose(w);
@@ -283,18 +284,18 @@ TEST_P(ClosedFileJobTest, TheChangesMadeAreWholeAndNamedWithWhatWasNotDone)
             StagedFile::setPublishHook([w] { queueClose(w); });
         if (c.job == Job::Restore) {
             press(w->canBtn_RestoreMyData);
-            QTRY_VERIFY(!WinBackups::existing() || !WinBackups::existing()->isVisible());
+            WAIT_TRUE(!WinBackups::existing() || !WinBackups::existing()->isVisible());
             // The restore is whole: the data saved first, the chosen backup in place, the program ended; its notice
             // told the user before any of it (what the window's timers meet after the database closed is the test's:
             // the program has ended by then).
-            QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 20000);
+            WAIT_EQ_FOR(ends, 1, 20000);
             ASSERT_GE(notices.size(), 1);
             EXPECT_EQ(notices.first().title, QStringLiteral("Restore"));
             EXPECT_EQ(docFiles(QStringLiteral("backup")).size(), 2);
             break;
         }
         press(w->canBtn_BackupMyData);
-        QTRY_VERIFY(!WinBackups::existing() || !WinBackups::existing()->isVisible());
+        WAIT_TRUE(!WinBackups::existing() || !WinBackups::existing()->isVisible());
         // The new file was listed before the window went: the list is the backup's only word.
         const QStringList backups = docFiles(QStringLiteral("backup"));
         ASSERT_EQ(backups.size(), 2);
@@ -317,14 +318,13 @@ TEST_P(ClosedFileJobTest, TheChangesMadeAreWholeAndNamedWithWhatWasNotDone)
             else
                 StagedFile::setPublishHook([w] { queueClose(w); });
             press(w->canBtn_ExportFollowedStocks);
-            QTRY_VERIFY(!WinFollowedStockSetBackups::existing() ||
-                        !WinFollowedStockSetBackups::existing()->isVisible());
+            WAIT_TRUE(!WinFollowedStockSetBackups::existing() || !WinFollowedStockSetBackups::existing()->isVisible());
             EXPECT_EQ(docFiles(QStringLiteral("followedStocks")).size(), 2);
             EXPECT_EQ(boxes, QStringList{QStringLiteral("Exported 1 entries.")});
             break;
         }
         clickRow(w->DataView_FileNames, rowOf(w, name));
-        QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+        WAIT_TRUE(w->canBtn_ImportSelected->isEnabled());
         // The close comes as the choices are confirmed, the import starting.
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -337,7 +337,7 @@ TEST_P(ClosedFileJobTest, TheChangesMadeAreWholeAndNamedWithWhatWasNotDone)
         poll.start(5);
         press(w->canBtn_ImportSelected);
         poll.stop();
-        QTRY_VERIFY(!WinFollowedStockSetBackups::existing() || !WinFollowedStockSetBackups::existing()->isVisible());
+        WAIT_TRUE(!WinFollowedStockSetBackups::existing() || !WinFollowedStockSetBackups::existing()->isVisible());
         EXPECT_EQ(stock(QStringLiteral("ABC"), QStringLiteral("sd_symbol_targetPrice")), QStringLiteral("12.25"));
         EXPECT_EQ(boxes, QStringList{QStringLiteral("Updated 1 followed stock.")});
         break;

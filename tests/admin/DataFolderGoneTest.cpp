@@ -13,6 +13,7 @@
 #include "marketdata/MarketDataJobs.h"
 #include "platform/WorkerThread.h"
 #include "support/LocalService.h"
+#include "support/Wait.h"
 
 #include <QSignalSpy>
 
@@ -63,7 +64,7 @@ protected:
     {
         ASSERT_GE(row, 0);
         clickRow(grid, row);
-        QTRY_VERIFY(button->isEnabled());
+        WAIT_TRUE(button->isEnabled());
         Q_UNUSED(w);
     }
     WinBackups *openBackups()
@@ -253,7 +254,7 @@ TEST_F(DataFolderGone, AClientImportIsRefusedWhileADownloadRuns)
     const JobEnds finished(window->marketDataJobs(), MarketDataJob::AlphavantagePrices);
     ASSERT_TRUE(window->marketDataJobs().start(MarketDataJob::AlphavantagePrices, {QStringLiteral("KO")},
                                                QStringLiteral("key-1")));
-    QTRY_COMPARE_WITH_TIMEOUT(service.requestCount(), 1, 20000);
+    WAIT_EQ_FOR(service.requestCount(), 1, 20000);
 
     WinClientFiles *w = openClientFiles();
     pick(w, w->DataView_FileNames, rowOf(w, clientFile), w->canBtn_ImportSelected);
@@ -266,7 +267,7 @@ TEST_F(DataFolderGone, AClientImportIsRefusedWhileADownloadRuns)
     EXPECT_TRUE(docFiles(QStringLiteral("backup")).isEmpty()) << "no backup is taken for an import refused";
     EXPECT_FALSE(w->Thread_ImportSelectedClients->isRunning());
     ASSERT_TRUE(finished.waitFor());
-    QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
+    WAIT_TRUE_FOR(!WorkerThread::anyRunning(), 20000);
 
     boxes.clear();
     {

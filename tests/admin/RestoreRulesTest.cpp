@@ -12,6 +12,7 @@
 #include "pages/details/TradeEntryData.h"
 #include "pages/marketdata/ManualEntryData.h"
 #include "pages/stocks/StocksData.h"
+#include "support/Wait.h"
 #include "support/WriteLock.h"
 
 #include <QFileInfo>
@@ -326,7 +327,7 @@ protected:
         const int row = rowOf(w, name);
         ASSERT_GE(row, 0);
         clickRow(w->DataView_FileNames, row);
-        QTRY_VERIFY(w->canBtn_RestoreMyData->isEnabled());
+        WAIT_TRUE(w->canBtn_RestoreMyData->isEnabled());
         ends = 0;
         restoreSelected(w);
         ASSERT_EQ(ends, 1) << boxes.join(QLatin1Char('\n')).toStdString();
@@ -621,7 +622,7 @@ TEST_F(RestoreRulesTest, ABackupWithoutRowidOrWithAColumnItsDefaultCannotFillIsR
         const int row = rowOf(w, QString::fromLatin1(c.name));
         ASSERT_GE(row, 0);
         clickRow(w->DataView_FileNames, row);
-        QTRY_VERIFY(w->canBtn_RestoreMyData->isEnabled());
+        WAIT_TRUE(w->canBtn_RestoreMyData->isEnabled());
         restoreSelected(w);
         ASSERT_EQ(boxes.size(), 1);
         EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("The backup cannot be restored: ") + c.reason))

@@ -7,6 +7,7 @@
 #include "clients/ClientImport.h"
 #include "clients/ClientJobs.h"
 #include "platform/WorkerThread.h"
+#include "support/Wait.h"
 #include "support/WriteLock.h"
 
 #include <QThread>
@@ -66,7 +67,7 @@ TEST_F(WinBackupSingleClientTest, ALargeClientIsExportedWholeByItsJob)
     EXPECT_TRUE(w->Thread_m_0_EncryptAndWriteToFile->isRunning());
     waitForBox(QStringLiteral("Complete"));
     // The window closes itself at the end it has shown: nothing more is said.
-    QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
+    WAIT_TRUE_FOR(!WorkerThread::anyRunning(), 20000);
     QCoreApplication::processEvents();
     EXPECT_EQ(boxes, QStringList{QStringLiteral("Complete")});
     const QStringList written = docFiles(QStringLiteral("client"));
@@ -112,7 +113,7 @@ TEST_F(WinBackupSingleClientTest, AWindowClosedAsItsFileIsPublishedSaysTheFileWa
     ASSERT_TRUE(QTest::qWaitFor([&] { return publishing.load(); }, 30000));
     w->close();
     StagedFile::setPublishHook({});
-    QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
+    WAIT_TRUE_FOR(!WorkerThread::anyRunning(), 20000);
     QCoreApplication::processEvents();
     const QStringList written = docFiles(QStringLiteral("client"));
     ASSERT_EQ(written.size(), 1);
@@ -144,7 +145,7 @@ TEST_F(WinBackupSingleClientTest, TheWindowClosesWhileItsJobWaitsToReadTheClient
     EXPECT_TRUE(WinClientFiles::existing()->isVisible());
 
     other.execScript(QStringLiteral("ROLLBACK"));
-    QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
+    WAIT_TRUE_FOR(!WorkerThread::anyRunning(), 20000);
     QCoreApplication::processEvents(); // any report still queued would arrive now
     EXPECT_EQ(boxes, QStringList{QStringLiteral("The export stopped as its window closed. Written before it stopped: "
                                                 "none; not written: big@example.com")});
@@ -184,7 +185,7 @@ TEST_F(WinBackupSingleClientTest, BackupAClientWritesItsFileAndShowsItInTheClien
     openTrade(key, QStringLiteral("A_1"), QStringLiteral("AAPL"), QStringLiteral("10"), QStringLiteral("100"));
     WinBackupSingleClient *w = openOneClient();
     clickRow(w->DataView_Clients, 0);
-    QTRY_VERIFY(w->canBtn_ExportSingleClient->isEnabled());
+    WAIT_TRUE(w->canBtn_ExportSingleClient->isEnabled());
     press(w->canBtn_ExportSingleClient);
     waitForBox(QStringLiteral("Complete"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -214,7 +215,7 @@ TEST_F(WinBackupSingleClientTest, TheDemoAccountIsRefused)
 
     WinBackupSingleClient *w = openOneClient();
     clickRow(w->DataView_Clients, 0);
-    QTRY_VERIFY(!w->Timer_updateButton->isRunning());
+    WAIT_TRUE(!w->Timer_updateButton->isRunning());
     press(w->canBtn_ExportSingleClient);
     EXPECT_EQ(boxes.last(), QStringLiteral("The demo account cannot be backed up."));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -6,6 +6,7 @@
 #include "clients/ClientJobs.h"
 #include "platform/WorkerThread.h"
 #include "support/IntradayNotice.h"
+#include "support/Wait.h"
 #include "support/WriteLock.h"
 
 #include <QFileInfo>
@@ -46,7 +47,7 @@ protected:
         const int row = rowOf(w, realName);
         ASSERT_GE(row, 0) << realName.toStdString();
         clickRow(w->DataView_FileNames, row);
-        QTRY_VERIFY(w->canBtn_RestoreMyData->isEnabled());
+        WAIT_TRUE(w->canBtn_RestoreMyData->isEnabled());
     }
     QStringList symbolsFollowed() const
     {
@@ -129,18 +130,18 @@ TEST_F(WinBackupsTest, RestoreAndDeleteFollowHowManyRowsAreSelected)
         return std::tuple{w->canBtn_BackupMyData->isEnabled(), w->canBtn_RestoreMyData->isEnabled(),
                           w->canBtn_DeleteBackups->isEnabled()};
     };
-    QTRY_VERIFY(!w->Timer_updateButtons->isRunning());
+    WAIT_TRUE(!w->Timer_updateButtons->isRunning());
     EXPECT_EQ(enabled(), std::tuple(true, false, false));
     clickRow(w->DataView_FileNames, 0);
-    QTRY_COMPARE(enabled(), std::tuple(true, true, true));
+    WAIT_EQ(enabled(), std::tuple(true, true, true));
     clickRow(w->DataView_FileNames, 2, Qt::ControlModifier);
-    QTRY_COMPARE(enabled(), std::tuple(true, false, true));
+    WAIT_EQ(enabled(), std::tuple(true, false, true));
     clickRow(w->DataView_FileNames, 1, Qt::ControlModifier);
-    QTRY_VERIFY(!w->Timer_updateButtons->isRunning());
+    WAIT_TRUE(!w->Timer_updateButtons->isRunning());
     EXPECT_EQ(enabled(), std::tuple(true, false, true));
     // A refresh leaves nothing selected.
     press(w->canBtn_BackupMyData);
-    QTRY_COMPARE(enabled(), std::tuple(true, false, false));
+    WAIT_EQ(enabled(), std::tuple(true, false, false));
 
     // Caption places, disabled, normal and hover.
     const std::tuple<CanvasButton *, QPoint, QPoint> places[] = {
@@ -199,7 +200,7 @@ TEST_F(WinBackupsTest, BackupAndRestoreWaitForNoJobAndSayWhy)
     std::binary_semaphore release(0);
     ClientJobThread job(QStringLiteral("job"), QStringLiteral("an export"));
     job.start([&](const ClientJobs::Report &, const ClientJobs::Stop &) { release.acquire(); });
-    QTRY_VERIFY(WorkerThread::anyRunning());
+    WAIT_TRUE(WorkerThread::anyRunning());
 
     press(w->canBtn_BackupMyData);
     press(w->canBtn_RestoreMyData);
@@ -541,7 +542,7 @@ TEST_F(WinBackupsTest, TheMessageAboutADamagedBackupFitsTheScreenWithOkVisible)
     WinBackups *w = openBackups();
     selectOnly(w, flipped);
     press(w->canBtn_RestoreMyData);
-    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty() && !WinMessage::anyOpen(), 20000);
+    WAIT_TRUE_FOR(!text.isEmpty() && !WinMessage::anyOpen(), 20000);
     watch.stop();
 
     ASSERT_FALSE(text.isEmpty());
@@ -571,7 +572,7 @@ TEST_F(WinBackupsTest, WithANoticeOpenEachStepWaitsForTheUserToCloseIt)
     const auto choose = [this](WinBackups *w, const QStringList &names) {
         for (const QString &n : names)
             clickRow(w->DataView_FileNames, rowOf(w, n), n == names.first() ? Qt::NoModifier : Qt::ControlModifier);
-        QTRY_VERIFY(w->canBtn_DeleteBackups->isEnabled());
+        WAIT_TRUE(w->canBtn_DeleteBackups->isEnabled());
     };
 
     QPointer<WinMessage> notice = intradayNotice(*window, files.path());
@@ -615,8 +616,7 @@ TEST_F(WinBackupsTest, WithANoticeOpenEachStepWaitsForTheUserToCloseIt)
     EXPECT_EQ(ends, 0);
     ASSERT_TRUE(db().isOpen());
     clickOk(notice);
-    QTRY_VERIFY_WITH_TIMEOUT(WinMessage::current() && WinMessage::current()->windowTitle() == QStringLiteral("Restore"),
-                             30000);
+    WAIT_TRUE_FOR(WinMessage::current() && WinMessage::current()->windowTitle() == QStringLiteral("Restore"), 30000);
     QPointer<WinMessage> restoreNotice = WinMessage::current();
     // Read as the user reads it: a name wider than the window wraps at break points that show nothing.
     const QString said = restoreNotice->message_Label->text().remove(QChar(0x200B));
@@ -628,7 +628,7 @@ TEST_F(WinBackupsTest, WithANoticeOpenEachStepWaitsForTheUserToCloseIt)
     ASSERT_TRUE(db().isOpen());
     EXPECT_EQ(symbolsFollowed(), QStringList({"KEEP", "LATER"}));
     clickOk(restoreNotice);
-    QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 20000);
+    WAIT_EQ_FOR(ends, 1, 20000);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     EXPECT_EQ(TestFiles::read(app.p_db_file), backupBytes);
 }
@@ -643,7 +643,7 @@ TEST_F(WinBackupsTest, DeleteRemovesTheSelectedFilesOfTheFolderOnly)
     WinBackups *w = openBackups();
     clickRow(w->DataView_FileNames, rowOf(w, a));
     clickRow(w->DataView_FileNames, rowOf(w, b), Qt::ControlModifier);
-    QTRY_VERIFY(w->canBtn_DeleteBackups->isEnabled());
+    WAIT_TRUE(w->canBtn_DeleteBackups->isEnabled());
     {
         DialogAnswerer answer(QStringLiteral("Cancel"));
         press(w->canBtn_DeleteBackups);
@@ -663,7 +663,7 @@ TEST_F(WinBackupsTest, DeleteRemovesTheSelectedFilesOfTheFolderOnly)
     const QString target = outside.filePath(QStringLiteral("precious.db"));
     TestFiles::write(target, "keep me");
     clickRow(w->DataView_FileNames, 0);
-    QTRY_VERIFY(w->canBtn_DeleteBackups->isEnabled());
+    WAIT_TRUE(w->canBtn_DeleteBackups->isEnabled());
     QFile::remove(QDir(docs()).filePath(c));
     QFile::link(target, QDir(docs()).filePath(c));
     boxes.clear();
@@ -776,7 +776,7 @@ TEST_F(WinBackupsTest, ADamagedDatabaseIsRestoredFromAGoodBackupAndTheDataReplac
         closeWindow();
         app.Event_Opening();
         open();
-        QTRY_COMPARE(notices.size(), 1);
+        WAIT_EQ(notices.size(), 1);
         EXPECT_EQ(notices[0].title, QStringLiteral("Damaged database"));
         EXPECT_TRUE(notices[0].text.startsWith(QStringLiteral("The database is damaged")) &&
                     notices[0].text.contains(c.found) && notices[0].text.contains(QStringLiteral("Restore My Data")))
@@ -917,7 +917,7 @@ TEST_F(WinBackupsTest, ADatabaseWithAPageThatDoesNotReadIsToldSoInPlainWordsByEv
         open();
         settle(*window);
         // The start's check, and the pages that met the damage, say it in the same words.
-        QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), 20000);
+        WAIT_TRUE_FOR(!notices.isEmpty(), 20000);
         for (const Notice &n : std::as_const(notices))
             expectPlain(n.text);
 
@@ -933,13 +933,13 @@ TEST_F(WinBackupsTest, ADatabaseWithAPageThatDoesNotReadIsToldSoInPlainWordsByEv
         boxes.clear();
         WinClientFiles *files = openClientFiles();
         clickRow(files->DataView_FileNames, rowOf(files, clientFile));
-        QTRY_VERIFY(files->canBtn_ImportSelected->isEnabled());
+        WAIT_TRUE(files->canBtn_ImportSelected->isEnabled());
         {
             DialogAnswerer answer(
                 QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records."));
             press(files->canBtn_ImportSelected);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 20000);
+        WAIT_TRUE_FOR(!boxes.isEmpty(), 20000);
         EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Nothing was imported"))) << boxes[0].toStdString();
         expectPlain(boxes[0]);
         EXPECT_EQ(docFiles(QStringLiteral("backup")), backupsBefore);
@@ -952,7 +952,7 @@ TEST_F(WinBackupsTest, ADatabaseWithAPageThatDoesNotReadIsToldSoInPlainWordsByEv
         selectOnly(w, good);
         press(w->canBtn_RestoreMyData);
         // A recalculation the steps before asked for may run: the restore waits for its end.
-        QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 30000);
+        WAIT_EQ_FOR(ends, 1, 30000);
         ends = 0;
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -6,6 +6,7 @@
 #include "clients/ClientJobs.h"
 #include "platform/ColumnMemory.h"
 #include "platform/WorkerThread.h"
+#include "support/Wait.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -103,17 +104,17 @@ TEST_F(WinClientFilesTest, ImportAndDeleteFollowHowManyRowsAreSelected)
     auto enabled = [w] {
         return std::pair{w->canBtn_ImportSelected->isEnabled(), w->canBtn_DeleteSelectedExports->isEnabled()};
     };
-    QTRY_VERIFY(!w->Timer_updateButtons->isRunning());
+    WAIT_TRUE(!w->Timer_updateButtons->isRunning());
     EXPECT_EQ(enabled(), std::pair(false, false));
     clickRow(w->DataView_FileNames, 0);
-    QTRY_COMPARE(enabled(), std::pair(true, true));
+    WAIT_EQ(enabled(), std::pair(true, true));
     clickRow(w->DataView_FileNames, 2, Qt::ControlModifier);
-    QTRY_VERIFY(!w->Timer_updateButtons->isRunning());
+    WAIT_TRUE(!w->Timer_updateButtons->isRunning());
     EXPECT_EQ(enabled(), std::pair(true, true));
     EXPECT_EQ(w->DataView_FileNames->selectedRowCount(), 2);
     press(w->canBtn_Clear);
     EXPECT_EQ(w->DataView_FileNames->selectedRowCount(), 0);
-    QTRY_COMPARE(enabled(), std::pair(false, false));
+    WAIT_EQ(enabled(), std::pair(false, false));
     // The buttons that need no selection never change.
     EXPECT_TRUE(w->canBtn_ExportAllClients->isEnabled());
     EXPECT_TRUE(w->canBtn_ExportSingleClient->isEnabled());
@@ -191,7 +192,7 @@ TEST_F(WinClientFilesTest, DeleteThenImportBringsTheExportedTradesBackAfterABack
 
     WinClientFiles *w = openClientFiles();
     clickRow(w->DataView_FileNames, rowOf(w, name));
-    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    WAIT_TRUE(w->canBtn_ImportSelected->isEnabled());
     {
         DialogAnswerer answer(QStringLiteral("Delete then import each client."));
         press(w->canBtn_ImportSelected);
@@ -206,12 +207,12 @@ TEST_F(WinClientFilesTest, DeleteThenImportBringsTheExportedTradesBackAfterABack
 
     // Merging the same file again changes nothing, and takes one more backup.
     clickRow(w->DataView_FileNames, rowOf(w, name));
-    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    WAIT_TRUE(w->canBtn_ImportSelected->isEnabled());
     boxes.clear();
     importMissing(w);
     waitForBox(QStringLiteral("Complete"));
     EXPECT_EQ(trades(key), exported);
-    QTRY_COMPARE(docFiles(QStringLiteral("backup")).size(), 2);
+    WAIT_EQ(docFiles(QStringLiteral("backup")).size(), 2);
 }
 
 TEST_F(WinClientFilesTest, CancelTakesNoBackupAndAFailedBackupImportsNothing)
@@ -221,7 +222,7 @@ TEST_F(WinClientFilesTest, CancelTakesNoBackupAndAFailedBackupImportsNothing)
     db().exec(QStringLiteral("DELETE FROM user_Clients WHERE email = ?"), {kAnn});
     WinClientFiles *w = openClientFiles();
     clickRow(w->DataView_FileNames, rowOf(w, name));
-    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    WAIT_TRUE(w->canBtn_ImportSelected->isEnabled());
     {
         DialogAnswerer answer(QStringLiteral("Cancel"));
         press(w->canBtn_ImportSelected);
@@ -295,13 +296,13 @@ TEST_F(WinClientFilesTest, ATamperedOrCutFileIsRefusedByNameAndChangesNothing)
         w->m_dataView_refresh();
         boxes.clear();
         clickRow(w->DataView_FileNames, rowOf(w, bad));
-        QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+        WAIT_TRUE(w->canBtn_ImportSelected->isEnabled());
         {
             DialogAnswerer answer(QStringLiteral("Delete then import each client."));
             press(w->canBtn_ImportSelected);
         }
         // One message: the file named, why, and that nothing was stored; never "Complete".
-        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
+        WAIT_EQ_FOR(boxes.size(), 1, 20000);
         EXPECT_TRUE(boxes.first().startsWith(bad + QStringLiteral(" was not imported: ") + QLatin1String(c.reason)))
             << boxes.first().toStdString();
         EXPECT_TRUE(boxes.first().endsWith(QStringLiteral("\nNothing was imported.")));
@@ -314,7 +315,7 @@ TEST_F(WinClientFilesTest, ATamperedOrCutFileIsRefusedByNameAndChangesNothing)
     // The whole file still imports.
     boxes.clear();
     clickRow(w->DataView_FileNames, rowOf(w, name));
-    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    WAIT_TRUE(w->canBtn_ImportSelected->isEnabled());
     importMissing(w);
     waitForBox(QStringLiteral("Complete"));
     EXPECT_EQ(trades(key), exported);
@@ -341,9 +342,9 @@ TEST_F(WinClientFilesTest, FilesWithBlankLinesAfterTheirDigitsAreReadSafely)
 
     WinClientFiles *w = openClientFiles();
     clickRow(w->DataView_FileNames, rowOf(w, damaged));
-    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    WAIT_TRUE(w->canBtn_ImportSelected->isEnabled());
     importMissing(w);
-    QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 20000);
+    WAIT_EQ_FOR(boxes.size(), 1, 20000);
     EXPECT_EQ(boxes.first(),
               damaged + QStringLiteral(" was not imported: its line 1 holds \"n\", which is not a hexadecimal digit.\n"
                                        "Nothing was imported."));
@@ -351,7 +352,7 @@ TEST_F(WinClientFilesTest, FilesWithBlankLinesAfterTheirDigitsAreReadSafely)
 
     boxes.clear();
     clickRow(w->DataView_FileNames, rowOf(w, sample));
-    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    WAIT_TRUE(w->canBtn_ImportSelected->isEnabled());
     importMissing(w);
     waitForBox(QStringLiteral("Complete"));
     EXPECT_EQ(boxes, QStringList({"Complete"}));
@@ -369,7 +370,7 @@ TEST_F(WinClientFilesTest, DeleteSelectedAsksThenRemovesTheFilesByTheirRealNames
     WinClientFiles *w = openClientFiles();
     clickRow(w->DataView_FileNames, rowOf(w, QStringLiteral("a_2024-01-05_13.45.10.123.CLIENT")));
     clickRow(w->DataView_FileNames, rowOf(w, QStringLiteral("c_2024-01-05_13.45.10.123.client")), Qt::ControlModifier);
-    QTRY_VERIFY(w->canBtn_DeleteSelectedExports->isEnabled());
+    WAIT_TRUE(w->canBtn_DeleteSelectedExports->isEnabled());
     {
         DialogAnswerer answer(QStringLiteral("Cancel"));
         press(w->canBtn_DeleteSelectedExports);
@@ -383,7 +384,7 @@ TEST_F(WinClientFilesTest, DeleteSelectedAsksThenRemovesTheFilesByTheirRealNames
     }
     EXPECT_EQ(QDir(docs()).entryList(QDir::Files), QStringList({"b_2024-01-05_13.45.10.123.client"}));
     EXPECT_EQ(w->DataView_FileNames->rowCount(), 1);
-    QTRY_VERIFY(!w->canBtn_DeleteSelectedExports->isEnabled());
+    WAIT_TRUE(!w->canBtn_DeleteSelectedExports->isEnabled());
     EXPECT_TRUE(boxes.isEmpty());
 }
 
@@ -445,7 +446,7 @@ TEST_F(WinClientFilesLargeTest, ClosingTheWindowStopsAnExportAtOnceAndLeavesOnly
     addClient(kBob);
     WinClientFiles *w = openClientFiles();
     press(w->canBtn_ExportAllClients);
-    QTRY_VERIFY_WITH_TIMEOUT(w->ProgressBar_ClientPtr->isVisible(), 20000);
+    WAIT_TRUE_FOR(w->ProgressBar_ClientPtr->isVisible(), 20000);
     ASSERT_TRUE(w->Thread_m_0_BuildASCIIEncryptAndWriteToFile->isRunning());
     QElapsedTimer closing;
     closing.start();
@@ -455,7 +456,7 @@ TEST_F(WinClientFilesLargeTest, ClosingTheWindowStopsAnExportAtOnceAndLeavesOnly
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(WinClientFiles::existing());
     EXPECT_TRUE(WinAdmin::existing()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
+    WAIT_TRUE_FOR(!WorkerThread::anyRunning(), 20000);
     QCoreApplication::processEvents(); // any report still queued would arrive now
     // The close says what was written and what was not.
     ASSERT_EQ(boxes.size(), 1);
@@ -486,18 +487,18 @@ TEST_F(WinClientFilesLargeTest, ClosingTheWindowStopsAnImportAtOnceWithTheDataba
 
     WinClientFiles *w = openClientFiles();
     clickRow(w->DataView_FileNames, rowOf(w, name));
-    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    WAIT_TRUE(w->canBtn_ImportSelected->isEnabled());
     {
         DialogAnswerer answer(QStringLiteral("Delete then import each client."));
         press(w->canBtn_ImportSelected);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(w->ProgressBar_EncryptionCharCount->isVisible(), 20000);
+    WAIT_TRUE_FOR(w->ProgressBar_EncryptionCharCount->isVisible(), 20000);
     QElapsedTimer closing;
     closing.start();
     w->close();
     EXPECT_LT(closing.elapsed(), kAnswersAtOnceMs);
     EXPECT_LT(answerTime(), kAnswersAtOnceMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!WorkerThread::anyRunning(), 20000);
+    WAIT_TRUE_FOR(!WorkerThread::anyRunning(), 20000);
     QCoreApplication::processEvents();
     const int after = TestRows::count(db(), DbNames::tradeLog(key));
     ASSERT_EQ(boxes.size(), 1);
@@ -535,7 +536,7 @@ TEST_F(WinClientFilesTest, CollidingClientsAndAThirdAreAllExportedAndImportedBac
     clickRow(w->DataView_FileNames, 0);
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(w->DataView_FileNames->selectedRowCount(), 3);
-    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    WAIT_TRUE(w->canBtn_ImportSelected->isEnabled());
     importMissing(w);
     waitForBox(QStringLiteral("Complete"));
     EXPECT_EQ(boxes, QStringList({"Complete"}));
@@ -560,7 +561,7 @@ TEST_F(WinClientFilesTest, ANoteOfAnyCharactersIsExportedAndImportedBackAsItWas)
 
     boxes.clear();
     clickRow(w->DataView_FileNames, 0);
-    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    WAIT_TRUE(w->canBtn_ImportSelected->isEnabled());
     importMissing(w);
     waitForBox(QStringLiteral("Complete"));
     EXPECT_EQ(boxes, QStringList({"Complete"}));

@@ -8,6 +8,7 @@
 #include "pages/details/DetailsPage.h"
 #include "pages/stocks/StocksPage.h"
 #include "platform/DataGridDelegate.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -88,7 +89,7 @@ protected:
         const int row = rowOf(w, realName);
         ASSERT_GE(row, 0) << realName.toStdString();
         clickRow(w->DataView_FileNames, row);
-        QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+        WAIT_TRUE(w->canBtn_ImportSelected->isEnabled());
     }
     // A set file in the documents folder.
     QString writeSet(const QString &name, const QList<FollowedStockSet::Record> &records)
@@ -166,19 +167,19 @@ TEST_F(WinFollowedStockSetBackupsTest, ImportAndDeleteFollowTheSelectionAndClear
         return std::tuple{w->canBtn_ExportFollowedStocks->isEnabled(), w->canBtn_ImportSelected->isEnabled(),
                           w->canBtn_DeleteSelectedExports->isEnabled(), w->canBtn_Clear->isEnabled()};
     };
-    QTRY_VERIFY(!w->Timer_updateButtons->isRunning());
+    WAIT_TRUE(!w->Timer_updateButtons->isRunning());
     EXPECT_EQ(enabled(), std::tuple(true, false, false, true));
     EXPECT_TRUE(w->p_fileNameSelected.isEmpty());
     clickRow(w->DataView_FileNames, 1);
-    QTRY_COMPARE(enabled(), std::tuple(true, true, true, true));
+    WAIT_EQ(enabled(), std::tuple(true, true, true, true));
     EXPECT_EQ(w->p_fileNameSelected, w->DataView_FileNames->rowData(1).toString());
     clickRow(w->DataView_FileNames, 0, Qt::ControlModifier);
-    QTRY_COMPARE(enabled(), std::tuple(true, false, true, true));
+    WAIT_EQ(enabled(), std::tuple(true, false, true, true));
     // Several rows: the top one is the import's.
     EXPECT_EQ(w->p_fileNameSelected, w->DataView_FileNames->rowData(0).toString());
     press(w->canBtn_Clear);
     EXPECT_EQ(w->DataView_FileNames->selectedRowCount(), 0);
-    QTRY_COMPARE(enabled(), std::tuple(true, false, false, true));
+    WAIT_EQ(enabled(), std::tuple(true, false, false, true));
 
     // Caption places: disabled, normal and hover.
     EXPECT_EQ(w->canBtn_ImportSelected->currentFace().captionAt, QPoint(13, 24));
@@ -344,7 +345,7 @@ TEST_F(WinFollowedStockSetBackupsTest, DeleteRemovesTheSelectedFilesAfterConfirm
     WinFollowedStockSetBackups *w = openSets();
     clickRow(w->DataView_FileNames, rowOf(w, a));
     clickRow(w->DataView_FileNames, rowOf(w, b), Qt::ControlModifier);
-    QTRY_VERIFY(w->canBtn_DeleteSelectedExports->isEnabled());
+    WAIT_TRUE(w->canBtn_DeleteSelectedExports->isEnabled());
     {
         DialogAnswerer answer(QStringLiteral("Cancel"));
         press(w->canBtn_DeleteSelectedExports);
@@ -357,7 +358,7 @@ TEST_F(WinFollowedStockSetBackupsTest, DeleteRemovesTheSelectedFilesAfterConfirm
     }
     EXPECT_EQ(QDir(docs()).entryList(QDir::Files), QStringList{c});
     EXPECT_EQ(w->DataView_FileNames->rowCount(), 1);
-    QTRY_VERIFY(!w->canBtn_DeleteSelectedExports->isEnabled());
+    WAIT_TRUE(!w->canBtn_DeleteSelectedExports->isEnabled());
 }
 
 TEST_F(WinFollowedStockSetBackupsTest, CopyAndSelectAllWorkOnTheList)
@@ -389,7 +390,7 @@ TEST_F(WinFollowedStockSetBackupsTest, ANoteWithSeparatorsIsExportedAndImportedB
 
     boxes.clear();
     clickRow(w->DataView_FileNames, 0);
-    QTRY_VERIFY(w->canBtn_ImportSelected->isEnabled());
+    WAIT_TRUE(w->canBtn_ImportSelected->isEnabled());
     {
         ChoicesDriver driver([](WinImportStocks *d) {
             click(d->RadioGroup_notesSelection->button(3));

@@ -6,6 +6,7 @@
 #include "platform/MessageDialog.h"
 #include "support/FileModes.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 #include "support/WinMainFixture.h"
 
 #include <gtest/gtest.h>
@@ -243,7 +244,7 @@ TEST_F(WinMessageTest, OneSharedWindowThatStartsAfreshAfterClosing)
     // Closed, it gives way to a new window with the design font.
     QPointer<WinMessage> first = w;
     w->OK_Button->click();
-    QTRY_VERIFY(WinMessage::current() != nullptr && WinMessage::current() != first);
+    WAIT_TRUE(WinMessage::current() != nullptr && WinMessage::current() != first);
     WinMessage *next = WinMessage::current();
     EXPECT_EQ(next->windowTitle(), "Second");
     EXPECT_EQ(readText(next), "second");
@@ -271,7 +272,7 @@ TEST_F(WinMessageTest, WhatFollowsAMessageRunsOnlyOnceTheUserHasPressedOk)
     QCoreApplication::processEvents();
     EXPECT_FALSE(followed) << "nothing follows before the user's close";
     pressOkWhenShown(&seen);
-    QTRY_VERIFY(followed);
+    WAIT_TRUE(followed);
     EXPECT_TRUE(closedFirst);
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.title, "Date Error");
@@ -796,7 +797,7 @@ TEST_F(WinMessageTest, ADatabaseErrorOfTheMyTradesLoaderWrapsWithinTheWindow)
     });
     watch.start(5);
     QTest::mousePress(program.window->MenuButton_Canvas_MyTrades, Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY_WITH_TIMEOUT(shown.has_value(), 10000);
+    WAIT_TRUE_FOR(shown.has_value(), 10000);
     watch.stop();
 
     EXPECT_TRUE(shown->text.contains("_tl")) << shown->text.toStdString();
@@ -830,7 +831,7 @@ TEST_F(WinMessageTest, ALongTextIsCutToWhatFitsTheScreenWithTheCountOfTheRest)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         const std::optional<Shown> shown = takeShown(w);
         QTest::keyClick(w, Qt::Key_Return);
-        QTRY_VERIFY(!WinMessage::anyOpen());
+        WAIT_TRUE(!WinMessage::anyOpen());
         flushDeletes();
         EXPECT_LE(shown->window.height(), screen.height());
         EXPECT_LE(shown->textWidth, shown->label.width());

@@ -7,6 +7,7 @@
 #include "admin/WinBackups.h"
 #include "app/StagedFile.h"
 #include "pages/marketdata/ServicePanelData.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,7 +76,7 @@ TEST_F(OtherProgram, OpeningTheFileAfterEachKindOfConnectionOfTheProgramLosesNoC
         std::function<void()> run;
     };
     const std::vector<Step> steps = {
-        {"the start and its damage check", [&] { QTRY_VERIFY_WITH_TIMEOUT(!w->damageCheckRunning(), 30000); }},
+        {"the start and its damage check", [&] { WAIT_TRUE_FOR(!w->damageCheckRunning(), 30000); }},
         {"a recalculation",
          [&] {
              press(w->stocksPage->TAB_Stocks_CanBtn_Clear);
@@ -89,7 +90,7 @@ TEST_F(OtherProgram, OpeningTheFileAfterEachKindOfConnectionOfTheProgramLosesNoC
                  WinClientFiles *window = WinClientFiles::existing();
                  ASSERT_TRUE(window);
                  press(window->canBtn_ExportAllClients);
-                 QTRY_VERIFY_WITH_TIMEOUT(f.boxes.contains(QStringLiteral("Complete")), 20000);
+                 WAIT_TRUE_FOR(f.boxes.contains(QStringLiteral("Complete")), 20000);
                  f.boxes.clear();
                  window->close();
              });
@@ -105,7 +106,7 @@ TEST_F(OtherProgram, OpeningTheFileAfterEachKindOfConnectionOfTheProgramLosesNoC
                  for (int r = 0; r < window->DataView_FileNames->rowCount(); ++r)
                      before << window->DataView_FileNames->rowData(r).toString();
                  press(window->canBtn_BackupMyData);
-                 QTRY_COMPARE(window->DataView_FileNames->rowCount(), before.size() + 1);
+                 WAIT_EQ(window->DataView_FileNames->rowCount(), before.size() + 1);
                  for (int r = 0; r < window->DataView_FileNames->rowCount(); ++r)
                      if (!before.contains(window->DataView_FileNames->rowData(r).toString()))
                          backup = window->DataView_FileNames->rowData(r).toString();
@@ -153,9 +154,9 @@ TEST_F(OtherProgram, OpeningTheFileAfterEachKindOfConnectionOfTheProgramLosesNoC
     WinBackups *window = WinBackups::existing();
     ASSERT_TRUE(window);
     pressListRow(window->DataView_FileNames, backup);
-    QTRY_VERIFY(window->canBtn_RestoreMyData->isEnabled());
+    WAIT_TRUE(window->canBtn_RestoreMyData->isEnabled());
     press(window->canBtn_RestoreMyData);
-    QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 20000);
+    WAIT_EQ_FOR(ends, 1, 20000);
     EXPECT_TRUE(visited);
     EXPECT_EQ(integrity(), QStringLiteral("ok"));
     // The backup was made in the sixth step, before its visit: it holds the two rows of each of the five visits

@@ -3,6 +3,7 @@
 // step runs with every page it can end under: a job's end, a client switch and the administration window's steps
 // with each of the five pages; a page's own steps on their page.
 #include "StoredFiguresFixture.h"
+#include "support/Wait.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -290,7 +291,7 @@ TEST_F(PageOnScreen, AStepOfThePageItselfEnds)
              QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
              ASSERT_EQ(w->winMain_PagePanel->currentIndex(), kDetails);
              DetailsPage &d = *w->detailsPage;
-             QTRY_VERIFY(d.info->TAB_Details_Info_CanBtn_Delete->isEnabled());
+             WAIT_TRUE(d.info->TAB_Details_Info_CanBtn_Delete->isEnabled());
              press(d.info->TAB_Details_Info_CanBtn_Delete);
          }},
     });

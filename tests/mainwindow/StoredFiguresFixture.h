@@ -30,6 +30,7 @@
 #include "platform/DataGrid.h"
 #include "support/DialogAnswerer.h"
 #include "support/LocalService.h"
+#include "support/Wait.h"
 #include "support/WidgetHelpers.h"
 #include "support/WinMainFixture.h"
 #include "support/WriteLock.h"
@@ -418,12 +419,12 @@ protected:
             WinClientFiles *window = WinClientFiles::existing();
             ASSERT_TRUE(window);
             pressListRow(window->DataView_FileNames, name);
-            QTRY_VERIFY(window->canBtn_ImportSelected->isEnabled());
+            WAIT_TRUE(window->canBtn_ImportSelected->isEnabled());
             {
                 DialogAnswerer answer(QStringLiteral("Delete then import each client."));
                 press(window->canBtn_ImportSelected);
             }
-            QTRY_VERIFY_WITH_TIMEOUT(f.boxes.contains(QStringLiteral("Complete")), 20000);
+            WAIT_TRUE_FOR(f.boxes.contains(QStringLiteral("Complete")), 20000);
             f.boxes.clear();
             window->close();
         });
@@ -450,7 +451,7 @@ protected:
             WinFollowedStockSetBackups *window = WinFollowedStockSetBackups::existing();
             ASSERT_TRUE(window);
             pressListRow(window->DataView_FileNames, name);
-            QTRY_VERIFY(window->canBtn_ImportSelected->isEnabled());
+            WAIT_TRUE(window->canBtn_ImportSelected->isEnabled());
             QTimer confirm;
             QObject::connect(&confirm, &QTimer::timeout, [tickReplaceBoxes] {
                 auto *dialog = qobject_cast<WinImportStocks *>(QApplication::activeModalWidget());

@@ -1,6 +1,7 @@
 // Showing a page and leaving the window at rest write nothing that is stored already: with another program holding
 // the file's write lock (a job's transaction, a backup's reader), each page loads without waiting for it.
 #include "StoredFiguresFixture.h"
+#include "support/Wait.h"
 
 #include <QSlider>
 
@@ -24,7 +25,7 @@ TEST_F(UnchangedWrites, EveryPageShownWhileAnotherProgramHoldsTheWriteLock)
         press(menuButton(page));
         ASSERT_EQ(w->winMain_PagePanel->currentIndex(), page);
         ASSERT_TRUE(WriteLock::waitForIdleTimers(w));
-        QTRY_VERIFY(!w->myStatsPage->isReading());
+        WAIT_TRUE(!w->myStatsPage->isReading());
     }
     // The zoom slider moved and back within its save's second: the one save it makes changes nothing.
     press(menuButton(StocksPage::PageIndex));

@@ -14,6 +14,7 @@
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 #include "support/LocalService.h"
+#include "support/Wait.h"
 #include "support/WinMainFixture.h"
 #include "support/WriteLock.h"
 
@@ -96,7 +97,7 @@ TEST_F(WinMainJobs, APriceDownloadEndsWithItsClosingLineReloadsAndRecalculates)
 {
     WinMain &w = open();
     ActionTimer *marketLoader = w.marketDataPage->TAB_MarketData_Timer_LoadStocks;
-    QTRY_VERIFY(!marketLoader->isRunning()); // the opening's load is done
+    WAIT_TRUE(!marketLoader->isRunning()); // the opening's load is done
     QSignalSpy marketLoads(marketLoader, &ActionTimer::action);
     QStringList shown;
     QObject::connect(&w.marketDataJobs(), &MarketDataJobs::reported, &w,
@@ -112,7 +113,7 @@ TEST_F(WinMainJobs, APriceDownloadEndsWithItsClosingLineReloadsAndRecalculates)
     EXPECT_EQ(f.db().scalarText("SELECT priceClose FROM all_MarketData WHERE symbol = 'IBM'"), "160.86");
     // The calculations ran on the new price, and the Stocks grid reloads from it.
     EXPECT_EQ(f.stock(QStringLiteral("IBM"), QStringLiteral("sd_symbol_lastPrice")), "160.86");
-    QTRY_COMPARE(marketLoads.size(), 1);
+    WAIT_EQ(marketLoads.size(), 1);
 }
 
 // The closing line waits for the user: they go to Details after the run and enter a trade, with presses and keys
@@ -241,7 +242,7 @@ TEST_F(WinMainJobs, EachKindOfReportHasItsLookOnTheBanner)
     WinMain &w = open();
     ActionTimer *marketLoader = w.marketDataPage->TAB_MarketData_Timer_LoadStocks;
     ActionTimer *stocksLoader = w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common;
-    QTRY_VERIFY(!marketLoader->isRunning() && !stocksLoader->isRunning());
+    WAIT_TRUE(!marketLoader->isRunning() && !stocksLoader->isRunning());
     const struct {
         const char *name;
         R before;

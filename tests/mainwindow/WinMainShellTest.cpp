@@ -20,6 +20,7 @@
 #include "platform/FontMap.h"
 #include "platform/RadioGroup.h"
 #include "support/LocalService.h"
+#include "support/Wait.h"
 #include "support/WidgetHelpers.h"
 #include "support/WinMainFixture.h"
 
@@ -161,7 +162,7 @@ TEST(WinMainClients, APickSwitchesOnceAndRecomputesThePositionsForTheNewClient)
     EXPECT_FALSE(w.stocksPage->TAB_Stocks_CheckBox_ShowAllStocks->isChecked());
     EXPECT_EQ(f.setting("TAB_Stocks_CheckBox_ShowAllStocks"), "False");
     DataGrid *grid = w.stocksPage->TAB_Stocks_DataView;
-    QTRY_COMPARE(grid->rowCount(), 1);
+    WAIT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->cellByCaption(0, "Symbol"), "MSFT");
     EXPECT_EQ(grid->cellByCaption(0, "Shares"), "4.0000");
 
@@ -200,7 +201,7 @@ TEST(WinMainClients, TheStartAndASwitchLoadTheStocksGridWithTheRecalculatedTotal
     WinMain &w = f.open();
     ActionTimer *loader = w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common;
     settle(w);
-    QTRY_VERIFY(!loads.isEmpty() && !loader->isRunning());
+    WAIT_TRUE(!loads.isEmpty() && !loader->isRunning());
     // Every followed stock (the stored show-all box), with Ann's totals once the start's recalculation, which runs
     // beside the window, has stored them: the grid loads at most once before it, with what was stored.
     EXPECT_EQ(loads.last(), "AAPL 10.0000, MSFT 0.0000");
@@ -209,7 +210,7 @@ TEST(WinMainClients, TheStartAndASwitchLoadTheStocksGridWithTheRecalculatedTotal
     loads.clear();
     w.MenuComboBox_Clients->setCurrentIndex(w.MenuComboBox_Clients->findText(QStringLiteral("bob@example.com")));
     settle(w);
-    QTRY_VERIFY(!loads.isEmpty() && !loader->isRunning());
+    WAIT_TRUE(!loads.isEmpty() && !loader->isRunning());
     // The switch unticks the box: Bob's holding alone, with his totals once recalculated; no load shows Ann's (until
     // then the grid lists nothing held).
     EXPECT_EQ(loads.last(), "MSFT 4.0000");
@@ -497,7 +498,7 @@ TEST(WinMainClosing, StopsRunningJobsWritesPendingSavesAndEndsWithExitCodeZero)
     settle(w);
     // A download waiting for its reply.
     ASSERT_TRUE(w.marketDataJobs().start(MarketDataJob::TiingoPrices, {"AAA", "BBB"}, QStringLiteral("KEY")));
-    QTRY_COMPARE(silent.requestCount(), 1);
+    WAIT_EQ(silent.requestCount(), 1);
 
     // Changed just before closing: both saves are still waiting for their second.
     DataGrid *grid = w.stocksPage->TAB_Stocks_DataView;
@@ -532,8 +533,8 @@ TEST(WinMainRestart, KeepsAMovedColumnAResizedColumnAndTheZoom)
         w.stocksPage->TAB_Stocks_FontSize_Slider->setValue(14);
         w.stocksPage->TAB_Stocks_FontSize_Slider->setValue(17);
         // Saved one second after the last change.
-        QTRY_COMPARE(f.setting("TAB_Stocks_DataView_FontSize"), QString("17"));
-        QTRY_COMPARE(
+        WAIT_EQ(f.setting("TAB_Stocks_DataView_FontSize"), QString("17"));
+        WAIT_EQ(
             f.db().scalarText("SELECT width FROM user_dvColumns_Stocks_Stocks WHERE headerCaption = 'Company Name'"),
             QString("300"));
         f.closeWindow();

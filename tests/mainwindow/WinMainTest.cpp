@@ -14,6 +14,7 @@
 #include "platform/DrawnRectangle.h"
 #include "platform/RadioGroup.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 #include "support/WidgetHelpers.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ TEST(WinMain, BuildingRunsNoHandler)
     w.winMain_PagePanel->setCurrentIndex(4);
     EXPECT_EQ(w.form().handlerCalls(), 4);
     w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->restart();
-    QTRY_COMPARE(w.form().handlerCalls(), 5);
+    WAIT_EQ(w.form().handlerCalls(), 5);
     // The grids' Opening handlers wait for the window's opening (which needs the database).
     app.Event_Opening();
     w.Event_Opening();
@@ -374,7 +375,7 @@ TEST(WinMain, TabStaysOnTheMyTradesClearButton)
     auto *clear = w.myTradesPage->TAB_MyTrades_CanBtn_Clear;
     clear->setEnabled(true);
     clear->setFocus();
-    QTRY_VERIFY(clear->hasFocus());
+    WAIT_TRUE(clear->hasFocus());
     QTest::keyClick(clear, Qt::Key_Tab);
     EXPECT_TRUE(clear->hasFocus()); // the Tab key is handed to the button
 }

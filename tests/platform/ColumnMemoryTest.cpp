@@ -2,6 +2,7 @@
 #include "app/App.h"
 #include "platform/DataGrid.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +111,7 @@ TEST_F(ColumnMemoryFixture, TwoColumnsResizedWithinOneSecondAreBothStored)
         userResize(*o.grid, "Symbol", 100);
         userResize(*o.grid, "Trade Note", 210);
         EXPECT_EQ(table()["Symbol"], "01 |80|80"); // nothing written while the user is busy
-        QTRY_COMPARE_WITH_TIMEOUT(table()["Trade Note"], QString("03|210|210"), 30000);
+        WAIT_EQ_FOR(table()["Trade Note"], QString("03|210|210"), 30000);
         EXPECT_EQ(table()["Symbol"], "01 |100|100");
         EXPECT_TRUE(o.memory->pendingWidths().isEmpty());
     }
@@ -123,7 +124,7 @@ TEST_F(ColumnMemoryFixture, WidthLandsOnItsColumnAfterAMoveWithinTheSecond)
     Opened o = open(50);
     userResize(*o.grid, "Shares", 120);
     userMove(*o.grid, 2, 0); // positions rewritten before the width is saved
-    QTRY_COMPARE_WITH_TIMEOUT(table()["Shares"], QString("00|120|120"), 30000);
+    WAIT_EQ_FOR(table()["Shares"], QString("00|120|120"), 30000);
     EXPECT_EQ(table()["Row"], "01|40|40");
 }
 
@@ -131,7 +132,7 @@ TEST_F(ColumnMemoryFixture, ResetWidthsAppliesAndStoresMinimumWidths)
 {
     Opened o = open(50);
     userResize(*o.grid, "Row", 66);
-    QTRY_COMPARE_WITH_TIMEOUT(table()["Row"], QString("00 |66|66"), 30000);
+    WAIT_EQ_FOR(table()["Row"], QString("00 |66|66"), 30000);
     userMove(*o.grid, 1, 0);                // "Symbol" first: minimum widths follow the columns
     userResize(*o.grid, "Trade Note", 300); // pending when the reset comes
 
@@ -200,7 +201,7 @@ TEST_F(ColumnMemoryFixture, ZoomedGridStoresAndRestoresUnzoomedWidths)
         };
         EXPECT_EQ(shown("Trade Note"), 225);
         userResize(*o.grid, "Symbol", 150); // 150 on screen at zoom 1.5
-        QTRY_COMPARE_WITH_TIMEOUT(table()["Symbol"], QString("01 |100|100"), 30000);
+        WAIT_EQ_FOR(table()["Symbol"], QString("01 |100|100"), 30000);
 
         // Show All Columns and Reset Widths work in stored widths, shown at the zoom.
         o.memory->setShowAllColumns(true);
@@ -211,7 +212,7 @@ TEST_F(ColumnMemoryFixture, ZoomedGridStoresAndRestoresUnzoomedWidths)
         EXPECT_EQ(shown("Symbol"), 120);
         EXPECT_EQ(table()["Symbol"], "01 |80|80");
         userResize(*o.grid, "Trade Note", 300);
-        QTRY_COMPARE_WITH_TIMEOUT(table()["Trade Note"], QString("03|200|200"), 30000);
+        WAIT_EQ_FOR(table()["Trade Note"], QString("03|200|200"), 30000);
     }
     Opened again = open();
     EXPECT_EQ(again.grid->columnWidths(), "40,80,70,200,0");

@@ -2,6 +2,7 @@
 // table and its owner cannot disagree.
 #include "platform/FormOwner.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST(FormOwner, DeclaredMembersAreTheTablesControlsAndTimers)
     EXPECT_EQ(w.Owner_Timer->period(), 10);
     EXPECT_FALSE(w.Owner_Timer->isRunning());
     w.Owner_Timer->restart();
-    QTRY_COMPARE(w.actions, 1);
+    WAIT_EQ(w.actions, 1);
 
     // The bindings of the declared controls are live.
     w.Owner_Field->setText("x");

@@ -7,6 +7,7 @@
 #include "platform/HandlerGuard.h"
 #include "platform/RadioGroup.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,7 @@ TEST(FormTable, AnchorsFollowTheWindowFrom1222x800To1400x900)
     const QRect wide = geo(w.form, "Wide"), right = geo(w.form, "Right"), tall = geo(w.form, "Tall");
     const QRect slider = geo(w.form, "Slider"), field = geo(w.form, "Field"), hint = geo(w.form, "Hint");
     w.resize(1400, 900);
-    QTRY_COMPARE(w.size(), QSize(1400, 900));
+    WAIT_EQ(w.size(), QSize(1400, 900));
     QCoreApplication::processEvents();
 
     EXPECT_EQ(geo(w.form, "Wide"), wide.adjusted(0, 0, 178, 0));         // L+R grows
@@ -211,7 +212,7 @@ TEST(FormTable, AnchorsFollowTheWindowFrom1222x800To1400x900)
 
     // Back to the design size: everything returns to its place.
     w.resize(1222, 800);
-    QTRY_COMPARE(w.size(), QSize(1222, 800));
+    WAIT_EQ(w.size(), QSize(1222, 800));
     QCoreApplication::processEvents();
     EXPECT_EQ(geo(w.form, "Right"), right);
     EXPECT_EQ(geo(w.form, "Tall"), tall);
@@ -227,7 +228,7 @@ TEST(FormTable, RuntimeAnchorChangeAndMovesSurviveAResize)
     frame->move(900, 50);
     w.form.setAnchors("Frame", "LTB");
     w.resize(1300, 850);
-    QTRY_COMPARE(w.size(), QSize(1300, 850));
+    WAIT_EQ(w.size(), QSize(1300, 850));
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->geometry(), QRect(900, 50, 157, 32 + 50));
     EXPECT_THROW(w.form.setAnchors("Frame", "LQ"), FormError);
@@ -373,7 +374,7 @@ TEST(FormTable, AFailingHandlerIsReportedAndTheWindowGoesOn)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     // Painting may not open a window: its failure is reported once the event has ended.
-    QTRY_VERIFY(reported.contains("paint failed"));
+    WAIT_TRUE(reported.contains("paint failed"));
     reported.clear();
 
     QTest::mouseClick(w.form.find<QWidget>("Button"), Qt::LeftButton, {}, QPoint(5, 5));
@@ -384,7 +385,7 @@ TEST(FormTable, AFailingHandlerIsReportedAndTheWindowGoesOn)
     EXPECT_EQ(reported.last(), "key failed");
     EXPECT_EQ(field->text(), QString()); // a failed key handler consumed the key
     w.timer.restart();
-    QTRY_COMPARE(reported.last(), QString("unknown error"));
+    WAIT_EQ(reported.last(), QString("unknown error"));
     for (QWidget *window : windows)
         EXPECT_EQ(window, &w);
     EXPECT_TRUE(w.isVisible());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Wait.h"
+
 #include <QCoreApplication>
 #include <QRect>
 #include <QTest>
@@ -15,7 +17,7 @@ inline QRect windowBox(QWidget *w)
 inline void resizeTo(QWidget &w, QSize size)
 {
     w.resize(size);
-    QTRY_COMPARE(w.size(), size);
+    WAIT_EQ(w.size(), size);
     QCoreApplication::processEvents();
 }
 

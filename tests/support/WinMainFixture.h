@@ -11,6 +11,7 @@
 #include "support/ProgramHoldsFile.h"
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -192,8 +193,8 @@ inline void settle(WinMain &w)
 {
     // A recalculation a press, the start or a switch asked for has committed and been shown, also one asked that has
     // not started yet.
-    QTRY_VERIFY_WITH_TIMEOUT(!w.recalculationAsked(), 30000);
+    WAIT_TRUE_FOR(!w.recalculationAsked(), 30000);
     // A loader's second may take many more on a loaded machine.
-    QTRY_VERIFY_WITH_TIMEOUT(!w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->isRunning(), 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.stocksPage->TAB_Stocks_DataView_Timer_HighliteARow->isRunning(), 30000);
+    WAIT_TRUE_FOR(!w.stocksPage->TAB_Stocks_Timer_LoadStocks_Common->isRunning(), 30000);
+    WAIT_TRUE_FOR(!w.stocksPage->TAB_Stocks_DataView_Timer_HighliteARow->isRunning(), 30000);
 }

@@ -8,6 +8,7 @@
 #include "pages/stocks/StocksPage.h"
 #include "platform/LabelLook.h"
 #include "support/Recalculation.h"
+#include "support/Wait.h"
 #include "support/WidgetHelpers.h"
 
 #include <QComboBox>
@@ -165,7 +166,7 @@ TEST_F(DetailsDividends, UseDividendFromAPressedRowReachesPanelCardAndStocks)
 
     window().setPage(0);
     StocksPage &s = *window().stocksPage;
-    QTRY_VERIFY_WITH_TIMEOUT(s.TAB_Stocks_DataView->rowCount() > 0, 30000);
+    WAIT_TRUE_FOR(s.TAB_Stocks_DataView->rowCount() > 0, 30000);
     DataGrid *g = s.TAB_Stocks_DataView;
     int qp = -1;
     for (int r = 0; r < g->rowCount(); ++r)
@@ -194,7 +195,7 @@ TEST_F(DetailsDividends, MaxMinAtTheDesignWindowAndATallerOne)
     EXPECT_FALSE(maxMin->isHover());
 
     window().resize(1222, 1000);
-    QTRY_COMPARE(inWindow(grid), QRect(400, 136, 700, 791));
+    WAIT_EQ(inWindow(grid), QRect(400, 136, 700, 791));
 
     QTest::mouseClick(maxMin, Qt::LeftButton);
     EXPECT_EQ(maxMin->caption(), "Max");
@@ -202,7 +203,7 @@ TEST_F(DetailsDividends, MaxMinAtTheDesignWindowAndATallerOne)
     EXPECT_EQ(inWindow(grid), QRect(400, 320, 407, 122));
     EXPECT_EQ(inWindow(use), QRect(712, 304, 95, 16));
     window().resize(1222, 800);
-    QTRY_COMPARE(inWindow(grid), QRect(400, 320, 407, 122));
+    WAIT_EQ(inWindow(grid), QRect(400, 320, 407, 122));
 }
 
 // The trades grid enlarged over the panel hides the history grid and its two buttons with it: at their places
@@ -419,7 +420,7 @@ TEST_F(DetailsDividends, MovedAndResizedHistoryColumnsComeBackAndKeepTheirCells)
     EXPECT_EQ(historyColumn("Amount", "position"), "05");
     // ... and widens the ex-dividend dates, now third: stored a second later.
     header->resizeSection(header->logicalIndex(2), 160);
-    QTRY_COMPARE_WITH_TIMEOUT(historyColumn("Ex-Dividend Date", "width"), QString("160"), 30000);
+    WAIT_EQ_FOR(historyColumn("Ex-Dividend Date", "width"), QString("160"), 30000);
     EXPECT_EQ(historyColumn("Ex-Dividend Date", "previousWidth"), "160");
     EXPECT_EQ(historyColumn("Amount", "width"), "70");
 

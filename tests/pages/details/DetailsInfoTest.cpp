@@ -11,6 +11,7 @@
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 #include "platform/FontMap.h"
+#include "support/Wait.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -220,7 +221,7 @@ TEST_F(DetailsInfo, StoredValuesTheFieldsShowOtherwiseLoadUnmarkedAndLeaveTheTra
         SCOPED_TRACE(symbol.toStdString());
         window().setPage(StocksPage::PageIndex);
         stocks->restartLoader();
-        QTRY_VERIFY(!stocks->TAB_Stocks_Timer_LoadStocks_Common->isRunning());
+        WAIT_TRUE(!stocks->TAB_Stocks_Timer_LoadStocks_Common->isRunning());
         int row = 0;
         while (row < list->rowCount() && list->cellByCaption(row, "Symbol") != symbol)
             ++row;
@@ -313,7 +314,7 @@ TEST_F(DetailsInfo, ASavedTargetPriceIsTheStoredDiscountAtOnceAndTheNextTradeCop
 
     // The Stocks grid, searched for the symbol by the save, lists the stored word.
     StocksPage *stocks = window().stocksPage;
-    QTRY_VERIFY(!stocks->TAB_Stocks_Timer_LoadStocks_Common->isRunning());
+    WAIT_TRUE(!stocks->TAB_Stocks_Timer_LoadStocks_Common->isRunning());
     DataGrid *grid = stocks->TAB_Stocks_DataView;
     int row = 0;
     while (row < grid->rowCount() && grid->cellByCaption(row, "Symbol") != "DIS")
@@ -386,13 +387,13 @@ TEST_F(DetailsInfo, KeysOfTheFieldsAndOfCancel)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.from->objectName().toStdString() + " key " + std::to_string(c.key));
         c.from->setFocus();
-        QTRY_VERIFY(c.from->hasFocus());
+        WAIT_TRUE(c.from->hasFocus());
         QTest::keyClick(c.from, c.key);
         EXPECT_TRUE(c.to->hasFocus());
     }
     // Keys the handlers leave alone reach the field.
     resource->setFocus();
-    QTRY_VERIFY(resource->hasFocus());
+    WAIT_TRUE(resource->hasFocus());
     resource->setText("ab");
     resource->end(false);
     QTest::keyClick(resource, Qt::Key_Left);
@@ -420,8 +421,8 @@ TEST_F(DetailsInfo, UnsavedEditsHoldTheTradeFormClosed)
 
     shares->setText("5");
     grid->selectRow(0);
-    QTRY_VERIFY(shares->text().isEmpty());
-    QTRY_COMPARE(grid->selectedRow(), -1);
+    WAIT_TRUE(shares->text().isEmpty());
+    WAIT_EQ(grid->selectedRow(), -1);
 
     // Without unsaved edits both stay.
     d().info->TAB_Details_Info_TextField_Analyst->setText("Ann");

@@ -4,6 +4,7 @@
 
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
+#include "support/Wait.h"
 #include "support/WidgetHelpers.h"
 
 #include <QAction>
@@ -241,9 +242,9 @@ TEST_F(DetailsLedger, MovedAndResizedColumnsAndTheZoomSurviveARestart)
     details().tradesGrid->TAB_Details_FontSize_Slider->setValue(25);
     EXPECT_DOUBLE_EQ(grid().zoom(), 2.5); // at once
     EXPECT_EQ(zoomSetting(), "12");       // stored only after a second
-    QTRY_COMPARE_WITH_TIMEOUT(setting("Shares", "width"), QString("120"), 30000);
+    WAIT_EQ_FOR(setting("Shares", "width"), QString("120"), 30000);
     EXPECT_EQ(setting("Shares", "previousWidth"), "120");
-    QTRY_COMPARE_WITH_TIMEOUT(zoomSetting(), QString("25"), 30000);
+    WAIT_EQ_FOR(zoomSetting(), QString("25"), 30000);
 
     restart();
     EXPECT_EQ(grid().headerAt(0), "Trade Note");
@@ -267,8 +268,7 @@ TEST_F(DetailsLedger, ResetWidthsFromTheContextMenu)
     EXPECT_TRUE(details().tradesGrid->TAB_Details_Ledger_DataView_ContextualMenuItemSelected("Reset Widths"));
     EXPECT_EQ(grid().columnWidth(column("Shares")), 100);
     // The width waiting to be stored was dropped: nothing is due that would overwrite it.
-    QTRY_VERIFY_WITH_TIMEOUT(!details().tradesGrid->TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths->isRunning(),
-                             30000);
+    WAIT_TRUE_FOR(!details().tradesGrid->TAB_Details_Ledger_DataView_Timer_UpdateColumnWidths->isRunning(), 30000);
     EXPECT_EQ(setting("Shares", "width"), "100");
     EXPECT_EQ(count("user_dvColumns_Details_Ledger", "width <> minimumWidth OR previousWidth <> minimumWidth"), 0);
 }
@@ -294,7 +294,7 @@ TEST_F(DetailsLedger, MaxAndMinMoveTheButtonAndResizeTheGrid)
     for (const Step &s : steps) {
         SCOPED_TRACE(s.caption.toStdString() + " at height " + std::to_string(s.window.height()));
         window().resize(s.window);
-        QTRY_COMPARE(window().size(), s.window);
+        WAIT_EQ(window().size(), s.window);
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(windowBox(button), s.button);
         EXPECT_EQ(button->caption(), s.caption);

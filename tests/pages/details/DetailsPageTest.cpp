@@ -5,6 +5,7 @@
 #include "platform/DrawnRectangle.h"
 #include "support/Portfolio.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 #include "support/WidgetHelpers.h"
 #include "support/WinMainFixture.h"
 
@@ -467,7 +468,7 @@ TEST(DetailsPage, KeyboardOrderFollowsTheTabNumbers)
     // Walking with Tab from Resource through the note: the note hands Tab on instead of typing it.
     f.w.activateWindow();
     d.info->TAB_Details_Info_TextField_Resource->setFocus();
-    QTRY_VERIFY(d.info->TAB_Details_Info_TextField_Resource->hasFocus());
+    WAIT_TRUE(d.info->TAB_Details_Info_TextField_Resource->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_TRUE(d.info->TAB_Details_Info_TextField_Analyst->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -9,6 +9,7 @@
 #include "support/ProgramHoldsFile.h"
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -98,8 +99,7 @@ protected:
     {
         m_window->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->setPeriod(10);
         m_window->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->restart();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_window->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->isRunning(),
-                                 30000);
+        WAIT_TRUE_FOR(!m_window->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks->isRunning(), 30000);
     }
 
     WinMain &window() { return *m_window; }

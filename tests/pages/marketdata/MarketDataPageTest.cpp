@@ -12,6 +12,7 @@
 #include "support/DialogAnswerer.h"
 #include "support/IntradayNotice.h"
 #include "support/LocalService.h"
+#include "support/Wait.h"
 #include "support/WidgetHelpers.h"
 #include "support/WinMainFixture.h"
 
@@ -751,7 +752,7 @@ TEST_F(MarketDataPageTest, ShownAgainTheGridListsTheStocksFollowedMeanwhile)
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
     CanvasButton *unfollow = w.detailsPage->info->TAB_Details_Info_CanBtn_Delete;
-    QTRY_VERIFY(unfollow->isEnabled());
+    WAIT_TRUE(unfollow->isEnabled());
     press(unfollow);
     ASSERT_EQ(f.stock("IBM", "sd_symbol_symbol"), QString());
     showPage(w.MenuButton_Canvas_MarketData);

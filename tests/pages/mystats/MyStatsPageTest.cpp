@@ -1,6 +1,7 @@
 #include "pages/mystats/MyStatsPage.h"
 #include "mainwindow/WinMain.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 #include "support/WidgetHelpers.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ TEST(MyStatsPage, LabelsKeepTheirBoxesWhenTheWindowGrows)
     for (QLabel *l : f.labels())
         before.insert(l, windowBox(l));
     f.w.resize(1400, 900);
-    QTRY_COMPARE(f.w.size(), QSize(1400, 900));
+    WAIT_EQ(f.w.size(), QSize(1400, 900));
     QCoreApplication::processEvents();
     for (QLabel *l : f.labels())
         EXPECT_EQ(windowBox(l), before.value(l)) << l->objectName().toStdString();

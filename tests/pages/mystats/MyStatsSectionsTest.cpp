@@ -5,6 +5,7 @@
 #include "platform/LabelLook.h"
 #include "support/Portfolio.h"
 #include "support/Recalculation.h"
+#include "support/Wait.h"
 #include "support/WinMainFixture.h"
 #include "support/WriteLock.h"
 
@@ -123,7 +124,7 @@ TEST(MyStatsSections, ARecalculationReadsTheSumsAgainInSlicesAndCountsWhatWasSto
                        {Portfolio::ref(kDemoKey, "AAPL", 1)}));
     s.refreshSymbols({"AAPL"});
 
-    QTRY_VERIFY_WITH_TIMEOUT(!s.isReading(), 30000);
+    WAIT_TRUE_FOR(!s.isReading(), 30000);
     // AAPL as the job stored it, MSFT as recalculated: 20,000 + 50 x 300.
     EXPECT_EQ(s.TAB_MyStats_Label_CurrentMarketValueData->text(), "35,000.00");
     EXPECT_EQ(s.TAB_MyStats_Label_CostOfMyPortfolioData->text(), "30,000.00");

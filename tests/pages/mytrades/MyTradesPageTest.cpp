@@ -7,6 +7,7 @@
 #include "platform/AppLook.h"
 #include "support/Portfolio.h"
 #include "support/Recalculation.h"
+#include "support/Wait.h"
 #include "support/WidgetHelpers.h"
 #include "support/WinMainFixture.h"
 #include "support/WriteLock.h"
@@ -38,7 +39,7 @@ struct TradesPage {
         loaded();
     }
     // The loader has run (and any run it armed itself).
-    void loaded() { QTRY_VERIFY_WITH_TIMEOUT(!p.TAB_MyTrades_Timer_LoadMyTrades->isRunning(), 30000); }
+    void loaded() { WAIT_TRUE_FOR(!p.TAB_MyTrades_Timer_LoadMyTrades->isRunning(), 30000); }
 
     DataGrid *grid() const { return p.TAB_MyTrades_DataView; }
     QStringList column(const QString &caption) const
@@ -121,7 +122,7 @@ TEST(MyTradesPageLoader, AHiddenPageLoadsWhenItIsFirstShown)
         writePortfolio(f);
         f.setSetting("TAB_MyTrades_RadioGroupOpenClosedAll", filter);
         TradesPage t(f, false);
-        QTRY_VERIFY_WITH_TIMEOUT(t.w.stocksPage->TAB_Stocks_DataView->rowCount() > 0, 30000);
+        WAIT_TRUE_FOR(t.w.stocksPage->TAB_Stocks_DataView->rowCount() > 0, 30000);
         EXPECT_EQ(t.grid()->rowCount(), 0) << filter;
         QTest::mouseClick(t.w.MenuButton_Canvas_MyTrades, Qt::LeftButton, {}, QPoint(20, 16));
         t.loaded();
@@ -415,7 +416,7 @@ TEST(MyTradesPageGrid, ZoomColumnsAndShowAllColumnsAreKept)
 
     t.p.TAB_MyTrades_FontSize_Slider->setValue(8);
     EXPECT_DOUBLE_EQ(g->zoom(), 0.8);
-    QTRY_COMPARE(f.setting("TAB_MyTrades_DataView_FontSize"), QString("8"));
+    WAIT_EQ(f.setting("TAB_MyTrades_DataView_FontSize"), QString("8"));
 
     // A moved column's place is stored at once, by caption.
     QHeaderView *h = g->header();
@@ -446,15 +447,15 @@ TEST(MyTradesPageGrid, ClearLooksByItsStateAndTheFocusShowsAsHover)
     expectFace(AppLook::p_colorButtonDisabledBackground, AppLook::p_colorButtonDisabledForeground, 23, false, {22, 25});
     QTest::keyClicks(t.p.TAB_MyTrades_TextField_Symbols, QStringLiteral("x"));
     QTest::mouseMove(clear, QPoint(31, 15));
-    QTRY_VERIFY(clear->isHover());
+    WAIT_TRUE(clear->isHover());
     expectFace(AppLook::p_colorBlueOnBrown, AppLook::p_colorTextOnBlueButton, 27, true, {17, 26});
     QTest::mouseMove(t.grid(), QPoint(5, 5));
-    QTRY_VERIFY(!clear->isHover());
+    WAIT_TRUE(!clear->isHover());
     expectFace(AppLook::p_colorBlueOnBrown, AppLook::p_colorTextOnBlueButton, 23, false, {22, 25});
     // Tab from the search field gives Clear the focus, which shows as hover.
     t.p.TAB_MyTrades_TextField_Symbols->setFocus();
     QTest::keyClick(t.p.TAB_MyTrades_TextField_Symbols, Qt::Key_Tab);
-    QTRY_VERIFY(clear->hasFocus());
+    WAIT_TRUE(clear->hasFocus());
     EXPECT_TRUE(clear->isHover());
 }
 

@@ -9,6 +9,7 @@
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
+#include "support/Wait.h"
 #include "support/WidgetHelpers.h"
 #include "support/WinMainFixture.h"
 
@@ -342,7 +343,7 @@ TEST(StocksPageAdd, TypedSymbolsWithMarketDataAreFollowedAndListed)
     QTest::keyClicks(s.TAB_Stocks_TextField_Symbols, QStringLiteral("aapl msft"));
     QTest::mouseClick(s.TAB_Stocks_CanBtn_Add, Qt::LeftButton);
     EXPECT_TRUE(f.boxes.isEmpty());
-    QTRY_COMPARE(grid->rowCount(), 2);
+    WAIT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(column(grid, "Symbol"), QStringList({"AAPL", "MSFT"}));
     EXPECT_EQ(column(grid, "Company Name"), QStringList({"Apple Inc.", "Microsoft Corp"}));
     EXPECT_EQ(column(grid, "Last Price"), QStringList({"190.5000", "410.0000"}));
@@ -535,8 +536,8 @@ TEST(StocksPageGrid, MenuListsTheShownSymbolsAndOffersNothingElse)
     QHeaderView *h = grid->header();
     const int symbol = grid->columnIndexByCaption("Symbol");
     h->resizeSection(h->logicalIndex(symbol), 345);
-    QTRY_COMPARE(f.db().scalarText("SELECT width FROM user_dvColumns_Stocks_Stocks WHERE headerCaption = 'Symbol'"),
-                 QString("345"));
+    WAIT_EQ(f.db().scalarText("SELECT width FROM user_dvColumns_Stocks_Stocks WHERE headerCaption = 'Symbol'"),
+            QString("345"));
     pick = QStringLiteral("Reset Widths");
     grid->openContextMenu(inside);
     EXPECT_EQ(offered, QStringList({"Export Symbols"}));
@@ -568,14 +569,14 @@ TEST(StocksPageGrid, SliderZoomsAtOnceAndIsStoredOnceASecondAfterTheLastMove)
     settle(w);
     QSlider *slider = w.stocksPage->TAB_Stocks_FontSize_Slider;
     // The opening's own restore has been stored.
-    QTRY_VERIFY_WITH_TIMEOUT(!w.stocksPage->TAB_Stocks_Timer_UpdateFontSize->isRunning(), 30000);
+    WAIT_TRUE_FOR(!w.stocksPage->TAB_Stocks_Timer_UpdateFontSize->isRunning(), 30000);
     int writes = 0;
     QObject::connect(w.stocksPage->TAB_Stocks_Timer_UpdateFontSize, &ActionTimer::action, [&writes] { ++writes; });
     for (int v : {20, 35, 8})
         slider->setValue(v);
     EXPECT_DOUBLE_EQ(w.stocksPage->TAB_Stocks_DataView->zoom(), 0.8);
     EXPECT_EQ(f.setting("TAB_Stocks_DataView_FontSize"), "12");
-    QTRY_COMPARE(f.setting("TAB_Stocks_DataView_FontSize"), QString("8"));
+    WAIT_EQ(f.setting("TAB_Stocks_DataView_FontSize"), QString("8"));
     EXPECT_EQ(writes, 1);
     slider->setValue(100);
     EXPECT_DOUBLE_EQ(w.stocksPage->TAB_Stocks_DataView->zoom(), 10.0);
