@@ -19,6 +19,7 @@
 #include "platform/DrawnRectangle.h"
 #include "platform/FontMap.h"
 #include "platform/RadioGroup.h"
+#include "support/GridMouse.h"
 #include "support/LocalService.h"
 #include "support/Wait.h"
 #include "support/WidgetHelpers.h"
@@ -529,7 +530,9 @@ TEST(WinMainRestart, KeepsAMovedColumnAResizedColumnAndTheZoom)
         DataGrid *grid = w.stocksPage->TAB_Stocks_DataView;
         QHeaderView *h = grid->header();
         h->moveSection(grid->columnIndexByCaption("Symbol"), 0);
-        h->resizeSection(h->logicalIndex(grid->columnIndexByCaption("Company Name")), 300);
+        // Dragged to 360 pixels on screen at the page's zoom of 1.2: 300 as the column's own width.
+        ASSERT_DOUBLE_EQ(grid->zoom(), 1.2);
+        ASSERT_TRUE(dragColumnEdge(*grid, grid->columnIndexByCaption("Company Name"), 360));
         w.stocksPage->TAB_Stocks_FontSize_Slider->setValue(14);
         w.stocksPage->TAB_Stocks_FontSize_Slider->setValue(17);
         // Saved one second after the last change.
@@ -544,6 +547,8 @@ TEST(WinMainRestart, KeepsAMovedColumnAResizedColumnAndTheZoom)
     EXPECT_EQ(grid->headerAt(0), "Symbol");
     EXPECT_EQ(grid->headerAt(1), "Row");
     EXPECT_EQ(grid->columnWidth(grid->columnIndexByCaption("Company Name")), 300);
+    EXPECT_EQ(grid->header()->sectionSize(grid->header()->logicalIndex(grid->columnIndexByCaption("Company Name"))),
+              510);                                                                // at the zoom of 1.7
     EXPECT_EQ(grid->columnAlignment(0) & Qt::AlignHorizontal_Mask, Qt::AlignLeft); // the caption's kind moved with it
     EXPECT_EQ(again.stocksPage->TAB_Stocks_FontSize_Slider->value(), 17);
     EXPECT_DOUBLE_EQ(grid->zoom(), 1.7);

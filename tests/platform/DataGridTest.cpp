@@ -2,6 +2,7 @@
 #include "app/App.h"
 #include "platform/AppLook.h"
 #include "platform/DataGridDelegate.h"
+#include "support/GridMouse.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -509,15 +509,7 @@ TEST_F(GridFixture, ColumnDraggedWiderAtAZoomReportsItsStoredWidth)
     // The user drags the right edge of "Symbol" (120 wide on screen) 30 pixels to the right.
     QHeaderView *h = grid.header();
     const int logical = h->logicalIndex(0);
-    const int edge = h->sectionViewportPosition(logical) + h->sectionSize(logical) - 1;
-    const int y = h->height() / 2;
-    QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
-    for (int x = edge + 5; x <= edge + 30; x += 5) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), h->viewport()->mapToGlobal(QPointF(x, y)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(h->viewport(), &move);
-    }
-    QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(edge + 30, y));
+    ASSERT_TRUE(dragColumnEdge(grid, 0, 150));
 
     EXPECT_EQ(h->sectionSize(logical), 150);
     ASSERT_FALSE(resized.isEmpty());

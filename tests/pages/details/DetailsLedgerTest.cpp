@@ -4,6 +4,7 @@
 
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
+#include "support/GridMouse.h"
 #include "support/Wait.h"
 #include "support/WidgetHelpers.h"
 
@@ -236,8 +237,10 @@ TEST_F(DetailsLedger, MovedAndResizedColumnsAndTheZoomSurviveARestart)
     EXPECT_EQ(setting("Trade Note", "position"), "00");
     EXPECT_EQ(setting("Row", "position"), "01");
 
-    const int shares = column("Shares");
-    grid().header()->resizeSection(grid().header()->logicalIndex(shares), 120);
+    // Dragged on the page to 144 pixels on screen at its zoom of 1.2: 120 as the column's own width.
+    showDetails("ABC");
+    ASSERT_DOUBLE_EQ(grid().zoom(), 1.2);
+    ASSERT_TRUE(dragColumnEdge(grid(), column("Shares"), 144));
     details().tradesGrid->TAB_Details_FontSize_Slider->setValue(20);
     details().tradesGrid->TAB_Details_FontSize_Slider->setValue(25);
     EXPECT_DOUBLE_EQ(grid().zoom(), 2.5); // at once
@@ -250,6 +253,7 @@ TEST_F(DetailsLedger, MovedAndResizedColumnsAndTheZoomSurviveARestart)
     EXPECT_EQ(grid().headerAt(0), "Trade Note");
     EXPECT_EQ(grid().headerAt(1), "Row");
     EXPECT_EQ(grid().columnWidth(column("Shares")), 120);
+    EXPECT_EQ(grid().header()->sectionSize(grid().header()->logicalIndex(column("Shares"))), 300); // at 2.5
     EXPECT_EQ(grid().columnAlignment(0) & Qt::AlignHorizontal_Mask, Qt::AlignLeft); // still the note's column
     EXPECT_EQ(grid().columnType(0), DataGrid::ValueType::Text);
     EXPECT_EQ(details().tradesGrid->TAB_Details_FontSize_Slider->value(), 25);

@@ -9,6 +9,7 @@
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 #include "platform/DrawnRectangle.h"
+#include "support/GridMouse.h"
 #include "support/Wait.h"
 #include "support/WidgetHelpers.h"
 #include "support/WinMainFixture.h"
@@ -533,9 +534,9 @@ TEST(StocksPageGrid, MenuListsTheShownSymbolsAndOffersNothingElse)
     EXPECT_EQ(f.boxes, QStringList({"Highlight and Copy from here \nAAPL,IBM,MSFT"}));
 
     // Nothing else: no item overwrites the saved widths.
-    QHeaderView *h = grid->header();
     const int symbol = grid->columnIndexByCaption("Symbol");
-    h->resizeSection(h->logicalIndex(symbol), 345);
+    ASSERT_DOUBLE_EQ(grid->zoom(), 1.2);
+    ASSERT_TRUE(dragColumnEdge(*grid, symbol, 414)); // 345 at the zoom of 1.2
     WAIT_EQ(f.db().scalarText("SELECT width FROM user_dvColumns_Stocks_Stocks WHERE headerCaption = 'Symbol'"),
             QString("345"));
     pick = QStringLiteral("Reset Widths");
