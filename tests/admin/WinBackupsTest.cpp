@@ -122,13 +122,22 @@ TEST_F(WinBackupsTest, TheButtonRowIsCentredOnEveryResize)
 
 TEST_F(WinBackupsTest, RestoreAndDeleteFollowHowManyRowsAreSelected)
 {
-    for (const char *name : {"mervolin.db_2024-01-05_13.45.10.001.backup", "mervolin.db_2024-01-05_13.45.10.002.backup",
-                             "mervolin.db_2024-01-05_13.45.10.003.backup"})
-        writeDoc(QString::fromLatin1(name));
+    const QStringList names = {QStringLiteral("mervolin.db_2024-01-05_13.45.10.001.backup"),
+                               QStringLiteral("mervolin.db_2024-01-05_13.45.10.002.backup"),
+                               QStringLiteral("mervolin.db_2024-01-05_13.45.10.003.backup")};
+    for (const QString &name : names)
+        writeDoc(name);
     WinBackups *w = openBackups();
     auto enabled = [w] {
         return std::tuple{w->canBtn_BackupMyData->isEnabled(), w->canBtn_RestoreMyData->isEnabled(),
                           w->canBtn_DeleteBackups->isEnabled()};
+    };
+    auto selected = [w] {
+        QStringList real;
+        for (int row : w->DataView_FileNames->selectedRows())
+            real << w->DataView_FileNames->rowData(row).toString();
+        real.sort();
+        return real;
     };
     WAIT_TRUE(!w->Timer_updateButtons->isRunning());
     EXPECT_EQ(enabled(), std::tuple(true, false, false));
@@ -139,9 +148,20 @@ TEST_F(WinBackupsTest, RestoreAndDeleteFollowHowManyRowsAreSelected)
     clickRow(w->DataView_FileNames, 1, Qt::ControlModifier);
     WAIT_TRUE(!w->Timer_updateButtons->isRunning());
     EXPECT_EQ(enabled(), std::tuple(true, false, true));
-    // A refresh leaves nothing selected.
+    // The list keeps the user's place through a refresh, by file name: Backup My Data lists the new backup
+    // unselected beside the three chosen, and the buttons follow what stays selected.
     press(w->canBtn_BackupMyData);
-    WAIT_EQ(enabled(), std::tuple(true, false, false));
+    EXPECT_EQ(w->DataView_FileNames->rowCount(), 4);
+    EXPECT_EQ(selected(), names);
+    WAIT_TRUE(!w->Timer_updateButtons->isRunning());
+    EXPECT_EQ(enabled(), std::tuple(true, false, true));
+    // Two of them removed meanwhile outside the program: the next refresh leaves one selected.
+    ASSERT_TRUE(QFile::remove(QDir(docs()).filePath(names[1])));
+    ASSERT_TRUE(QFile::remove(QDir(docs()).filePath(names[2])));
+    press(w->canBtn_BackupMyData);
+    EXPECT_EQ(w->DataView_FileNames->rowCount(), 3);
+    EXPECT_EQ(selected(), names.first(1));
+    WAIT_EQ(enabled(), std::tuple(true, true, true));
 
     // Caption places, disabled, normal and hover.
     const std::tuple<CanvasButton *, QPoint, QPoint> places[] = {
