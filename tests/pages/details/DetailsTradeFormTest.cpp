@@ -610,6 +610,38 @@ TEST_F(TradeForm, RefusedTradesShowWhyAndStoreNothing)
     }
 }
 
+// A disk with no room left for the trade: the message says what happened and what to do, in sentences, and nothing
+// is stored.
+TEST_F(TradeForm, AnAddTheDiskHasNoRoomForSaysWhatToDoAndStoresNothing)
+{
+    const TradeEntryData::Form typed{"10", daysAgo(60), "12.5", "", "", "a note to take room"};
+    // The file may grow no more, and its pages fill with trades until the next does not fit.
+    a.p_db.scalarText(QStringLiteral("PRAGMA max_page_count = ") +
+                      a.p_db.scalarText(QStringLiteral("PRAGMA page_count")));
+    const TradeEntryData::Shown shown{
+        QStringLiteral("ABC"),    QStringLiteral("Abc Corp"), QString(), QString(), QString(), QString(),
+        QStringLiteral("20.0000")};
+    for (int i = 0, full = 0; i < 1000 && !full; ++i) {
+        Calc calc(a.p_db, kKey);
+        full = TradeEntryData::add(a.p_db, calc, shown, typed, 1700000000 + i).status != TradeEntryData::Status::Done;
+    }
+    const QString before = snapshot();
+
+    QTest::keyClicks(d->tradeForm->TAB_Details_Ledger_Shares_TextField, typed.shares);
+    d->tradeForm->TAB_Details_Ledger_BuyDate_TextField->setText(typed.buyDate);
+    QTest::keyClicks(d->tradeForm->TAB_Details_Ledger_BuyPrice_TextField, typed.buyPrice);
+    QTest::keyClicks(d->tradeForm->TAB_Details_Ledger_tl_trade_Note_TextField, typed.note);
+    press(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup);
+    const auto messages = shownMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first(), (PageMessage{"Database Error",
+                                             "The trade could not be added.\n"
+                                             "The disk is full; make room on it and try again.",
+                                             "Stop"}));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_Shares_TextField->text(), typed.shares);
+}
+
 TEST_F(TradeForm, APressIsRefusedWhileTheInfoHasUnsavedChangesAndIgnoredWithoutASymbol)
 {
     const QString ref = seed({"10", daysAgo(60), "12.5", "", "", ""}, 1700000000);
