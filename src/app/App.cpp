@@ -163,9 +163,15 @@ void releaseInstanceLock(const QString &folder)
     instanceLocks().erase(held);
 }
 
-FatalError cannotBeWritten(const QString &file, const QString &cause)
+// The database file in `folder` cannot be written: in the system's own words where a small file beside it shows why
+// (SQLite's are vague about a folder: a read-only one is "unable to open database file"), and what the user can do
+// about it; otherwise by `failure`, SQLite's failure in plain words, which say what to do.
+FatalError cannotBeWritten(const QString &file, const QString &folder, const QString &failure = QString())
 {
-    return FatalError(QStringLiteral("The database file %1 cannot be written: %2").arg(file, cause));
+    if (const QString cause = folderWriteFailure(folder); !cause.isEmpty())
+        return FatalError(
+            QStringLiteral("The database file %1 cannot be written: %2. %3").arg(file, cause, remedy(folder)));
+    return FatalError(QStringLiteral("The database file %1 cannot be written: %2.").arg(file, failure));
 }
 
 // A statement that fails inside a start-up step ends the start with a message that says what is wrong with the file
@@ -448,8 +454,8 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
         p_db.open(databaseOpenPath(), plain ? QString() : p_dbKey);
     } catch (const DbError &e) {
         // A database in WAL mode does not even open where its log's index cannot be made beside it.
-        if (const QString cause = folderWriteFailure(p_applicationFolder); !cause.isEmpty())
-            throw cannotBeWritten(p_db_file, cause);
+        if (!folderWriteFailure(p_applicationFolder).isEmpty())
+            throw cannotBeWritten(p_db_file, p_applicationFolder);
         throw unopened(plain, e);
     }
     m_openedPlain = plain;
@@ -661,10 +667,7 @@ void App::ensureDatabaseWritable()
     }
     if (failure.isEmpty())
         return;
-    // SQLite's words are vague about a folder (a read-only one is "unable to open database file"): the
-    // system's own cause, where a small file beside the database shows one.
-    const QString cause = folderWriteFailure(p_applicationFolder);
-    throw cannotBeWritten(p_db_file, cause.isEmpty() ? failure : cause);
+    throw cannotBeWritten(p_db_file, p_applicationFolder, failure);
 }
 
 void App::encryptPlainDatabase()

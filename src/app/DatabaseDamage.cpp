@@ -153,17 +153,34 @@ QString wayOut()
     return QStringLiteral("Restore a good backup with Restore My Data (Admin, then Backups).");
 }
 
-QString described(const DbError &e)
+namespace
 {
-    if (!e.unreadableFile())
-        return e.plainWords();
-    return QStringLiteral("The database is damaged: a part of it cannot be read.\n") + wayOut();
+
+// Words that begin with a plain word (never a name: an address, a key, a path) get a capital; a full stop ends them.
+QString asSentence(QString words)
+{
+    static const QRegularExpression plainWord(QStringLiteral("^[a-z']+(\\s|$)"));
+    if (plainWord.match(words).hasMatch())
+        words[0] = words[0].toUpper();
+    if (!words.isEmpty() && !words.endsWith(QLatin1Char('.')) && !words.endsWith(QLatin1Char('?')) &&
+        !words.endsWith(QLatin1Char('!')))
+        words += QLatin1Char('.');
+    return words;
 }
+
+} // namespace
 
 QString described(const std::exception &e)
 {
+    return asSentence(describedWithin(e));
+}
+
+QString describedWithin(const std::exception &e)
+{
     if (const auto *db = dynamic_cast<const DbError *>(&e))
-        return described(*db);
+        return db->unreadableFile()
+                   ? QStringLiteral("The database is damaged: a part of it cannot be read.\n") + wayOut()
+                   : db->plainWords();
     return QString::fromUtf8(e.what());
 }
 

@@ -33,11 +33,12 @@ void setRowsRead(bool read);
 // What to do where the live database is damaged or holds what the program never makes.
 QString wayOut();
 
-// A failure of the database in words for the user: where SQLite found the file damaged (DbError::unreadableFile),
-// that it is and the way out; otherwise DbError::plainWords. Never SQLite's own words. Every notice, box and banner
-// line that tells of a DbError takes its words from here.
-QString described(const DbError &e);
-// The same for any failure: a DbError as above, any other by its own words.
+// A failure in words for the user: a DbError where SQLite found the file damaged (DbError::unreadableFile), that it
+// is and the way out; any other DbError by DbError::plainWords, never SQLite's own words; any other failure by its own
+// words. Every notice, box and banner line that tells of a DbError takes its words from here. Told on its own (a
+// message, a line after a lead): it begins with a capital and ends with a full stop.
 QString described(const std::exception &e);
+// The same words to stand within a sentence (after a colon, in brackets): as they come, no capital or full stop added.
+QString describedWithin(const std::exception &e);
 
 } // namespace DatabaseDamage

@@ -460,16 +460,18 @@ QString DbError::plainWords() const
     }
     if (!named.isEmpty())
         return named;
+    // What the user can do, where something can be done, follows what happened.
     if (full())
-        return m_systemError == EDQUOT ? QStringLiteral("the disk is over the user's quota")
-                                       : QStringLiteral("the disk is full");
+        return m_systemError == EDQUOT
+                   ? QStringLiteral("the disk is over the user's quota; make room on it and try again")
+                   : QStringLiteral("the disk is full; make room on it and try again");
     if (m_systemError == EROFS || m_systemError == EACCES || m_systemError == EPERM || m_code == SQLITE_READONLY ||
         m_code == SQLITE_PERM)
-        return QStringLiteral("the file or its folder cannot be written");
+        return QStringLiteral("the file or its folder cannot be written; let your user write there and try again");
     switch (m_code) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return QStringLiteral("another program holds the database file locked");
+        return QStringLiteral("another program holds the database file locked; close that program and try again");
     case SQLITE_IOERR:
         return m_systemError != 0 ? QStringLiteral("the disk could not read or write the file (%1)")
                                         .arg(QString::fromLocal8Bit(std::strerror(m_systemError)))

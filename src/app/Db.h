@@ -21,7 +21,9 @@ public:
     QString message() const { return QString::fromStdString(what()); }
     // The failure in the user's words, from a closed list of what SQLite reports (a damaged file, a full disk, a
     // folder that cannot be written, another program's lock, …): never SQLite's own text. An error of the program's
-    // own keeps its words. Every message that tells the user of a DbError takes its words from here.
+    // own keeps its words. Where the user can do something about it (another program's lock, a full disk, a file that
+    // cannot be written), the way forward follows, after a semicolon. Words to stand within a sentence: no capital, no
+    // full stop. Every message that tells the user of a DbError takes its words from here.
     QString plainWords() const;
     // What is in the file does not read: not a database with this key, a damaged page (SQLite's word), or a page the
     // cipher refused (SQLite gives that no word of its own); not a lock, a permission or an input or output failure.

@@ -74,7 +74,7 @@ Exported exportTo(const Db &db, const QString &folder, const QDateTime &when)
         out.path = staged.path();
         out.count = int(all.size());
     } catch (const DbError &e) {
-        out.error = QStringLiteral("The followed stocks cannot be read: %1").arg(DatabaseDamage::described(e));
+        out.error = QStringLiteral("The followed stocks cannot be read: %1").arg(DatabaseDamage::describedWithin(e));
     }
     return out;
 }

@@ -119,7 +119,7 @@ Exported exportClient(const Db &db, const QString &email, const QString &folder,
     try {
         text = ClientExportText::build(db, email, stop);
     } catch (const DbError &e) {
-        return {QStringLiteral("%1 was not exported: %2").arg(email, DatabaseDamage::described(e))};
+        return {QStringLiteral("%1 was not exported: %2").arg(email, DatabaseDamage::describedWithin(e))};
     }
     if (text.stopped)
         return {{}, true};
@@ -218,7 +218,7 @@ void importFiles(const Db &db, const QStringList &fileNames, const QString &fold
         } catch (const ClientImport::Stopped &) {
             return; // the client's transaction was rolled back
         } catch (const DbError &e) {
-            refuse(DatabaseDamage::described(e));
+            refuse(DatabaseDamage::describedWithin(e));
         }
     }
     report(ClientJobReport::done(imported));

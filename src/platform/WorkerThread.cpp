@@ -65,7 +65,7 @@ void WorkerThread::run()
         m_job();
         return;
     } catch (const std::exception &e) {
-        what = DatabaseDamage::described(e);
+        what = DatabaseDamage::describedWithin(e);
     } catch (...) {
         what = QStringLiteral("unknown error");
     }

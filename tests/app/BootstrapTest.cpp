@@ -912,6 +912,26 @@ TEST_F(Bootstrap, ADocumentsFolderThatCannotBeWrittenIsToldSoWhereTheStartMustKe
     }
 }
 
+// A data folder that takes no file: the start ends naming the database file, the system's cause and what the user
+// can do, and leaves the file as it was.
+TEST_F(Bootstrap, ADataFolderThatCannotBeWrittenIsToldWithWhatToDo)
+{
+    start();
+    const QMap<QString, QByteArray> before = dataFiles();
+    const QByteArray data = QFile::encodeName(dataFolder());
+    ASSERT_EQ(::chmod(data.constData(), 0500), 0);
+    QString said;
+    {
+        const FileModesApply modes;
+        said = failedStart();
+    }
+    ASSERT_EQ(::chmod(data.constData(), 0700), 0);
+    EXPECT_EQ(said, QStringLiteral("The database file %1 cannot be written: Permission denied. Let your user write in "
+                                   "that folder and start Mervolin again.")
+                        .arg(dbPath()));
+    EXPECT_EQ(dataFiles(), before);
+}
+
 // The record of the figures older versions kept beside the file goes by its name: a link of that name goes, and
 // what it points at stays.
 TEST_F(Bootstrap, TheOldRecordOfTheFiguresGoesByNameAndALinkInItsPlaceLeavesItsTarget)

@@ -1,3 +1,4 @@
+#include "app/DatabaseDamage.h"
 #include "app/DbKey.h"
 #include "app/LiveFile.h"
 #include "support/TestSupport.h"
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <sqlcipher/sqlite3.h>
+
+#include <cerrno>
 
 TEST(Db, BoundTextFollowsColumnAffinity)
 {
@@ -287,4 +290,85 @@ TEST(Db, AnInsertUnlessStoredKeepsAStoredRowAndNamesEveryOtherRefusal)
         }
     }
     EXPECT_EQ(db.scalarNumber(QStringLiteral("SELECT count(*) FROM t")), 2);
+}
+
+// Each kind of failure SQLite reports, in the words the user reads: what happened and, where the user can do something
+// about it, what to do. Never SQLite's own words; told on its own, a sentence.
+TEST(DbError, EachKindOfFailureIsToldInPlainWordsAndWhatToDoWhereTheUserCan)
+{
+    const struct {
+        const char *sqlite; // SQLite's own words, which the user never reads
+        int code;
+        int systemError;
+        QString words;
+    } cases[] = {
+        {"database is locked", SQLITE_BUSY, 0,
+         "another program holds the database file locked; close that program and try again"},
+        {"database table is locked", SQLITE_LOCKED, 0,
+         "another program holds the database file locked; close that program and try again"},
+        {"database or disk is full", SQLITE_FULL, 0, "the disk is full; make room on it and try again"},
+        {"disk I/O error", SQLITE_IOERR, ENOSPC, "the disk is full; make room on it and try again"},
+        {"disk I/O error", SQLITE_IOERR, EDQUOT, "the disk is over the user's quota; make room on it and try again"},
+        {"attempt to write a readonly database", SQLITE_READONLY, 0,
+         "the file or its folder cannot be written; let your user write there and try again"},
+        {"disk I/O error", SQLITE_IOERR, EROFS,
+         "the file or its folder cannot be written; let your user write there and try again"},
+        {"unable to open database file", SQLITE_CANTOPEN, EACCES,
+         "the file or its folder cannot be written; let your user write there and try again"},
+        {"access permission denied", SQLITE_PERM, 0,
+         "the file or its folder cannot be written; let your user write there and try again"},
+        {"disk I/O error", SQLITE_IOERR, EIO, "the disk could not read or write the file (Input/output error)"},
+        {"disk I/O error", SQLITE_IOERR, 0, "the disk could not read or write the file"},
+        {"unable to open database file", SQLITE_CANTOPEN, ENOENT,
+         "the file cannot be opened (No such file or directory)"},
+        {"out of memory", SQLITE_NOMEM, 0, "the computer has no memory left for it"},
+        {"constraint failed", SQLITE_CONSTRAINT, 0, "a value breaks a rule of its table"},
+        {"string or blob too big", SQLITE_TOOBIG, 0, "a value is too large to be stored"},
+        {"interrupted", SQLITE_INTERRUPT, 0, "the step was stopped"},
+        {"abort due to constraint violation", SQLITE_ABORT, 0, "the step was stopped"},
+        {"database schema has changed", SQLITE_SCHEMA, 0,
+         "another program changed how the tables are declared meanwhile"},
+        {"database disk image is malformed", SQLITE_CORRUPT, 0,
+         "a part of the file cannot be read: the file is damaged"},
+        {"file is not a database", SQLITE_NOTADB, 0,
+         "its first part does not read with the key: the key is not the file's, or the file is damaged"},
+        {"no such table: v5_abc_tl", SQLITE_ERROR, 0, "the table v5_abc_tl is not there"},
+        {"near \"SELEC\": syntax error", SQLITE_ERROR, 0, "the database refused the step (SQLite's code 1)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sqlite);
+        const DbError e(QString::fromLatin1(c.sqlite), c.code, c.systemError);
+        EXPECT_EQ(e.plainWords(), c.words);
+        // On its own (a message, a line after "The trade could not be added."), a sentence; the damaged file's own
+        // words say where to go.
+        const QString told = DatabaseDamage::described(e);
+        if (e.unreadableFile()) {
+            EXPECT_TRUE(told.startsWith("The database is damaged")) << told.toStdString();
+            EXPECT_TRUE(told.endsWith("(Admin, then Backups).")) << told.toStdString();
+            continue;
+        }
+        QString sentence = c.words + '.';
+        sentence[0] = sentence[0].toUpper();
+        EXPECT_EQ(told, sentence);
+        EXPECT_EQ(DatabaseDamage::describedWithin(e), c.words);
+    }
+    // The program's own words stay as they are.
+    EXPECT_EQ(DbError("the encrypted copy is incomplete").plainWords(), "the encrypted copy is incomplete");
+}
+
+// A disk that takes no more pages, as SQLite itself reports it: the user is told to make room.
+TEST(DbError, AFullDiskAsSQLiteReportsItIsToldWithWhatToDo)
+{
+    TempDb t;
+    t.db.exec("CREATE TABLE x (v)");
+    const QString pages = t.db.scalarText("PRAGMA page_count");
+    t.db.scalarText("PRAGMA max_page_count = " + pages);
+    try {
+        for (int i = 0; i < 100; ++i)
+            t.db.exec("INSERT INTO x VALUES (?)", {QString(1000, QLatin1Char('a'))});
+        ADD_FAILURE() << "the file took every row";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.full());
+        EXPECT_EQ(DatabaseDamage::described(e), "The disk is full; make room on it and try again.");
+    }
 }

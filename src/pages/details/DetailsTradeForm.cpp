@@ -21,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTimer>
 
 #include <exception>
 #include <functional>
@@ -280,16 +279,20 @@ void DetailsTradeForm::refuseTypedDate(QLineEdit *field)
     const auto message = TradeDateCheck::check(field->text());
     if (!message)
         return;
-    // The focus may be leaving for a button the user pressed: that press must not go on with the
-    // replacement date as if it had been typed.
-    m_dateRefusedThisPress = true;
-    field->setText(TextConv::todaySql());
-    QTimer::singleShot(0, field, [this] { m_dateRefusedThisPress = false; });
-    // The focus comes back to the field for the user to mend once they have read the message.
+    // Until the user has closed the message (which may wait behind another one) the form holds: the refused text
+    // stays in the field, and no press of the form goes on, neither with it nor with a date the user never typed.
+    // The focus may be leaving for a button the user pressed.
+    ++m_dateRefusalsOpen;
+    const QPointer<DetailsTradeForm> self(this);
     const QPointer<QLineEdit> refused(field);
-    showMessage(*message, [refused] {
+    showMessage(*message, [self, refused] {
+        if (!self)
+            return;
+        --self->m_dateRefusalsOpen;
         if (!refused)
             return;
+        // Today's date in its place, in focus for the user to mend.
+        refused->setText(TextConv::todaySql());
         refused->setFocus();
         refused->selectAll();
     });
@@ -576,7 +579,7 @@ void DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeClear_Paint(QPainter &g)
 bool DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeClear_MouseDown(int, int)
 {
     App *a = application();
-    if (!a || !TAB_Details_Ledger_CanBtn_TradeClear->isEnabled() || m_dateRefusedThisPress)
+    if (!a || !TAB_Details_Ledger_CanBtn_TradeClear->isEnabled() || m_dateRefusalsOpen > 0)
         return false;
     TAB_Details_Ledger_CanBtn_TradeClear->setFocus();
     TAB_Details_Ledger_CanBtn_TradeClear->update();
@@ -610,7 +613,7 @@ void DetailsTradeForm::runTradeChange(CanvasButton *button,
                                       const std::function<TradeEntryData::Result(App &, Calc &)> &change)
 {
     App *a = application();
-    if (!a || !button->isEnabled() || m_dateRefusedThisPress)
+    if (!a || !button->isEnabled() || m_dateRefusalsOpen > 0)
         return;
     Calc calc(a->p_db, a->p_clientKey);
     const TradeEntryData::Result r = change(*a, calc);
@@ -658,6 +661,9 @@ bool DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeDelete_MouseDown(int, int)
 bool DetailsTradeForm::loadTrade(const QString &ref)
 {
     App *a = application();
+    // The form holds a refused date until its message has closed, which then writes today's date over the field.
+    if (m_dateRefusalsOpen > 0)
+        return false;
     std::optional<TradeEntryData::Form> trade;
     if (!ref.isEmpty()) {
         try {

@@ -105,6 +105,6 @@ private:
     void refuseTypedDate(QLineEdit *field);
 
     DataGrid *m_tradesGrid = nullptr;
-    // A typed date was refused as the field lost the focus: to a button press, which then does nothing.
-    bool m_dateRefusedThisPress = false;
+    // Typed dates refused whose message the user has not closed yet: the form's presses do nothing meanwhile.
+    int m_dateRefusalsOpen = 0;
 };

@@ -171,7 +171,7 @@ void WinThrottle::closeEvent(QCloseEvent *event)
         try {
             Timer_update_pauseBetweenDownloadRequests_Action();
         } catch (const std::exception &e) {
-            failure = DatabaseDamage::described(e);
+            failure = DatabaseDamage::describedWithin(e);
         } catch (...) {
             failure = QStringLiteral("unknown error");
         }

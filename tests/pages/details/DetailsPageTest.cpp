@@ -167,7 +167,7 @@ TEST(DetailsPage, AReportCardThatCouldNotBeReadShowsNoFigure)
     ASSERT_NE(notice, f.notices.cend());
     EXPECT_EQ(notice->title, "Database Error");
     // The table that is gone is named in plain words, not SQLite's.
-    EXPECT_TRUE(notice->text.contains("the table " + key + "_tl is not there")) << notice->text.toStdString();
+    EXPECT_TRUE(notice->text.contains("\nThe table " + key + "_tl is not there.")) << notice->text.toStdString();
     for (const QLabel *l : {card.TAB_Details_Label_SharesData, card.TAB_Details_Label_MyCostPerShareData,
                             card.TAB_Details_Label_PurchasePriceData, card.TAB_Details_Label_uROIPercentData,
                             card.TAB_Details_Label_CashValueData})

@@ -13,7 +13,10 @@
 #include "platform/ActionTimer.h"
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
+#include "support/IntradayNotice.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
+#include "support/WinMainFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -71,12 +75,17 @@ public:
         QObject::connect(&m_poll, &QTimer::timeout, [this] {
             if (auto *w = qobject_cast<WinMessage *>(QApplication::activeModalWidget())) {
                 shown << PageMessage{w->windowTitle(), w->message_Label->text(), w->p_iconType};
+                if (readWhileShown)
+                    readAsShown << readWhileShown();
                 w->OK_Button->click();
             }
         });
         m_poll.start(5);
     }
     QList<PageMessage> shown;
+    // Read while each message is on screen, before its OK.
+    std::function<QString()> readWhileShown;
+    QStringList readAsShown;
     // Until every message asked for has been shown, closed and what follows it has run.
     static void settle()
     {
@@ -601,6 +610,38 @@ TEST_F(TradeForm, RefusedTradesShowWhyAndStoreNothing)
     }
 }
 
+// A disk with no room left for the trade: the message says what happened and what to do, in sentences, and nothing
+// is stored.
+TEST_F(TradeForm, AnAddTheDiskHasNoRoomForSaysWhatToDoAndStoresNothing)
+{
+    const TradeEntryData::Form typed{"10", daysAgo(60), "12.5", "", "", "a note to take room"};
+    // The file may grow no more, and its pages fill with trades until the next does not fit.
+    a.p_db.scalarText(QStringLiteral("PRAGMA max_page_count = ") +
+                      a.p_db.scalarText(QStringLiteral("PRAGMA page_count")));
+    const TradeEntryData::Shown shown{
+        QStringLiteral("ABC"),    QStringLiteral("Abc Corp"), QString(), QString(), QString(), QString(),
+        QStringLiteral("20.0000")};
+    for (int i = 0, full = 0; i < 1000 && !full; ++i) {
+        Calc calc(a.p_db, kKey);
+        full = TradeEntryData::add(a.p_db, calc, shown, typed, 1700000000 + i).status != TradeEntryData::Status::Done;
+    }
+    const QString before = snapshot();
+
+    QTest::keyClicks(d->tradeForm->TAB_Details_Ledger_Shares_TextField, typed.shares);
+    d->tradeForm->TAB_Details_Ledger_BuyDate_TextField->setText(typed.buyDate);
+    QTest::keyClicks(d->tradeForm->TAB_Details_Ledger_BuyPrice_TextField, typed.buyPrice);
+    QTest::keyClicks(d->tradeForm->TAB_Details_Ledger_tl_trade_Note_TextField, typed.note);
+    press(d->tradeForm->TAB_Details_Ledger_CanBtn_TradeAddOrDup);
+    const auto messages = shownMessages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.first(), (PageMessage{"Database Error",
+                                             "The trade could not be added.\n"
+                                             "The disk is full; make room on it and try again.",
+                                             "Stop"}));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(d->tradeForm->TAB_Details_Ledger_Shares_TextField->text(), typed.shares);
+}
+
 TEST_F(TradeForm, APressIsRefusedWhileTheInfoHasUnsavedChangesAndIgnoredWithoutASymbol)
 {
     const QString ref = seed({"10", daysAgo(60), "12.5", "", "", ""}, 1700000000);
@@ -670,8 +711,12 @@ TEST_F(TradeForm, TypedDatesAreCheckedWhenTheFieldLosesTheFocus)
         {buyDate, "2024-04-31", true},  {buyDate, "2024-1-15", true},    {buyDate, "2024-02-29", false},
         {sellDate, "2023-02-29", true}, {sellDate, "2024-12-31", false},
     };
+    const auto left = std::make_shared<QPointer<QLineEdit>>();
+    messages.readWhileShown = [left] { return *left ? (*left)->text() : QString(); };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.field == buyDate ? "buy " : "sell ") + c.text);
+        *left = c.field;
+        messages.readAsShown.clear();
         const auto shown = leave(c.field, c.text);
         if (!c.refused) {
             EXPECT_TRUE(shown.isEmpty());
@@ -681,7 +726,9 @@ TEST_F(TradeForm, TypedDatesAreCheckedWhenTheFieldLosesTheFocus)
         ASSERT_EQ(shown.size(), 1);
         EXPECT_EQ(shown.first(),
                   (PageMessage{"Date Error", QStringLiteral("This is an incorrect date ") + c.text, "Stop"}));
-        // Today's date replaces it, in focus and selected for typing over.
+        // The typed text stays in the field while its message is read; once it is closed, today's date replaces it,
+        // in focus and selected for typing over.
+        EXPECT_EQ(messages.readAsShown, QStringList{c.text});
         EXPECT_EQ(c.field->text(), today());
         EXPECT_EQ(w->focusWidget(), c.field);
         EXPECT_EQ(c.field->selectedText(), today());
@@ -940,4 +987,196 @@ TEST_F(TradeForm, ACopyOfAClosedTradeOpensNoPositionAndStoresNoNaN)
     const QString stored = snapshot();
     EXPECT_FALSE(stored.contains(QStringLiteral("NaN"), Qt::CaseInsensitive)) << stored.toStdString();
     EXPECT_FALSE(stored.contains(QStringLiteral("inf"), Qt::CaseInsensitive)) << stored.toStdString();
+}
+
+namespace
+{
+
+// The program with KO followed and the intraday notice of a MetaStock import on screen, the Details page of KO
+// showing: a typed date refused while the notice is open waits for it.
+class TradeFormUnderANotice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        f.market(QStringLiteral("KO"), QStringLiteral("Coca-Cola"), QStringLiteral("60"));
+        f.follow(QStringLiteral("KO"));
+        w = &f.open();
+        settle(*w);
+        key = f.app.p_clientKey;
+        f.openTrade(key, QStringLiteral("KO_1"), QStringLiteral("KO"), QStringLiteral("10"), QStringLiteral("50"));
+        f.app.p_currentSelectionSymbol = QStringLiteral("KO");
+        f.app.p_currentSelectionCompany = QStringLiteral("Coca-Cola");
+        QTest::mouseClick(w->MenuButton_Canvas_Details, Qt::LeftButton, {}, QPoint(20, 16));
+        ASSERT_EQ(w->winMain_PagePanel->currentIndex(), DetailsPage::PageIndex);
+        form = w->detailsPage->tradeForm;
+        loadTrades();
+        notice = intradayNotice(*w, files.path());
+        ASSERT_TRUE(notice);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+
+    void loadTrades()
+    {
+        ActionTimer *loader = w->detailsPage->tradesGrid->TAB_Details_Ledger_Timer_LoadStocks;
+        loader->setPeriod(10);
+        loader->restart();
+        WAIT_TRUE(!loader->isRunning());
+    }
+
+    void pressTrade(const QString &ref)
+    {
+        DataGrid *grid = w->detailsPage->tradesGrid->TAB_Details_Ledger_DataView;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            if (grid->cellByCaption(r, QStringLiteral("Reference Number")) == ref) {
+                QTableView *v = grid->view();
+                QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(r, 0)).center());
+                return;
+            }
+        ADD_FAILURE() << "no trade " << ref.toStdString();
+    }
+
+    static void focus(QWidget *field)
+    {
+        field->setFocus(Qt::TabFocusReason);
+        WAIT_TRUE(field->hasFocus());
+    }
+
+    // The client's KO trades, one line each: shares, buy date, buy price, sell date, sell price.
+    QStringList stored() const
+    {
+        QStringList out;
+        Stmt s = f.db().prepare(QStringLiteral("SELECT tl_trade_shares, tl_trade_buyToOpenDate, "
+                                               "tl_trade_buyToOpenPrice, tl_trade_sellToCloseDate, "
+                                               "tl_trade_sellToClosePrice FROM %1 WHERE tl_trade_symbol = 'KO' "
+                                               "ORDER BY tl_trade_referenceNumber")
+                                    .arg(DbNames::tradeLog(key)));
+        while (s.step()) {
+            QStringList row;
+            for (int c = 0; c < 5; ++c) {
+                // Shares and prices as the numbers typed.
+                const bool number = c % 2 == 0 && !s.text(c).isEmpty();
+                row << (number ? QString::number(s.text(c).toDouble()) : s.text(c));
+            }
+            out << row.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+
+    static bool dateErrorShown()
+    {
+        const WinMessage *m = WinMessage::current();
+        return m && m->isVisible() && m->windowTitle() == QStringLiteral("Date Error");
+    }
+
+    // Typed with the keys and pressed with the mouse as the user does, while the notice is open: `typeUpToTheDate`
+    // fills the form up to the date 2026-13-45 in `field`, which the user leaves with Tab; `typeAfterTheDate` types
+    // what follows it; then `button` is pressed. The refused date stays in its field and no press of the form goes on
+    // until its message, which comes only after the notice's OK, has been read and closed; then today's date stands
+    // in the field, in focus, and the date the user types there (2024-03-05) is stored: `storedAfter`.
+    void refuseThenPress(QLineEdit *field, CanvasButton *button, const std::function<void()> &typeUpToTheDate,
+                         const std::function<void()> &typeAfterTheDate, const QString &storedAfter)
+    {
+        const QString refused = QStringLiteral("2026-13-45");
+        const QString today = TextConv::todaySql();
+        const QStringList start = stored();
+        typeUpToTheDate();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(field->text(), refused);
+        QTest::keyClick(field, Qt::Key_Tab);
+        // The user's next keys come many turns of the event loop later.
+        QTest::qWait(20);
+        typeAfterTheDate();
+        ASSERT_FALSE(HasFatalFailure());
+        QTest::qWait(20);
+
+        // The press would go on with no date the user typed: it does nothing while the refusal waits, and neither
+        // does a press on a trade, which would fill the form anew.
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+        pressTrade(QStringLiteral("KO_1"));
+        QTest::qWait(50);
+        EXPECT_EQ(stored(), start);
+        EXPECT_EQ(field->text(), refused);
+        EXPECT_EQ(WinMessage::current(), notice.data()) << "the date's message came before the notice was closed";
+
+        // The notice's OK brings the date's message, over the refused text.
+        clickOk(notice);
+        WAIT_TRUE(dateErrorShown());
+        WinMessage *message = WinMessage::current();
+        EXPECT_EQ(message->message_Label->text(), QStringLiteral("This is an incorrect date ") + refused);
+        EXPECT_EQ(message->p_iconType, "Stop");
+        EXPECT_EQ(field->text(), refused);
+        EXPECT_EQ(stored(), start);
+
+        // Its OK: today's date in the field, in focus and selected, and still nothing stored.
+        clickOk(message);
+        WAIT_TRUE(!WinMessage::anyOpen());
+        EXPECT_EQ(field->text(), today);
+        EXPECT_EQ(w->focusWidget(), field);
+        EXPECT_EQ(field->selectedText(), today);
+        EXPECT_EQ(stored(), start);
+
+        // The form goes on: the date the user types now is the one stored.
+        w->activateWindow(); // a closed message leaves no window active here
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_TRUE(field->hasFocus());
+        QTest::keyClicks(field, "20240305");
+        ASSERT_EQ(field->text(), "2024-03-05");
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+        WAIT_TRUE(stored().contains(storedAfter));
+        EXPECT_FALSE(WinMessage::anyOpen());
+    }
+
+    QTemporaryDir files;
+    WinMainFixture f;
+    WinMain *w = nullptr;
+    DetailsTradeForm *form = nullptr;
+    QString key;
+    QPointer<WinMessage> notice;
+};
+
+} // namespace
+
+TEST_F(TradeFormUnderANotice, ARefusedBuyDateHoldsTheFormUntilItsMessageIsClosed)
+{
+    DetailsTradeForm &t = *form;
+    refuseThenPress(
+        t.TAB_Details_Ledger_BuyDate_TextField, t.TAB_Details_Ledger_CanBtn_TradeAddOrDup,
+        [&] {
+            focus(t.TAB_Details_Ledger_Shares_TextField);
+            QTest::keyClicks(t.TAB_Details_Ledger_Shares_TextField, "7");
+            QTest::keyClick(t.TAB_Details_Ledger_Shares_TextField, Qt::Key_Tab);
+            ASSERT_TRUE(t.TAB_Details_Ledger_BuyDate_TextField->hasFocus());
+            QTest::keyClicks(t.TAB_Details_Ledger_BuyDate_TextField, "20261345");
+        },
+        [&] {
+            ASSERT_TRUE(t.TAB_Details_Ledger_BuyPrice_TextField->hasFocus());
+            QTest::keyClicks(t.TAB_Details_Ledger_BuyPrice_TextField, "390");
+        },
+        "7|2024-03-05|390||");
+    EXPECT_EQ(stored(), (QStringList{"10|2024-01-02|50||", "7|2024-03-05|390||"}));
+}
+
+TEST_F(TradeFormUnderANotice, ARefusedSellDateHoldsTheFormUntilItsMessageIsClosed)
+{
+    DetailsTradeForm &t = *form;
+    refuseThenPress(
+        t.TAB_Details_Ledger_SellDate_TextField, t.TAB_Details_Ledger_CanBtn_TradeUpdate,
+        [&] {
+            pressTrade(QStringLiteral("KO_1"));
+            ASSERT_EQ(t.TAB_Details_Ledger_Shares_TextField->text(), "10");
+            focus(t.TAB_Details_Ledger_BuyPrice_TextField);
+            QTest::keyClick(t.TAB_Details_Ledger_BuyPrice_TextField, Qt::Key_Tab);
+            ASSERT_TRUE(t.TAB_Details_Ledger_SellDate_TextField->hasFocus());
+            QTest::keyClicks(t.TAB_Details_Ledger_SellDate_TextField, "20261345");
+        },
+        [&] {
+            QTest::mouseClick(t.TAB_Details_Ledger_SellPrice_TextField, Qt::LeftButton, {}, QPoint(5, 5));
+            ASSERT_TRUE(t.TAB_Details_Ledger_SellPrice_TextField->hasFocus());
+            QTest::keyClicks(t.TAB_Details_Ledger_SellPrice_TextField, "400");
+        },
+        "10|2024-01-02|50|2024-03-05|400");
+    EXPECT_EQ(stored(), QStringList{"10|2024-01-02|50|2024-03-05|400"});
 }

@@ -272,7 +272,7 @@ TEST(ManualEntryWindowGuard, ALockedDatabaseOnSaveOrDeleteIsShownAndTheWindowSta
     QTest::mouseClick(w->ManualEntry_CanBtn_Save, Qt::LeftButton, {}, QPoint(10, 10));
     ASSERT_EQ(f.notices.size(), 1);
     EXPECT_EQ(f.notices[0].title, "Database Error");
-    EXPECT_EQ(f.notices[0].text, "another program holds the database file locked");
+    EXPECT_EQ(f.notices[0].text, "Another program holds the database file locked; close that program and try again.");
     EXPECT_EQ(f.notices[0].icon, "Stop");
     ASSERT_TRUE(alive && alive->isVisible());
     EXPECT_EQ(w->ManualEntry_TextField_PriceClose->text(), "61.5");

@@ -149,7 +149,7 @@ TEST_F(ThrottleWindowLocked, AValueWhoseSaveFailedIsStoredWhenTheWindowCloses)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.notices.isEmpty(); }, 30000));
     ASSERT_EQ(f.notices.size(), 1);
     EXPECT_EQ(f.notices[0].title, "Database Error");
-    EXPECT_EQ(f.notices[0].text, "another program holds the database file locked");
+    EXPECT_EQ(f.notices[0].text, "Another program holds the database file locked; close that program and try again.");
     ASSERT_TRUE(alive && alive->isVisible());
     EXPECT_EQ(w->TextField1->text(), "1500");
     EXPECT_DOUBLE_EQ(pause, 1500);
@@ -176,7 +176,8 @@ TEST_F(ThrottleWindowLocked, ClosingWhileTheSaveFailsKeepsTheValueUnlessTheUserD
         ASSERT_EQ(keep.texts().size(), 1);
         EXPECT_EQ(
             keep.texts()[0],
-            "The pause of 400 milliseconds could not be stored (another program holds the database file locked).\n\n"
+            "The pause of 400 milliseconds could not be stored (another program holds the database file locked; close "
+            "that program and try again).\n\n"
             "Close the window anyway and go back to the stored pause of 1000 milliseconds?");
     }
     ASSERT_TRUE(alive && alive->isVisible());

@@ -208,7 +208,7 @@ TEST(MyStatsSections, AFailingQueryIsShownOnceAndLeavesEveryFigureEmpty)
     ASSERT_EQ(f.notices.size(), 1);
     EXPECT_EQ(f.notices[0].title, "Database Error");
     EXPECT_TRUE(f.notices[0].text.startsWith("The figures could not be read.\n")) << f.notices[0].text.toStdString();
-    EXPECT_TRUE(f.notices[0].text.contains("the table " + kDemoKey + "_tl is not there"))
+    EXPECT_TRUE(f.notices[0].text.contains("\nThe table " + kDemoKey + "_tl is not there."))
         << f.notices[0].text.toStdString();
     const QColor plain = AppLook::p_colorWhiteOnBrown;
     for (const QLabel *l :

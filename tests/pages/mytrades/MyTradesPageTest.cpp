@@ -472,7 +472,7 @@ TEST(MyTradesPageLoader, ADatabaseErrorIsShownAndTheGridListsNoTrade)
     ASSERT_EQ(f.notices.size(), 1);
     EXPECT_EQ(f.notices[0].title, "Database Error");
     EXPECT_TRUE(f.notices[0].text.startsWith("The trades could not be read.\n")) << f.notices[0].text.toStdString();
-    EXPECT_TRUE(f.notices[0].text.contains("the table " + kDemoKey + "_tl is not there"))
+    EXPECT_TRUE(f.notices[0].text.contains("\nThe table " + kDemoKey + "_tl is not there."))
         << f.notices[0].text.toStdString();
     EXPECT_EQ(t.grid()->rowCount(), 0);
     EXPECT_GT(t.grid()->columnCount(), 0);
