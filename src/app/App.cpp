@@ -206,8 +206,10 @@ void runStep(const char *name, const QString &file, const std::function<void()> 
                                             "again.")
                                  .arg(file));
         if (e.unreadableFile())
-            throw FatalError(QStringLiteral("The database file %1 is damaged: a part of it cannot be read.").arg(file),
-                             FatalError::Of::Data);
+            throw FatalError(DatabaseDamage::unreadableAtStart(file), FatalError::Of::Data);
+        // A disk with no room for what the step writes says nothing of the data either.
+        if (e.full())
+            throw cannotBeWritten(file, e.plainWords());
         throw FatalError(QStringLiteral("The database file %1 holds what Mervolin cannot use: the start could not read "
                                         "or complete it (%2). The file was changed by another program or is damaged.")
                              .arg(file, e.plainWords()),
@@ -637,6 +639,10 @@ void App::completeDatabase()
     if (!clients.isEmpty())
         throw FatalError(QStringLiteral("The database file %1 cannot be used: %2").arg(p_db_file, clients),
                          FatalError::Of::Data);
+    // Files from before the symbol index get it now, before the first recalculation reads by symbol. Making it reads
+    // every trade: a damaged page of a trade table refuses the file here, with the start's other refusals (after a
+    // crash on the copy, so that the file is kept for the way back as it was found).
+    runStep("symbol indexes", p_db_file, [this] { Schema::createTradeLogIndexes(p_db); });
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winBackups);
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winClients);
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winFollowedStocks);

@@ -33,6 +33,10 @@ void setRowsRead(bool read);
 // What to do where the live database is damaged or holds what the program never makes.
 QString wayOut();
 
+// The start's words for `databaseFile` where SQLite found it damaged (DbError::unreadableFile): the way back that the
+// start offers then says what to do.
+QString unreadableAtStart(const QString &databaseFile);
+
 // A failure of the database in words for the user: where SQLite found the file damaged (DbError::unreadableFile),
 // that it is and the way out; otherwise DbError::plainWords. Never SQLite's own words. Every notice, box and banner
 // line that tells of a DbError takes its words from here.
