@@ -42,8 +42,8 @@ Outcome start(App &app, const std::function<void()> &windowOpening, QWidget *mes
     // A refusal of what the file holds, or of the file itself, leaves the user a way back to a good backup from here.
     if (inFile && wayBack)
         return wayBack(app, failure) ? Outcome::Restored : Outcome::Failed;
-    // The one message that runs an event loop of its own: the program's loop has not started, and the start waits
-    // here for the user to close it, then the program ends.
+    // Like the way back, this message waits in an event loop of its own, as no other does: the program's loop has not
+    // started. The start waits here for the user to close it, then the program ends.
     QEventLoop closed;
     WinMessage::showModal(messageParent, QStringLiteral("Major Error"), failure, QStringLiteral("Stop"),
                           [&closed] { closed.quit(); });
