@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStorageInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -33,6 +34,12 @@ App *App::s_instance = nullptr;
 
 namespace
 {
+
+std::function<void()> &copyCheckedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
 
 constexpr auto kFolderName = "quorvend-mervolin";
 constexpr auto kDbFileName = "mervolin.db";
@@ -109,14 +116,27 @@ QString folderWriteFailure(const QString &folder)
     return error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
 }
 
-// What the user can do where a file could not be written in the folder: room where it is full, the right to write
-// where it is not (a folder that takes a file now was full a moment ago).
-QString remedy(const QString &folder)
+// What the user can do where a copy of the database file and its logs could not be made in the folder: room where it
+// has too little for them (a folder that takes a small file now may still lack room for the copy), the right to
+// write where it is refused; where neither is wanting, what the words before named.
+QString remedy(const QString &folder, const QString &databaseFile)
 {
     const int error = folderWriteError(folder);
-    if (error == 0 || error == ENOSPC || error == EDQUOT)
+    const QStorageInfo storage(folder);
+    if (error == ENOSPC || error == EDQUOT ||
+        (error == 0 && storage.isValid() && storage.bytesAvailable() < StartCopy::sizeWithLogs(databaseFile)))
         return QStringLiteral("Make room there and start Mervolin again.");
-    return QStringLiteral("Let your user write in that folder and start Mervolin again.");
+    if (error != 0)
+        return QStringLiteral("Let your user write in that folder and start Mervolin again.");
+    return QStringLiteral("Mend that and start Mervolin again.");
+}
+
+// A cause set inside a sentence of the start's own: without the full stop its own words may end with.
+QString clause(QString cause)
+{
+    while (cause.endsWith(QLatin1Char('.')))
+        cause.chop(1);
+    return cause;
 }
 
 // The instance locks this process holds, by data folder: every App of the process on one folder shares its lock.
@@ -192,8 +212,10 @@ void runStep(const char *name, const QString &file, const std::function<void()> 
                                             "again.")
                                  .arg(file));
         if (e.unreadableFile())
-            throw FatalError(QStringLiteral("The database file %1 is damaged: a part of it cannot be read.").arg(file),
-                             FatalError::Of::Data);
+            throw FatalError(DatabaseDamage::unreadableAtStart(file), FatalError::Of::Data);
+        // A disk with no room for what the step writes says nothing of the data either.
+        if (e.full())
+            throw cannotBeWritten(file, e.plainWords());
         throw FatalError(QStringLiteral("The database file %1 holds what Mervolin cannot use: the start could not read "
                                         "or complete it (%2). The file was changed by another program or is damaged.")
                              .arg(file, e.plainWords()),
@@ -226,6 +248,11 @@ QString App::databaseOpenPath() const
     if (m_dataFolderFd < 0)
         return p_db_file;
     return QStringLiteral("/proc/self/fd/%1/%2").arg(m_dataFolderFd).arg(QLatin1String(kDbFileName));
+}
+
+void App::setCopyCheckedHook(std::function<void()> hook)
+{
+    copyCheckedHook() = std::move(hook);
 }
 
 App *App::instance()
@@ -432,7 +459,8 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
             !failure.isEmpty())
             throw FatalError(QStringLiteral("A log of a database file lies in %1 beside no database file, and it "
                                             "could not first be kept in %2: %3. Nothing was changed. %4")
-                                 .arg(p_applicationFolder, p_documentsFolder, failure, remedy(p_documentsFolder)));
+                                 .arg(p_applicationFolder, p_documentsFolder, clause(failure),
+                                      remedy(p_documentsFolder, p_db_file)));
         createDatabaseFile();
     } else if (QFileInfo(p_db_file).size() == 0) {
         // Its logs are kept with it for the way back.
@@ -486,7 +514,7 @@ void App::takeFileAsFound()
         throw FatalError(QStringLiteral("The database file %1 has a log beside it that opening it reads into the "
                                         "file, and it could not first be copied as it is into %2: %3. Nothing was "
                                         "changed. %4")
-                             .arg(p_db_file, p_documentsFolder, failure, remedy(p_documentsFolder)));
+                             .arg(p_db_file, p_documentsFolder, clause(failure), remedy(p_documentsFolder, p_db_file)));
 }
 
 void App::checkOnACopyFirst(bool plain)
@@ -507,9 +535,15 @@ void App::checkOnACopyFirst(bool plain)
             throw;
         }
     }
+    if (copyCheckedHook())
+        copyCheckedHook()();
     if (StartCopy::stamp(p_db_file) != found) {
         // Another program wrote the file meanwhile: it is copied as it is now, and that copy checked on a copy of it.
+        // Where that program closed the file as its last user, it folded its log in, or played the journal back, and
+        // removed it: no log is left to be read into the file, which then opens as after a clean close.
         takeFileAsFound();
+        if (!m_startCopy.taken())
+            return;
         StagedFile copy;
         if (const QString failure = m_startCopy.copyForCheck(p_documentsFolder, copy); !failure.isEmpty())
             throw checkCopyFailure(failure);
@@ -526,7 +560,7 @@ FatalError App::checkCopyFailure(const QString &failure) const
 {
     return FatalError(QStringLiteral("The database file %1 has a log beside it, and it could not first be checked on a "
                                      "copy in %2: %3. Nothing was changed. %4")
-                          .arg(p_db_file, p_documentsFolder, failure, remedy(p_documentsFolder)));
+                          .arg(p_db_file, p_documentsFolder, clause(failure), remedy(p_documentsFolder, p_db_file)));
 }
 
 void App::completeCopy(StagedFile &copy, bool plain)
@@ -550,7 +584,7 @@ void App::completeCopy(StagedFile &copy, bool plain)
             throw FatalError(QStringLiteral("The database file %1 has a log beside it, and it could not first be "
                                             "checked on a copy in %2: %3. Nothing was changed. %4")
                                  .arg(p_db_file, p_documentsFolder, StagedFile::failureIn(p_documentsFolder, error),
-                                      remedy(p_documentsFolder)));
+                                      remedy(p_documentsFolder, p_db_file)));
         throw FatalError(QStringLiteral("The database file %1 has a log beside it, and its copy in %2 could not be "
                                         "read before the file itself (%3). Nothing was changed.")
                              .arg(p_db_file, p_documentsFolder, e.plainWords()));
@@ -611,6 +645,10 @@ void App::completeDatabase()
     if (!clients.isEmpty())
         throw FatalError(QStringLiteral("The database file %1 cannot be used: %2").arg(p_db_file, clients),
                          FatalError::Of::Data);
+    // Files from before the symbol index get it now, before the first recalculation reads by symbol. Making it reads
+    // every trade: a damaged page of a trade table refuses the file here, with the start's other refusals (after a
+    // crash on the copy, so that the file is kept for the way back as it was found).
+    runStep("symbol indexes", p_db_file, [this] { Schema::createTradeLogIndexes(p_db); });
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winBackups);
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winClients);
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winFollowedStocks);

@@ -10,6 +10,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 // The one application object: shared state of every window and job, and the start-up sequence.
 class App : public QObject
 {
@@ -111,6 +113,10 @@ public:
 
     // Closes the window's connection. Never throws.
     void closeDatabase();
+
+    // Tests: runs where the start has checked its copy of a file found with a log beside it, before it looks whether
+    // the file changed meanwhile (another program's commit lands there).
+    static void setCopyCheckedHook(std::function<void()> hook);
 
 private:
     // Reads every row of the tables the start reads as far as its last value. Throws FatalError::Of::Data naming the

@@ -153,6 +153,11 @@ QString wayOut()
     return QStringLiteral("Restore a good backup with Restore My Data (Admin, then Backups).");
 }
 
+QString unreadableAtStart(const QString &databaseFile)
+{
+    return QStringLiteral("The database file %1 is damaged: a part of it cannot be read.").arg(databaseFile);
+}
+
 namespace
 {
 

@@ -33,6 +33,10 @@ void setRowsRead(bool read);
 // What to do where the live database is damaged or holds what the program never makes.
 QString wayOut();
 
+// The start's words for `databaseFile` where SQLite found it damaged (DbError::unreadableFile): the way back that the
+// start offers then says what to do.
+QString unreadableAtStart(const QString &databaseFile);
+
 // A failure in words for the user: a DbError where SQLite found the file damaged (DbError::unreadableFile), that it
 // is and the way out; any other DbError by DbError::plainWords, never SQLite's own words; any other failure by its own
 // words. Every notice, box and banner line that tells of a DbError takes its words from here. Told on its own (a

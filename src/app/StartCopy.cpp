@@ -39,6 +39,14 @@ bool StartCopy::logBeside(const QString &databaseFile)
     return false;
 }
 
+qint64 StartCopy::sizeWithLogs(const QString &databaseFile)
+{
+    qint64 bytes = QFileInfo(databaseFile).size();
+    for (const char *ending : kLogEndings)
+        bytes += QFileInfo(databaseFile + QLatin1String(ending)).size();
+    return bytes;
+}
+
 QString StartCopy::take(const QString &databaseFile, const QString &folder)
 {
     drop();

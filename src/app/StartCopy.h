@@ -21,6 +21,8 @@ public:
     QString take(const QString &databaseFile, const QString &folder);
     // A log lies beside the file (which is there).
     static bool logBeside(const QString &databaseFile);
+    // The bytes of the file and of each log beside it, as many as their copies take; those not there count nothing.
+    static qint64 sizeWithLogs(const QString &databaseFile);
     bool taken() const { return m_file != nullptr; }
     // Gives the copy of the file the first free name nameAt(0), nameAt(1), ... of its folder, and each log's copy that
     // name with the log's ending, where SQLite looks for it. The path of the file's copy; empty, with `error` set, when

@@ -2,7 +2,6 @@
 
 #include "app/App.h"
 #include "app/DatabaseDamage.h"
-#include "app/Schema.h"
 #include "app/WinMessage.h"
 
 #include <QEventLoop>
@@ -12,16 +11,18 @@
 namespace Startup
 {
 
-Outcome start(App &app, const std::function<void()> &windowOpening, QWidget *messageParent, const WayBack &wayBack)
+Outcome start(App &app, const std::function<void()> &windowOpening, QWidget *messageParent, const WayBack &wayBack,
+              const std::function<void()> &windowClosing)
 {
     QString failure;
     bool inFile = false;
+    bool windowBegun = false;
     try {
         app.Event_Opening();
-        // Files from before the symbol index get it now, before the first recalculation reads by symbol.
-        Schema::createTradeLogIndexes(app.p_db);
-        if (windowOpening)
+        if (windowOpening) {
+            windowBegun = true;
             windowOpening();
+        }
         // The file is in use now: a later restore keeps it as it is then.
         app.startCopy().drop();
         return Outcome::Opened;
@@ -29,14 +30,20 @@ Outcome start(App &app, const std::function<void()> &windowOpening, QWidget *mes
         failure = e.message();
         inFile = e.of() != FatalError::Of::Start;
     } catch (const DbError &e) {
-        failure = DatabaseDamage::described(e);
+        // Damage met past the start's own steps (the window's opening reads what they did not) is the file's as much.
+        inFile = e.unreadableFile();
+        failure = inFile ? DatabaseDamage::unreadableAtStart(app.p_db_file) : DatabaseDamage::described(e);
     } catch (const std::exception &e) {
         failure = QString::fromLocal8Bit(e.what());
     }
+    // Nothing the window's opening began (its loads, its jobs on the file) runs on beside what follows.
+    if (windowBegun && windowClosing)
+        windowClosing();
     // A refusal of what the file holds, or of the file itself, leaves the user a way back to a good backup from here.
     if (inFile && wayBack)
         return wayBack(app, failure) ? Outcome::Restored : Outcome::Failed;
-    // Nothing runs yet but this message: the start waits here for the user to close it, then the program ends.
+    // Like the way back, this message waits in an event loop of its own, as no other does: the program's loop has not
+    // started. The start waits here for the user to close it, then the program ends.
     QEventLoop closed;
     WinMessage::showModal(messageParent, QStringLiteral("Major Error"), failure, QStringLiteral("Stop"),
                           [&closed] { closed.quit(); });
@@ -44,9 +51,10 @@ Outcome start(App &app, const std::function<void()> &windowOpening, QWidget *mes
     return Outcome::Failed;
 }
 
-bool open(App &app, const std::function<void()> &windowOpening, QWidget *messageParent, const WayBack &wayBack)
+bool open(App &app, const std::function<void()> &windowOpening, QWidget *messageParent, const WayBack &wayBack,
+          const std::function<void()> &windowClosing)
 {
-    return start(app, windowOpening, messageParent, wayBack) == Outcome::Opened;
+    return start(app, windowOpening, messageParent, wayBack, windowClosing) == Outcome::Opened;
 }
 
 } // namespace Startup

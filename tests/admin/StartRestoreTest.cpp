@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -124,6 +125,14 @@ protected:
     {
         return QDir(docs()).entryList({QStringLiteral("*.backup")}, QDir::Files, QDir::Name);
     }
+    // The backups there now that were not among `before`.
+    QStringList backupsSince(const QStringList &before) const
+    {
+        QStringList added = backups();
+        for (const QString &name : before)
+            added.removeOne(name);
+        return added;
+    }
 
     // A start of the program with a followed stock, and a backup of it taken as Backup My Data takes it.
     QString startAndBackUp(const QDateTime &when)
@@ -149,6 +158,37 @@ protected:
             QStringLiteral("ALTER TABLE %1 RENAME TO x_old").arg(table), sql,
             QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM x_old").arg(table, columns.join(QStringLiteral(", "))),
             QStringLiteral("DROP TABLE x_old")};
+    }
+
+    // The demo account's trades in the database `path`, 400 of them, and then a damaged page of their table, its
+    // first, as a bad sector leaves it: every read of the table fails, and SQLite's integrity check says so. Without
+    // `symbolIndex`, the table has no index on its symbols, as in a file from before that index.
+    void damageTradeTable(const QString &path, bool symbolIndex) const
+    {
+        qint64 page = 0;
+        qint64 pageSize = 0;
+        {
+            Db db;
+            db.open(path, AppConfig::defaultDatabaseKey());
+            db.execScript(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                               "INSERT INTO %1 (tl_trade_symbol, tl_trade_shares, tl_trade_buyToOpenDate, "
+                               "tl_trade_buyToOpenPrice, tl_trade_referenceNumber) SELECT 'S' || (i % 50), 10, "
+                               "'2024-01-02', 12.5, 'R' || i FROM n")
+                    .arg(DbNames::tradeLog(kDemoKey)));
+            if (!symbolIndex)
+                db.execScript(
+                    QStringLiteral("DROP INDEX %1").arg(DbNames::quoted(kDemoKey + QStringLiteral("_tl_symbol"))));
+            page = qint64(db.scalarNumber(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"),
+                                          {kDemoKey + QStringLiteral("_tl")}));
+            pageSize = qint64(db.scalarNumber(QStringLiteral("PRAGMA page_size")));
+        }
+        QByteArray bytes = TestFiles::read(path);
+        ASSERT_GT(page, 1);
+        ASSERT_LE(page * pageSize, bytes.size());
+        for (qint64 i = (page - 1) * pageSize + 100; i < (page - 1) * pageSize + 300; ++i)
+            bytes[i] = char(bytes[i] ^ 0x5a);
+        TestFiles::write(path, bytes);
     }
 
     QTemporaryDir m_home;
@@ -210,9 +250,7 @@ TEST_F(StartRestoreTest, AStartThatRefusesTheDataOffersTheBackupsAndRestoresTheO
     EXPECT_TRUE(user.windows[0].contains(QStringLiteral("Mervolin will close"))) << user.windows[0].toStdString();
 
     EXPECT_EQ(TestFiles::read(dbPath()), TestFiles::read(QDir(docs()).filePath(good)));
-    QStringList kept = backups();
-    for (const QString &name : before)
-        kept.removeOne(name);
+    const QStringList kept = backupsSince(before);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(kept[0].endsWith(QStringLiteral("-before-restore-damaged.backup"))) << kept[0].toStdString();
     EXPECT_EQ(TestFiles::read(QDir(docs()).filePath(kept[0])), damaged);
@@ -439,9 +477,7 @@ TEST_F(StartRestoreTest, ALiveFileThatDoesNotOpenOrIsEmptyOffersTheBackupsAndKee
         ASSERT_EQ(user.windows.size(), 1);
         EXPECT_TRUE(user.windows[0].contains(QStringLiteral("Mervolin will close"))) << user.windows[0].toStdString();
         EXPECT_EQ(TestFiles::read(dbPath()), goodBytes);
-        QStringList kept = backups();
-        for (const QString &name : before)
-            kept.removeOne(name);
+        const QStringList kept = backupsSince(before);
         ASSERT_EQ(kept.size(), 1);
         EXPECT_TRUE(kept[0].endsWith(QStringLiteral("-before-restore-damaged.backup"))) << kept[0].toStdString();
         EXPECT_EQ(TestFiles::read(QDir(docs()).filePath(kept[0])), refused);
@@ -659,6 +695,17 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
             db.exec(QStringLiteral("DELETE FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol = 'KO'"));
         }
     }
+    // Damage only the start's making of the symbol index reads, past every check of its own.
+    const auto damagedTrades = [&](const QString &name) {
+        const QString path = m_home.filePath(name);
+        EXPECT_TRUE(QFile::copy(dbPath(), path));
+        damageTradeTable(path, false);
+        return path;
+    };
+    const LiveFiles tradesDamaged{
+        TestFiles::read(damagedTrades(QStringLiteral("trades-damaged.db"))), {}, {}, false, false};
+    const LiveFiles tradesDamagedWithLog =
+        crashed(damagedTrades(QStringLiteral("trades-damaged-log.db")), QStringLiteral("trades-damaged-crashed.db"));
     QByteArray damagedFirstPage = withLog.file;
     for (int i = 100; i < 300; ++i)
         damagedFirstPage[i] = char(damagedFirstPage[i] ^ 0x5a);
@@ -688,6 +735,10 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
          QStringLiteral("the tables of the client \"eve@example.com\" are missing")},
         {"a trade table without a column the program uses, with a write-ahead log", withoutColumn,
          QStringLiteral("has no column tl_trade_symbol_note")},
+        {"a damaged page of a trade table without its symbol index", tradesDamaged,
+         QStringLiteral("is damaged: a part of it cannot be read")},
+        {"a damaged page of a trade table without its symbol index, with a write-ahead log", tradesDamagedWithLog,
+         QStringLiteral("is damaged: a part of it cannot be read")},
     };
     const auto besideTheFile = [&] {
         return QDir(QFileInfo(dbPath()).absolutePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -748,9 +799,7 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
         EXPECT_EQ(TestFiles::read(dbPath()), TestFiles::read(QDir(docs()).filePath(good)));
         EXPECT_FALSE(QFileInfo::exists(wal)) << "the log would be read into the backup put in place";
         EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
-        QStringList kept = backups();
-        for (const QString &name : before)
-            kept.removeOne(name);
+        const QStringList kept = backupsSince(before);
         ASSERT_EQ(kept.size(), 1);
         const QString copy = QDir(docs()).filePath(kept[0]);
         EXPECT_TRUE(kept[0].endsWith(QStringLiteral("-before-restore-damaged.backup"))) << kept[0].toStdString();
@@ -768,4 +817,58 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
             EXPECT_TRUE(user.shown[i].contains(QStringLiteral("damaged data"))) << user.shown[i].toStdString();
         EXPECT_FALSE(user.shown.first().contains(QStringLiteral("damaged"))) << user.shown.first().toStdString();
     }
+}
+
+// Damage that only the window's opening meets (a damaged page of a trade table whose index the start's steps did not
+// need, read as a first load reads it): the start ends what the window began, its jobs on the file among them, before
+// it offers the way back, which puts the good backup in place and keeps the damaged data as such; nothing of the
+// window shows meanwhile.
+TEST_F(StartRestoreTest, DamageTheWindowsOpeningMeetsLeadsToTheWayBackWithTheWindowClosed)
+{
+    const QString good = startAndBackUp(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    damageTradeTable(dbPath(), true);
+    const QStringList before = backups();
+
+    User user;
+    user.choose = {good};
+    bool windowGone = false;
+    bool shown = false;
+    Startup::Outcome outcome = Startup::Outcome::Failed;
+    {
+        Answers answers(user);
+        App app;
+        auto window = std::make_unique<WinMain>();
+        outcome = Startup::start(
+            app,
+            [&] {
+                window->Event_Opening();
+                // What the window's first load of the book reads, on its connection.
+                app.p_db.scalarNumber(
+                    QStringLiteral("SELECT sum(tl_trade_shares) FROM %1").arg(DbNames::tradeLog(kDemoKey)));
+                window->show();
+                shown = true;
+            },
+            nullptr,
+            [&](App &a, const QString &failure) {
+                windowGone = !window;
+                return WinStartRestore::offer(a, failure);
+            },
+            [&] { window.reset(); });
+    }
+    EXPECT_EQ(outcome, Startup::Outcome::Restored);
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(windowGone) << "the window's loads and jobs ran on beside the way back";
+    EXPECT_TRUE(user.wayBack.contains(QStringLiteral("is damaged: a part of it cannot be read")))
+        << user.wayBack.toStdString();
+    EXPECT_TRUE(user.wayBack.contains(QStringLiteral("press Restore My Data"))) << user.wayBack.toStdString();
+    // The way back is the only window: no advice to go to a window that is not there.
+    EXPECT_FALSE(user.wayBack.contains(QStringLiteral("Admin, then Backups"))) << user.wayBack.toStdString();
+    EXPECT_EQ(user.boxes, QStringList()) << "the restore was refused";
+    ASSERT_EQ(user.windows.size(), 1) << user.windows.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(user.windows[0].contains(QStringLiteral("Mervolin will close"))) << user.windows[0].toStdString();
+
+    EXPECT_EQ(TestFiles::read(dbPath()), TestFiles::read(QDir(docs()).filePath(good)));
+    const QStringList kept = backupsSince(before);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept[0].endsWith(QStringLiteral("-before-restore-damaged.backup"))) << kept[0].toStdString();
 }

@@ -6,6 +6,7 @@
 #include "clients/ClientJobs.h"
 #include "marketdata/MarketDataJobs.h"
 #include "support/FileModes.h"
+#include "support/ProgramHoldsFile.h"
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
 
@@ -154,6 +155,25 @@ protected:
         db.close();
         // The close folded it in: put back as the crash left it, with the file as it was before.
         return wal;
+    }
+
+    // The journal of a change that never ended, beside the file as it was before the change, as a crash leaves them
+    // in rollback mode: a change too large for the page cache writes pages into the file before it ends, so the
+    // journal is one that a playback replays. The journal's bytes.
+    QByteArray leaveJournal()
+    {
+        Db db;
+        db.open(dbPath(), AppConfig::defaultDatabaseKey());
+        EXPECT_EQ(db.scalarText("PRAGMA journal_mode = DELETE"), "delete");
+        db.execScript("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                      "INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol, sd_symbol_note) "
+                      "SELECT 'S' || i, hex(randomblob(100)) FROM n");
+        db.execScript("PRAGMA cache_size = 2; BEGIN IMMEDIATE");
+        db.exec("UPDATE common_StockData_plus_ClientData SET sd_symbol_note = 'x' || sd_symbol_note");
+        const QByteArray journal = readAll(dbPath() + "-journal");
+        db.execScript("ROLLBACK");
+        EXPECT_FALSE(journal.isEmpty());
+        return journal;
     }
 
     // Every file of the data folder, by name, with its bytes.
@@ -1189,4 +1209,87 @@ TEST_F(Bootstrap, TheWindowsWriteCommitsWhileAnotherConnectionHoldsALongRead)
     Db byItsPath;
     byItsPath.open(dbPath(), app->p_dbKey);
     EXPECT_EQ(byItsPath.scalarText(fontSize, name), QStringLiteral("17"));
+}
+
+// A start after a crash while another program commits to the file and closes it during the start's check of its copy
+// (its close folds the log in, or its first read plays the journal back, and the log goes): the start opens the file
+// as that program left it, with what the crash left committed and that program's row, and keeps no copy of it.
+TEST_F(Bootstrap, AnotherProgramsCommitAndCloseDuringTheCheckAfterACrashLeavesTheFileToOpen)
+{
+    const struct {
+        const char *what;
+        const char *log;
+        QStringList rows;
+    } cases[] = {
+        {"a write-ahead log", "-wal", {"LOG1", "LOG2", "OTHER"}},
+        {"a rollback journal of a change that never ended", "-journal", {"OTHER"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(m_home.path()).removeRecursively();
+        QDir().mkpath(m_home.path());
+        start();
+        const QByteArray file = readAll(dbPath());
+        const QString log = dbPath() + QLatin1String(c.log);
+        if (QLatin1String(c.log) == QLatin1String("-wal")) {
+            const QByteArray wal = leaveLog();
+            writeFile(dbPath(), file);
+            writeFile(log, wal);
+        } else {
+            const QByteArray journal = leaveJournal();
+            writeFile(log, journal);
+        }
+        bool committed = false;
+        App::setCopyCheckedHook([&] {
+            ProgramHoldsFile::otherProgram(
+                {"sql", dbPath(), AppConfig::defaultDatabaseKey(),
+                 "INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('OTHER')"});
+            committed = !QFileInfo::exists(log);
+        });
+        std::unique_ptr<App> app;
+        try {
+            app = start();
+        } catch (const FatalError &e) {
+            ADD_FAILURE() << e.what();
+        }
+        App::setCopyCheckedHook({});
+        EXPECT_TRUE(committed) << "the other program's close left its log";
+        if (!app)
+            continue;
+        QStringList symbols;
+        Stmt q = app->p_db.prepare("SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData WHERE "
+                                   "sd_symbol_symbol NOT GLOB 'S[0-9]*' ORDER BY sd_symbol_symbol");
+        while (q.step())
+            symbols << q.text(0);
+        EXPECT_EQ(symbols, c.rows);
+        EXPECT_TRUE(QDir(documentsFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+            << "nothing to keep of a file as a clean close leaves it";
+    }
+}
+
+// A start after a crash that cannot copy the file or its log for its check, in a documents folder with room: the
+// start ends naming what failed, in sentences that end once, and never asks for room that is there.
+TEST_F(Bootstrap, ACopyForTheCheckThatFailsWithRoomThereIsNotBlamedOnRoom)
+{
+    start();
+    const QByteArray file = readAll(dbPath());
+    const QByteArray wal = leaveLog();
+    for (const char *unreadable : {"", "-wal"}) {
+        SCOPED_TRACE(unreadable);
+        writeFile(dbPath(), file);
+        writeFile(dbPath() + "-wal", wal);
+        const QByteArray path = QFile::encodeName(dbPath() + QLatin1String(unreadable));
+        ASSERT_EQ(::chmod(path.constData(), 0), 0);
+        QString said;
+        {
+            const FileModesApply modes;
+            said = failedStart();
+        }
+        ASSERT_EQ(::chmod(path.constData(), 0600), 0);
+        EXPECT_TRUE(said.contains("cannot be read")) << said.toStdString();
+        EXPECT_FALSE(said.contains("Make room")) << said.toStdString();
+        EXPECT_FALSE(said.contains("..")) << said.toStdString();
+        EXPECT_EQ(readAll(dbPath()), file);
+        EXPECT_EQ(readAll(dbPath() + "-wal"), wal);
+    }
 }
