@@ -190,7 +190,7 @@ FatalError cannotBeWritten(const QString &file, const QString &folder, const QSt
 {
     if (const QString cause = folderWriteFailure(folder); !cause.isEmpty())
         return FatalError(
-            QStringLiteral("The database file %1 cannot be written: %2. %3").arg(file, cause, remedy(folder)));
+            QStringLiteral("The database file %1 cannot be written: %2. %3").arg(file, cause, remedy(folder, file)));
     return FatalError(QStringLiteral("The database file %1 cannot be written: %2.").arg(file, failure));
 }
 
