@@ -338,12 +338,12 @@ TEST_F(WinMessageTest, EveryMessageAndQuestionWaitsForTheOpenOne)
          [](const QString &text) { WinMessage::showWithoutWaiting(nullptr, "Title " + text, text, "Stop", 20); }},
         {"question",
          [&answers](const QString &text) {
-             MessageDialog::ask(nullptr, text, "Go", MessageDialog::Icon::None,
+             MessageDialog::ask(nullptr, text, "Go", MessageDialog::Icon::None, {},
                                 [&answers, text](bool yes) { answers << text + (yes ? " Go" : " Cancel"); });
          }},
         {"choice",
          [&answers](const QString &text) {
-             MessageDialog::choose(nullptr, text, "Go", "Other", MessageDialog::Icon::Caution,
+             MessageDialog::choose(nullptr, text, "Go", "Other", MessageDialog::Icon::Caution, {},
                                    [&answers, text](MessageDialog::Choice c) {
                                        answers << text + (c == MessageDialog::Choice::Action ? " Go" : " Other");
                                    });
@@ -460,8 +460,8 @@ TEST_F(WinMessageTest, TheQueueMovesOnHoweverTheOpenMessageCloses)
         QWidget *open = QApplication::activeModalWidget();
         ASSERT_TRUE(open && open->isVisible());
         std::optional<WinMessage::Answer> answer;
-        WinMessage::ask({QStringLiteral("next?"), QStringLiteral("Go"), QString()}, nullptr,
-                        [&](WinMessage::Answer a) { answer = a; });
+        WinMessage::ask({QStringLiteral("next?"), QStringLiteral("Go"), QString(), WinMessage::IconKind::None, {}},
+                        nullptr, [&](WinMessage::Answer a) { answer = a; });
         ASSERT_EQ(QApplication::activeModalWidget(), open) << "the question waits";
         way.close(open, parent);
         ASSERT_TRUE(QTest::qWaitFor([&] { return box() && box()->text() == QStringLiteral("next?"); }, 30000));
@@ -481,8 +481,8 @@ TEST_F(WinMessageTest, AnAnswerArrivesFromTheEventLoopOnceTheQuestionHasClosed)
 {
     std::optional<WinMessage::Answer> answer;
     bool questionGoneAtAnswer = false;
-    WinMessage::ask({QStringLiteral("Delete it?"), QStringLiteral("Delete"), QString()}, nullptr,
-                    [&](WinMessage::Answer a) {
+    WinMessage::ask({QStringLiteral("Delete it?"), QStringLiteral("Delete"), QString(), WinMessage::IconKind::None, {}},
+                    nullptr, [&](WinMessage::Answer a) {
                         answer = a;
                         questionGoneAtAnswer = !QApplication::activeModalWidget();
                     });
