@@ -298,6 +298,7 @@ void WinBackups::restore()
         guarded([this, &say] {
             restoreBackup(app(), m_restoreName, say, [self = QPointer<WinBackups>(this)](bool inPlace) {
                 if (inPlace) {
+                    WinMessage::programEnded();
                     endProgram()();
                     return;
                 }

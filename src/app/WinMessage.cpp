@@ -265,11 +265,15 @@ private:
             m_host->installEventFilter(this);
         const QRect place = m_message->geometry();
         m_moving = true;
-        m_message->setParent(parent, m_message->windowFlags());
+        const Qt::WindowFlags flags = m_message->windowFlags();
+        // Shown again, a window keeps its place below the modal one where no window manager stacks it. Raised, for
+        // the window systems that stack as asked; and made anew (a child for a moment, then a window again), for
+        // those that take no raise but put a new window on top. Its keys go to it.
+        if (parent)
+            m_message->setParent(parent, Qt::Widget);
+        m_message->setParent(parent, flags);
         m_message->setGeometry(place);
         m_message->show();
-        // Shown again it is not above the window it went with where no window manager stacks it: raised, and
-        // the keys go to it, as to the window the user would otherwise find on top.
         m_message->raise();
         m_message->activateWindow();
         m_moving = false;
@@ -596,17 +600,24 @@ void WinMessage::onceTold(const Then &step)
         runGuarded(followingAsker, step);
         return;
     }
-    // What tells goes first, in its order; the questions and steps wait behind the step.
+    // What tells goes first, in its order; the questions and steps wait behind the step. Told more meanwhile, the
+    // step waits for that too.
     const auto behind = std::stable_partition(queue.begin(), queue.end(), tells);
     Turn t;
     t.kind = Turn::Kind::Step;
     t.asker = followingAsker; // its failure is told as that window's; it runs whatever has closed meanwhile
-    t.then = step;
+    t.then = [step] { onceTold(step); };
     const auto at = queue.insert(behind, std::move(t));
     if (ownTurns >= 0)
         ownTurns = std::max(ownTurns, int(at - queue.begin()) + 1);
     if (!isOpen)
         postNext();
+}
+
+void WinMessage::programEnded()
+{
+    waiting().clear();
+    ownTurns = ownTurns < 0 ? -1 : 0;
 }
 
 QString WinMessage::fitText(const QString &text, const QFont &font, int width, int maxHeight)

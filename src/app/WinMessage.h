@@ -53,8 +53,8 @@ public:
 
     // A question with an action button, an alternate button (none when its caption is empty) and a cancel button,
     // the default; modal for the whole application, its text plain.
-    // `about` names what the answer acts on (the rows, files or symbols of the press): with the asker and the words it
-    // is the question's identity.
+    // `about` names what the answer acts on (the rows, files or symbols of the press), given by every caller: with the
+    // asker and the words it is the question's identity.
     struct Question {
         QString text, action, alternate;
         IconKind icon = IconKind::None;
@@ -69,12 +69,15 @@ public:
     // A step of `context` that must not run under a message (a restore, whose notice says the program will close):
     // `step` runs at once when no message is open or waits, else from the event loop once those asked for before it
     // have been shown and closed. Asked again before it ran, the later step takes its place. Dropped once `context`
-    // has closed: its window tells the user what was not done.
+    // has closed (the window that asked says what it gave up).
     static void inTurn(QObject *context, const Then &step);
     // For a step that ends the program (a restore putting its backup in place): `step` runs once every message
     // that only tells, open or waiting, has been shown and closed, ahead of the questions and steps waiting, so that
     // nothing said is left unread behind it. At once when none is.
     static void onceTold(const Then &step);
+    // The program ends (a restore has put its backup in place): what still waits to be asked or done is dropped, as
+    // every window goes with the program. Only questions and steps can wait by then (see onceTold).
+    static void programEnded();
     // Whether a message or question is on screen or waits for its turn.
     static bool anyOpen();
     // How what follows a message runs, from the event loop: as every handler of the asking window runs, through the

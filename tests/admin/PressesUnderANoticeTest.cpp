@@ -1,16 +1,24 @@
 #include "AdminFixture.h"
 
+#include "admin/WinFollowedStockSetBackups.h"
+#include "admin/WinImportStocks.h"
+#include "backup/DatabaseBackup.h"
+#include "backup/FollowedStockSet.h"
 #include "clients/ClientFileName.h"
 #include "clients/ClientJobs.h"
 #include "marketdata/MarketDataJobs.h"
 #include "pages/marketdata/MarketDataDownloads.h"
 #include "pages/marketdata/MarketDataPage.h"
 #include "pages/marketdata/MarketDataServicePanel.h"
+#include "pages/marketdata/WinMarketDataManualEntry.h"
 #include "support/IntradayNotice.h"
 #include "support/LocalService.h"
+#include "support/ScreenClick.h"
+#include "support/TestSupport.h"
 #include "support/Wait.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -46,23 +54,23 @@ LocalService::Reply alphavantage(const httplib::Request &req)
 
 } // namespace
 
-class PressesUnderANotice;
+class UnderANotice;
 
 struct PressPair {
     const char *name;
     // Opens the window the presses are made on.
-    std::function<void(PressesUnderANotice &)> open;
+    std::function<void(UnderANotice &)> open;
     // The two presses, each with its choice of rows made first, as the user makes it.
-    std::function<void(PressesUnderANotice &)> first, second;
+    std::function<void(UnderANotice &)> first, second;
     // The questions, in the order they must come.
     QStringList asked;
     // What the user answers to a question (its text), and what the user waits for before answering it (a question
     // read while an earlier answer's run goes on).
     std::function<QString(const QString &question)> answer;
-    std::function<bool(PressesUnderANotice &, const QString &question)> readyToAnswer;
+    std::function<bool(UnderANotice &, const QString &question)> readyToAnswer;
     // What each answer did, once all are in.
-    std::function<bool(PressesUnderANotice &)> done;
-    std::function<void(PressesUnderANotice &)> check;
+    std::function<bool(UnderANotice &)> done;
+    std::function<void(UnderANotice &)> check;
 };
 
 std::ostream &operator<<(std::ostream &out, const PressPair &p)
@@ -70,12 +78,18 @@ std::ostream &operator<<(std::ostream &out, const PressPair &p)
     return out << p.name;
 }
 
-class PressesUnderANotice : public AdminFixture, public ::testing::WithParamInterface<PressPair>
+class UnderANotice : public AdminFixture
 {
 public:
+    using AdminFixture::clickRow;
     using AdminFixture::docFiles;
+    using AdminFixture::openAdmin;
     using AdminFixture::press;
+    using AdminFixture::writeDoc;
+    using WinMainFixture::addClient;
     using WinMainFixture::boxes;
+    using WinMainFixture::db;
+    using WinMainFixture::openTrade;
     using WinMainFixture::window;
 
     void SetUp() override
@@ -149,6 +163,10 @@ public:
     QString annKey;
 };
 
+class PressesUnderANotice : public UnderANotice, public ::testing::WithParamInterface<PressPair>
+{
+};
+
 TEST_P(PressesUnderANotice, EachPressIsAskedInItsTurnAndEachAnswerActsOnce)
 {
     const PressPair &p = GetParam();
@@ -216,106 +234,104 @@ QString dividendQuestion()
 {
     return QStringLiteral("Download dividends for these symbols from Alphavantage? \n\nAA,IBM,KO");
 }
-void pressPrices(PressesUnderANotice &f)
+void pressPrices(UnderANotice &f)
 {
     f.press(f.marketData().downloads->TAB_MarketData_CanBtn_LoadDownloadPrice);
 }
-void pressDividends(PressesUnderANotice &f)
+void pressDividends(UnderANotice &f)
 {
     f.press(f.marketData().downloads->TAB_MarketData_CanBtn_LoadDownloadDividends);
 }
-bool downloadsEnded(PressesUnderANotice &f, int quotes, int dividends)
+bool downloadsEnded(UnderANotice &f, int quotes, int dividends)
 {
     return f.requests(QStringLiteral("GLOBAL_QUOTE")) >= quotes &&
            f.requests(QStringLiteral("DIVIDENDS")) >= dividends && !f.window->marketDataJobs().webJobRunning();
 }
-std::function<void(PressesUnderANotice &)> deleteBackup(const QString &file)
+std::function<void(UnderANotice &)> deleteBackup(const QString &file)
 {
-    return [file](PressesUnderANotice &f) {
+    return [file](UnderANotice &f) {
         WinBackups *w = WinBackups::existing();
         f.pressOnRow(w, file, w->canBtn_DeleteBackups);
     };
 }
-std::function<void(PressesUnderANotice &)> onClientFiles(const QString &file, bool import)
+std::function<void(UnderANotice &)> onClientFiles(const QString &file, bool import)
 {
-    return [file, import](PressesUnderANotice &f) {
+    return [file, import](UnderANotice &f) {
         WinClientFiles *w = WinClientFiles::existing();
-        f.pressOnRow(w, PressesUnderANotice::clientFile(file),
+        f.pressOnRow(w, UnderANotice::clientFile(file),
                      import ? w->canBtn_ImportSelected : w->canBtn_DeleteSelectedExports);
     };
 }
 
 const std::vector<PressPair> kPairs = {
     {"MarketDataPricesThenDividends",
-     [](PressesUnderANotice &f) { f.openMarketData(); },
+     [](UnderANotice &f) { f.openMarketData(); },
      pressPrices,
      pressDividends,
      {priceQuestion(), dividendQuestion()},
      downloadAnswer,
      {},
-     [](PressesUnderANotice &f) { return downloadsEnded(f, 3, 3); },
-     [](PressesUnderANotice &f) {
+     [](UnderANotice &f) { return downloadsEnded(f, 3, 3); },
+     [](UnderANotice &f) {
          EXPECT_EQ(f.requests(QStringLiteral("GLOBAL_QUOTE")), 3);
          EXPECT_EQ(f.requests(QStringLiteral("DIVIDENDS")), 3);
      }},
     {"MarketDataPricesTwice",
-     [](PressesUnderANotice &f) { f.openMarketData(); },
+     [](UnderANotice &f) { f.openMarketData(); },
      pressPrices,
      pressPrices,
      {priceQuestion()},
      downloadAnswer,
      {},
-     [](PressesUnderANotice &f) { return downloadsEnded(f, 3, 0); },
-     [](PressesUnderANotice &f) {
+     [](UnderANotice &f) { return downloadsEnded(f, 3, 0); },
+     [](UnderANotice &f) {
          EXPECT_EQ(f.requests(QStringLiteral("GLOBAL_QUOTE")), 3);
          EXPECT_EQ(f.requests(QStringLiteral("DIVIDENDS")), 0);
      }},
     {"BackupsDeleteOnRowOneThenOnRowTwo",
-     [](PressesUnderANotice &f) { f.openBackupsWithTwoFiles(); },
+     [](UnderANotice &f) { f.openBackupsWithTwoFiles(); },
      deleteBackup(kBackupA),
      deleteBackup(kBackupB),
      {kDeleteBackups, kDeleteBackups},
      deleteAnswer,
      {},
-     [](PressesUnderANotice &f) { return f.docFiles(QStringLiteral("backup")).isEmpty(); },
-     [](PressesUnderANotice &f) { EXPECT_TRUE(f.boxes.isEmpty()) << f.boxes.join('\n').toStdString(); }},
+     [](UnderANotice &f) { return f.docFiles(QStringLiteral("backup")).isEmpty(); },
+     [](UnderANotice &f) { EXPECT_TRUE(f.boxes.isEmpty()) << f.boxes.join('\n').toStdString(); }},
     {"BackupsDeleteOnTheSameRowTwice",
-     [](PressesUnderANotice &f) { f.openBackupsWithTwoFiles(); },
+     [](UnderANotice &f) { f.openBackupsWithTwoFiles(); },
      deleteBackup(kBackupA),
      deleteBackup(kBackupA),
      {kDeleteBackups},
      deleteAnswer,
      {},
-     [](PressesUnderANotice &f) { return !f.docFiles(QStringLiteral("backup")).contains(kBackupA); },
-     [](PressesUnderANotice &f) { EXPECT_EQ(f.docFiles(QStringLiteral("backup")), QStringList{kBackupB}); }},
+     [](UnderANotice &f) { return !f.docFiles(QStringLiteral("backup")).contains(kBackupA); },
+     [](UnderANotice &f) { EXPECT_EQ(f.docFiles(QStringLiteral("backup")), QStringList{kBackupB}); }},
     {"ClientFilesImportThenDelete",
-     [](PressesUnderANotice &f) { f.openClientFilesWithTwoFiles(); },
+     [](UnderANotice &f) { f.openClientFilesWithTwoFiles(); },
      onClientFiles(kAnn, true),
      onClientFiles(kBob, false),
      {kImportChoice, kDeleteClientFiles},
      [](const QString &q) { return q == kImportChoice ? kDeleteThenImport : QStringLiteral("Delete"); },
      // The deletion is read while the import runs, and answered once it has ended.
-     [](PressesUnderANotice &f, const QString &q) {
+     [](UnderANotice &f, const QString &q) {
          return q == kImportChoice || f.boxes.contains(QStringLiteral("Complete"));
      },
-     [](PressesUnderANotice &f) {
-         return !f.docFiles(QStringLiteral("client")).contains(PressesUnderANotice::clientFile(kBob));
-     },
-     [](PressesUnderANotice &f) {
+     [](UnderANotice &f) { return !f.docFiles(QStringLiteral("client")).contains(UnderANotice::clientFile(kBob)); },
+     [](UnderANotice &f) {
          EXPECT_EQ(f.annShares(), 10) << "Ann's file imported";
-         EXPECT_EQ(f.docFiles(QStringLiteral("client")), QStringList{PressesUnderANotice::clientFile(kAnn)});
+         EXPECT_EQ(f.docFiles(QStringLiteral("client")), QStringList{UnderANotice::clientFile(kAnn)});
          EXPECT_EQ(f.docFiles(QStringLiteral("backup")).size(), 1) << "one import, one backup before it";
          EXPECT_EQ(f.boxes, QStringList{QStringLiteral("Complete")});
      }},
     {"ClientFilesImportTwice",
-     [](PressesUnderANotice &f) { f.openClientFilesWithTwoFiles(); },
+     [](UnderANotice &f) { f.openClientFilesWithTwoFiles(); },
      onClientFiles(kAnn, true),
      onClientFiles(kAnn, true),
      {kImportChoice},
      [](const QString &) { return kDeleteThenImport; },
      {},
-     [](PressesUnderANotice &f) { return f.boxes.contains(QStringLiteral("Complete")); },
-     [](PressesUnderANotice &f) {
+     [](UnderANotice &f) { return f.boxes.contains(QStringLiteral("Complete")); },
+     [](UnderANotice &f) {
          EXPECT_EQ(f.annShares(), 10);
          EXPECT_EQ(f.docFiles(QStringLiteral("backup")).size(), 1);
          EXPECT_EQ(f.boxes, QStringList{QStringLiteral("Complete")});
@@ -326,3 +342,279 @@ const std::vector<PressPair> kPairs = {
 
 INSTANTIATE_TEST_SUITE_P(Windows, PressesUnderANotice, ::testing::ValuesIn(kPairs),
                          [](const ::testing::TestParamInfo<PressPair> &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- a restore under a notice
+
+namespace
+{
+
+const QString kGivenUp = QStringLiteral("The restore was given up as its window closed while it waited: the data is as "
+                                        "it was. Not restored: mervolin.db_2024-01-05_13:45:10.000.backup");
+
+// The question on screen, if one is.
+QMessageBox *questionShown()
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    return box && box->isVisible() && box->objectName() == QStringLiteral("MessageDialog") ? box : nullptr;
+}
+
+} // namespace
+
+class RestoreUnderANotice : public UnderANotice
+{
+protected:
+    // A backup of the data as it is now, chosen in the Backups window, with the notice open.
+    void chooseBackup()
+    {
+        const DatabaseBackup::Result r = DatabaseBackup::write(app.p_db, app.p_db_file, app.p_dbKey, docs(),
+                                                               QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10)));
+        ASSERT_TRUE(r.ok()) << r.error.toStdString();
+        backup = QFileInfo(r.path).fileName();
+        backupBytes = TestFiles::read(r.path);
+        follow(QStringLiteral("LATER")); // the data then changes: the restore is seen
+        notice = intradayNotice(*window, files.path());
+        ASSERT_TRUE(notice);
+        press(openAdmin()->Client_CanBtn_Backups);
+        w = WinBackups::existing();
+        ASSERT_TRUE(w);
+        clickRow(w->DataView_FileNames, rowOf(w.data(), backup));
+        WAIT_TRUE(w->canBtn_RestoreMyData->isEnabled() && w->canBtn_DeleteBackups->isEnabled());
+    }
+
+    QPointer<WinBackups> w;
+    QTemporaryDir files;
+    QPointer<WinMessage> notice;
+    QString backup;
+    QByteArray backupBytes;
+};
+
+// Restore My Data and then Delete Backup on the same row while the notice is open: once the user has closed the notice,
+// the restore's turn comes first and its own notice with it, before the deletion's question; its OK puts the backup
+// in place and ends the program, with nothing said left waiting behind it.
+TEST_F(RestoreUnderANotice, ARestoreThenADeleteOnItsRowTheRestoresNoticeComesInItsTurn)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseBackup());
+    press(w->canBtn_RestoreMyData);
+    EXPECT_EQ(w->LabelWaiting->text(), QStringLiteral("Waiting for the open message to be closed…"));
+    press(w->canBtn_DeleteBackups);
+    clickOk(notice);
+    WAIT_TRUE_FOR((WinMessage::current() && WinMessage::current() != notice.data()) || questionShown(), 30000);
+    ASSERT_FALSE(questionShown()) << "asked before the restore's notice: " << questionShown()->text().toStdString();
+    QPointer<WinMessage> restoreNotice = WinMessage::current();
+    ASSERT_TRUE(restoreNotice);
+    EXPECT_EQ(restoreNotice->windowTitle(), QStringLiteral("Restore"));
+    EXPECT_EQ(ends, 0) << "the program waits for the notice's OK";
+    clickOk(restoreNotice);
+    WAIT_EQ_FOR(ends, 1, 20000);
+    EXPECT_FALSE(questionShown()) << "asked before the program's end";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_EQ(TestFiles::read(app.p_db_file), backupBytes);
+    QTest::qWait(100);
+    EXPECT_FALSE(questionShown()) << "nothing is asked once the program has ended";
+}
+
+// A restore waiting for the open notice, its window then closed by the user, is given up: the user is told, and
+// nothing is restored or saved once the notice closes.
+TEST_F(RestoreUnderANotice, ARestoreWaitingForAMessageIsGivenUpWithItsWindowAndTheUserIsTold)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseBackup());
+    const QByteArray before = TestFiles::read(app.p_db_file);
+    press(w->canBtn_RestoreMyData);
+    EXPECT_TRUE(w->LabelWaiting->isVisible());
+    w->close();
+    clickOk(notice);
+    WAIT_TRUE_FOR(!WinMessage::anyOpen(), 20000);
+    QTest::qWait(100);
+    EXPECT_EQ(boxes, QStringList{kGivenUp});
+    EXPECT_EQ(WinMessage::current(), nullptr) << "no restore notice";
+    EXPECT_EQ(ends, 0);
+    ASSERT_TRUE(db().isOpen());
+    EXPECT_EQ(docFiles(QStringLiteral("backup")), QStringList{backup}) << "nothing saved for a restore";
+    EXPECT_EQ(TestFiles::read(app.p_db_file), before);
+}
+
+// ---------------------------------------------------------------- a notice with a modal window
+
+namespace
+{
+
+struct ModalWindow {
+    const char *name;
+    // Brings the window up; returns once it has closed.
+    std::function<void(UnderANotice &)> open;
+    // The window, once it is up.
+    std::function<QDialog *()> shown;
+    std::function<void(QDialog *)> close;
+};
+
+std::ostream &operator<<(std::ostream &out, const ModalWindow &m)
+{
+    return out << m.name;
+}
+
+const std::vector<ModalWindow> kModalWindows = {
+    {"ManualEntry",
+     [](UnderANotice &f) {
+         f.openMarketData();
+         f.press(f.marketData().downloads->TAB_MarketData_CanBtn_EnterPriceManually);
+     },
+     []() -> QDialog * { return WinMarketDataManualEntry::existing(); }, [](QDialog *m) { m->reject(); }},
+    {"ImportChoices",
+     [](UnderANotice &f) {
+         const QString name = QStringLiteral("FollowedStocks_2024-01-05_13.45.10.123.followedStocks");
+         f.writeDoc(name, FollowedStockSet::encode({{"res F", "ana F", "KO", "12.25", "from file"}}));
+         f.press(f.openAdmin()->Client_CanBtn_FollowedStockSetBackups);
+         WinFollowedStockSetBackups *w = WinFollowedStockSetBackups::existing();
+         ASSERT_TRUE(w);
+         f.pressOnRow(w, name, w->canBtn_ImportSelected);
+     },
+     []() -> QDialog * { return qobject_cast<WinImportStocks *>(QApplication::activeModalWidget()); },
+     [](QDialog *m) { static_cast<WinImportStocks *>(m)->Button_Cancel->click(); }},
+};
+
+} // namespace
+
+class NoticeOnAModalWindow : public UnderANotice, public ::testing::WithParamInterface<ModalWindow>
+{
+};
+
+// A notice open when a modal window comes up goes with that window, on top of it: the user's click where its OK
+// shows closes it, though the modal window holds back the input of every other window.
+TEST_P(NoticeOnAModalWindow, TheNoticeTakesTheClickWhereItsOkShows)
+{
+    const ModalWindow &modal = GetParam();
+    QTemporaryDir files;
+    QPointer<WinMessage> notice = intradayNotice(*window, files.path());
+    ASSERT_TRUE(notice);
+    bool reached = false;
+    bool closedByClick = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QDialog *m = modal.shown();
+        if (!m || !m->isVisible() || !notice || notice->parentWidget() != m || !notice->isVisible())
+            return;
+        user.stop();
+        reached = true;
+        if (QTest::qWaitForWindowExposed(notice)) {
+            clickWhereShown(notice->OK_Button);
+            closedByClick = QTest::qWaitFor([&] { return !notice || !notice->isVisible(); }, 5000);
+        }
+        modal.close(m);
+    });
+    user.start(10);
+    modal.open(*this);
+    WAIT_TRUE_FOR(reached || !user.isActive(), 30000);
+    EXPECT_TRUE(reached) << "the notice went with the window";
+    EXPECT_TRUE(closedByClick) << "the click on its OK closed it";
+    if (notice)
+        notice->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, NoticeOnAModalWindow, ::testing::ValuesIn(kModalWindows),
+                         [](const ::testing::TestParamInfo<ModalWindow> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------- a box, then the window's close
+
+namespace
+{
+
+struct BoxThenClose {
+    const char *name;
+    QString box; // its text, or its title
+    // Leads to the box (the manual entry window's own press runs inside its modal loop).
+    std::function<void(UnderANotice &)> act;
+    std::function<QWidget *()> window;
+};
+
+std::ostream &operator<<(std::ostream &out, const BoxThenClose &b)
+{
+    return out << b.name;
+}
+
+// The one-client export window on its first row, its button ready.
+void exportOnFirstRow(UnderANotice &f)
+{
+    f.press(f.openAdmin()->Client_CanBtn_ClientFiles);
+    ASSERT_TRUE(WinClientFiles::existing());
+    f.press(WinClientFiles::existing()->canBtn_ExportSingleClient);
+    WinBackupSingleClient *w = WinBackupSingleClient::existing();
+    ASSERT_TRUE(w);
+    f.clickRow(w->DataView_Clients, 0);
+    WAIT_TRUE(w->canBtn_ExportSingleClient->isEnabled() && !w->Timer_updateButton->isRunning());
+    f.press(w->canBtn_ExportSingleClient);
+}
+
+const std::vector<BoxThenClose> kBoxesThenClose = {
+    {"ManualEntrySaved", QStringLiteral("Saved"),
+     [](UnderANotice &f) {
+         f.openMarketData();
+         whenShown<WinMarketDataManualEntry>([&f](WinMarketDataManualEntry *m) {
+             QTest::keyClicks(m->ManualEntry_TextField_Symbol, QStringLiteral("KO"));
+             // Stored meanwhile by another writer, then the date the user retypes gives way to the user's.
+             f.db().exec(QStringLiteral(
+                 "UPDATE all_MarketData SET priceClose = '400', priceDate = '2024-05-15' WHERE symbol = 'KO'"));
+             m->ManualEntry_TextField_PriceDate->clear();
+             QTest::keyClicks(m->ManualEntry_TextField_PriceDate, QStringLiteral("2024-05-10"));
+             f.press(m->ManualEntry_CanBtn_Save);
+         });
+         f.press(f.marketData().downloads->TAB_MarketData_CanBtn_EnterPriceManually);
+     },
+     []() -> QWidget * { return WinMarketDataManualEntry::existing(); }},
+    {"OneClientExportComplete", QStringLiteral("Complete"),
+     [](UnderANotice &f) {
+         const QString key = f.addClient(QStringLiteral("ann@example.com"));
+         f.openTrade(key, QStringLiteral("A_1"), QStringLiteral("KO"), QStringLiteral("10"), QStringLiteral("100"));
+         exportOnFirstRow(f);
+     },
+     []() -> QWidget * { return WinBackupSingleClient::existing(); }},
+    {"OneClientExportOfTheDemoAccount", QStringLiteral("The demo account cannot be backed up."),
+     [](UnderANotice &f) {
+         // The demo account's e-mail but for its letter case, as an old import could leave it.
+         f.db().exec(QStringLiteral("INSERT INTO user_Clients (email, key, selected) VALUES (?, ?, 'False')"),
+                     {App::demoAccountEmail().toUpper(), App::m_1_createClientKey(QStringLiteral("x"))});
+         exportOnFirstRow(f);
+     },
+     []() -> QWidget * { return WinBackupSingleClient::existing(); }},
+};
+
+} // namespace
+
+class BoxThenItsWindowsClose : public UnderANotice, public ::testing::WithParamInterface<BoxThenClose>
+{
+};
+
+// What a window tells as it finishes is read on it: the box shows while the window is still open, and the window
+// closes once the user has closed the box.
+TEST_P(BoxThenItsWindowsClose, TheBoxIsReadWhileItsWindowIsOpenAndTheWindowThenCloses)
+{
+    const BoxThenClose &c = GetParam();
+    window->messageBoxHook = nullptr; // the boxes as the user meets them
+    bool shown = false;
+    bool windowOpenUnderIt = false;
+    QPointer<QWidget> underIt;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || (box->text() != c.box && box->windowTitle() != c.box) ||
+            !QTest::qWaitForWindowExposed(box))
+            return;
+        user.stop();
+        shown = true;
+        underIt = c.window();
+        windowOpenUnderIt = underIt && underIt->isVisible();
+        clickWhereShown(box->button(QMessageBox::Ok));
+    });
+    user.start(10);
+    c.act(*this);
+    WAIT_TRUE_FOR(shown, 30000);
+    EXPECT_TRUE(windowOpenUnderIt) << "the window was open while the box was read";
+    WAIT_TRUE_FOR(!underIt || !underIt->isVisible(), 20000);
+    EXPECT_FALSE(WinMessage::anyOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, BoxThenItsWindowsClose, ::testing::ValuesIn(kBoxesThenClose),
+                         [](const ::testing::TestParamInfo<BoxThenClose> &info) {
+                             return std::string(info.param.name);
+                         });
