@@ -3,6 +3,7 @@
 #include "admin/AdminButtons.h"
 #include "app/App.h"
 #include "app/UserParameters.h"
+#include "app/WinMessage.h"
 #include "clients/ClientAccounts.h"
 #include "clients/ClientFileName.h"
 #include "clients/ClientJobs.h"
@@ -171,6 +172,14 @@ void WinBackupSingleClient::Timer_DataView_Clients_UpdateFontSize_Action()
 
 // ---------------------------------------------------------------- the export
 
+void WinBackupSingleClient::closeOnceRead(const QString &text)
+{
+    // The box is told whatever the user does meanwhile; the window goes once it has been closed, as what it says
+    // is about this window.
+    m_host.showMessageBox(text);
+    WinMessage::inTurn(this, [this] { close(); });
+}
+
 bool WinBackupSingleClient::canBtn_ExportSingleClient_MouseDown(int, int)
 {
     if (Thread_m_0_EncryptAndWriteToFile->isRunning())
@@ -186,8 +195,7 @@ bool WinBackupSingleClient::canBtn_ExportSingleClient_MouseDown(int, int)
     if (email.isEmpty())
         return false;
     if (email.compare(App::demoAccountEmail(), Qt::CaseInsensitive) == 0) {
-        m_host.showMessageBox(QStringLiteral("The demo account cannot be backed up."));
-        close();
+        closeOnceRead(QStringLiteral("The demo account cannot be backed up."));
         return false;
     }
     // The job reads the client on its own connection and writes the file: the window answers meanwhile, and
@@ -227,9 +235,8 @@ void WinBackupSingleClient::Thread_m_0_EncryptAndWriteToFile_UserInterfaceUpdate
             m_host.showMessageBox(report.text);
             break;
         }
-        m_host.showMessageBox(QStringLiteral("Complete"));
         emit fileWritten();
-        close();
+        closeOnceRead(QStringLiteral("Complete"));
         break;
     case Kind::Status:
     case Kind::Refused:

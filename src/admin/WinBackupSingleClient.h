@@ -57,4 +57,6 @@ private:
     friend class AdminWindow;
     explicit WinBackupSingleClient(PageHost &host);
     static QList<FormControl> controls();
+    // The box with `text`, then this window's close once the user has closed it.
+    void closeOnceRead(const QString &text);
 };

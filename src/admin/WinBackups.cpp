@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace
 {
 
@@ -118,6 +120,7 @@ WinBackups::WinBackups(PageHost &host)
     FORM_ON(m_form, WinBackups, canBtn_DeleteBackups, MouseDown);
     FORM_ON(m_form, WinBackups, Timer_updateButtons, Action);
     m_form.finish();
+    connect(this, &FileWindow::closed, this, &WinBackups::restoreGivenUp);
 }
 
 // ---------------------------------------------------------------- opening, closing, resizing
@@ -223,21 +226,24 @@ void WinBackups::restoreBackup(App &a, const QString &name, const Say &say,
         finished(false);
         return;
     }
-    // The backup goes in place only once the user has closed the notice, whichever way.
+    // The backup goes in place only once the user has closed the notice, whichever way, and has read what else was
+    // said meanwhile: the program ends with it.
     say.window(QStringLiteral("Restore"), restoreNotice(name), QStringLiteral("Information"),
                [&a, ready, say, finished] {
-                   // The notice is modal, so no job can be started from a window meanwhile; should one run all the
-                   // same, the database is not replaced under it.
-                   if (refusedWhileJobsRun(QStringLiteral("A restore"), say.box)) {
+                   WinMessage::onceTold([&a, ready, say, finished] {
+                       // The notice is modal, so no job can be started from a window meanwhile; should one run all
+                       // the same, the database is not replaced under it.
+                       if (refusedWhileJobsRun(QStringLiteral("A restore"), say.box)) {
+                           finished(false);
+                           return;
+                       }
+                       if (ready->putInPlace(a.p_db)) {
+                           finished(true);
+                           return;
+                       }
+                       say.box(ready->error());
                        finished(false);
-                       return;
-                   }
-                   if (ready->putInPlace(a.p_db)) {
-                       finished(true);
-                       return;
-                   }
-                   say.box(ready->error());
-                   finished(false);
+                   });
                });
 }
 
@@ -252,12 +258,24 @@ bool WinBackups::canBtn_RestoreMyData_MouseDown(int, int)
         return false;
     StepGate::Step step;
     step.what = QStringLiteral("A restore");
+    m_restoreWaits = true;
     // The recalculation running is no refusal: the restore waits for its end, the band saying so.
     const QString refused = StepGate::whenFree(
         step, this, [this](const QString &text) { showWaiting(text); }, [this] { restore(); });
-    if (!refused.isEmpty())
+    if (!refused.isEmpty()) {
+        m_restoreWaits = false;
         m_host.showMessageBox(refused);
+    }
     return false;
+}
+
+void WinBackups::restoreGivenUp()
+{
+    // Closing the window is the way to call off a restore that waits: said, so that no press goes unanswered.
+    if (std::exchange(m_restoreWaits, false))
+        m_host.showMessageBox(QStringLiteral("The restore was given up as its window closed while it waited: the "
+                                             "data is as it was. Not restored: %1")
+                                  .arg(BackupFileList::shownName(m_restoreName)));
 }
 
 void WinBackups::restore()
@@ -266,9 +284,10 @@ void WinBackups::restore()
         showWaiting(QStringLiteral("Waiting for the open message to be closed…"));
     else
         showWaiting({});
-    // Taken up once no message is open: a press meanwhile only changes the backup it restores. Closing the window
-    // gives it up.
+    // Taken up now, or once no message is open: a press meanwhile only changes the backup it restores. Closing the
+    // window meanwhile gives it up (restoreGivenUp says so).
     WinMessage::inTurn(this, [this] {
+        m_restoreWaits = false;
         showWaiting({});
         // The main window tells: it outlives this one.
         PageHost *host = &m_host;
@@ -279,6 +298,7 @@ void WinBackups::restore()
         guarded([this, &say] {
             restoreBackup(app(), m_restoreName, say, [self = QPointer<WinBackups>(this)](bool inPlace) {
                 if (inPlace) {
+                    WinMessage::programEnded();
                     endProgram()();
                     return;
                 }
@@ -301,7 +321,7 @@ bool WinBackups::canBtn_DeleteBackups_MouseDown(int, int)
 {
     const QStringList names = m_list->selectedFileNames();
     MessageDialog::ask(this, QStringLiteral("Are you sure you want to delete these backups?"), QStringLiteral("Delete"),
-                       MessageDialog::Icon::None, [this, names](bool yes) {
+                       MessageDialog::Icon::None, names, [this, names](bool yes) {
                            if (yes)
                                removeFiles(names, [this] { m_dataView_refresh(); });
                            Timer_updateButtons->restart();

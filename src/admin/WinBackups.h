@@ -89,7 +89,10 @@ private:
     void restore();
     // The band above the list says what a press waits for; empty hides it.
     void showWaiting(const QString &text);
+    // At the window's close: a restore still waiting is given up, and the user told.
+    void restoreGivenUp();
 
     FileListGrid *m_list = nullptr;
-    QString m_restoreName; // the backup of the last Restore press
+    QString m_restoreName;       // the backup of the last Restore press
+    bool m_restoreWaits = false; // pressed, not yet begun (waiting for the recalculation's end or an open message)
 };

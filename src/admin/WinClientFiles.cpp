@@ -227,27 +227,44 @@ bool WinClientFiles::canBtn_ImportSelected_MouseDown(int, int)
     // An import changes the database under its own backup: not while a download or another file job runs, as
     // neither Backup My Data nor Restore does. The recalculation is no refusal: the job waits for its end at its
     // entry, its status line saying so.
-    if (const QString refused = StepGate::refusal(fileStep(QStringLiteral("An import"), true)); !refused.isEmpty()) {
-        m_host.showMessageBox(refused + QStringLiteral("\nNothing was imported."));
+    if (importRefused())
         return false;
-    }
-    p_selectedClientsAsArray = m_list->selectedFileNames();
-    ProgressBar_ClientPtr->setMaximum(std::max<int>(1, int(p_selectedClientsAsArray.size())));
-    ProgressBar_ClientPtr->setValue(0);
-    ProgressBar_ClientPtr->repaint();
-
+    const QStringList names = m_list->selectedFileNames();
+    handOver(names);
     MessageDialog::choose(
         this, QStringLiteral("Select desired action.\nNote: A backup will be done prior to importing."),
         QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records."),
-        QStringLiteral("Delete then import each client."), MessageDialog::Icon::None,
-        [this](MessageDialog::Choice choice) { importChosen(choice); });
+        QStringLiteral("Delete then import each client."), MessageDialog::Icon::None, names,
+        [this, names](MessageDialog::Choice choice) { importChosen(choice, names); });
     return false;
 }
 
-void WinClientFiles::importChosen(MessageDialog::Choice choice)
+bool WinClientFiles::importRefused()
+{
+    if (const QString refused = StepGate::refusal(fileStep(QStringLiteral("An import"), true)); !refused.isEmpty()) {
+        m_host.showMessageBox(refused + QStringLiteral("\nNothing was imported."));
+        return true;
+    }
+    return false;
+}
+
+void WinClientFiles::handOver(const QStringList &names)
+{
+    p_selectedClientsAsArray = names;
+    ProgressBar_ClientPtr->setMaximum(std::max<int>(1, int(p_selectedClientsAsArray.size())));
+    ProgressBar_ClientPtr->setValue(0);
+    ProgressBar_ClientPtr->repaint();
+}
+
+void WinClientFiles::importChosen(MessageDialog::Choice choice, const QStringList &chosen)
 {
     if (choice == MessageDialog::Choice::Cancel)
         return;
+    // Answered in its turn: a job started by an earlier answer may run by now.
+    if (importRefused())
+        return;
+    // The files of this press, which a later press's hand-over may have replaced meanwhile.
+    handOver(chosen);
     // The mode goes with this job only.
     const ClientImport::Mode mode =
         choice == MessageDialog::Choice::Alternate ? ClientImport::Mode::DeleteThenImport : ClientImport::Mode::Merge;
@@ -274,7 +291,7 @@ bool WinClientFiles::canBtn_DeleteSelectedExports_MouseDown(int, int)
 {
     const QStringList names = m_list->selectedFileNames();
     MessageDialog::ask(this, QStringLiteral("Confirm delete of these client backups."), QStringLiteral("Delete"),
-                       MessageDialog::Icon::None, [this, names](bool yes) {
+                       MessageDialog::Icon::None, names, [this, names](bool yes) {
                            if (yes)
                                removeFiles(names, [this] { m_dataView_refresh(); });
                            Timer_updateButtons->restart();

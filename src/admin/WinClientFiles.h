@@ -101,7 +101,12 @@ private:
     // The bars and labels at rest, after a job.
     void restProgressArea();
     // The import the user chose in the question (or none).
-    void importChosen(MessageDialog::Choice choice);
+    // True (after telling the user) when an import cannot be done now.
+    bool importRefused();
+    // The import's hand-over: the files chosen and the bar counting them.
+    void handOver(const QStringList &names);
+    // The user's answer to the import of the files `chosen` at its press.
+    void importChosen(MessageDialog::Choice choice, const QStringList &chosen);
 
     FileListGrid *m_list = nullptr;
 };

@@ -241,7 +241,7 @@ bool WinFollowedStockSetBackups::canBtn_DeleteSelectedExports_MouseDown(int, int
 {
     const QStringList names = m_list->selectedFileNames();
     MessageDialog::ask(this, QStringLiteral("Confirm delete of these followed stocks exports."),
-                       QStringLiteral("Delete"), MessageDialog::Icon::None, [this, names](bool yes) {
+                       QStringLiteral("Delete"), MessageDialog::Icon::None, names, [this, names](bool yes) {
                            if (yes)
                                removeFiles(names, [this] { m_dataView_refresh(); });
                            Timer_updateButtons->restart();

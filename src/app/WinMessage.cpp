@@ -44,6 +44,8 @@ const QChar kSoftBreak(0x200B); // zero width space: a break point that shows no
 struct Turn {
     enum class Kind { Message, Question, Step } kind = Kind::Message;
     QPointer<QObject> asker; // the window (or part of one) that asked, when one did
+    // A question's own words and what its answer acts on: one press asks it, the same press again adds nothing.
+    QStringList identity;
     bool asked = false;
     bool askerShown = false;   // the asker's window was on screen when it asked: hidden since, it has closed
     bool follows = false;      // an answer or a step follows: dropped once the asker has closed
@@ -65,7 +67,35 @@ std::deque<Turn> &waiting()
 bool isOpen = false;
 Turn::Kind openKind = Turn::Kind::Message;
 QPointer<QObject> openAsker;
+QStringList openIdentity;
 bool nextPosted = false;
+// While what follows a turn runs (a step's work, a message's `then`, a question's answer): what it asks for belongs
+// to that turn and comes before what waited behind it. `ownTurns` counts those of its turns still at the front of
+// the queue; -1 outside.
+int ownTurns = -1;
+QPointer<QObject> followingAsker;
+
+// What follows a turn, its own messages and questions put ahead of the waiting ones.
+class Following
+{
+public:
+    explicit Following(QObject *asker) : m_outer(std::exchange(ownTurns, 0)), m_outerAsker(followingAsker)
+    {
+        followingAsker = asker;
+    }
+    ~Following()
+    {
+        // An outer turn's later ones go behind those of this one.
+        ownTurns = m_outer < 0 ? -1 : m_outer + ownTurns;
+        followingAsker = m_outerAsker;
+    }
+    Following(const Following &) = delete;
+    Following &operator=(const Following &) = delete;
+
+private:
+    int m_outer;
+    QPointer<QObject> m_outerAsker;
+};
 
 bool askerClosed(const Turn &t)
 {
@@ -112,12 +142,16 @@ void showNext()
     while (!isOpen && !waiting().empty()) {
         Turn t = std::move(waiting().front());
         waiting().pop_front();
+        if (ownTurns > 0)
+            --ownTurns;
         if (t.follows && askerClosed(t))
             continue; // its window has closed: never shown, nothing follows
-        if (t.kind == Turn::Kind::Step)
+        if (t.kind == Turn::Kind::Step) {
+            const Following following(t.asker);
             runGuarded(t.asker, t.then);
-        else
+        } else {
             openNow(std::move(t));
+        }
     }
 }
 
@@ -134,26 +168,47 @@ void postNext()
         Qt::QueuedConnection);
 }
 
-// Takes the turn now, or after the open message and those waiting before it. One question, and one step, of an asker
-// at a time: a later one takes the place of one that waits; one on screen stands.
+bool sameQuestion(const Turn &a, const Turn &b)
+{
+    return a.kind == Turn::Kind::Question && b.kind == Turn::Kind::Question && a.asked && b.asked &&
+           a.asker == b.asker && a.identity == b.identity;
+}
+
+// Takes the turn now, or after the open message and those waiting before it (after the turn's own, when what follows
+// a turn asks for it). The same question of an asker, on screen or waiting, is asked once: the press that asked it
+// again adds nothing. One step of an asker at a time: a later one takes the place of one that waits.
 void showInTurn(Turn t)
 {
-    if (t.kind != Turn::Kind::Message && t.asked) {
-        if (isOpen && openKind == t.kind && openAsker == t.asker)
+    if (t.kind == Turn::Kind::Question && t.asked) {
+        if (isOpen && openKind == Turn::Kind::Question && openAsker == t.asker && openIdentity == t.identity)
             return;
+        for (const Turn &w : waiting())
+            if (sameQuestion(w, t))
+                return;
+    }
+    if (t.kind == Turn::Kind::Step && t.asked)
         for (Turn &w : waiting())
-            if (w.kind == t.kind && w.asked && w.asker == t.asker) {
+            if (w.kind == Turn::Kind::Step && w.asked && w.asker == t.asker) {
                 w = std::move(t);
                 return;
             }
-    }
-    if (isOpen || !waiting().empty() || t.kind == Turn::Kind::Step) {
-        waiting().push_back(std::move(t));
-        if (!isOpen)
-            postNext();
+    if (!isOpen && waiting().empty()) {
+        if (t.kind != Turn::Kind::Step) {
+            openNow(std::move(t));
+        } else {
+            const Following following(t.asker);
+            runGuarded(t.asker, t.then);
+        }
         return;
     }
-    openNow(std::move(t));
+    if (ownTurns >= 0) {
+        const auto at = waiting().begin() + std::min<qsizetype>(ownTurns++, qsizetype(waiting().size()));
+        waiting().insert(at, std::move(t));
+    } else {
+        waiting().push_back(std::move(t));
+    }
+    if (!isOpen)
+        postNext();
 }
 
 // Watches an open message: its close, however it comes (a button, a key, the title bar, a hide, its parent's end),
@@ -210,9 +265,17 @@ private:
             m_host->installEventFilter(this);
         const QRect place = m_message->geometry();
         m_moving = true;
-        m_message->setParent(parent, m_message->windowFlags());
+        const Qt::WindowFlags flags = m_message->windowFlags();
+        // Shown again, a window keeps its place below the modal one where no window manager stacks it. Raised, for
+        // the window systems that stack as asked; and made anew (a child for a moment, then a window again), for
+        // those that take no raise but put a new window on top. Its keys go to it.
+        if (parent)
+            m_message->setParent(parent, Qt::Widget);
+        m_message->setParent(parent, flags);
         m_message->setGeometry(place);
         m_message->show();
+        m_message->raise();
+        m_message->activateWindow();
         m_moving = false;
     }
 
@@ -232,6 +295,7 @@ void openNow(Turn t)
     isOpen = true;
     openKind = t.kind;
     openAsker = t.asker;
+    openIdentity = t.identity;
     QDialog *message = t.make(owner);
     auto turn = std::make_shared<Turn>(std::move(t));
     new MessageWatch(message, message->parentWidget(), [turn] {
@@ -241,8 +305,11 @@ void openNow(Turn t)
             [turn] {
                 isOpen = false;
                 openAsker = nullptr;
-                if (turn->then && !(turn->follows && askerClosed(*turn)))
+                openIdentity.clear();
+                if (turn->then && !(turn->follows && askerClosed(*turn))) {
+                    const Following following(turn->asker);
                     runGuarded(turn->asker, turn->then);
+                }
                 showNext();
             },
             Qt::QueuedConnection);
@@ -493,6 +560,8 @@ void WinMessage::ask(const Question &question, QObject *context, const std::func
         if (answered)
             answered(*answer);
     });
+    t.identity = QStringList{question.text, question.action, question.alternate, QString::number(int(question.icon))} +
+                 question.about;
     t.make = [question, answer](QWidget *) -> QDialog * {
         auto *box = new QMessageBox;
         box->setAttribute(Qt::WA_DeleteOnClose);
@@ -521,6 +590,34 @@ void WinMessage::inTurn(QObject *context, const Then &step)
     Turn t = messageTurn(Turn::Kind::Step, context, false, step);
     t.follows = true;
     showInTurn(std::move(t));
+}
+
+void WinMessage::onceTold(const Then &step)
+{
+    std::deque<Turn> &queue = waiting();
+    const auto tells = [](const Turn &t) { return t.kind == Turn::Kind::Message; };
+    if (!(isOpen && openKind == Turn::Kind::Message) && std::none_of(queue.begin(), queue.end(), tells)) {
+        runGuarded(followingAsker, step);
+        return;
+    }
+    // What tells goes first, in its order; the questions and steps wait behind the step. Told more meanwhile, the
+    // step waits for that too.
+    const auto behind = std::stable_partition(queue.begin(), queue.end(), tells);
+    Turn t;
+    t.kind = Turn::Kind::Step;
+    t.asker = followingAsker; // its failure is told as that window's; it runs whatever has closed meanwhile
+    t.then = [step] { onceTold(step); };
+    const auto at = queue.insert(behind, std::move(t));
+    if (ownTurns >= 0)
+        ownTurns = std::max(ownTurns, int(at - queue.begin()) + 1);
+    if (!isOpen)
+        postNext();
+}
+
+void WinMessage::programEnded()
+{
+    waiting().clear();
+    ownTurns = ownTurns < 0 ? -1 : 0;
 }
 
 QString WinMessage::fitText(const QString &text, const QFont &font, int width, int maxHeight)

@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -22,7 +23,9 @@ class QPushButton;
 // follows a message (`then`, a question's answer) runs from the event loop once the user has closed it, whichever
 // way (its buttons, Return or Escape where they answer, the title bar, its parent's end). A message with something to
 // follow belongs to the window that asked: once that window has closed it is never shown and nothing follows.
-// A message open when a modal window comes up goes with that window, so the user can still close it.
+// A message open when a modal window comes up goes with that window, on top of it, so the user can still close it.
+// What follows a message or a step asks for (a restore's notice, an answer's report) belongs to that turn: it comes
+// before what waited behind it.
 class WinMessage : public QDialog
 {
     Q_OBJECT
@@ -50,20 +53,31 @@ public:
 
     // A question with an action button, an alternate button (none when its caption is empty) and a cancel button,
     // the default; modal for the whole application, its text plain.
+    // `about` names what the answer acts on (the rows, files or symbols of the press), given by every caller: with the
+    // asker and the words it is the question's identity.
     struct Question {
         QString text, action, alternate;
         IconKind icon = IconKind::None;
+        QStringList about;
     };
     enum class Answer { Action, Alternate, Cancel };
     // Asks in its turn; `answered` gets the user's answer from the event loop once the question has closed (a close
-    // by Escape or the title bar is Cancel). One question of `context` at a time: asked again while its question
-    // waits for an open message, the later one takes its place (the user's last press is the one asked); asked while
-    // it is on screen, nothing more is asked.
+    // by Escape or the title bar is Cancel). Each press is asked in its turn and answered once: the same question of
+    // `context` asked again while it waits or is on screen (the same press again) asks nothing more; any other waits
+    // for those before it.
     static void ask(const Question &question, QObject *context, const std::function<void(Answer)> &answered);
     // A step of `context` that must not run under a message (a restore, whose notice says the program will close):
-    // `step` runs from the event loop once no message is open and those asked for before it have been shown. Asked
-    // again before it ran, the later step takes its place.
+    // `step` runs at once when no message is open or waits, else from the event loop once those asked for before it
+    // have been shown and closed. Asked again before it ran, the later step takes its place. Dropped once `context`
+    // has closed (the window that asked says what it gave up).
     static void inTurn(QObject *context, const Then &step);
+    // For a step that ends the program (a restore putting its backup in place): `step` runs once every message
+    // that only tells, open or waiting, has been shown and closed, ahead of the questions and steps waiting, so that
+    // nothing said is left unread behind it. At once when none is.
+    static void onceTold(const Then &step);
+    // The program ends (a restore has put its backup in place): what still waits to be asked or done is dropped, as
+    // every window goes with the program. Only questions and steps can wait by then (see onceTold).
+    static void programEnded();
     // Whether a message or question is on screen or waits for its turn.
     static bool anyOpen();
     // How what follows a message runs, from the event loop: as every handler of the asking window runs, through the

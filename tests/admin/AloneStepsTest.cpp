@@ -622,9 +622,10 @@ TEST_F(AloneSteps, BesideTheRecalculationABackupIsMadeAndAnImportOrARestoreRunsA
     EXPECT_EQ(boxes.value(boxesBefore), QStringLiteral("Complete"));
     WAIT_TRUE_FOR(!jobThreadRunning(), 20000);
 
-    // A restore still waiting is given up with its window.
+    // A restore still waiting is given up with its window, and the user told.
     recalculationHeld();
     const int endsBefore = ends;
+    const qsizetype toldBefore = boxes.size();
     press(backups->canBtn_RestoreMyData);
     EXPECT_TRUE(backups->LabelWaiting->isVisible());
     backups->close();
@@ -633,6 +634,10 @@ TEST_F(AloneSteps, BesideTheRecalculationABackupIsMadeAndAnImportOrARestoreRunsA
     WAIT_TRUE_FOR(!jobs.isRunning(MarketDataJob::Recalculation), 20000);
     QTest::qWait(100);
     EXPECT_EQ(ends, endsBefore) << "no restore after its window closed";
+    ASSERT_EQ(boxes.size(), toldBefore + 1);
+    EXPECT_TRUE(
+        boxes.last().startsWith(QStringLiteral("The restore was given up as its window closed while it waited")))
+        << boxes.last().toStdString();
     selectWhatTheButtonsTake();
 
     recalculationHeld();

@@ -5,6 +5,7 @@
 #include "mainwindow/WinMain.h"
 #include "platform/MessageDialog.h"
 #include "support/FileModes.h"
+#include "support/ScreenClick.h"
 #include "support/TestSupport.h"
 #include "support/Wait.h"
 #include "support/WinMainFixture.h"
@@ -86,6 +87,22 @@ QList<QWidget *> openMessages()
 QString readText(WinMessage *w)
 {
     return w->message_Label->text().remove(QChar(0x200B));
+}
+
+// Closes a message with its OK, a box or a question with its OK or "Go" button; false when it has neither.
+bool closeAsTheUser(QWidget *w)
+{
+    if (auto *message = qobject_cast<WinMessage *>(w)) {
+        message->OK_Button->click();
+        return true;
+    }
+    if (auto *box = qobject_cast<QMessageBox *>(w))
+        for (QAbstractButton *b : box->buttons())
+            if (const QString caption = b->text().remove('&'); caption == "Go" || caption == "OK") {
+                b->click();
+                return true;
+            }
+    return false;
 }
 
 void pressOkWhenShown(Seen *seen)
@@ -338,12 +355,12 @@ TEST_F(WinMessageTest, EveryMessageAndQuestionWaitsForTheOpenOne)
          [](const QString &text) { WinMessage::showWithoutWaiting(nullptr, "Title " + text, text, "Stop", 20); }},
         {"question",
          [&answers](const QString &text) {
-             MessageDialog::ask(nullptr, text, "Go", MessageDialog::Icon::None,
+             MessageDialog::ask(nullptr, text, "Go", MessageDialog::Icon::None, {},
                                 [&answers, text](bool yes) { answers << text + (yes ? " Go" : " Cancel"); });
          }},
         {"choice",
          [&answers](const QString &text) {
-             MessageDialog::choose(nullptr, text, "Go", "Other", MessageDialog::Icon::Caution,
+             MessageDialog::choose(nullptr, text, "Go", "Other", MessageDialog::Icon::Caution, {},
                                    [&answers, text](MessageDialog::Choice c) {
                                        answers << text + (c == MessageDialog::Choice::Action ? " Go" : " Other");
                                    });
@@ -393,15 +410,7 @@ TEST_F(WinMessageTest, EveryMessageAndQuestionWaitsForTheOpenOne)
                     QTimer::singleShot(0, [&] { second.show("second"); });
                     return;
                 }
-                if (message) {
-                    message->OK_Button->click();
-                    return;
-                }
-                for (QAbstractButton *b : box->buttons())
-                    if (const QString caption = b->text().remove('&'); caption == "Go" || caption == "OK") {
-                        b->click();
-                        return;
-                    }
+                closeAsTheUser(w);
             });
             user.start(10);
             first.show("first");
@@ -460,8 +469,8 @@ TEST_F(WinMessageTest, TheQueueMovesOnHoweverTheOpenMessageCloses)
         QWidget *open = QApplication::activeModalWidget();
         ASSERT_TRUE(open && open->isVisible());
         std::optional<WinMessage::Answer> answer;
-        WinMessage::ask({QStringLiteral("next?"), QStringLiteral("Go"), QString()}, nullptr,
-                        [&](WinMessage::Answer a) { answer = a; });
+        WinMessage::ask({QStringLiteral("next?"), QStringLiteral("Go"), QString(), WinMessage::IconKind::None, {}},
+                        nullptr, [&](WinMessage::Answer a) { answer = a; });
         ASSERT_EQ(QApplication::activeModalWidget(), open) << "the question waits";
         way.close(open, parent);
         ASSERT_TRUE(QTest::qWaitFor([&] { return box() && box()->text() == QStringLiteral("next?"); }, 30000));
@@ -481,8 +490,8 @@ TEST_F(WinMessageTest, AnAnswerArrivesFromTheEventLoopOnceTheQuestionHasClosed)
 {
     std::optional<WinMessage::Answer> answer;
     bool questionGoneAtAnswer = false;
-    WinMessage::ask({QStringLiteral("Delete it?"), QStringLiteral("Delete"), QString()}, nullptr,
-                    [&](WinMessage::Answer a) {
+    WinMessage::ask({QStringLiteral("Delete it?"), QStringLiteral("Delete"), QString(), WinMessage::IconKind::None, {}},
+                    nullptr, [&](WinMessage::Answer a) {
                         answer = a;
                         questionGoneAtAnswer = !QApplication::activeModalWidget();
                     });
@@ -514,9 +523,9 @@ TEST_F(WinMessageTest, ANoticeShownUnderAModalWindowTakesTheUsersClick)
         WinMessage::showWithoutWaiting(nullptr, "Unable to read this file.", "intraday", "Stop", 20);
         QPointer<WinMessage> notice = WinMessage::current();
         if (notice && QTest::qWaitForWindowExposed(notice)) {
-            // Through the window system, which holds back the input of a window a modal one blocks.
-            const QPoint ok = notice->OK_Button->mapTo(notice, notice->OK_Button->rect().center());
-            QTest::mouseClick(notice->windowHandle(), Qt::LeftButton, {}, ok);
+            // Where the user sees its OK, through the window system, which holds back the input of a window a modal
+            // one blocks.
+            clickWhereShown(notice->OK_Button);
             closedByClick = !notice || !notice->isVisible();
         }
         if (notice)
@@ -525,6 +534,128 @@ TEST_F(WinMessageTest, ANoticeShownUnderAModalWindowTakesTheUsersClick)
     });
     modal.exec();
     EXPECT_TRUE(closedByClick);
+}
+
+// The user of the queue tests: reads what shows, in order, and closes it: a message with its OK, a box with Return, a
+// question with its action button.
+class QueueUser
+{
+public:
+    QueueUser()
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            const QList<QWidget *> open = openMessages();
+            if (open.isEmpty())
+                return;
+            QWidget *w = open.first();
+            auto *message = qobject_cast<WinMessage *>(w);
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (m_read != w) {
+                m_read = w;
+                seen << (message ? readText(message) : box->text());
+                if (whenShown)
+                    whenShown(seen.last());
+                return; // read first, closed at the next look
+            }
+            if (!closeAsTheUser(w))
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        m_poll.start(5);
+    }
+    QStringList seen;
+    std::function<void(const QString &shown)> whenShown;
+
+private:
+    QPointer<QWidget> m_read;
+    QTimer m_poll;
+};
+
+// One press asks one question: the same question of the same asker about the same things, asked again while it waits
+// (the same press again), asks nothing more; another question, or the same words about other rows, is asked in its
+// turn, in the order asked, and each answer comes once.
+TEST_F(WinMessageTest, TheSameQuestionAboutTheSameThingsIsAskedOnceAndAnyOtherInItsTurn)
+{
+    QObject asker;
+    QObject other;
+    QStringList answers;
+    const auto ask = [&](QObject *by, const QString &text, const QStringList &about) {
+        WinMessage::ask({text, QStringLiteral("Go"), QString(), WinMessage::IconKind::None, about}, by,
+                        [&answers, text, about](WinMessage::Answer a) {
+                            if (a == WinMessage::Answer::Action)
+                                answers << text + " " + about.join(',');
+                        });
+    };
+    WinMessage *notice = shownWithoutWaiting(QStringLiteral("Notice"), QStringLiteral("open"));
+    ASSERT_TRUE(notice);
+    ask(&asker, "Delete?", {"a"});
+    ask(&asker, "Delete?", {"a"}); // the same press again
+    ask(&asker, "Delete?", {"b"});
+    ask(&asker, "Download?", {"a"});
+    ask(&other, "Delete?", {"a"});
+    QueueUser user;
+    notice->OK_Button->click();
+    WAIT_TRUE(!WinMessage::anyOpen() && answers.size() >= 4);
+    QTest::qWait(50);
+    EXPECT_EQ(user.seen, (QStringList{"Delete?", "Delete?", "Download?", "Delete?"}));
+    EXPECT_EQ(answers, (QStringList{"Delete? a", "Delete? b", "Download? a", "Delete? a"}));
+}
+
+// What a step or an answer asks for belongs to its turn: it shows before what was asked for after that step or
+// question and waited behind it.
+TEST_F(WinMessageTest, WhatAStepOrAnAnswerAsksForComesInItsTurn)
+{
+    QObject asker;
+    WinMessage *notice = shownWithoutWaiting(QStringLiteral("Notice"), QStringLiteral("open"));
+    ASSERT_TRUE(notice);
+    WinMessage::inTurn(&asker, [] {
+        WinMessage::showModal(nullptr, QStringLiteral("Restore"), QStringLiteral("the step's notice"));
+        WinMessage::showBox(nullptr, QStringLiteral("the step's box"));
+    });
+    WinMessage::ask({QStringLiteral("asked first"), QStringLiteral("Go"), QString(), WinMessage::IconKind::None, {}},
+                    &asker,
+                    [](WinMessage::Answer) { WinMessage::showBox(nullptr, QStringLiteral("its answer's box")); });
+    WinMessage::ask({QStringLiteral("asked next"), QStringLiteral("Go"), QString(), WinMessage::IconKind::None, {}},
+                    &asker, {});
+    QueueUser user;
+    notice->OK_Button->click();
+    WAIT_TRUE(!WinMessage::anyOpen() && user.seen.size() >= 5);
+    EXPECT_EQ(user.seen,
+              (QStringList{"the step's notice", "the step's box", "asked first", "its answer's box", "asked next"}));
+}
+
+// A step that ends the program (a restore's replacement) waits, once its notice is closed, until every message that
+// only tells has been read, those that come meanwhile too; what waits to be asked is then dropped with the program.
+TEST_F(WinMessageTest, AStepThatEndsTheProgramComesOnceWhatWasToldHasBeenRead)
+{
+    QObject asker;
+    bool ended = false;
+    QStringList seenAtTheEnd;
+    QueueUser user;
+    user.whenShown = [](const QString &shown) {
+        if (shown == QStringLiteral("told later"))
+            WinMessage::showBox(nullptr, QStringLiteral("told meanwhile"));
+    };
+    WinMessage *notice = shownWithoutWaiting(QStringLiteral("Notice"), QStringLiteral("open"));
+    ASSERT_TRUE(notice);
+    WinMessage::inTurn(&asker, [&] {
+        WinMessage::showModal(nullptr, QStringLiteral("Restore"), QStringLiteral("Mervolin will close."),
+                              QStringLiteral("Note"), [&] {
+                                  WinMessage::onceTold([&] {
+                                      seenAtTheEnd = user.seen;
+                                      ended = !WinMessage::current();
+                                      WinMessage::programEnded();
+                                  });
+                              });
+    });
+    WinMessage::ask({QStringLiteral("asked later"), QStringLiteral("Go"), QString(), WinMessage::IconKind::None, {}},
+                    &asker, {});
+    WinMessage::showBox(nullptr, QStringLiteral("told later"));
+    notice->OK_Button->click();
+    WAIT_TRUE(ended);
+    EXPECT_EQ(seenAtTheEnd, (QStringList{"Mervolin will close.", "told later", "told meanwhile"}));
+    WAIT_TRUE(!WinMessage::anyOpen());
+    QTest::qWait(50);
+    EXPECT_FALSE(user.seen.contains(QStringLiteral("asked later"))) << "nothing is asked once the program has ended";
 }
 
 // ---------------------------------------------------------------- start order and fatal failures

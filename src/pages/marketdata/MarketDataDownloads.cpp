@@ -10,6 +10,8 @@
 #include "pages/marketdata/WinThrottle.h"
 #include "platform/MessageDialog.h"
 
+#include <QTimer>
+
 using Service = ServicePanelData::Service;
 
 namespace
@@ -91,6 +93,20 @@ void MarketDataDownloads::runCalculations()
 
 void MarketDataDownloads::startWebJob(int job, const QString &confirmed, bool afterStartSteps)
 {
+    // One web download at a time. Each press was asked while none ran, and each Download answered starts its run:
+    // one answered while an earlier answer's run goes on starts once that has ended.
+    if (busy()) {
+        auto *wait = new QTimer(this);
+        connect(wait, &QTimer::timeout, this, [this, wait, job, confirmed, afterStartSteps] {
+            if (busy())
+                return;
+            wait->stop();
+            wait->deleteLater();
+            guarded([&] { startWebJob(job, confirmed, afterStartSteps); });
+        });
+        wait->start(20);
+        return;
+    }
     // What the question named: a reload of the grid while it was up drops the chosen rows, not the answer.
     const QStringList symbols = selectedSymbols(confirmed);
     // Its stores refresh the figures of what they store: the run adds no full recalculation.
@@ -109,7 +125,7 @@ bool MarketDataDownloads::TAB_MarketData_CanBtn_LoadDownloadPrice_MouseDown(int,
     const Service s = ServicePanelData::service(chosen);
     if (ServicePanelData::isWebService(s)) {
         MessageDialog::ask(this, DownloadData::priceConfirmation(chosen, symbols), DownloadData::kDownload,
-                           MessageDialog::Icon::None, [this, s, symbols](bool yes) {
+                           MessageDialog::Icon::None, symbols.split(QLatin1Char(',')), [this, s, symbols](bool yes) {
                                if (yes)
                                    startWebJob(int(priceJob(s)), symbols, s != Service::MarketStack);
                            });
@@ -128,7 +144,7 @@ bool MarketDataDownloads::TAB_MarketData_CanBtn_LoadDownloadDividends_MouseDown(
     const Service s = ServicePanelData::service(chosen);
     if (s == Service::Alphavantage || s == Service::MarketStack) {
         MessageDialog::ask(this, DownloadData::dividendConfirmation(chosen, symbols), DownloadData::kDownload,
-                           MessageDialog::Icon::None, [this, s, symbols](bool yes) {
+                           MessageDialog::Icon::None, symbols.split(QLatin1Char(',')), [this, s, symbols](bool yes) {
                                if (yes)
                                    startWebJob(int(s == Service::Alphavantage ? MarketDataJob::AlphavantageDividends
                                                                               : MarketDataJob::MarketStackDividends),

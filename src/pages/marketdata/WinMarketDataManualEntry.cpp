@@ -270,13 +270,15 @@ bool WinMarketDataManualEntry::ManualEntry_CanBtn_Save_MouseDown()
     QString replaced;
     if (!ManualEntryData::save(m_db, e, currentClientKey(), m_shown, &replaced))
         return false; // a blank symbol or price: nothing is written, the window stays
-    if (!replaced.isEmpty()) {
-        // Values stored while the window was open gave way to the user's: the user learns which, on the window
-        // that opened this one, since this one closes now.
-        WinMessage::showBox(parentWidget(), replaced, QStringLiteral("Saved"), WinMessage::IconKind::Note);
-    }
-    done(Saved);
     emit changes()->saved(e.symbol.trimmed());
+    if (replaced.isEmpty()) {
+        done(Saved);
+        return false;
+    }
+    // Values stored while the window was open gave way to the user's: the user learns which on this window, which
+    // closes once the box has been closed (the box is told also should the window have closed meanwhile).
+    WinMessage::showBox(this, replaced, QStringLiteral("Saved"), WinMessage::IconKind::Note);
+    WinMessage::inTurn(this, [this] { done(Saved); });
     return false;
 }
 
@@ -304,7 +306,7 @@ bool WinMarketDataManualEntry::ManualEntry_CanBtn_Delete_MouseDown()
 {
     const QString symbol = ManualEntry_TextField_Symbol->text().trimmed();
     MessageDialog::ask(this, ManualEntryData::deleteQuestion(symbol), QStringLiteral("Delete"),
-                       MessageDialog::Icon::Caution, [this, symbol](bool yes) {
+                       MessageDialog::Icon::Caution, {symbol}, [this, symbol](bool yes) {
                            if (!yes)
                                return;
                            ManualEntryData::remove(m_db, symbol, currentClientKey());

@@ -196,7 +196,7 @@ void WinThrottle::askToDrop(const QString &failure)
                            .arg(Slider_Time_Integer->value())
                            .arg(failure)
                            .arg(m_storedMs),
-                       QStringLiteral("Close Anyway"), MessageDialog::Icon::Caution, [this](bool yes) {
+                       QStringLiteral("Close Anyway"), MessageDialog::Icon::Caution, {}, [this](bool yes) {
                            if (!yes)
                                return;
                            // Dropped: the jobs use what the next start will read.
