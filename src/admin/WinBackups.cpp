@@ -14,7 +14,6 @@
 #include "platform/StepGate.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <utility>
@@ -88,12 +87,6 @@ WinBackups *WinBackups::open(PageHost &host)
 WinBackups *WinBackups::existing()
 {
     return s_instance;
-}
-
-std::function<void()> &WinBackups::endProgram()
-{
-    static std::function<void()> end = [] { QCoreApplication::exit(0); };
-    return end;
 }
 
 WinBackups::WinBackups(PageHost &host)
@@ -295,11 +288,10 @@ void WinBackups::restore()
             [host](const QString &text) { host->showMessageBox(text); },
             [host](const QString &title, const QString &text, const QString &iconType,
                    const std::function<void()> &then) { host->showMessageWindow(title, text, iconType, then); }};
-        guarded([this, &say] {
-            restoreBackup(app(), m_restoreName, say, [self = QPointer<WinBackups>(this)](bool inPlace) {
+        guarded([this, host, &say] {
+            restoreBackup(app(), m_restoreName, say, [host, self = QPointer<WinBackups>(this)](bool inPlace) {
                 if (inPlace) {
-                    WinMessage::programEnded();
-                    endProgram()();
+                    host->endProgram();
                     return;
                 }
                 // A folder found changed lists nothing; the copy of the data taken before a failed replacement is

@@ -61,8 +61,6 @@ public:
     };
     static void restoreBackup(App &a, const QString &name, const Say &say,
                               const std::function<void(bool inPlace)> &finished);
-    // How the program ends once a backup is in place of the database (tests watch it instead).
-    static std::function<void()> &endProgram();
 
     // Controls, in creation order.
     FORM_CONTROL(DataGrid, DataView_FileNames);

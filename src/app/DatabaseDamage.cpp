@@ -89,8 +89,12 @@ QString integrityProblems(const Db &db)
 {
     Stmt q = db.prepare(QStringLiteral("PRAGMA integrity_check"));
     QStringList problems;
+    // A row may hold many lines (SQLite lists a damaged page's problems in one row under the database's name): the
+    // problems are the lines, so that the few named leave room for the way out in any message.
     while (q.step())
-        problems << q.text(0);
+        for (const QString &line : q.text(0).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!line.startsWith(QLatin1String("*** in database ")))
+                problems << line;
     // The check walks the free-page list only as far as the header's count of it, read as a signed number: a count
     // past two thousand million reads as below zero and passes, while the first write that takes a free page
     // finds the list damaged and fails.

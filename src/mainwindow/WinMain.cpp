@@ -313,38 +313,39 @@ void WinMain::flushPendingSaves()
 
 void WinMain::closeEvent(QCloseEvent *event)
 {
-    // Closing the main window ends the program: running jobs are asked to stop and waited for, and
-    // the settings still waiting for their one-second save are written first.
+    // Closing the main window ends the program: running jobs are asked to stop and waited for, and the settings
+    // still waiting for their one-second save are written first.
     m_marketDataJobs->stopAll();
     flushPendingSaves();
     event->accept();
-    QCoreApplication::exit(0);
+    endProgram();
+}
+
+void WinMain::endProgram()
+{
+    HandlerGuard::endProgram();
+    // What still waits to be asked or done goes with the program.
+    WinMessage::programEnded();
+    m_marketDataJobs->stopAll();
+    leaveEventLoop()();
+}
+
+std::function<void()> &WinMain::leaveEventLoop()
+{
+    static std::function<void()> leave = [] { QCoreApplication::exit(0); };
+    return leave;
 }
 
 // ---------------------------------------------------------------- notices and calculations
 
 void WinMain::showMessageBox(const QString &text, const std::function<void()> &then)
 {
-    if (messageBoxHook) {
-        messageBoxHook(text);
-        if (then)
-            QMetaObject::invokeMethod(
-                this, [this, then] { guarded(then); }, Qt::QueuedConnection);
-        return;
-    }
     WinMessage::showBox(this, text, QString(), WinMessage::IconKind::None, then);
 }
 
 void WinMain::showMessageWindow(const QString &title, const QString &text, const QString &iconType,
                                 const std::function<void()> &then)
 {
-    if (messageWindowHook) {
-        messageWindowHook(title, text, iconType);
-        if (then)
-            QMetaObject::invokeMethod(
-                this, [this, then] { guarded(then); }, Qt::QueuedConnection);
-        return;
-    }
     WinMessage::showModal(this, title, text, iconType, then);
 }
 

@@ -71,15 +71,20 @@ public:
     bool storesWaitingToShow() const { return m_storedFigures && m_storedFigures->isActive(); }
     bool storeFigures(const std::function<QStringList()> &write) override;
     void figuresStored() override { figuresChanged(Changed::Figures); }
-    // The defaults show the plain message box and the message window; tests read them instead (what follows then
-    // runs from the event loop, as after the user's close).
+    // Through the one queue of messages (WinMessage): what follows runs from the event loop once the user has closed
+    // it.
     void showMessageBox(const QString &text, const std::function<void()> &then = {}) override;
     void showMessageWindow(const QString &title, const QString &text, const QString &iconType,
                            const std::function<void()> &then = {}) override;
     QWidget *widget() override { return this; }
     MarketDataJobs &marketDataJobs() override { return *m_marketDataJobs; }
-    std::function<void(const QString &text)> messageBoxHook;
-    std::function<void(const QString &title, const QString &text, const QString &iconType)> messageWindowHook;
+    // The program's end, the one way it ends (the window's close, a restore): from here on no handler, timer, loader
+    // or what follows a message runs, whatever the event loop still holds; the jobs stop; then the event loop is
+    // left (leaveEventLoop).
+    void endProgram() override;
+    // The last step of the program's end. A test's process goes on past it: a test counts it instead, and nothing
+    // else of the end can be left out.
+    static std::function<void()> &leaveEventLoop();
 
     // Menu row.
     void m_MenuButtons_ResetHighlights();

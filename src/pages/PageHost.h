@@ -61,6 +61,10 @@ public:
     // The market data jobs: their running state, their start, the pause between downloads.
     virtual MarketDataJobs &marketDataJobs() = 0;
 
+    // Ends the program (a restore, once its backup is in place): nothing of it runs afterwards, and the event loop
+    // is left.
+    virtual void endProgram() = 0;
+
 protected:
     ~PageHost() = default;
 };

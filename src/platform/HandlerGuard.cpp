@@ -18,6 +18,8 @@ HandlerGuard::Report &installed()
     return report;
 }
 
+bool ended = false;
+
 void report(QWidget *window, const std::exception &failure)
 {
     qWarning("A handler failed: %s", failure.what());
@@ -57,20 +59,33 @@ template <class OnFailure> bool attempt(const std::function<void()> &work, OnFai
 
 } // namespace
 
-HandlerGuard::HandlerGuard(Report report) : m_previous(std::exchange(installed(), std::move(report))) {}
+HandlerGuard::HandlerGuard(Report report)
+    : m_previous(std::exchange(installed(), std::move(report))), m_previousEnded(std::exchange(ended, false))
+{
+}
 
 HandlerGuard::~HandlerGuard()
 {
     installed() = std::move(m_previous);
+    ended = m_previousEnded;
+}
+
+void HandlerGuard::endProgram()
+{
+    ended = true;
 }
 
 bool HandlerGuard::run(QWidget *window, const std::function<void()> &work)
 {
+    if (ended)
+        return false;
     return attempt(work, [window](const std::exception &e) { report(window, e); });
 }
 
 bool HandlerGuard::runLater(QWidget *window, const std::function<void()> &work)
 {
+    if (ended)
+        return false;
     return attempt(work, [window](const std::exception &) {
         // Called inside the catch: the failure itself is kept, so the report still sees what kind it was.
         const std::exception_ptr failure = std::current_exception();

@@ -30,6 +30,11 @@ public:
     // The same from inside a paint event, where no window may open: the report waits for the event loop.
     static bool runLater(QWidget *window, const std::function<void()> &work);
 
+    // The program's end: from here on nothing runs through the guard (run() gives false), whatever the event loop
+    // still holds, its data closed or replaced. The next guard installed (the next start's window) runs again.
+    static void endProgram();
+
 private:
     Report m_previous;
+    bool m_previousEnded = false;
 };

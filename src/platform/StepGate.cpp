@@ -73,9 +73,9 @@ Verdict verdict(const Step &step)
                 continue;
             return {busy(step.what, lowered(h.what)), {}};
         }
-        // The holder's own parts run alone, within its press; a step reached through an event loop the holder
-        // opened (its notice) is another press's.
-        if (!step.alone || self->loopLevel() > h.loopLevel)
+        // The holder's own parts run alone, within its press, and are of its own step; another step on its thread
+        // (a press taken up while its notice is open, or through an event loop it opened) is another press's.
+        if (!step.alone || step.what != h.what || self->loopLevel() > h.loopLevel)
             return {busy(step.what, lowered(h.what)), {}};
         own = &h;
     }

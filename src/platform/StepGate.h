@@ -35,9 +35,10 @@ using Waiting = std::function<void(const QString &text)>;
 
 // Why the step cannot go on now, in words for the user; empty when it may. A folder that is gone, moved or
 // replaced since the start is named; while a step that runs alone holds the gate, every other step is refused
-// (on the holder's own thread, every step that does not run alone: the holder's own parts run alone too; beside one
-// that only reads, the background run's own steps go on); a step that must run alone is refused while any job runs
-// but the caller's own, naming it. A background run is no reason: see open() and whenFree() for the steps that wait.
+// (on the holder's own thread, every step that does not run alone or is another step: the holder's own parts run
+// alone too, as the same step; beside one that only reads, the background run's own steps go on); a step that must run
+// alone is refused while any job runs but the caller's own, naming it. A background run is no reason: see open() and
+// whenFree() for the steps that wait.
 QString refusal(const Step &step);
 // The folders alone: for what a job reads on the window's thread before its own entry at open() (a download's
 // service addresses, read as it starts).

@@ -36,18 +36,13 @@ struct FreshHome {
 class AdminFixture : public ::testing::Test, protected FreshHome, protected WinMainFixture
 {
 protected:
-    void SetUp() override
+    void SetUp() override { open(); }
+    void TearDown() override { closeAdminWindows(); }
+    // Whatever the test left open closes as the user would close it.
+    static void closeAdminWindows()
     {
-        // A restore ends the program: here it is counted instead.
-        WinBackups::endProgram() = [this] { ++ends; };
-        open();
-    }
-    void TearDown() override
-    {
-        WinBackups::endProgram() = [] { QCoreApplication::exit(0); };
         if (WinBackups *w = WinBackups::existing())
             w->close();
-        // Whatever the test left open closes as the user would close it.
         if (WinBackupSingleClient *w = WinBackupSingleClient::existing())
             w->close();
         if (WinClientFiles *w = WinClientFiles::existing())
@@ -56,9 +51,26 @@ protected:
             w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // The next start, after the program's end (a restore's) or before it: the windows closed, the application's
+    // start on the file as it now is, and the main window opened anew. Nothing of the ended program goes on.
+    void nextStart()
+    {
+        closeAdminWindows();
+        closeWindow();
+        app.Event_Opening();
+        open();
+    }
 
-    // A mouse press on a drawn button: the buttons act on the press itself.
-    static void press(QWidget *button) { QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5)); }
+    // A mouse press on a drawn button, as the user gives it: once the messages that wait for the user are answered
+    // (a modal one takes every press). The buttons act on the press itself.
+    void press(QWidget *button)
+    {
+        messages.waitAnswered();
+        pressNow(button);
+    }
+    // A press given at once, whatever message is open: one that reaches a window under a modal message, as no user's
+    // does, for a step that refuses it all the same.
+    static void pressNow(QWidget *button) { QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5)); }
     static void hover(QWidget *button, bool in)
     {
         if (in) {
@@ -149,8 +161,12 @@ protected:
         press(w->canBtn_RestoreMyData);
         WAIT_TRUE_FOR(ends > ended || boxes.size() > said, 30000);
     }
-    int ends = 0; // the program's ends a restore asked for
-    void waitForBox(const QString &text) { WAIT_TRUE_FOR(boxes.contains(text), 20000); }
+    // The box has shown, and the user has closed it.
+    void waitForBox(const QString &text)
+    {
+        WAIT_TRUE_FOR(boxes.contains(text), 20000);
+        messages.waitAnswered();
+    }
     // The Size cell a file should show: the space its file system reports allocated to it.
     QString allocated(const QString &name) const
     {

@@ -114,11 +114,27 @@ protected:
         ASSERT_FALSE(clientFile.isEmpty());
         ASSERT_FALSE(backupFile.isEmpty());
         settle(*window);
-
+        holdStores();
+        openWindows();
+        ASSERT_TRUE(WriteLock::waitForIdleTimers(window.get()));
+    }
+    // The MetaStock import held inside its store when asked.
+    void holdStores()
+    {
         MarketDataSettings held = window->marketDataJobs().settings();
         held.insideStore = [this](const QStringList &) { storePause.reached(); };
         window->marketDataJobs().setSettings(held);
-
+    }
+    // The next start after a restore ended the program: the main window and the file windows anew.
+    void startAgain()
+    {
+        for (QWidget *w : QList<QWidget *>{clientFiles, oneClient, backups, sets})
+            if (w)
+                w->close();
+        nextStart();
+        watched.clear(); // the threads of the windows closed
+        settle(*window);
+        holdStores();
         openWindows();
         ASSERT_TRUE(WriteLock::waitForIdleTimers(window.get()));
     }
@@ -279,12 +295,25 @@ protected:
                                  // A disabled button starts nothing.
                                  if (!button->isEnabled())
                                      return;
-                                 press(button);
-                                 ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.size() > before; }, 30000))
-                                     << button->objectName().toStdString();
-                                 heard = boxes.last();
-                                 // Its thread's end (a step that runs alone on a job thread may go on meanwhile).
+                                 // At once, also under a step's notice, which no user's press reaches: the step
+                                 // refuses it all the same.
+                                 pressNow(button);
+                                 // A restore pressed under an open message says it waits for its close.
+                                 const bool waitingBand = backups && button->window() == backups.data() &&
+                                                          backups->LabelWaiting->isVisible();
+                                 // Its thread's end (a step that runs alone on a job thread may go on meanwhile),
+                                 // and its words, unless a message open meanwhile holds them back.
                                  WAIT_TRUE_FOR(jobPause.held || !jobThreadRunning(), 20000);
+                                 WAIT_TRUE_FOR(boxes.size() > before || WinMessage::current(), 30000);
+                                 // Its words come in a box, which shows once a message open meanwhile has closed, as
+                                 // does a question it asks first.
+                                 hearLater = [this, before, waitingBand] {
+                                     messages.waitAnswered();
+                                     const QStringList asked = answer ? answer->texts() : QStringList();
+                                     messages.waitAnswered();
+                                     heard = boxes.value(before);
+                                     waitedItsTurn = heard.isEmpty() && (!asked.isEmpty() || waitingBand);
+                                 };
                              },
                              asksFirst.value(name)});
             }
@@ -300,19 +329,36 @@ protected:
     }
     // The job, answered as the user would answer what it asks first; a window that is not a message box (the set
     // import's choices) is closed.
+    // The answers last until what the job said has been heard.
     void run(const Job &job)
     {
         heard.clear();
-        DialogAnswerer answer(job.answer);
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [] {
+        waitedItsTurn = false;
+        hearLater = nullptr;
+        answer = std::make_unique<DialogAnswerer>(job.answer);
+        closer = std::make_unique<QTimer>();
+        QObject::connect(closer.get(), &QTimer::timeout, [] {
             QWidget *modal = QApplication::activeModalWidget();
             if (modal && !qobject_cast<QMessageBox *>(modal))
                 modal->close();
         });
-        closer.start(5);
+        closer->start(5);
         job.start();
+        // What it asks is answered now, while the step goes on; a question that waits for a message open meanwhile
+        // is answered once that has closed.
+        answer->texts();
     }
+    // What the job run last said, once the messages open meanwhile have closed.
+    void hear()
+    {
+        if (const std::function<void()> words = std::exchange(hearLater, nullptr))
+            words();
+        answer.reset();
+        closer.reset();
+    }
+    std::unique_ptr<DialogAnswerer> answer;
+    std::unique_ptr<QTimer> closer;
+    std::function<void()> hearLater;
 
     // The steps that run alone, each going on while `during` runs.
     struct AloneStep {
@@ -332,17 +378,16 @@ protected:
             {QStringLiteral("a restore"),
              [this](const std::function<void()> &during) {
                  const int endsBefore = ends;
-                 window->messageWindowHook = [&](const QString &title, const QString &, const QString &) {
-                     if (title == QStringLiteral("Restore"))
-                         fromANestedLoop(during);
+                 // While its notice is open, the gate held from its check to its end.
+                 messages.whileOpen = [&](const MessageCatcher::Notice &shown) {
+                     if (shown.title == QStringLiteral("Restore"))
+                         during();
                  };
                  restoreSelected(backups);
-                 window->messageWindowHook = [this](const QString &title, const QString &text, const QString &icon) {
-                     notices.append({title, text, icon});
-                 };
+                 messages.whileOpen = nullptr;
                  WAIT_EQ_FOR(ends, endsBefore + 1, 20000); // the restore went on
-                 // The next start.
-                 app.p_db.open(app.p_db_file, app.p_dbKey);
+                 hear();
+                 startAgain();
              }},
             {QStringLiteral("an import"),
              [this](const std::function<void()> &during) {
@@ -354,6 +399,7 @@ protected:
                  }
                  ASSERT_TRUE(QTest::qWaitFor([&] { return jobPause.held.load(); }, 30000));
                  during();
+                 messages.waitAnswered(); // what the press meanwhile said has been read
                  const qsizetype before = boxes.size();
                  jobPause.release();
                  EXPECT_TRUE(QTest::qWaitFor([&] { return boxes.size() > before; }, 30000));
@@ -387,6 +433,8 @@ protected:
     }
     QSet<const ClientJobThread *> watched;
     QString heard; // what the job last started said: its banner line or its window's message
+    // It said nothing: it waited for a message open at its press, and its question or its turn came only then.
+    bool waitedItsTurn = false;
 };
 
 // While each step that runs alone goes on, every other job started is refused, saying what runs, and stores nothing:
@@ -407,10 +455,15 @@ TEST_F(AloneSteps, EveryJobStartedWhileAStepThatRunsAloneGoesOnIsRefusedAndStore
                 started = true;
                 run(job);
             });
+            hear();
             ASSERT_TRUE(started);
             if (job.name == recalculation && step.name == QStringLiteral("a backup"))
                 // A copy of one moment holds none of the recalculation's commits: it goes on.
                 EXPECT_FALSE(heard.contains(QStringLiteral("cannot be done"))) << heard.toStdString();
+            else if (waitedItsTurn)
+                // Pressed under the restore's notice, which no user's press reaches: it waits for the notice's close,
+                // which ends the program, and nothing follows it then.
+                EXPECT_EQ(step.name, QStringLiteral("a restore"));
             else if (heard.isEmpty())
                 // The only job whose button is off meanwhile: the client files are not deleted from under an import.
                 EXPECT_EQ(job.name + QLatin1Char(' ') + step.name,

@@ -4,6 +4,7 @@
 #include "backup/DatabaseBackup.h"
 #include "clients/ClientJobThread.h"
 #include "clients/ClientJobs.h"
+#include "platform/ActionTimer.h"
 #include "platform/WorkerThread.h"
 #include "support/IntradayNotice.h"
 #include "support/Wait.h"
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include <algorithm>
 #include <semaphore>
 
 #include <sys/stat.h>
@@ -258,6 +260,20 @@ TEST_F(WinBackupsTest, RestoreNoticesSavesTheDataReplacesTheDatabaseAndEndsThePr
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_FALSE(db().isOpen());
+    // Nothing of the program runs past its end: every timer of its windows that comes due then (a loader, a save, a
+    // button's update) does nothing on the connection the restore closed, and tells nothing.
+    QList<QPointer<ActionTimer>> timers;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        for (ActionTimer *timer : top->findChildren<ActionTimer *>()) {
+            timer->restart();
+            timers << timer;
+        }
+    ASSERT_GT(timers.size(), 10);
+    WAIT_TRUE(
+        std::none_of(timers.begin(), timers.end(), [](const QPointer<ActionTimer> &t) { return t && t->isRunning(); }));
+    ASSERT_TRUE(messages.waitAnswered());
+    EXPECT_EQ(notices.size(), 1) << notices.last().title.toStdString() << ": " << notices.last().text.toStdString();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     // The data replaced is one more backup; the next start opens the restored data.
     EXPECT_EQ(docFiles(QStringLiteral("backup")).size(), 2);
     app.p_db.open(app.p_db_file, app.p_dbKey);
@@ -539,7 +555,7 @@ TEST_F(WinBackupsTest, TheMessageAboutADamagedBackupFitsTheScreenWithOkVisible)
     writeDoc(flipped, bytes);
 
     // The real box, as the user sees it.
-    window->messageBoxHook = nullptr;
+    messages.leaveBoxesOpen();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QString text;
     QSize boxSize;
@@ -595,7 +611,7 @@ TEST_F(WinBackupsTest, WithANoticeOpenEachStepWaitsForTheUserToCloseIt)
         WAIT_TRUE(w->canBtn_DeleteBackups->isEnabled());
     };
 
-    QPointer<WinMessage> notice = intradayNotice(*window, files.path());
+    QPointer<WinMessage> notice = intradayNotice(messages, *window, files.path());
     ASSERT_TRUE(notice);
     WinBackups *w = openBackups();
     choose(w, {a});
@@ -608,7 +624,7 @@ TEST_F(WinBackupsTest, WithANoticeOpenEachStepWaitsForTheUserToCloseIt)
     }
     EXPECT_EQ(docFiles(QStringLiteral("backup")), QStringList({name, a, b}));
 
-    notice = intradayNotice(*window, files.path());
+    notice = intradayNotice(messages, *window, files.path());
     ASSERT_TRUE(notice);
     press(WinAdmin::existing()->Client_CanBtn_Backups);
     w = WinBackups::existing();
@@ -625,7 +641,7 @@ TEST_F(WinBackupsTest, WithANoticeOpenEachStepWaitsForTheUserToCloseIt)
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     EXPECT_EQ(docFiles(QStringLiteral("backup")), QStringList{name});
 
-    notice = intradayNotice(*window, files.path());
+    notice = intradayNotice(messages, *window, files.path());
     ASSERT_TRUE(notice);
     selectOnly(w, name);
     press(w->canBtn_RestoreMyData);
@@ -830,13 +846,11 @@ TEST_F(WinBackupsTest, ADamagedDatabaseIsRestoredFromAGoodBackupAndTheDataReplac
         ASSERT_EQ(kept.size(), 1);
         EXPECT_TRUE(kept[0].endsWith(QStringLiteral("-before-restore-damaged.backup"))) << kept[0].toStdString();
         EXPECT_EQ(TestFiles::read(QDir(docs()).filePath(kept[0])), damagedBytes);
-        w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ends = 0;
 
         // The next start opens the good data; the kept copy is listed by its words and can be chosen again, and is
         // refused for what it holds.
-        app.p_db.open(app.p_db_file, app.p_dbKey);
+        nextStart();
         EXPECT_EQ(symbolsFollowed(), QStringList{QStringLiteral("KEEP")});
         EXPECT_EQ(app.p_db.scalarText(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         w = openBackups();
@@ -974,15 +988,13 @@ TEST_F(WinBackupsTest, ADatabaseWithAPageThatDoesNotReadIsToldSoInPlainWordsByEv
         // A recalculation the steps before asked for may run: the restore waits for its end.
         WAIT_EQ_FOR(ends, 1, 30000);
         ends = 0;
-        w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QStringList kept = docFiles(QStringLiteral("backup"));
         for (const QString &name : backupsBefore)
             kept.removeOne(name);
         ASSERT_EQ(kept.size(), 1);
 
-        // The kept copy, chosen again, is refused as damaged: the key is not what fails.
-        app.p_db.open(app.p_db_file, app.p_dbKey);
+        // The kept copy, chosen again at the next start, is refused as damaged: the key is not what fails.
+        nextStart();
         boxes.clear();
         notices.clear();
         w = openBackups();

@@ -533,6 +533,9 @@ TEST_F(WinClientFilesTest, CollidingClientsAndAThirdAreAllExportedAndImportedBac
         db().exec(QStringLiteral("DELETE FROM %1").arg(DbNames::tradeLog(key)));
 
     boxes.clear();
+    // The user's click on the list, the box closed, brings the window back to the front.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     clickRow(w->DataView_FileNames, 0);
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(w->DataView_FileNames->selectedRowCount(), 3);

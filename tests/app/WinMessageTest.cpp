@@ -913,7 +913,7 @@ TEST_F(WinMessageTest, ADatabaseErrorOfTheMyTradesLoaderWrapsWithinTheWindow)
 {
     WinMainFixture program;
     program.open();
-    program.window->messageWindowHook = nullptr; // the real window, as the user sees it
+    program.messages.leaveWindowsOpen(); // the real window, as the user sees it
     // The current client's trades are gone: SQLite names the table, one long word.
     program.db().execScript("DROP TABLE " + DbNames::tradeLog(program.app.p_clientKey));
 

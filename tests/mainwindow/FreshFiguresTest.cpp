@@ -266,7 +266,9 @@ TEST_F(FreshFigures, TheStartAfterARestoreRecalculatesWhatTheBackupHeld)
     const QString backup = f.app.p_documentsFolder;
     f.db().exec("UPDATE " + DbNames::tradeLog(kDemoKey) +
                 " SET tl_trade_uPL_cashValue = '1' WHERE tl_trade_referenceNumber = 'KO_1'");
-    ASSERT_TRUE(QFile::copy(f.app.p_db_file, QDir(backup).filePath(backupName)));
+    // The file whole, its log folded in, read through SQLite's own descriptor so that the program keeps its locks.
+    f.db().scalarText(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    TestFiles::write(QDir(backup).filePath(backupName), TestFiles::read(f.app.p_db_file));
     f.closeWindow();
     const DatabaseRestore::Result r =
         DatabaseRestore::restore(f.app.p_db, f.app.p_dbKey, f.app.p_db_file, f.app.p_documentsFolder, backupName,

@@ -7,6 +7,7 @@
 #include "admin/WinBackups.h"
 #include "app/StagedFile.h"
 #include "pages/marketdata/ServicePanelData.h"
+#include "support/ProgramHoldsFile.h"
 #include "support/Wait.h"
 
 #include <QDir>
@@ -30,7 +31,6 @@ protected:
         if (WinAdmin *admin = WinAdmin::existing())
             admin->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        WinBackups::endProgram() = [] { QCoreApplication::exit(0); };
         StoredFiguresFixture::TearDown();
     }
 
@@ -137,8 +137,7 @@ TEST_F(OtherProgram, OpeningTheFileAfterEachKindOfConnectionOfTheProgramLosesNoC
 
     // A restore: the copy of the data it replaces is taken through the program's own connection, whose lock the
     // other program finds still held as the copy gets its name; what is put in place is the chosen backup, whole.
-    int ends = 0;
-    WinBackups::endProgram() = [&ends] { ++ends; };
+    const int endsBefore = f.ends;
     bool visited = false;
     StagedFile::setPublishHook([&] {
         if (visited || !f.db().isOpen())
@@ -156,7 +155,7 @@ TEST_F(OtherProgram, OpeningTheFileAfterEachKindOfConnectionOfTheProgramLosesNoC
     pressListRow(window->DataView_FileNames, backup);
     WAIT_TRUE(window->canBtn_RestoreMyData->isEnabled());
     press(window->canBtn_RestoreMyData);
-    WAIT_EQ_FOR(ends, 1, 20000);
+    WAIT_EQ_FOR(f.ends, endsBefore + 1, 20000);
     EXPECT_TRUE(visited);
     EXPECT_EQ(integrity(), QStringLiteral("ok"));
     // The backup was made in the sixth step, before its visit: it holds the two rows of each of the five visits

@@ -291,6 +291,7 @@ TEST_F(WinMainJobs, AnIntradayFileShowsItsNoticeWithoutWaiting)
     QTemporaryDir dir;
     const QString path = writtenFile(dir, "intraday.txt", "A,D,1,2,3,4,5\nA,D,1,2,3,4,5\nA,d,1,2,3,4,5\n");
     WinMain &w = open();
+    f.messages.leaveWindowsOpen(); // the real window, as the user sees it
 
     runJob(w, MarketDataJob::MetaStockImport, {path});
 
@@ -322,7 +323,7 @@ TEST_F(WinMainJobs, AnIntradayNoticeArrivingWhileAnotherMessageIsOpenShowsAfterI
     QTemporaryDir dir;
     const QString path = writtenFile(dir, "intraday.txt", "A,D,1,2,3,4,5\nA,D,1,2,3,4,5\nA,d,1,2,3,4,5\n");
     WinMain &w = open();
-    w.messageWindowHook = nullptr; // the real window, as the user sees it
+    f.messages.leaveWindowsOpen(); // the real window, as the user sees it
 
     struct Seen {
         QString title, text;

@@ -133,7 +133,7 @@ TEST_F(WriteBack, EveryWindowStoresTheRecordsTheUserEditedWholeAndNothingElse)
                 QStringList shownAtSave;
                 QStringList storedAtSave;
                 bool saved = false;
-                DialogAnswerer answer;
+                f.boxes.clear();
                 whenShown<WinMarketDataManualEntry>([&](WinMarketDataManualEntry *m) {
                     if (o.typeSymbol)
                         QTest::keyClicks(m->ManualEntry_TextField_Symbol, QStringLiteral("KO"));
@@ -181,8 +181,9 @@ TEST_F(WriteBack, EveryWindowStoresTheRecordsTheUserEditedWholeAndNothingElse)
                               TextConv::isNumber(expected[c]) ? QString::number(TextConv::toDouble(expected[c]))
                                                               : expected[c])
                         << text(kMarketColumns[c]);
-                const bool told = !answer.texts().isEmpty();
-                EXPECT_EQ(told, meanwhile && !edited.empty()) << text(answer.texts().join(QLatin1Char('\n')));
+                f.messages.waitAnswered();
+                const bool told = !f.boxes.isEmpty();
+                EXPECT_EQ(told, meanwhile && !edited.empty()) << text(f.boxes.join(QLatin1Char('\n')));
             }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WinMessage.h"
+#include "support/MessageCatcher.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,7 +21,8 @@ public:
     {
         QObject::connect(&m_poll, &QTimer::timeout, [this] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
+            // A box a MessageCatcher read is its to answer.
+            if (!box || !box->isVisible() || MessageCatcher::caught(box))
                 return;
             m_texts << box->text();
             if (m_caption.isEmpty()) {

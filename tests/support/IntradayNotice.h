@@ -3,6 +3,7 @@
 #include "app/WinMessage.h"
 #include "mainwindow/WinMain.h"
 #include "marketdata/MarketDataJobs.h"
+#include "support/MessageCatcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,10 +14,11 @@
 #include <gtest/gtest.h>
 
 // The MetaStock import's notice about an intraday file, a message that does not wait, on screen: an import of such a
-// file (written into `folder`) run to its end, the real message windows shown from then on.
-inline QPointer<WinMessage> intradayNotice(WinMain &window, const QString &folder)
+// file (written into `folder`) run to its end. From then on `messages` leaves the message windows open for the test to
+// close, as the user sees them.
+inline QPointer<WinMessage> intradayNotice(MessageCatcher &messages, WinMain &window, const QString &folder)
 {
-    window.messageWindowHook = nullptr;
+    messages.leaveWindowsOpen();
     const QString intraday = QDir(folder).filePath(QStringLiteral("intraday.txt"));
     QFile file(intraday);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));

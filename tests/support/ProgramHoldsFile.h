@@ -38,8 +38,9 @@ inline void expectHeld(const QString &file)
         EXPECT_TRUE(QFileInfo::exists(file + QLatin1String(ending))) << ending << " was removed";
 }
 
-// As a window test ends, after its steps and with the window's connection still open, so that every window test
-// asks it of whatever it did: the program holds its file. Only a file with a write-ahead log keeps a reading lock
+// As a main window a test showed ends (tests/support/TestMain.cpp watches every one), after the test's steps and with
+// the window's connection still open, so that every window test asks it of whatever it did: the program holds its
+// file. Only a file with a write-ahead log keeps a reading lock
 // while the program is idle (a file system that refuses the log leaves the rollback journal), and a test whose
 // connection is closed (a restore that ended the program, a start it refused) holds nothing.
 inline void expectHeldAtTheEnd(const App &app)

@@ -1,4 +1,7 @@
+#include "app/App.h"
+#include "mainwindow/WinMain.h"
 #include "support/PrivateHome.h"
+#include "support/ProgramHoldsFile.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,30 @@ static void useMemoryForTemporaryFolders()
         setenv("TMPDIR", QFile::encodeName(shm).constData(), 1);
 }
 
+// Every main window a test shows is watched to its end, where the program's lock on its file is asked of another
+// process (ProgramHoldsFile), its connection still open: every window test asks it of whatever it did, and a new one
+// cannot leave it out.
+class WindowEnds : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && !m_shown.contains(watched))
+            if (auto *window = qobject_cast<WinMain *>(watched)) {
+                m_shown.append(window);
+                QObject::connect(window, &QObject::destroyed, this, [this](QObject *gone) {
+                    m_shown.removeAll(gone);
+                    if (const App *app = App::instance())
+                        ProgramHoldsFile::expectHeldAtTheEnd(*app);
+                });
+            }
+        return false;
+    }
+
+private:
+    QList<QObject *> m_shown;
+};
+
 // Every test process runs with its own empty HOME, so nothing touches the real one.
 int main(int argc, char **argv)
 {
@@ -32,5 +59,7 @@ int main(int argc, char **argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
+    WindowEnds windowEnds;
+    application.installEventFilter(&windowEnds);
     return RUN_ALL_TESTS();
 }

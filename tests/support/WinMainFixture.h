@@ -8,7 +8,7 @@
 #include "pages/stocks/StocksPage.h"
 #include "pages/stocks/StocksRecord.h"
 #include "platform/ActionTimer.h"
-#include "support/ProgramHoldsFile.h"
+#include "support/MessageCatcher.h"
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
 #include "support/Wait.h"
@@ -26,29 +26,25 @@
 #include <memory>
 
 // The program in miniature: a data folder of its own, the application's start-up on it, and the main window
-// opened as the program opens it. Notices are recorded instead of shown. open() may run again after
-// closeWindow(): a second window on the same database, as at the next start.
+// opened as the program opens it. Its messages show through the program's queue; `messages` reads each and presses
+// its OK, as the user does. The program's end leaves the event loop of a test's process running: it is counted in
+// `ends`. open() may run again after closeWindow(): a second window on the same database, as at the next start.
 class WinMainFixture
 {
     QTemporaryDir m_data; // first: it outlives the database in it
 
 public:
-    struct Notice {
-        QString title;
-        QString text;
-        QString icon;
-    };
+    using Notice = MessageCatcher::Notice;
 
-    WinMainFixture()
+    WinMainFixture() : m_leave(std::exchange(WinMain::leaveEventLoop(), [this] { ++ends; }))
     {
         qputenv("XDG_DATA_HOME", m_data.path().toUtf8());
         app.Event_Opening();
     }
-    // After the test's steps, the window's connection open: another process finds the program's lock and log.
     ~WinMainFixture()
     {
-        ProgramHoldsFile::expectHeldAtTheEnd(app);
         window.reset();
+        WinMain::leaveEventLoop() = m_leave;
     }
 
     const Db &db() const { return app.p_db; }
@@ -57,10 +53,6 @@ public:
     WinMain &open(bool untilRecalculated = true)
     {
         window = std::make_unique<WinMain>();
-        window->messageBoxHook = [this](const QString &text) { boxes << text; };
-        window->messageWindowHook = [this](const QString &title, const QString &text, const QString &icon) {
-            notices.append({title, text, icon});
-        };
         beforeOpening(*window);
         window->Event_Opening();
         window->show();
@@ -71,14 +63,15 @@ public:
             ADD_FAILURE() << "the start's recalculation did not end";
         return *window;
     }
+    // The user closes the window, which ends the program; the test goes on to the next start, an end it does not
+    // count.
     void closeWindow()
     {
+        const int before = ends;
         window->close();
+        EXPECT_EQ(ends, before + 1) << "closing the main window ends the program";
+        ends = before;
         window.reset();
-        // Closing asks the program to quit, which would end every later modal window's loop at once; the
-        // next start begins without that request, as a new process would.
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        QCoreApplication::exec();
     }
     // Runs between building and opening (to watch what the opening does).
     std::function<void(WinMain &)> beforeOpening = [](WinMain &) {};
@@ -151,10 +144,15 @@ public:
             conf.setValue(QStringLiteral("services/") + QLatin1String(service), baseUrl);
     }
 
+    MessageCatcher messages;
     App app;
     std::unique_ptr<WinMain> window;
-    QStringList boxes;     // plain message boxes, in order
-    QList<Notice> notices; // message windows, in order
+    QStringList &boxes = messages.boxes;       // plain message boxes, in order
+    QList<Notice> &notices = messages.notices; // message windows, in order
+    int ends = 0;                              // the program's ends (a restore's)
+
+private:
+    std::function<void()> m_leave; // the program's own last step of its end
 };
 
 // The ends of one market data job, counted from here on: a wait for a job's end waits for its own, not for the

@@ -81,15 +81,17 @@ protected:
             {caption});
     }
 
-    // Message windows, as (title, text, icon), in the order they were shown.
-    void catchMessages()
+    // Message windows, as (title, text, icon), in the order they were shown from the last catchMessages() on, once
+    // each has been answered.
+    void catchMessages() { messages.notices.clear(); }
+    QList<QStringList> caughtMessages()
     {
-        m_messages.clear();
-        window().messageWindowHook = [this](const QString &title, const QString &text, const QString &icon) {
-            m_messages.append({title, text, icon});
-        };
+        messages.waitAnswered();
+        QList<QStringList> out;
+        for (const MessageCatcher::Notice &n : std::as_const(messages.notices))
+            out.append({n.title, n.text, n.icon});
+        return out;
     }
-    QList<QStringList> m_messages;
 };
 
 TEST_F(DetailsDividends, QuarterlyPayerShowsItsPanelHistoryAndCard)
@@ -401,7 +403,7 @@ TEST_F(DetailsDividends, NoSymbolResetsThePanelKeepsItBoldAndTouchesNoHistory)
     // The two headings explain their figures with or without a symbol.
     QTest::mouseClick(p.TAB_Details_Label_Dividend_TrailingTwelveMonths, Qt::LeftButton);
     QTest::mouseClick(p.TAB_Details_Label_Dividend_CurrentYield, Qt::LeftButton);
-    EXPECT_EQ(m_messages,
+    EXPECT_EQ(caughtMessages(),
               (QList<QStringList>{{"TTM Info", "This includes all dividends for the past twelve months.", "Note"},
                                   {"Regular Dividends", "This includes regular dividends only.", "Note"}}));
 }
@@ -468,14 +470,15 @@ TEST_F(DetailsDividends, UseDividendWhoseFiguresCannotBeWrittenLeavesTheDividend
     CanvasButton *use = panel().TAB_Details_Dividends_CanBtn_SetDividend;
     pressHistoryRow(4);
     ASSERT_TRUE(use->isEnabled());
-    QStringList notices;
-    window().messageWindowHook = [&](const QString &title, const QString &, const QString &) { notices << title; };
+    catchMessages();
     App::instance()->p_db.execScript(
         QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON common_StockData_plus_ClientData BEGIN "
                        "SELECT RAISE(ABORT, 'refused'); END"));
     QTest::mouseClick(use, Qt::LeftButton);
     App::instance()->p_db.execScript(QStringLiteral("DROP TRIGGER refuse"));
-    EXPECT_EQ(notices, QStringList{QStringLiteral("Database Error")});
+    const QList<QStringList> said = caughtMessages();
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0].value(0), QStringLiteral("Database Error"));
 
     EXPECT_EQ(market("divi_Amount"), "0.30");
     EXPECT_EQ(stock("QP", "sd_symbol_divi_curr_freq_Amount_inDollarsAndCents").toDouble(), 0.3);

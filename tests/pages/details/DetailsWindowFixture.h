@@ -6,7 +6,7 @@
 #include "pages/details/DetailsPage.h"
 #include "pages/details/WinDetailsInfoNote.h"
 #include "platform/ActionTimer.h"
-#include "support/ProgramHoldsFile.h"
+#include "support/MessageCatcher.h"
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
 #include "support/Wait.h"
@@ -44,8 +44,6 @@ protected:
 
     void TearDown() override
     {
-        if (m_app)
-            ProgramHoldsFile::expectHeldAtTheEnd(*m_app);
         closeWindow();
         m_app.reset();
     }
@@ -55,7 +53,6 @@ protected:
     void openWindow()
     {
         m_window = std::make_unique<WinMain>();
-        m_window->messageBoxHook = [this](const QString &text) { boxes << text; };
         m_window->Event_Opening();
         // The start's recalculation, which runs beside the window, has stored the figures.
         ASSERT_TRUE(QTest::qWaitFor(
@@ -111,8 +108,11 @@ protected:
         TestRows::marketData(db(), symbol, company, price, date);
     }
 
+    // The window's messages, read and answered as the user does.
+    MessageCatcher messages;
+    QStringList &boxes = messages.boxes; // the plain message boxes, in order
+
     // A followed stock with the given columns: {column, value, ...}.
-    QStringList boxes; // the window's plain message boxes, in order
 
     void follow(const QString &symbol, const QStringList &columnsAndValues = {})
     {

@@ -104,12 +104,15 @@ protected:
         const QRect r = v->visualRect(v->model()->index(row, 1));
         QTest::mouseClick(v->viewport(), Qt::LeftButton, mods, r.center());
     }
+    // A list opened as the user opens it: once the messages that wait for the user are answered.
     void chooseService(const QString &s)
     {
+        f.messages.waitAnswered();
         ASSERT_TRUE(chooseFromList(panel().TAB_MarketData_ServiceFormat_ComboBox_DataFormat, s));
     }
     void chooseSet(const QString &s)
     {
+        f.messages.waitAnswered();
         ASSERT_TRUE(chooseFromList(page->TAB_MarketData_ComboBox_SymbolSet, s));
         waitLoaded();
     }
@@ -121,7 +124,7 @@ protected:
     }
 
     MarketDataJobs &jobs() { return f.window->marketDataJobs(); }
-    QPointer<WinMessage> intradayNotice() { return ::intradayNotice(*f.window, files.path()); }
+    QPointer<WinMessage> intradayNotice() { return ::intradayNotice(f.messages, *f.window, files.path()); }
 
     QTemporaryDir files;
     WinMainFixture f;

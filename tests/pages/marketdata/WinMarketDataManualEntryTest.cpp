@@ -278,6 +278,7 @@ TEST(ManualEntryWindowGuard, ALockedDatabaseOnSaveOrDeleteIsShownAndTheWindowSta
     EXPECT_EQ(w->ManualEntry_TextField_PriceClose->text(), "61.5");
     EXPECT_EQ(price(), "60");
 
+    f.messages.waitAnswered(); // the user closes the notice, then presses Delete
     {
         DialogAnswerer confirm(QStringLiteral("Delete"));
         QTest::mouseClick(w->ManualEntry_CanBtn_Delete, Qt::LeftButton, {}, QPoint(10, 10));
@@ -289,6 +290,7 @@ TEST(ManualEntryWindowGuard, ALockedDatabaseOnSaveOrDeleteIsShownAndTheWindowSta
     EXPECT_EQ(TestRows::count(f.db(), "all_MarketData"), 1);
 
     lock.release();
+    f.messages.waitAnswered();
     QTest::mouseClick(w->ManualEntry_CanBtn_Save, Qt::LeftButton, {}, QPoint(10, 10));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }, 30000));
     EXPECT_EQ(price(), "61.5");
