@@ -172,7 +172,7 @@ TEST_P(PressesUnderANotice, EachPressIsAskedInItsTurnAndEachAnswerActsOnce)
     const PressPair &p = GetParam();
     QTemporaryDir files;
     p.open(*this);
-    QPointer<WinMessage> notice = intradayNotice(*window, files.path());
+    QPointer<WinMessage> notice = intradayNotice(messages, *window, files.path());
     ASSERT_TRUE(notice);
 
     // The user: reads each question as it shows and answers it, once ready to.
@@ -372,7 +372,7 @@ protected:
         backup = QFileInfo(r.path).fileName();
         backupBytes = TestFiles::read(r.path);
         follow(QStringLiteral("LATER")); // the data then changes: the restore is seen
-        notice = intradayNotice(*window, files.path());
+        notice = intradayNotice(messages, *window, files.path());
         ASSERT_TRUE(notice);
         press(openAdmin()->Client_CanBtn_Backups);
         w = WinBackups::existing();
@@ -484,7 +484,7 @@ TEST_P(NoticeOnAModalWindow, TheNoticeTakesTheClickWhereItsOkShows)
 {
     const ModalWindow &modal = GetParam();
     QTemporaryDir files;
-    QPointer<WinMessage> notice = intradayNotice(*window, files.path());
+    QPointer<WinMessage> notice = intradayNotice(messages, *window, files.path());
     ASSERT_TRUE(notice);
     bool reached = false;
     bool closedByClick = false;
@@ -590,7 +590,7 @@ class BoxThenItsWindowsClose : public UnderANotice, public ::testing::WithParamI
 TEST_P(BoxThenItsWindowsClose, TheBoxIsReadWhileItsWindowIsOpenAndTheWindowThenCloses)
 {
     const BoxThenClose &c = GetParam();
-    window->messageBoxHook = nullptr; // the boxes as the user meets them
+    messages.leaveBoxesOpen(); // the boxes as the user meets them
     bool shown = false;
     bool windowOpenUnderIt = false;
     QPointer<QWidget> underIt;

@@ -1011,7 +1011,7 @@ protected:
         ASSERT_EQ(w->winMain_PagePanel->currentIndex(), DetailsPage::PageIndex);
         form = w->detailsPage->tradeForm;
         loadTrades();
-        notice = intradayNotice(*w, files.path());
+        notice = intradayNotice(f.messages, *w, files.path());
         ASSERT_TRUE(notice);
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
