@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QEnterEvent>
 #include <QFile>
+#include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,8 +66,14 @@ protected:
     // (a modal one takes every press). The buttons act on the press itself.
     void press(QWidget *button)
     {
+        const QPointer<QWidget> pressed(button);
         messages.waitAnswered();
-        pressNow(button);
+        // A window that closes once its message is read may have gone meanwhile: its button is pressed no more.
+        if (!pressed) {
+            ADD_FAILURE() << "the button's window closed while its messages were answered";
+            return;
+        }
+        pressNow(pressed);
     }
     // A press given at once, whatever message is open: one that reaches a window under a modal message, as no user's
     // does, for a step that refuses it all the same.

@@ -297,22 +297,20 @@ protected:
                                      return;
                                  // At once, also under a step's notice, which no user's press reaches: the step
                                  // refuses it all the same.
+                                 const bool underAMessage = WinMessage::current() != nullptr;
                                  pressNow(button);
-                                 // A restore pressed under an open message says it waits for its close.
-                                 const bool waitingBand = backups && button->window() == backups.data() &&
-                                                          backups->LabelWaiting->isVisible();
                                  // Its thread's end (a step that runs alone on a job thread may go on meanwhile),
                                  // and its words, unless a message open meanwhile holds them back.
                                  WAIT_TRUE_FOR(jobPause.held || !jobThreadRunning(), 20000);
                                  WAIT_TRUE_FOR(boxes.size() > before || WinMessage::current(), 30000);
                                  // Its words come in a box, which shows once a message open meanwhile has closed, as
                                  // does a question it asks first.
-                                 hearLater = [this, before, waitingBand] {
+                                 hearLater = [this, before, underAMessage] {
                                      messages.waitAnswered();
-                                     const QStringList asked = answer ? answer->texts() : QStringList();
+                                     asked = answer ? answer->texts() : QStringList();
                                      messages.waitAnswered();
                                      heard = boxes.value(before);
-                                     waitedItsTurn = heard.isEmpty() && (!asked.isEmpty() || waitingBand);
+                                     waitedItsTurn = heard.isEmpty() && underAMessage;
                                  };
                              },
                              asksFirst.value(name)});
@@ -333,6 +331,7 @@ protected:
     void run(const Job &job)
     {
         heard.clear();
+        asked.clear();
         waitedItsTurn = false;
         hearLater = nullptr;
         answer = std::make_unique<DialogAnswerer>(job.answer);
@@ -432,8 +431,10 @@ protected:
         return out;
     }
     QSet<const ClientJobThread *> watched;
-    QString heard; // what the job last started said: its banner line or its window's message
-    // It said nothing: it waited for a message open at its press, and its question or its turn came only then.
+    QString heard;     // what the job last started said: its banner line or its window's message
+    QStringList asked; // the questions it asked
+    // It said nothing: it waited for the message open at its press, and its question or its turn was to come only
+    // once that message had closed.
     bool waitedItsTurn = false;
 };
 
@@ -460,11 +461,13 @@ TEST_F(AloneSteps, EveryJobStartedWhileAStepThatRunsAloneGoesOnIsRefusedAndStore
             if (job.name == recalculation && step.name == QStringLiteral("a backup"))
                 // A copy of one moment holds none of the recalculation's commits: it goes on.
                 EXPECT_FALSE(heard.contains(QStringLiteral("cannot be done"))) << heard.toStdString();
-            else if (waitedItsTurn)
+            else if (waitedItsTurn) {
                 // Pressed under the restore's notice, which no user's press reaches: it waits for the notice's close,
-                // which ends the program, and nothing follows it then.
+                // which ends the program, and nothing is asked or done then.
                 EXPECT_EQ(step.name, QStringLiteral("a restore"));
-            else if (heard.isEmpty())
+                EXPECT_TRUE(asked.isEmpty())
+                    << "asked once the program had ended: " << asked.join(QStringLiteral(" | ")).toStdString();
+            } else if (heard.isEmpty())
                 // The only job whose button is off meanwhile: the client files are not deleted from under an import.
                 EXPECT_EQ(job.name + QLatin1Char(' ') + step.name,
                           clientFiles->objectName() + QStringLiteral(" canBtn_DeleteSelectedExports an import"));
@@ -583,6 +586,11 @@ TEST_F(AloneSteps, AStepThatRunsAloneIsRefusedWhileAnyJobRuns)
                 },
                 30000));
             WAIT_TRUE_FOR(!WorkerThread::anyRunning(), 20000);
+            // What the job said at its end (its last report, posted before its thread ended) has been read, and a
+            // window that closes once it is read has gone (the one-client export's Complete): the next round's
+            // presses go to the windows open then.
+            QCoreApplication::processEvents();
+            messages.waitAnswered();
         }
     for (const QString &t : std::as_const(threads))
         EXPECT_TRUE(held.contains(t)) << "a job thread no job of the table ran: " << t.toStdString();

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 
@@ -128,6 +129,15 @@ protected:
     static void queueClose(QWidget *w)
     {
         QTimer::singleShot(0, w, [w] { w->close(); });
+    }
+    // The close queued as the job publishes a file. A job goes on publishing once its window has gone (a restore
+    // puts its backup in place after its window closed at the copy of the data): a later publish finds no window.
+    static void queueCloseAsItPublishes(QWidget *w)
+    {
+        StagedFile::setPublishHook([w = QPointer<QWidget>(w)] {
+            if (w)
+                queueClose(w);
+        });
     }
 
     const QStringList emails = {QStringLiteral("ann@example.com"), QStringLiteral("bob@example.com"),
@@ -281,7 +291,7 @@ TEST_P(ClosedFileJobTest, TheChangesMadeAreWholeAndNamedWithWhatWasNotDone)
         if (c.moment == Moment::AtItsStart)
             queueClose(w);
         else
-            StagedFile::setPublishHook([w] { queueClose(w); });
+            queueCloseAsItPublishes(w);
         if (c.job == Job::Restore) {
             press(w->canBtn_RestoreMyData);
             WAIT_TRUE(!WinBackups::existing() || !WinBackups::existing()->isVisible());
@@ -316,7 +326,7 @@ TEST_P(ClosedFileJobTest, TheChangesMadeAreWholeAndNamedWithWhatWasNotDone)
             if (c.moment == Moment::AtItsStart)
                 queueClose(w);
             else
-                StagedFile::setPublishHook([w] { queueClose(w); });
+                queueCloseAsItPublishes(w);
             press(w->canBtn_ExportFollowedStocks);
             WAIT_TRUE(!WinFollowedStockSetBackups::existing() || !WinFollowedStockSetBackups::existing()->isVisible());
             EXPECT_EQ(docFiles(QStringLiteral("followedStocks")).size(), 2);

@@ -312,9 +312,11 @@ const std::vector<PressPair> kPairs = {
      onClientFiles(kBob, false),
      {kImportChoice, kDeleteClientFiles},
      [](const QString &q) { return q == kImportChoice ? kDeleteThenImport : QStringLiteral("Delete"); },
-     // The deletion is read while the import runs, and answered once it has ended.
+     // The deletion is read while the import runs, and answered once the import has ended: its Complete shows only
+     // after the question on screen has closed.
      [](UnderANotice &f, const QString &q) {
-         return q == kImportChoice || f.boxes.contains(QStringLiteral("Complete"));
+         const WinClientFiles *w = WinClientFiles::existing();
+         return q == kImportChoice || (w && f.docFiles(QStringLiteral("backup")).size() == 1 && !w->jobRunning());
      },
      [](UnderANotice &f) { return !f.docFiles(QStringLiteral("client")).contains(UnderANotice::clientFile(kBob)); },
      [](UnderANotice &f) {

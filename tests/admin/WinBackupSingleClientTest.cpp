@@ -217,7 +217,9 @@ TEST_F(WinBackupSingleClientTest, TheDemoAccountIsRefused)
     clickRow(w->DataView_Clients, 0);
     WAIT_TRUE(!w->Timer_updateButton->isRunning());
     press(w->canBtn_ExportSingleClient);
-    EXPECT_EQ(boxes.last(), QStringLiteral("The demo account cannot be backed up."));
+    // The refusal is read on the window, which goes once the user has closed it.
+    waitForBox(QStringLiteral("The demo account cannot be backed up."));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("The demo account cannot be backed up.")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(WinBackupSingleClient::existing());
     EXPECT_TRUE(docFiles(QStringLiteral("client")).isEmpty());
