@@ -336,9 +336,12 @@ protected:
         hearLater = nullptr;
         answer = std::make_unique<DialogAnswerer>(job.answer);
         closer = std::make_unique<QTimer>();
+        // The windows a job's button opens (a file dialog, the import choices) close at once; the messages are the
+        // catcher's and the answerer's to close, as the user does: a step's notice closed here would go on with the
+        // step under the job.
         QObject::connect(closer.get(), &QTimer::timeout, [] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (modal && !qobject_cast<QMessageBox *>(modal))
+            if (modal && !qobject_cast<QMessageBox *>(modal) && !qobject_cast<WinMessage *>(modal))
                 modal->close();
         });
         closer->start(5);
