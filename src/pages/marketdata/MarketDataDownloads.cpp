@@ -10,7 +10,7 @@
 #include "pages/marketdata/WinThrottle.h"
 #include "platform/MessageDialog.h"
 
-#include <QTimer>
+#include <memory>
 
 using Service = ServicePanelData::Service;
 
@@ -94,17 +94,17 @@ void MarketDataDownloads::runCalculations()
 void MarketDataDownloads::startWebJob(int job, const QString &confirmed, bool afterStartSteps)
 {
     // One web download at a time. Each press was asked while none ran, and each Download answered starts its run:
-    // one answered while an earlier answer's run goes on starts once that has ended.
+    // one answered while an earlier answer's run goes on starts once that has ended, those waiting in the order
+    // answered (the first started, the next waits again).
     if (busy()) {
-        auto *wait = new QTimer(this);
-        connect(wait, &QTimer::timeout, this, [this, wait, job, confirmed, afterStartSteps] {
-            if (busy())
-                return;
-            wait->stop();
-            wait->deleteLater();
-            guarded([&] { startWebJob(job, confirmed, afterStartSteps); });
-        });
-        wait->start(20);
+        auto waiting = std::make_shared<QMetaObject::Connection>();
+        *waiting = connect(&jobs(), &MarketDataJobs::jobFinished, this,
+                           [this, waiting, job, confirmed, afterStartSteps](MarketDataJob ended) {
+                               if (!MarketDataJobs::isWebJob(ended))
+                                   return;
+                               disconnect(*waiting);
+                               guarded([&] { startWebJob(job, confirmed, afterStartSteps); });
+                           });
         return;
     }
     // What the question named: a reload of the grid while it was up drops the chosen rows, not the answer.
