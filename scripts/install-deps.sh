@@ -11,7 +11,7 @@ PACKAGES=(
     libcurl4-openssl-dev
     libgtest-dev libgmock-dev libcpp-httplib-dev libssl-dev
     libbenchmark-dev
-    xvfb xauth
+    xvfb xauth openbox
     clang-format python3
     fonts-dejavu-core fonts-urw-base35
 )

@@ -127,12 +127,43 @@ void AdminWindow::removeFiles(const QStringList &names, const std::function<void
         guarded(afterEach);
         return;
     }
+    QStringList failures;
     for (const QString &name : names) {
+        if (!DirectoryListing::holds(app().p_documentsFolder, name))
+            continue;
         QString error;
         if (!DirectoryListing::removeRegularFile(app().p_documentsFolder, name, &error)) {
-            m_host.showMessageBox(error);
-            return;
+            failures << error;
+            continue;
         }
         guarded(afterEach);
     }
+    if (!failures.isEmpty())
+        m_host.showMessageBox(failures.join(QLatin1Char('\n')));
+}
+
+QStringList AdminWindow::stillThere(const QStringList &names)
+{
+    QStringList there;
+    for (const QString &name : names)
+        if (DirectoryListing::holds(app().p_documentsFolder, name))
+            there << name;
+    return there;
+}
+
+void AdminWindow::askAboutFiles(const QString &text, const QString &action, const QString &alternate,
+                                const QStringList &names,
+                                const std::function<void(MessageDialog::Choice, const QStringList &)> &answered,
+                                const QString &allGone)
+{
+    MessageDialog::choose(
+        this, text, action, alternate, MessageDialog::Icon::None, names,
+        [names, answered](MessageDialog::Choice choice) { answered(choice, stillThere(names)); },
+        [this, names, allGone] {
+            if (!stillThere(names).isEmpty())
+                return true;
+            if (!allGone.isEmpty())
+                m_host.showMessageBox(allGone.arg(names.join(QStringLiteral(", "))));
+            return false;
+        });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FormOwner.h"
+#include "platform/MessageDialog.h"
 #include "platform/StepGate.h"
 
 #include <QPointer>
@@ -55,8 +56,17 @@ protected:
     static void showProgress(QProgressBar *bar, qint64 position, qint64 length);
     // The buttons, in this order, as one row centred in the window's width, 15 pixels apart; tops kept.
     void centreRow(const QList<CanvasButton *> &row);
-    // Removes the named regular files of the documents folder in order, calling `afterEach` after each one;
-    // the first failure is shown with its own text and ends the removal.
+    // Asks about files of the documents folder in the question's turn, as MessageDialog::choose does, only while any
+    // of them is still there (an earlier answer may have deleted them all; then `allGone`, when given, is said in a
+    // box with the names); `answered` gets those still there.
+    void askAboutFiles(const QString &text, const QString &action, const QString &alternate, const QStringList &names,
+                       const std::function<void(MessageDialog::Choice, const QStringList &standing)> &answered,
+                       const QString &allGone = QString());
+    // The names of `names` that the documents folder still holds, in their order.
+    static QStringList stillThere(const QStringList &names);
+    // Removes the named regular files of the documents folder in order, calling `afterEach` after each one: a name
+    // the folder no longer holds (an earlier answer removed it) is passed over; a file that cannot be removed does not
+    // stop the others, and those are named at the end with why.
     void removeFiles(const QStringList &names, const std::function<void()> &afterEach);
     // A step of a file window at the gate: the program's data folder and its documents folder, and, when `alone`,
     // no other job running meanwhile.

@@ -312,11 +312,11 @@ void WinBackups::showWaiting(const QString &text)
 bool WinBackups::canBtn_DeleteBackups_MouseDown(int, int)
 {
     const QStringList names = m_list->selectedFileNames();
-    MessageDialog::ask(this, QStringLiteral("Are you sure you want to delete these backups?"), QStringLiteral("Delete"),
-                       MessageDialog::Icon::None, names, [this, names](bool yes) {
-                           if (yes)
-                               removeFiles(names, [this] { m_dataView_refresh(); });
-                           Timer_updateButtons->restart();
-                       });
+    askAboutFiles(QStringLiteral("Are you sure you want to delete these backups?"), QStringLiteral("Delete"), {}, names,
+                  [this](MessageDialog::Choice choice, const QStringList &standing) {
+                      if (choice == MessageDialog::Choice::Action)
+                          removeFiles(standing, [this] { m_dataView_refresh(); });
+                      Timer_updateButtons->restart();
+                  });
     return false;
 }

@@ -5,6 +5,7 @@
 #include "admin/WinBackupSingleClient.h"
 #include "app/App.h"
 #include "app/UserParameters.h"
+#include "app/WinMessage.h"
 #include "backup/DatabaseBackup.h"
 #include "clients/ClientAccounts.h"
 #include "clients/ClientFileName.h"
@@ -24,6 +25,9 @@ using Kind = ClientJobReport::Kind;
 constexpr int kSliderMinimum = 6;
 constexpr int kSliderMaximum = 96;
 constexpr QSize kMinimumSize(959, 200);
+// An import asked for files that an earlier answer deleted meanwhile.
+const QString kNoneLeftToImport =
+    QStringLiteral("Nothing was imported: the chosen files are no longer in the folder: %1");
 
 } // namespace
 
@@ -231,11 +235,12 @@ bool WinClientFiles::canBtn_ImportSelected_MouseDown(int, int)
         return false;
     const QStringList names = m_list->selectedFileNames();
     handOver(names);
-    MessageDialog::choose(
-        this, QStringLiteral("Select desired action.\nNote: A backup will be done prior to importing."),
+    askAboutFiles(
+        QStringLiteral("Select desired action.\nNote: A backup will be done prior to importing."),
         QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records."),
-        QStringLiteral("Delete then import each client."), MessageDialog::Icon::None, names,
-        [this, names](MessageDialog::Choice choice) { importChosen(choice, names); });
+        QStringLiteral("Delete then import each client."), names,
+        [this](MessageDialog::Choice choice, const QStringList &standing) { importChosen(choice, standing); },
+        kNoneLeftToImport);
     return false;
 }
 
@@ -260,6 +265,10 @@ void WinClientFiles::importChosen(MessageDialog::Choice choice, const QStringLis
 {
     if (choice == MessageDialog::Choice::Cancel)
         return;
+    if (chosen.isEmpty()) {
+        m_host.showMessageBox(QStringLiteral("Nothing was imported: the chosen files are no longer in the folder."));
+        return;
+    }
     // Answered in its turn: a job started by an earlier answer may run by now.
     if (importRefused())
         return;
@@ -290,28 +299,35 @@ void WinClientFiles::importChosen(MessageDialog::Choice choice, const QStringLis
 bool WinClientFiles::canBtn_DeleteSelectedExports_MouseDown(int, int)
 {
     const QStringList names = m_list->selectedFileNames();
-    MessageDialog::ask(this, QStringLiteral("Confirm delete of these client backups."), QStringLiteral("Delete"),
-                       MessageDialog::Icon::None, names, [this, names](bool yes) {
-                           if (yes)
-                               removeFiles(names, [this] { m_dataView_refresh(); });
-                           Timer_updateButtons->restart();
-                       });
+    askAboutFiles(QStringLiteral("Confirm delete of these client backups."), QStringLiteral("Delete"), {}, names,
+                  [this](MessageDialog::Choice choice, const QStringList &standing) {
+                      if (choice == MessageDialog::Choice::Action)
+                          removeFiles(standing, [this] { m_dataView_refresh(); });
+                      Timer_updateButtons->restart();
+                  });
     return false;
 }
 
 bool WinClientFiles::canBtn_ExportAllClients_MouseDown(int, int)
 {
+    // In its turn, as a question would be: pressed again while it waits, it exports once.
+    WinMessage::pressInTurn(this, {QStringLiteral("Export All Clients")}, [this] { exportAllClients(); });
+    return false;
+}
+
+void WinClientFiles::exportAllClients()
+{
     if (Thread_m_0_BuildASCIIEncryptAndWriteToFile->isRunning())
-        return false;
+        return;
     // Said, not kept silent: an import runs alone.
     if (const QString refused = StepGate::refusal(fileStep(QStringLiteral("An export"))); !refused.isEmpty()) {
         m_host.showMessageBox(refused + QStringLiteral("\nNothing was exported."));
-        return false;
+        return;
     }
     if (jobRunning())
-        return false;
+        return;
     if (!guarded([this] { p_clientEmailsAsArray = ClientAccounts::emails(app().p_db); }))
-        return false;
+        return;
     ProgressBar_ClientPtr->setMaximum(std::max<int>(1, int(p_clientEmailsAsArray.size())));
 
     // The demo account and blank entries are never exported, nor named among those not written.
@@ -328,7 +344,6 @@ bool WinClientFiles::canBtn_ExportAllClients_MouseDown(int, int)
              [=](const Db &db, const ClientJobs::Report &report, const ClientJobs::Stop &stop) {
                  ClientJobs::exportAll(db, emails, folder, started, report, stop);
              });
-    return false;
 }
 
 bool WinClientFiles::canBtn_Clear_MouseDown(int, int)

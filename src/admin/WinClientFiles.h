@@ -50,6 +50,8 @@ public:
     bool canBtn_ImportSelected_MouseDown(int x, int y);
     bool canBtn_DeleteSelectedExports_MouseDown(int x, int y);
     bool canBtn_ExportAllClients_MouseDown(int x, int y);
+    // The export of every client, in its press's turn.
+    void exportAllClients();
     bool canBtn_Clear_MouseDown(int x, int y);
     bool canBtn_ExportSingleClient_MouseDown(int x, int y);
     void Timer_updateButtons_Action();

@@ -5,6 +5,7 @@
 #include "admin/WinImportStocks.h"
 #include "app/App.h"
 #include "app/UserParameters.h"
+#include "app/WinMessage.h"
 #include "backup/FollowedStockSet.h"
 #include "backup/FollowedStockStore.h"
 #include "pages/PageHost.h"
@@ -176,8 +177,11 @@ void WinFollowedStockSetBackups::Timer_updateButtons_Action()
 
 bool WinFollowedStockSetBackups::canBtn_ExportFollowedStocks_MouseDown(int, int)
 {
-    m_export_FollowedStocks();
-    guarded([this] { m_dataView_refresh(); });
+    // In its turn, as a question would be: pressed again while it waits, it exports once.
+    WinMessage::pressInTurn(this, {QStringLiteral("Export")}, [this] {
+        m_export_FollowedStocks();
+        guarded([this] { m_dataView_refresh(); });
+    });
     return false;
 }
 
@@ -193,20 +197,34 @@ void WinFollowedStockSetBackups::m_export_FollowedStocks()
 
 bool WinFollowedStockSetBackups::canBtn_ImportSelected_MouseDown(int, int)
 {
-    // Asked before the choices: an import that cannot reach the data asks nothing.
+    // The file of this press: the choices open in their turn, and the list may change meanwhile.
+    const QString file = p_fileNameSelected;
+    WinMessage::pressInTurn(this, {QStringLiteral("Import Choices"), file}, [this, file] { importChosenFile(file); });
+    return false;
+}
+
+void WinFollowedStockSetBackups::importChosenFile(const QString &file)
+{
+    // Asked before the choices: an import that cannot reach the data, or whose file an earlier answer deleted, asks
+    // nothing.
     if (const QString refused = StepGate::refusal(fileStep(QStringLiteral("An import"))); !refused.isEmpty()) {
         m_host.showMessageBox(refused + QStringLiteral("\nNothing was imported."));
-        return false;
+        return;
+    }
+    if (!DirectoryListing::holds(app().p_documentsFolder, file)) {
+        m_host.showMessageBox(
+            QStringLiteral("Nothing was imported: the chosen file is no longer in the folder: %1").arg(file));
+        return;
     }
     const std::optional<FollowedStockStore::Choices> choices = WinImportStocks::ask(this);
     if (!choices)
-        return false;
+        return;
+    p_fileNameSelected = file;
     p_ImportReplaceResourceTF = choices->replaceResource;
     p_ImportReplaceAnalystTF = choices->replaceAnalyst;
     p_ImportReplaceTargetPriceTF = choices->replaceTargetPrice;
     p_ImportNotesIgnorePrependAppendOverwrite = choices->notes;
     m_ImportStocks();
-    return false;
 }
 
 void WinFollowedStockSetBackups::m_ImportStocks()
@@ -240,12 +258,12 @@ void WinFollowedStockSetBackups::m_ImportStocks()
 bool WinFollowedStockSetBackups::canBtn_DeleteSelectedExports_MouseDown(int, int)
 {
     const QStringList names = m_list->selectedFileNames();
-    MessageDialog::ask(this, QStringLiteral("Confirm delete of these followed stocks exports."),
-                       QStringLiteral("Delete"), MessageDialog::Icon::None, names, [this, names](bool yes) {
-                           if (yes)
-                               removeFiles(names, [this] { m_dataView_refresh(); });
-                           Timer_updateButtons->restart();
-                       });
+    askAboutFiles(QStringLiteral("Confirm delete of these followed stocks exports."), QStringLiteral("Delete"), {},
+                  names, [this](MessageDialog::Choice choice, const QStringList &standing) {
+                      if (choice == MessageDialog::Choice::Action)
+                          removeFiles(standing, [this] { m_dataView_refresh(); });
+                      Timer_updateButtons->restart();
+                  });
     return false;
 }
 

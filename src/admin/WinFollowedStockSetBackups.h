@@ -49,6 +49,8 @@ public:
     // Export and import.
     void m_export_FollowedStocks();
     void m_ImportStocks();
+    // The import of one press's file, in its turn: its choices asked, then the file read.
+    void importChosenFile(const QString &file);
 
     // The file chosen for import (its real name) and the import choices of the last Confirm.
     QString p_fileNameSelected;

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
@@ -42,7 +43,9 @@ const QChar kSoftBreak(0x200B); // zero width space: a break point that shows no
 // One message, question or step in the queue of messages. A modal window opened inside another's event loop would
 // leave that one's loop under it, and two messages on screen at once would hide one another: one is open at a time.
 struct Turn {
-    enum class Kind { Message, Question, Step } kind = Kind::Message;
+    // A press is one that opens a window (an import's choices, a file picker, a calendar) or acts and then tells: it
+    // waits as a question does.
+    enum class Kind { Message, Question, Step, Press } kind = Kind::Message;
     QPointer<QObject> asker; // the window (or part of one) that asked, when one did
     // A question's own words and what its answer acts on: one press asks it, the same press again adds nothing.
     QStringList identity;
@@ -56,6 +59,8 @@ struct Turn {
     std::function<void()> then;
     // Told the window once it is on screen.
     std::function<void(QDialog *)> shown;
+    // A question: whether what its answer acts on still stands as its turn comes.
+    std::function<bool()> stands;
 };
 
 std::deque<Turn> &waiting()
@@ -68,7 +73,11 @@ bool isOpen = false;
 Turn::Kind openKind = Turn::Kind::Message;
 QPointer<QObject> openAsker;
 QStringList openIdentity;
+QPointer<QDialog> openMessage;
 bool nextPosted = false;
+// Presses under way in their turn (a modal window they opened not yet closed): the turns that waited behind one wait
+// until it has closed.
+int windowsHolding = 0;
 // While what follows a turn runs (a step's work, a message's `then`, a question's answer): what it asks for belongs
 // to that turn and comes before what waited behind it. `ownTurns` counts those of its turns still at the front of
 // the queue; -1 outside.
@@ -136,22 +145,61 @@ void runGuarded(const QPointer<QObject> &asker, const std::function<void()> &wor
 
 void openNow(Turn t);
 
+// A press in its turn: a modal window it opens runs its own loop until it closes, and holds the turns behind it
+// meanwhile.
+void pressNow(const Turn &t)
+{
+    ++windowsHolding;
+    const Following following(t.asker);
+    runGuarded(t.asker, t.then);
+    --windowsHolding;
+}
+
+// Whether the things a question's answer acts on still stand; a question about nothing left is not asked.
+bool stillStands(const Turn &t)
+{
+    if (!t.stands)
+        return true;
+    bool stands = true;
+    const Following following(t.asker);
+    runGuarded(t.asker, [&] { stands = t.stands(); });
+    return stands;
+}
+
+// The turn that has come: a step or a press runs, a message or a question shows.
+void takeTurn(Turn t)
+{
+    switch (t.kind) {
+    case Turn::Kind::Step: {
+        const Following following(t.asker);
+        runGuarded(t.asker, t.then);
+        return;
+    }
+    case Turn::Kind::Press:
+        pressNow(t);
+        return;
+    case Turn::Kind::Question:
+        if (!stillStands(t))
+            return;
+        break;
+    case Turn::Kind::Message:
+        break;
+    }
+    openNow(std::move(t));
+}
+
 // The waiting turns, in order, from the event loop while no message is open.
 void showNext()
 {
-    while (!isOpen && !waiting().empty()) {
+    // Under a modal window a press opened in its turn, only what was asked since it opened comes (on top of it).
+    while (!isOpen && !waiting().empty() && !(windowsHolding > 0 && ownTurns <= 0)) {
         Turn t = std::move(waiting().front());
         waiting().pop_front();
         if (ownTurns > 0)
             --ownTurns;
         if (t.follows && askerClosed(t))
             continue; // its window has closed: never shown, nothing follows
-        if (t.kind == Turn::Kind::Step) {
-            const Following following(t.asker);
-            runGuarded(t.asker, t.then);
-        } else {
-            openNow(std::move(t));
-        }
+        takeTurn(std::move(t));
     }
 }
 
@@ -168,23 +216,30 @@ void postNext()
         Qt::QueuedConnection);
 }
 
-bool sameQuestion(const Turn &a, const Turn &b)
+// A question or a press, known by its asker and what it is about: the same press again.
+bool samePress(const Turn &a, const Turn &b)
 {
-    return a.kind == Turn::Kind::Question && b.kind == Turn::Kind::Question && a.asked && b.asked &&
+    return (a.kind == Turn::Kind::Question || a.kind == Turn::Kind::Press) && a.kind == b.kind && a.asked && b.asked &&
            a.asker == b.asker && a.identity == b.identity;
 }
+
+void raiseOpen(bool keys);
 
 // Takes the turn now, or after the open message and those waiting before it (after the turn's own, when what follows
 // a turn asks for it). The same question of an asker, on screen or waiting, is asked once: the press that asked it
 // again adds nothing. One step of an asker at a time: a later one takes the place of one that waits.
 void showInTurn(Turn t)
 {
-    if (t.kind == Turn::Kind::Question && t.asked) {
-        if (isOpen && openKind == Turn::Kind::Question && openAsker == t.asker && openIdentity == t.identity)
+    if ((t.kind == Turn::Kind::Question || t.kind == Turn::Kind::Press) && t.asked) {
+        if (isOpen && openKind == t.kind && openAsker == t.asker && openIdentity == t.identity) {
+            raiseOpen(false);
             return;
+        }
         for (const Turn &w : waiting())
-            if (sameQuestion(w, t))
+            if (samePress(w, t)) {
+                raiseOpen(false);
                 return;
+            }
     }
     if (t.kind == Turn::Kind::Step && t.asked)
         for (Turn &w : waiting())
@@ -193,12 +248,7 @@ void showInTurn(Turn t)
                 return;
             }
     if (!isOpen && waiting().empty()) {
-        if (t.kind != Turn::Kind::Step) {
-            openNow(std::move(t));
-        } else {
-            const Following following(t.asker);
-            runGuarded(t.asker, t.then);
-        }
+        takeTurn(std::move(t));
         return;
     }
     if (ownTurns >= 0) {
@@ -207,7 +257,10 @@ void showInTurn(Turn t)
     } else {
         waiting().push_back(std::move(t));
     }
-    if (!isOpen)
+    // The press is told that it waits: what it waits for is brought into sight.
+    if (isOpen)
+        raiseOpen(false);
+    else
         postNext();
 }
 
@@ -289,14 +342,106 @@ private:
     bool m_moving = false;
 };
 
+// Brings the open message above every window of the program: a window shown after it (one that is not modal) would
+// cover it, and a press told that it waits is shown what it waits for. `keys`: it takes the keys back too, as it had
+// them before that window came; otherwise they stay where the user types.
+void raiseOpen(bool keys)
+{
+    QDialog *message = openMessage;
+    if (!message || !message->isVisible())
+        return;
+    message->raise();
+    if (keys)
+        message->activateWindow();
+}
+
+// Whether the open message (or a window it holds) has the keys.
+bool openHasKeys()
+{
+    for (const QWidget *w = QApplication::activeWindow(); w; w = w->parentWidget())
+        if (w == openMessage)
+            return true;
+    return false;
+}
+
+// While a message is open, a window of the program that shows goes under it.
+class WindowsShown : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static void watch()
+    {
+        static QPointer<WindowsShown> watcher;
+        if (!watcher && qApp) {
+            watcher = new WindowsShown(qApp);
+            qApp->installEventFilter(watcher);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Show && type != QEvent::WindowActivate) || !isOpen || !openMessage ||
+            !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (!w->isWindow() || w == openMessage || ownedByMessage(w))
+            return false;
+        if (m_for != openMessage) {
+            m_for = openMessage;
+            m_tookKeys.clear();
+        }
+        if (type == QEvent::WindowActivate) {
+            // The window took the keys it was shown with (a window system may give them once it has mapped it): the
+            // message takes back the keys it had.
+            if (m_tookKeys.removeAll(w) > 0)
+                QMetaObject::invokeMethod(
+                    qApp, [] { raiseOpen(true); }, Qt::QueuedConnection);
+            return false;
+        }
+        switch (w->windowType()) {
+        case Qt::Popup: // a menu, a list's drop-down, a tool tip: part of the window under the user's hand
+        case Qt::ToolTip:
+        case Qt::SplashScreen:
+            return false;
+        default:
+            break;
+        }
+        // Shown, it goes under the message, which keeps the keys it had when the window takes them.
+        const bool keys = openHasKeys();
+        m_tookKeys.removeAll(nullptr);
+        if (keys && !m_tookKeys.contains(w))
+            m_tookKeys << w;
+        QMetaObject::invokeMethod(
+            qApp, [keys] { raiseOpen(keys); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    static bool ownedByMessage(const QWidget *w)
+    {
+        for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+            if (p == openMessage)
+                return true;
+        return false;
+    }
+    // Windows shown while the open message (`m_for`) had the keys, until they take them.
+    QPointer<QDialog> m_for;
+    QList<QPointer<QWidget>> m_tookKeys;
+};
+
 void openNow(Turn t)
 {
     QWidget *owner = t.ownedByAsker ? qobject_cast<QWidget *>(t.asker.data()) : nullptr;
+    WindowsShown::watch();
     isOpen = true;
     openKind = t.kind;
     openAsker = t.asker;
     openIdentity = t.identity;
     QDialog *message = t.make(owner);
+    openMessage = message;
     auto turn = std::make_shared<Turn>(std::move(t));
     new MessageWatch(message, message->parentWidget(), [turn] {
         // Nothing opens between this close and what follows it.
@@ -306,6 +451,7 @@ void openNow(Turn t)
                 isOpen = false;
                 openAsker = nullptr;
                 openIdentity.clear();
+                openMessage = nullptr;
                 if (turn->then && !(turn->follows && askerClosed(*turn))) {
                     const Following following(turn->asker);
                     runGuarded(turn->asker, turn->then);
@@ -552,7 +698,8 @@ void WinMessage::showFailure(QWidget *parent, const std::exception &failure)
     showModal(parent, QStringLiteral("Something went wrong"), DatabaseDamage::described(failure));
 }
 
-void WinMessage::ask(const Question &question, QObject *context, const std::function<void(Answer)> &answered)
+void WinMessage::ask(const Question &question, QObject *context, const std::function<void(Answer)> &answered,
+                     const std::function<bool()> &stands)
 {
     auto answer = std::make_shared<Answer>(Answer::Cancel);
     // The question is not attached to the window that asks: modal for the whole application.
@@ -562,6 +709,7 @@ void WinMessage::ask(const Question &question, QObject *context, const std::func
     });
     t.identity = QStringList{question.text, question.action, question.alternate, QString::number(int(question.icon))} +
                  question.about;
+    t.stands = stands;
     t.make = [question, answer](QWidget *) -> QDialog * {
         auto *box = new QMessageBox;
         box->setAttribute(Qt::WA_DeleteOnClose);
@@ -582,6 +730,14 @@ void WinMessage::ask(const Question &question, QObject *context, const std::func
         });
         return box;
     };
+    showInTurn(std::move(t));
+}
+
+void WinMessage::pressInTurn(QObject *context, const QStringList &about, const Then &act)
+{
+    Turn t = messageTurn(Turn::Kind::Press, context, false, act);
+    t.follows = true;
+    t.identity = about;
     showInTurn(std::move(t));
 }
 

@@ -23,7 +23,9 @@ class QPushButton;
 // follows a message (`then`, a question's answer) runs from the event loop once the user has closed it, whichever
 // way (its buttons, Return or Escape where they answer, the title bar, its parent's end). A message with something to
 // follow belongs to the window that asked: once that window has closed it is never shown and nothing follows.
-// A message open when a modal window comes up goes with that window, on top of it, so the user can still close it.
+// A message open when a modal window comes up goes with that window, on top of it, so the user can still close it; a
+// window of the program shown while a message is open goes under it, and a press told that it waits brings what it
+// waits for into sight. A window a press opens (pressInTurn) waits its turn as a question does.
 // What follows a message or a step asks for (a restore's notice, an answer's report) belongs to that turn: it comes
 // before what waited behind it.
 class WinMessage : public QDialog
@@ -64,8 +66,19 @@ public:
     // Asks in its turn; `answered` gets the user's answer from the event loop once the question has closed (a close
     // by Escape or the title bar is Cancel). Each press is asked in its turn and answered once: the same question of
     // `context` asked again while it waits or is on screen (the same press again) asks nothing more; any other waits
-    // for those before it.
-    static void ask(const Question &question, QObject *context, const std::function<void(Answer)> &answered);
+    // for those before it. `stands`, when given, is asked as the question's turn comes: whether anything the answer
+    // acts on still stands (a file an earlier answer deleted is gone). A question about nothing left is not asked, and
+    // no answer comes.
+    static void ask(const Question &question, QObject *context, const std::function<void(Answer)> &answered,
+                    const std::function<bool()> &stands = {});
+    // A press of `context` that opens a window (an import's choices, a file picker, Manual Entry, the note editor, the
+    // pace window, a calendar) or acts and then tells (an export), `about` naming what it was made on: `act` runs in
+    // its turn, as a question is asked: at once when no message is open or waits, else once those asked before it
+    // have been shown and closed, in press order, and never once `context` has closed. The same press again while it
+    // waits does nothing more. A modal window opened so holds the turns that waited behind it until it has closed;
+    // what it, or anything else, asks meanwhile comes on top of it. `act` acts on what the press chose (captured at
+    // the press) and what still stands then.
+    static void pressInTurn(QObject *context, const QStringList &about, const Then &act);
     // A step of `context` that must not run under a message (a restore, whose notice says the program will close):
     // `step` runs at once when no message is open or waits, else from the event loop once those asked for before it
     // have been shown and closed. Asked again before it ran, the later step takes its place. Dropped once `context`

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/TextConv.h"
+#include "app/WinMessage.h"
 #include "dialogs/CalendarDates.h"
 #include "dialogs/CellField.h"
 #include "dialogs/DialogCanvas.h"
@@ -82,6 +83,16 @@ WinCalendar *WinCalendar::openFor(QLineEdit *field, const QString &title, bool n
     calendar->placeAt(app().p_CalendarLeft, app().p_CalendarTop);
     calendar->showActivated();
     return calendar;
+}
+
+void WinCalendar::openInTurnFor(QLineEdit *field, const QString &title, bool newWindow)
+{
+    const QDateTime date = app().p_theDate;
+    WinMessage::pressInTurn(field, {title}, [field, title, newWindow, date] {
+        app().p_theDate = date;
+        app().m_storeMonthAsWord();
+        openFor(field, title, newWindow);
+    });
 }
 
 WinCalendar::WinCalendar()

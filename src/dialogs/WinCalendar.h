@@ -33,6 +33,9 @@ public:
     // p_CalendarTop, titles the calendar, places it there and shows it active. newWindow true closes
     // an existing calendar first (the sell date's way), false reuses and moves it (the buy date's).
     static WinCalendar *openFor(QLineEdit *field, const QString &title, bool newWindow);
+    // The same, for a press: the calendar opens in its turn (WinMessage::pressInTurn), at once when no message is open
+    // or waits, on the date the press set.
+    static void openInTurnFor(QLineEdit *field, const QString &title, bool newWindow);
 
     // Names of the fields OK writes into, looked up in the top-level window named "winMain".
     static const QString buyDateFieldName;

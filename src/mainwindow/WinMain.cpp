@@ -200,9 +200,12 @@ void WinMain::connectPages()
             [stocks](const QString &symbol) { stocks->TAB_Stocks_TextField_Symbols->setText(symbol); });
     connect(detailsPage, &DetailsPage::stocksGridRepaint, stocks, [stocks] { stocks->TAB_Stocks_DataView->update(); });
     connect(detailsPage, &DetailsPage::manualEntryRequested, this, [this](const QString &symbol) {
-        // A Save or Delete refreshed its symbol in its own transaction: the page shows it, keeping what was typed.
-        if (WinMarketDataManualEntry::openForSymbol(app().p_db, symbol, this) != WinMarketDataManualEntry::Closed)
-            figuresStored();
+        // In its turn, for the symbol of the press. A Save or Delete refreshed its symbol in its own transaction: the
+        // page shows it, keeping what was typed.
+        WinMessage::pressInTurn(detailsPage, {QStringLiteral("Manual Entry"), symbol}, [this, symbol] {
+            if (WinMarketDataManualEntry::openForSymbol(app().p_db, symbol, this) != WinMarketDataManualEntry::Closed)
+                figuresStored();
+        });
     });
     connect(stocksPage, &StocksPage::symbolChosen, detailsPage, [this] { detailsPage->symbolChosenElsewhere(); });
     connect(myTradesPage, &MyTradesPage::symbolChosen, detailsPage, [this] { detailsPage->symbolChosenElsewhere(); });

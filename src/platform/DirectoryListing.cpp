@@ -96,6 +96,12 @@ QString regularFilePath(const QString &folder, const QString &name)
     return path;
 }
 
+bool holds(const QString &folder, const QString &name)
+{
+    struct stat st;
+    return isPlainName(name) && ::lstat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &st) == 0;
+}
+
 bool removeRegularFile(const QString &folder, const QString &name, QString *error)
 {
     const QString path = regularFilePath(folder, name);

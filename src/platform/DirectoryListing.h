@@ -30,6 +30,8 @@ bool isPlainName(const QString &name);
 // The path of `name` inside `folder` when it is a plain name of a regular file there (a link is not
 // followed); an empty text otherwise.
 QString regularFilePath(const QString &folder, const QString &name);
+// Whether `folder` holds an entry `name` of any kind (a link is not followed): false once it has been removed.
+bool holds(const QString &folder, const QString &name);
 // Removes the regular file `name` from `folder`. On failure returns false with the reason in *error.
 bool removeRegularFile(const QString &folder, const QString &name, QString *error);
 

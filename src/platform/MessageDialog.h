@@ -19,13 +19,17 @@ namespace MessageDialog
 
 enum class Icon { None, Caution };
 
+// Whether anything the question acts on still stands as its turn comes (see WinMessage::Question::stands); none given:
+// it always does.
+using Stands = std::function<bool()>;
+
 // `answered` gets true when the action button (captioned `action`) was chosen.
 void ask(QObject *context, const QString &text, const QString &action, Icon icon, const QStringList &about,
-         const std::function<void(bool)> &answered);
+         const std::function<void(bool)> &answered, const Stands &stands = {});
 
 // A question with an action button, an alternate button and a cancel button (the default).
 enum class Choice { Action, Alternate, Cancel };
 void choose(QObject *context, const QString &text, const QString &action, const QString &alternate, Icon icon,
-            const QStringList &about, const std::function<void(Choice)> &answered);
+            const QStringList &about, const std::function<void(Choice)> &answered, const Stands &stands = {});
 
 } // namespace MessageDialog

@@ -6,11 +6,19 @@
 #include "backup/FollowedStockSet.h"
 #include "clients/ClientFileName.h"
 #include "clients/ClientJobs.h"
+#include "dialogs/WinCalendar.h"
 #include "marketdata/MarketDataJobs.h"
+#include "pages/details/DetailsDividendPanel.h"
+#include "pages/details/DetailsInfoSection.h"
+#include "pages/details/DetailsPage.h"
+#include "pages/details/DetailsTradeForm.h"
+#include "pages/details/DetailsTradesGrid.h"
+#include "pages/details/WinDetailsInfoNote.h"
 #include "pages/marketdata/MarketDataDownloads.h"
 #include "pages/marketdata/MarketDataPage.h"
 #include "pages/marketdata/MarketDataServicePanel.h"
 #include "pages/marketdata/WinMarketDataManualEntry.h"
+#include "pages/marketdata/WinThrottle.h"
 #include "support/IntradayNotice.h"
 #include "support/LocalService.h"
 #include "support/ScreenClick.h"
@@ -37,6 +45,11 @@ const QString kImportChoice = QStringLiteral("Select desired action.\nNote: A ba
 const QString kDeleteThenImport = QStringLiteral("Delete then import each client.");
 const QString kDeleteBackups = QStringLiteral("Are you sure you want to delete these backups?");
 const QString kDeleteClientFiles = QStringLiteral("Confirm delete of these client backups.");
+const QString kDeleteSets = QStringLiteral("Confirm delete of these followed stocks exports.");
+const QString kImportChoices = QStringLiteral("Import Choices");
+const QString kPace = QStringLiteral("Pause Time Between Download Requests");
+const QString kSetA = QStringLiteral("FollowedStocks_2024-01-05_13.45.10.001.followedStocks");
+const QString kSetB = QStringLiteral("FollowedStocks_2024-01-05_13.45.10.002.followedStocks");
 const QString kBackupA = QStringLiteral("mervolin.db_2024-01-06_13.45.10.001.backup");
 const QString kBackupB = QStringLiteral("mervolin.db_2024-01-06_13.45.10.002.backup");
 const QStringList kSymbols = {QStringLiteral("AA"), QStringLiteral("IBM"), QStringLiteral("KO")};
@@ -62,10 +75,10 @@ struct PressPair {
     std::function<void(UnderANotice &)> open;
     // The two presses, each with its choice of rows made first, as the user makes it.
     std::function<void(UnderANotice &)> first, second;
-    // The questions, in the order they must come.
+    // The questions, and the windows the presses open (their titles), in the order they must come.
     QStringList asked;
-    // What the user answers to a question (its text), and what the user waits for before answering it (a question
-    // read while an earlier answer's run goes on).
+    // What the user answers to a question (its text) or does in a window (the caption of its button, or "close"), and
+    // what the user waits for before answering (a question read while an earlier answer's run goes on).
     std::function<QString(const QString &question)> answer;
     std::function<bool(UnderANotice &, const QString &question)> readyToAnswer;
     // What each answer did, once all are in.
@@ -78,6 +91,37 @@ std::ostream &operator<<(std::ostream &out, const PressPair &p)
     return out << p.name;
 }
 
+// The questions and the windows a press opens, in the order they show: a question's text, a window's title.
+class ShowOrder : public QObject
+{
+public:
+    ShowOrder() { qApp->installEventFilter(this); }
+    ~ShowOrder() override { qApp->removeEventFilter(this); }
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (!w->isWindow() || m_seen.contains(w))
+            return false;
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->objectName() == QStringLiteral("MessageDialog"))
+            seen << box->text();
+        else if (qobject_cast<WinImportStocks *>(w) || qobject_cast<WinThrottle *>(w) ||
+                 qobject_cast<WinMarketDataManualEntry *>(w))
+            seen << w->windowTitle();
+        else
+            return false;
+        m_seen << w;
+        return false;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_seen;
+};
+
 class UnderANotice : public AdminFixture
 {
 public:
@@ -85,8 +129,10 @@ public:
     using AdminFixture::docFiles;
     using AdminFixture::openAdmin;
     using AdminFixture::press;
+    using AdminFixture::rowOf;
     using AdminFixture::writeDoc;
     using WinMainFixture::addClient;
+    using WinMainFixture::app;
     using WinMainFixture::boxes;
     using WinMainFixture::db;
     using WinMainFixture::openTrade;
@@ -105,6 +151,10 @@ public:
     void TearDown() override
     {
         window->marketDataJobs().stopAll();
+        if (WinFollowedStockSetBackups *w = WinFollowedStockSetBackups::existing())
+            w->close();
+        if (WinThrottle *w = WinThrottle::existing())
+            w->close();
         AdminFixture::TearDown();
     }
 
@@ -140,6 +190,18 @@ public:
         press(openAdmin()->Client_CanBtn_ClientFiles);
         ASSERT_TRUE(WinClientFiles::existing());
     }
+    // Two followed stock sets, each giving KO its own resource.
+    void openFollowedStocksWithTwoFiles()
+    {
+        writeDoc(kSetA, FollowedStockSet::encode({{"res A", "ana A", "KO", "12.25", "from A"}}));
+        writeDoc(kSetB, FollowedStockSet::encode({{"res B", "ana B", "KO", "13.5", "from B"}}));
+        press(openAdmin()->Client_CanBtn_FollowedStockSetBackups);
+        ASSERT_TRUE(WinFollowedStockSetBackups::existing());
+    }
+    QString koResource() const
+    {
+        return TestRows::stock(db(), QStringLiteral("KO"), QStringLiteral("sd_symbol_resource"));
+    }
     static QString clientFile(const QString &email)
     {
         return ClientFileName::fileName(email, QStringLiteral("2024-01-05_13.45.10.123"));
@@ -154,9 +216,44 @@ public:
     // selection has enabled it.
     template <class Window> void pressOnRow(Window *w, const QString &file, QWidget *button)
     {
-        clickRow(w->DataView_FileNames, rowOf(w, file));
-        WAIT_TRUE(w->DataView_FileNames->selectedRowCount() == 1 && button->isEnabled());
+        pressOnRows(w, {file}, button);
+    }
+    // The same on several rows, the later ones added with Ctrl.
+    template <class Window> void pressOnRows(Window *w, const QStringList &files, QWidget *button)
+    {
+        for (qsizetype i = 0; i < files.size(); ++i)
+            clickRow(w->DataView_FileNames, rowOf(w, files[i]), i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+        WAIT_TRUE(w->DataView_FileNames->selectedRowCount() == files.size() && button->isEnabled());
         press(button);
+    }
+    // What asks the user now: a question (its text), or a window a press opened (its title).
+    static std::pair<QWidget *, QString> asking()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal);
+            box && box->isVisible() && box->objectName() == QStringLiteral("MessageDialog"))
+            return {box, box->text()};
+        if (auto *choices = qobject_cast<WinImportStocks *>(modal); choices && choices->isVisible())
+            return {choices, choices->windowTitle()};
+        if (WinThrottle *pace = WinThrottle::existing(); pace && pace->isVisible() && !modal)
+            return {pace, pace->windowTitle()};
+        return {nullptr, QString()};
+    }
+    // The user's answer: the button of that caption clicked, or the window closed.
+    static void answer(QWidget *asker, const QString &caption)
+    {
+        if (caption == QStringLiteral("close")) {
+            asker->close();
+            return;
+        }
+        const QList<QAbstractButton *> buttons = asker->findChildren<QAbstractButton *>();
+        for (QAbstractButton *b : buttons)
+            if (b->text().remove(QLatin1Char('&')) == caption) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << "no button " << caption.toStdString();
+        asker->close();
     }
 
     LocalService service{alphavantage};
@@ -175,42 +272,28 @@ TEST_P(PressesUnderANotice, EachPressIsAskedInItsTurnAndEachAnswerActsOnce)
     QPointer<WinMessage> notice = intradayNotice(messages, *window, files.path());
     ASSERT_TRUE(notice);
 
-    // The user: reads each question as it shows and answers it, once ready to.
-    QStringList asked;
-    QPointer<QMessageBox> read;
+    // The user: reads each question and each window a press opened as it shows, and answers it, once ready to.
+    ShowOrder shows;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box->objectName() != QStringLiteral("MessageDialog"))
+        const auto [asker, words] = asking();
+        if (!asker || (p.readyToAnswer && !p.readyToAnswer(*this, words)))
             return;
-        if (read != box) {
-            read = box;
-            asked << box->text();
-        }
-        if (p.readyToAnswer && !p.readyToAnswer(*this, box->text()))
-            return;
-        const QString caption = p.answer(box->text());
-        for (QAbstractButton *b : box->buttons())
-            if (b->text().remove(QLatin1Char('&')) == caption) {
-                QTest::mouseClick(b, Qt::LeftButton);
-                return;
-            }
-        ADD_FAILURE() << "no button " << caption.toStdString();
-        box->reject();
+        answer(asker, p.answer(words));
     });
     user.start(5);
 
     p.first(*this);
     p.second(*this);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(asked.isEmpty()) << "asked while the notice is open";
+    EXPECT_TRUE(shows.seen.isEmpty()) << "asked while the notice is open: " << shows.seen.join(" | ").toStdString();
     EXPECT_EQ(WinMessage::current(), notice.data());
     clickOk(notice);
     WAIT_TRUE_FOR(p.done(*this) && !WinMessage::anyOpen(), 60000);
     // Nothing more comes.
     QTest::qWait(100);
     user.stop();
-    EXPECT_EQ(asked, p.asked) << asked.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(shows.seen, p.asked) << shows.seen.join(QStringLiteral(" | ")).toStdString();
     p.check(*this);
 }
 
@@ -254,6 +337,13 @@ std::function<void(UnderANotice &)> deleteBackup(const QString &file)
         f.pressOnRow(w, file, w->canBtn_DeleteBackups);
     };
 }
+std::function<void(UnderANotice &)> deleteBackups(const QStringList &files)
+{
+    return [files](UnderANotice &f) {
+        WinBackups *w = WinBackups::existing();
+        f.pressOnRows(w, files, w->canBtn_DeleteBackups);
+    };
+}
 std::function<void(UnderANotice &)> onClientFiles(const QString &file, bool import)
 {
     return [file, import](UnderANotice &f) {
@@ -261,6 +351,39 @@ std::function<void(UnderANotice &)> onClientFiles(const QString &file, bool impo
         f.pressOnRow(w, UnderANotice::clientFile(file),
                      import ? w->canBtn_ImportSelected : w->canBtn_DeleteSelectedExports);
     };
+}
+std::function<void(UnderANotice &)> deleteClientFiles(const QStringList &emails)
+{
+    return [emails](UnderANotice &f) {
+        WinClientFiles *w = WinClientFiles::existing();
+        QStringList files;
+        for (const QString &e : emails)
+            files << UnderANotice::clientFile(e);
+        f.pressOnRows(w, files, w->canBtn_DeleteSelectedExports);
+    };
+}
+void exportAllClients(UnderANotice &f)
+{
+    f.press(WinClientFiles::existing()->canBtn_ExportAllClients);
+}
+std::function<void(UnderANotice &)> onFollowedStocks(const QString &file, bool import)
+{
+    return [file, import](UnderANotice &f) {
+        WinFollowedStockSetBackups *w = WinFollowedStockSetBackups::existing();
+        f.pressOnRow(w, file, import ? w->canBtn_ImportSelected : w->canBtn_DeleteSelectedExports);
+    };
+}
+void exportFollowedStocks(UnderANotice &f)
+{
+    f.press(WinFollowedStockSetBackups::existing()->canBtn_ExportFollowedStocks);
+}
+void pressPace(UnderANotice &f)
+{
+    f.press(f.marketData().downloads->TAB_MarketData_ServiceFormat_CanBtn_Throttle);
+}
+QString confirmOrDelete(const QString &asked)
+{
+    return asked == kImportChoices ? QStringLiteral("Confirm") : QStringLiteral("Delete");
 }
 
 const std::vector<PressPair> kPairs = {
@@ -338,12 +461,445 @@ const std::vector<PressPair> kPairs = {
          EXPECT_EQ(f.docFiles(QStringLiteral("backup")).size(), 1);
          EXPECT_EQ(f.boxes, QStringList{QStringLiteral("Complete")});
      }},
+    // Overlapping selections: the second answer passes over the file the first removed and removes the other.
+    {"BackupsDeleteOnRowOneThenOnRowsOneAndTwo",
+     [](UnderANotice &f) { f.openBackupsWithTwoFiles(); },
+     deleteBackup(kBackupA),
+     deleteBackups({kBackupA, kBackupB}),
+     {kDeleteBackups, kDeleteBackups},
+     deleteAnswer,
+     {},
+     [](UnderANotice &f) { return f.docFiles(QStringLiteral("backup")).isEmpty(); },
+     [](UnderANotice &f) { EXPECT_TRUE(f.boxes.isEmpty()) << f.boxes.join('\n').toStdString(); }},
+    {"BackupsDeleteOnRowsOneAndTwoThenOnRowOne",
+     [](UnderANotice &f) { f.openBackupsWithTwoFiles(); },
+     deleteBackups({kBackupA, kBackupB}),
+     deleteBackup(kBackupA),
+     {kDeleteBackups},
+     deleteAnswer,
+     {},
+     [](UnderANotice &f) { return f.docFiles(QStringLiteral("backup")).isEmpty(); },
+     [](UnderANotice &f) { EXPECT_TRUE(f.boxes.isEmpty()) << f.boxes.join('\n').toStdString(); }},
+    {"ClientFilesDeleteOnRowOneThenOnRowsOneAndTwo",
+     [](UnderANotice &f) { f.openClientFilesWithTwoFiles(); },
+     deleteClientFiles({kAnn}),
+     deleteClientFiles({kAnn, kBob}),
+     {kDeleteClientFiles, kDeleteClientFiles},
+     deleteAnswer,
+     {},
+     [](UnderANotice &f) { return f.docFiles(QStringLiteral("client")).isEmpty(); },
+     [](UnderANotice &f) { EXPECT_TRUE(f.boxes.isEmpty()) << f.boxes.join('\n').toStdString(); }},
+    // An import of a file that an earlier answer deleted asks nothing and takes no backup: it says so.
+    {"ClientFilesDeleteThenImportOnTheSameRow",
+     [](UnderANotice &f) { f.openClientFilesWithTwoFiles(); },
+     onClientFiles(kAnn, false),
+     onClientFiles(kAnn, true),
+     {kDeleteClientFiles},
+     [](const QString &q) { return q == kImportChoice ? kDeleteThenImport : QStringLiteral("Delete"); },
+     {},
+     [](UnderANotice &f) { return !f.boxes.isEmpty(); },
+     [](UnderANotice &f) {
+         EXPECT_EQ(f.docFiles(QStringLiteral("client")), QStringList{UnderANotice::clientFile(kBob)});
+         EXPECT_EQ(f.boxes, QStringList{"Nothing was imported: the chosen files are no longer in the folder: " +
+                                        UnderANotice::clientFile(kAnn)});
+         EXPECT_TRUE(f.docFiles(QStringLiteral("backup")).isEmpty()) << "no backup for an import not made";
+         EXPECT_EQ(f.annShares(), 99);
+     }},
+    // The second press once an export the first one started would have ended.
+    {"ClientFilesExportAllTwice",
+     [](UnderANotice &f) { f.openClientFilesWithTwoFiles(); },
+     exportAllClients,
+     [](UnderANotice &f) {
+         WAIT_TRUE(!WinClientFiles::existing()->jobRunning());
+         exportAllClients(f);
+     },
+     {},
+     deleteAnswer,
+     {},
+     [](UnderANotice &f) { return !f.boxes.isEmpty() && !WinClientFiles::existing()->jobRunning(); },
+     [](UnderANotice &f) {
+         EXPECT_EQ(f.docFiles(QStringLiteral("client")).size(), 4) << "Ann's and Bob's files, and one export of both";
+         EXPECT_EQ(f.boxes, QStringList{QStringLiteral("Complete")});
+     }},
+    // The followed stock sets: the import's choices wait their turn as a question does, and act on the file pressed.
+    {"FollowedStocksDeleteThenImportOnTheSameRow",
+     [](UnderANotice &f) { f.openFollowedStocksWithTwoFiles(); },
+     onFollowedStocks(kSetA, false),
+     onFollowedStocks(kSetA, true),
+     {kDeleteSets},
+     confirmOrDelete,
+     {},
+     [](UnderANotice &f) { return !f.boxes.isEmpty(); },
+     [](UnderANotice &f) {
+         EXPECT_EQ(f.docFiles(QStringLiteral("followedStocks")), QStringList{kSetB});
+         EXPECT_EQ(f.boxes, QStringList{"Nothing was imported: the chosen file is no longer in the folder: " + kSetA});
+         EXPECT_EQ(f.koResource(), QString());
+     }},
+    {"FollowedStocksImportOnRowOneThenDeleteOnRowTwo",
+     [](UnderANotice &f) { f.openFollowedStocksWithTwoFiles(); },
+     onFollowedStocks(kSetA, true),
+     onFollowedStocks(kSetB, false),
+     {kImportChoices, kDeleteSets},
+     confirmOrDelete,
+     {},
+     [](UnderANotice &f) { return !f.docFiles(QStringLiteral("followedStocks")).contains(kSetB); },
+     [](UnderANotice &f) {
+         EXPECT_EQ(f.koResource(), QStringLiteral("res A")) << "the file of the press imported";
+         EXPECT_EQ(f.docFiles(QStringLiteral("followedStocks")), QStringList{kSetA});
+         EXPECT_EQ(f.boxes, QStringList{QStringLiteral("Updated 1 followed stock.")});
+     }},
+    {"FollowedStocksImportTwice",
+     [](UnderANotice &f) { f.openFollowedStocksWithTwoFiles(); },
+     onFollowedStocks(kSetB, true),
+     onFollowedStocks(kSetB, true),
+     {kImportChoices},
+     confirmOrDelete,
+     {},
+     [](UnderANotice &f) { return !f.boxes.isEmpty(); },
+     [](UnderANotice &f) {
+         EXPECT_EQ(f.koResource(), QStringLiteral("res B"));
+         EXPECT_EQ(f.boxes, QStringList{QStringLiteral("Updated 1 followed stock.")});
+     }},
+    {"FollowedStocksExportTwice",
+     [](UnderANotice &f) { f.openFollowedStocksWithTwoFiles(); },
+     exportFollowedStocks,
+     exportFollowedStocks,
+     {},
+     confirmOrDelete,
+     {},
+     [](UnderANotice &f) { return !f.boxes.isEmpty(); },
+     [](UnderANotice &f) {
+         EXPECT_EQ(f.docFiles(QStringLiteral("followedStocks")).size(), 3);
+         EXPECT_EQ(f.boxes, QStringList{QStringLiteral("Exported 3 entries.")});
+     }},
+    // The pace window waits its turn too; a download answered before its turn has the pace to itself.
+    {"MarketDataPaceThenPrices",
+     [](UnderANotice &f) { f.openMarketData(); },
+     pressPace,
+     pressPrices,
+     {kPace, priceQuestion()},
+     [](const QString &asked) { return asked == kPace ? QStringLiteral("close") : QStringLiteral("Download"); },
+     {},
+     [](UnderANotice &f) { return downloadsEnded(f, 3, 0) && !WinThrottle::existing() && f.window->isVisible(); },
+     [](UnderANotice &f) { EXPECT_EQ(f.requests(QStringLiteral("GLOBAL_QUOTE")), 3); }},
+    {"MarketDataPricesThenPace",
+     [](UnderANotice &f) { f.openMarketData(); },
+     pressPrices,
+     pressPace,
+     {priceQuestion()},
+     downloadAnswer,
+     {},
+     [](UnderANotice &f) { return downloadsEnded(f, 3, 0); },
+     [](UnderANotice &f) {
+         EXPECT_EQ(f.requests(QStringLiteral("GLOBAL_QUOTE")), 3);
+         EXPECT_EQ(WinThrottle::existing(), nullptr);
+         EXPECT_TRUE(f.window->isVisible());
+     }},
 };
 
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Windows, PressesUnderANotice, ::testing::ValuesIn(kPairs),
                          [](const ::testing::TestParamInfo<PressPair> &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- every window a press opens
+
+namespace
+{
+
+struct PressedWindow {
+    const char *name;
+    // Brings up what the press is made on (before the notice).
+    std::function<void(UnderANotice &)> setUp;
+    // The press, its choice made first.
+    std::function<void(UnderANotice &)> press;
+    // Made after the press: another choice, which the window must not take.
+    std::function<void(UnderANotice &)> chooseOther;
+    // The window, while it is on screen.
+    std::function<QWidget *()> shown;
+    // What the window shows of the press's choice, as it shows.
+    std::function<void(UnderANotice &, QWidget *)> check;
+    std::function<void(QWidget *)> close;
+    // What the window did, once it has closed.
+    std::function<void(UnderANotice &)> after;
+};
+
+std::ostream &operator<<(std::ostream &out, const PressedWindow &p)
+{
+    return out << p.name;
+}
+
+// The Details page of KO, with one of its trades.
+void detailsOfKo(UnderANotice &f)
+{
+    f.openTrade(f.app.p_clientKey, QStringLiteral("KO_1"), QStringLiteral("KO"), QStringLiteral("10"),
+                QStringLiteral("50"));
+    f.app.p_currentSelectionSymbol = QStringLiteral("KO");
+    f.app.p_currentSelectionCompany = QStringLiteral("KO Inc");
+    f.press(f.window->MenuButton_Canvas_Details);
+    ASSERT_EQ(f.window->winMain_PagePanel->currentIndex(), DetailsPage::PageIndex);
+}
+// The same, with the trade pressed in the trades grid: the form holds it.
+void tradeOfKo(UnderANotice &f)
+{
+    ASSERT_NO_FATAL_FAILURE(detailsOfKo(f));
+    DataGrid *grid = f.window->detailsPage->tradesGrid->TAB_Details_Ledger_DataView;
+    WAIT_TRUE(grid->rowCount() == 1);
+    f.clickRow(grid, 0);
+    WAIT_TRUE(f.window->detailsPage->tradeForm->TAB_Details_Ledger_BuyDate_TextField->isEnabled());
+}
+template <class W> QWidget *visible(W *w)
+{
+    return w && w->isVisible() ? w : nullptr;
+}
+QWidget *modalNamed(const QString &objectName)
+{
+    QWidget *m = QApplication::activeModalWidget();
+    return m && m->isVisible() && m->objectName() == objectName ? m : nullptr;
+}
+void rejectDialog(QWidget *w)
+{
+    static_cast<QDialog *>(w)->reject();
+}
+QWidget *calendarTitled(const QString &title)
+{
+    WinCalendar *c = WinCalendar::existing();
+    return c && c->isVisible() && c->windowTitle() == title ? c : nullptr;
+}
+void clickManualEntryRow(UnderANotice &f, int row)
+{
+    DataGrid *grid = f.marketData().TAB_MarketData_DataView_Market;
+    f.clickRow(grid, row);
+}
+
+const std::vector<PressedWindow> kPressedWindows = {
+    {"ImportChoices",
+     [](UnderANotice &f) { f.openFollowedStocksWithTwoFiles(); },
+     onFollowedStocks(kSetA, true),
+     [](UnderANotice &f) {
+         WinFollowedStockSetBackups *w = WinFollowedStockSetBackups::existing();
+         f.clickRow(w->DataView_FileNames, f.rowOf(w, kSetB));
+     },
+     [] { return modalNamed(QStringLiteral("win_ImportStocks")); },
+     {},
+     [](QWidget *w) { QTest::mouseClick(static_cast<WinImportStocks *>(w)->Button_Confirm, Qt::LeftButton); },
+     [](UnderANotice &f) {
+         WAIT_TRUE(!f.boxes.isEmpty());
+         EXPECT_EQ(f.koResource(), QStringLiteral("res A")) << "the file of the press imported";
+     }},
+    {"SelectFiles",
+     [](UnderANotice &f) {
+         f.openMarketData();
+         ASSERT_TRUE(chooseFromList(f.marketData().servicePanel->TAB_MarketData_ServiceFormat_ComboBox_DataFormat,
+                                    QStringLiteral("EODData MetaStock ASCII Format (Load From Disk)")));
+     },
+     pressPrices,
+     {},
+     [] { return modalNamed(QStringLiteral("MetaStockFilePicker")); },
+     {},
+     rejectDialog,
+     {}},
+    {"ManualEntryOfTheMarketData",
+     [](UnderANotice &f) {
+         f.openMarketData();
+         clickManualEntryRow(f, 2); // KO
+     },
+     [](UnderANotice &f) { f.press(f.marketData().downloads->TAB_MarketData_CanBtn_EnterPriceManually); },
+     [](UnderANotice &f) { clickManualEntryRow(f, 0); },
+     [] { return visible(WinMarketDataManualEntry::existing()); },
+     [](UnderANotice &, QWidget *w) {
+         EXPECT_EQ(static_cast<WinMarketDataManualEntry *>(w)->ManualEntry_TextField_Symbol->text(), "KO");
+     },
+     rejectDialog,
+     {}},
+    {"ManualEntryOfTheDetails",
+     detailsOfKo,
+     [](UnderANotice &f) { f.press(f.window->detailsPage->dividends->TAB_Details_Dividends_CanBtn_Dividend_Set); },
+     [](UnderANotice &f) { f.app.p_currentSelectionSymbol = QStringLiteral("IBM"); },
+     [] { return visible(WinMarketDataManualEntry::existing()); },
+     [](UnderANotice &, QWidget *w) {
+         EXPECT_EQ(static_cast<WinMarketDataManualEntry *>(w)->ManualEntry_TextField_Symbol->text(), "KO");
+     },
+     rejectDialog,
+     {}},
+    {"NoteEditor",
+     detailsOfKo,
+     [](UnderANotice &f) { f.press(f.window->detailsPage->info->TAB_Details_Info_Note_CanBtn_MaxMin); },
+     {},
+     [] { return visible(WinDetailsInfoNote::existing()); },
+     {},
+     rejectDialog,
+     {}},
+    {"Pace",
+     [](UnderANotice &f) { f.openMarketData(); },
+     pressPace,
+     {},
+     [] { return visible(WinThrottle::existing()); },
+     {},
+     [](QWidget *w) { w->close(); },
+     {}},
+    {"BuyDateCalendar",
+     tradeOfKo,
+     [](UnderANotice &f) { f.press(f.window->detailsPage->tradeForm->TAB_Details_Ledger_BuyDate_TextField); },
+     {},
+     [] { return calendarTitled(QStringLiteral("Buy Date")); },
+     {},
+     [](QWidget *) { WinCalendar::closeInstance(); },
+     {}},
+    {"SellDateCalendar",
+     tradeOfKo,
+     [](UnderANotice &f) { f.press(f.window->detailsPage->tradeForm->TAB_Details_Ledger_SellDate_TextField); },
+     {},
+     [] { return calendarTitled(QStringLiteral("Sell Date")); },
+     {},
+     [](QWidget *) { WinCalendar::closeInstance(); },
+     {}},
+};
+
+} // namespace
+
+class WindowsPressedUnderANotice : public UnderANotice, public ::testing::WithParamInterface<PressedWindow>
+{
+};
+
+// A window a press opens while the notice is open waits its turn, as a question would: the notice stays the message on
+// screen, the same press again opens it once, and it opens once the user has closed the notice, on the choice of the
+// press.
+TEST_P(WindowsPressedUnderANotice, TheWindowOpensInItsTurnOnThePressesChoice)
+{
+    const PressedWindow &p = GetParam();
+    ASSERT_NO_FATAL_FAILURE(p.setUp(*this));
+    QTemporaryDir files;
+    QPointer<WinMessage> notice = intradayNotice(messages, *window, files.path());
+    ASSERT_TRUE(notice);
+    int opened = 0;
+    QPointer<QWidget> seen;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget *w = p.shown();
+        if (!w || w == seen)
+            return;
+        seen = w;
+        ++opened;
+        if (p.check)
+            p.check(*this, w);
+        if (seen && seen->isVisible())
+            p.close(seen);
+    });
+    user.start(5);
+    p.press(*this);
+    p.press(*this);
+    if (p.chooseOther)
+        p.chooseOther(*this);
+    QTest::qWait(50);
+    EXPECT_EQ(opened, 0) << "opened under the notice";
+    EXPECT_EQ(WinMessage::current(), notice.data());
+    clickOk(notice);
+    QTest::qWait(300);
+    WAIT_TRUE_FOR(opened > 0 && !p.shown(), 30000);
+    QTest::qWait(100);
+    user.stop();
+    EXPECT_EQ(opened, 1);
+    if (p.after)
+        p.after(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, WindowsPressedUnderANotice, ::testing::ValuesIn(kPressedWindows),
+                         [](const ::testing::TestParamInfo<PressedWindow> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------- the notice above every window
+
+// Under a window system that stacks windows (X; its own ctest entries run it, with and without a window manager): the
+// notice that does not wait stays above every window of the program shown after it, where the user's click on its OK
+// lands, and keeps the keys it had.
+class NoticeAboveWindows : public UnderANotice
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs a window system that stacks windows";
+        UnderANotice::SetUp();
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            UnderANotice::TearDown();
+    }
+    // The window the window system shows at the middle of the notice's OK: where the user's click lands.
+    static QWindow *atOk(WinMessage *notice)
+    {
+        return QGuiApplication::topLevelAt(notice->OK_Button->mapToGlobal(notice->OK_Button->rect().center()));
+    }
+    static void expectOnTop(WinMessage *notice, const char *after)
+    {
+        WAIT_TRUE(notice && notice->isVisible() && atOk(notice) == notice->windowHandle()) << after;
+    }
+    QTemporaryDir files;
+};
+
+TEST_F(NoticeAboveWindows, TheAdministrationAndBackupsWindowsShowUnderTheNotice)
+{
+    writeDoc(kBackupA);
+    QPointer<WinMessage> notice = intradayNotice(messages, *window, files.path());
+    ASSERT_TRUE(notice);
+    expectOnTop(notice, "shown");
+    WinAdmin *admin = openAdmin();
+    ASSERT_TRUE(admin);
+    expectOnTop(notice, "the administration window shown");
+    press(admin->Client_CanBtn_Backups);
+    QPointer<WinBackups> backups = WinBackups::existing();
+    ASSERT_TRUE(backups);
+    expectOnTop(notice, "the backups window shown");
+    // A restore told that it waits: what it waits for can be seen.
+    clickRow(backups->DataView_FileNames, rowOf(backups.data(), kBackupA));
+    WAIT_TRUE(backups->canBtn_RestoreMyData->isEnabled());
+    press(backups->canBtn_RestoreMyData);
+    EXPECT_EQ(backups->LabelWaiting->text(), QStringLiteral("Waiting for the open message to be closed…"));
+    expectOnTop(notice, "the restore waits");
+    backups->close();
+    WAIT_TRUE(admin->isVisible());
+    expectOnTop(notice, "the administration window shown again");
+    clickAtScreen(notice->OK_Button->mapToGlobal(notice->OK_Button->rect().center()));
+    WAIT_TRUE(!notice);
+}
+
+TEST_F(NoticeAboveWindows, ThePaceWindowWaitsForTheNoticeAndANoticeThatComesOverItTakesTheClick)
+{
+    openMarketData();
+    QPointer<WinMessage> notice = intradayNotice(messages, *window, files.path());
+    ASSERT_TRUE(notice);
+    pressPace(*this);
+    QTest::qWait(50);
+    EXPECT_EQ(WinThrottle::existing(), nullptr) << "opened under the notice";
+    expectOnTop(notice, "the pace pressed");
+    clickAtScreen(notice->OK_Button->mapToGlobal(notice->OK_Button->rect().center()));
+    WAIT_TRUE(!notice && WinThrottle::existing() && WinThrottle::existing()->isVisible());
+
+    // A notice that comes while the pace window is open is above it.
+    notice = intradayNotice(messages, *window, files.path());
+    ASSERT_TRUE(notice);
+    expectOnTop(notice, "shown over the pace window");
+    clickAtScreen(notice->OK_Button->mapToGlobal(notice->OK_Button->rect().center()));
+    WAIT_TRUE(!notice);
+    WinThrottle::existing()->close();
+    WAIT_TRUE(window->isVisible());
+}
+
+TEST_F(NoticeAboveWindows, TheNoticeKeepsTheKeysAWindowShownOverItWouldTake)
+{
+    QPointer<WinMessage> notice = intradayNotice(messages, *window, files.path());
+    ASSERT_TRUE(notice);
+    notice->activateWindow();
+    WAIT_TRUE(QGuiApplication::focusWindow() == notice->windowHandle());
+    ASSERT_TRUE(openAdmin());
+    expectOnTop(notice, "the administration window shown");
+    WAIT_TRUE(QGuiApplication::focusWindow() == notice->windowHandle()) << "the keys went to the new window";
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+    WAIT_TRUE(!notice);
+}
 
 // ---------------------------------------------------------------- a restore under a notice
 
@@ -480,27 +1036,29 @@ class NoticeOnAModalWindow : public UnderANotice, public ::testing::WithParamInt
 {
 };
 
-// A notice open when a modal window comes up goes with that window, on top of it: the user's click where its OK
-// shows closes it, though the modal window holds back the input of every other window.
+// A notice that comes while a modal window a press opened is up goes with that window, on top of it: the user's click
+// where its OK shows closes it, though the modal window holds back the input of every other window.
 TEST_P(NoticeOnAModalWindow, TheNoticeTakesTheClickWhereItsOkShows)
 {
     const ModalWindow &modal = GetParam();
     QTemporaryDir files;
-    QPointer<WinMessage> notice = intradayNotice(messages, *window, files.path());
-    ASSERT_TRUE(notice);
     bool reached = false;
     bool closedByClick = false;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
         QDialog *m = modal.shown();
-        if (!m || !m->isVisible() || !notice || notice->parentWidget() != m || !notice->isVisible())
+        if (!m || !m->isVisible())
             return;
         user.stop();
-        reached = true;
-        if (QTest::qWaitForWindowExposed(notice)) {
+        QPointer<WinMessage> notice = intradayNotice(messages, *window, files.path());
+        reached = notice && QTest::qWaitFor([&] { return notice && notice->parentWidget() == m; }, 5000) &&
+                  notice->isVisible();
+        if (reached && QTest::qWaitForWindowExposed(notice)) {
             clickWhereShown(notice->OK_Button);
             closedByClick = QTest::qWaitFor([&] { return !notice || !notice->isVisible(); }, 5000);
         }
+        if (notice)
+            notice->close();
         modal.close(m);
     });
     user.start(10);
@@ -508,8 +1066,6 @@ TEST_P(NoticeOnAModalWindow, TheNoticeTakesTheClickWhereItsOkShows)
     WAIT_TRUE_FOR(reached || !user.isActive(), 30000);
     EXPECT_TRUE(reached) << "the notice went with the window";
     EXPECT_TRUE(closedByClick) << "the click on its OK closed it";
-    if (notice)
-        notice->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, NoticeOnAModalWindow, ::testing::ValuesIn(kModalWindows),

@@ -1,6 +1,7 @@
 #include "pages/details/DetailsInfoSection.h"
 
 #include "app/App.h"
+#include "app/WinMessage.h"
 #include "pages/ButtonLooks.h"
 #include "pages/PageHost.h"
 #include "pages/PageMessage.h"
@@ -616,8 +617,14 @@ bool DetailsInfoSection::TAB_Details_Info_Note_CanBtn_MaxMin_MouseDown(int, int)
     };
     steps.restartStocksLoader = [this] { m_host.figuresStored(); };
     steps.setStocksSearchText = [this](const QString &symbol) { emit stocksSearchRequested(symbol); };
-    // Unsaved edits of the note come along.
-    WinDetailsInfoNote::openWith(TAB_Details_Info_Note_TextArea->toPlainText(), steps, m_host.widget());
+    // In its turn, for the symbol of the press: its note as the page holds it then, unsaved edits along. Another symbol
+    // shown by then has a note of its own, which this press did not open.
+    const QString symbol = app().p_currentSelectionSymbol;
+    WinMessage::pressInTurn(this, {QStringLiteral("Note"), symbol}, [this, steps, symbol] {
+        if (noSymbolChosen() || app().p_currentSelectionSymbol != symbol)
+            return;
+        WinDetailsInfoNote::openWith(TAB_Details_Info_Note_TextArea->toPlainText(), steps, m_host.widget());
+    });
     return false;
 }
 

@@ -391,7 +391,7 @@ bool DetailsTradeForm::TAB_Details_Ledger_BuyDate_TextField_MouseDown(int, int)
             setTheDate(*a, date.isValid() ? date : today);
         }
     }
-    WinCalendar::openFor(buyDate, QStringLiteral("Buy Date"), false);
+    WinCalendar::openInTurnFor(buyDate, QStringLiteral("Buy Date"), false);
     return false;
 }
 
@@ -434,7 +434,7 @@ bool DetailsTradeForm::TAB_Details_Ledger_SellDate_TextField_MouseDown(int, int)
     const QDate date = sellDate->text().size() == 10 ? TextConv::parseSqlDate(sellDate->text()) : QDate();
     a->p_theDate = date.isValid() ? date.startOfDay() : QDateTime::currentDateTime();
     a->m_storeMonthAsWord();
-    WinCalendar::openFor(sellDate, QStringLiteral("Sell Date"), true);
+    WinCalendar::openInTurnFor(sellDate, QStringLiteral("Sell Date"), true);
     return false;
 }
 

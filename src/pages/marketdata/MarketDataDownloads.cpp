@@ -1,6 +1,7 @@
 #include "pages/marketdata/MarketDataDownloads.h"
 
 #include "app/App.h"
+#include "app/WinMessage.h"
 #include "dialogs/MetaStockFilePicker.h"
 #include "marketdata/MarketDataJobs.h"
 #include "pages/ButtonLooks.h"
@@ -129,8 +130,12 @@ bool MarketDataDownloads::TAB_MarketData_CanBtn_LoadDownloadPrice_MouseDown(int,
                                if (yes)
                                    startWebJob(int(priceJob(s)), symbols, s != Service::MarketStack);
                            });
-    } else if (s == Service::MetaStock && !loadFromDisk()) {
-        runCalculations();
+    } else if (s == Service::MetaStock) {
+        // The file picker opens in its turn, as a question would.
+        WinMessage::pressInTurn(this, {QStringLiteral("Select Files")}, [this] {
+            if (!loadFromDisk())
+                runCalculations();
+        });
     }
     return false;
 }
@@ -178,10 +183,16 @@ bool MarketDataDownloads::TAB_MarketData_ServiceFormat_CanBtn_Throttle_MouseDown
 {
     if (busy())
         return false;
-    QWidget *main = m_host.widget();
-    main->hide();
-    MarketDataJobs &j = jobs();
-    WinThrottle::open(app().p_db, {j.pauseBetweenDownloadsMs(), [&j](double ms) { j.setPauseBetweenDownloadsMs(ms); },
-                                   [main] { main->show(); }});
+    // In its turn, as a question would: a download answered meanwhile has the pace to itself.
+    WinMessage::pressInTurn(this, {QStringLiteral("Pause Time Between Download Requests")}, [this] {
+        if (busy())
+            return;
+        QWidget *main = m_host.widget();
+        main->hide();
+        MarketDataJobs &j = jobs();
+        WinThrottle::open(app().p_db,
+                          {j.pauseBetweenDownloadsMs(), [&j](double ms) { j.setPauseBetweenDownloadsMs(ms); },
+                           [main] { main->show(); }});
+    });
     return false;
 }

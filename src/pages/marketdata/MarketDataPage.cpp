@@ -4,6 +4,7 @@
 #include "app/App.h"
 #include "app/GridColumnDefaults.h"
 #include "app/UserParameters.h"
+#include "app/WinMessage.h"
 #include "pages/ButtonLooks.h"
 #include "pages/SymbolText.h"
 #include "pages/marketdata/DownloadData.h"
@@ -174,10 +175,15 @@ QString MarketDataPage::downloadSelection()
 
 void MarketDataPage::m_openManualEntry()
 {
-    WinMarketDataManualEntry *w = WinMarketDataManualEntry::instance(app().p_db, m_host.widget());
-    w->openingFill(captions(), topSelectedRowCells());
-    if (w->showModal() != WinMarketDataManualEntry::Closed)
-        m_host.figuresStored();
+    // The row of this press, filled in the window's turn.
+    const QStringList heads = captions();
+    const QStringList cells = topSelectedRowCells();
+    WinMessage::pressInTurn(this, QStringList{QStringLiteral("Manual Entry")} + cells, [this, heads, cells] {
+        WinMarketDataManualEntry *w = WinMarketDataManualEntry::instance(app().p_db, m_host.widget());
+        w->openingFill(heads, cells);
+        if (w->showModal() != WinMarketDataManualEntry::Closed)
+            m_host.figuresStored();
+    });
 }
 
 // ---------------------------------------------------------------- opening, load, closing

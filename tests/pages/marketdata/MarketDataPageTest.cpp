@@ -475,18 +475,54 @@ TEST_F(MarketDataPageTest, ASecondDownloadPressWhileItsQuestionWaitsAsksOnceAndR
     EXPECT_FALSE(WinMessage::anyOpen());
 }
 
-// Manual Entry opened while the notice is open: the notice goes with the window, takes the user's click, and the
-// window's Delete is then asked and done. A Delete asked while the notice is open, whose window the user then closes,
-// is never asked.
-TEST_F(MarketDataPageTest, ANoticeOpenBeforeManualEntryTakesItsClickAndTheWindowsQuestionsFollowIt)
+// Manual Entry pressed while the notice is open waits its turn, as a question would: it opens once the user has closed
+// the notice, on the row of the press, though the user chose another meanwhile, and its Delete is asked and done.
+TEST_F(MarketDataPageTest, ManualEntryPressedUnderTheNoticeOpensInItsTurnOnTheRowOfThePress)
 {
     openPage();
     QPointer<WinMessage> notice = intradayNotice();
     ASSERT_TRUE(notice);
     clickRow(0); // AA
+    press(buttons().TAB_MarketData_CanBtn_EnterPriceManually);
+    QTest::qWait(50);
+    EXPECT_TRUE(!WinMarketDataManualEntry::existing() || !WinMarketDataManualEntry::existing()->isVisible())
+        << "opened under the notice";
+    EXPECT_EQ(WinMessage::current(), notice.data());
+    // The same press again opens it once.
+    press(buttons().TAB_MarketData_CanBtn_EnterPriceManually);
+    clickRow(1); // AAPL, after the press
+    int shown = 0;
+    QString symbol;
+    QStringList asked;
+    std::function<void(WinMarketDataManualEntry *)> onShow = [&](WinMarketDataManualEntry *m) {
+        ++shown;
+        symbol = m->ManualEntry_TextField_Symbol->text();
+        DialogAnswerer confirm(QStringLiteral("Delete"));
+        QTest::mouseClick(m->ManualEntry_CanBtn_Delete, Qt::LeftButton, {}, QPoint(5, 5));
+        asked = confirm.texts();
+        whenManualEntryShows(onShow); // a second opening would be seen
+    };
+    whenManualEntryShows(onShow);
+    clickOk(notice);
+    WAIT_TRUE(shown == 1 && !WinMarketDataManualEntry::existing());
+    QTest::qWait(100);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(symbol, QStringLiteral("AA"));
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(listed(), (QStringList{"AAPL", "IBM", "KO"}));
+    EXPECT_FALSE(WinMessage::anyOpen());
+}
+
+// A notice that comes while Manual Entry is open goes with the window and takes the user's click; the window's Delete
+// asked while the notice is open, whose window the user then closes, is never asked.
+TEST_F(MarketDataPageTest, ANoticeThatComesOverManualEntryTakesItsClickAndTheWindowsQuestionsFollowIt)
+{
+    openPage();
+    clickRow(0); // AA
     bool noticeClosed = false;
     QStringList asked;
     whenManualEntryShows([&](WinMarketDataManualEntry *m) {
+        QPointer<WinMessage> notice = intradayNotice();
         ASSERT_TRUE(notice && notice->isVisible());
         clickOk(notice);
         noticeClosed = QTest::qWaitFor([&] { return !notice; }, 30000);
@@ -499,21 +535,19 @@ TEST_F(MarketDataPageTest, ANoticeOpenBeforeManualEntryTakesItsClickAndTheWindow
     EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(listed(), (QStringList{"AAPL", "IBM", "KO"}));
 
-    notice = intradayNotice();
-    ASSERT_TRUE(notice);
     clickRow(0); // AAPL
     QStringList askedAfterClose;
     whenManualEntryShows([&](WinMarketDataManualEntry *m) {
+        QPointer<WinMessage> notice = intradayNotice();
+        ASSERT_TRUE(notice);
         QTest::mouseClick(m->ManualEntry_CanBtn_Delete, Qt::LeftButton, {}, QPoint(5, 5));
         m->close();
+        DialogAnswerer confirm(QStringLiteral("Delete"));
+        clickOk(notice);
+        WAIT_TRUE(!WinMessage::anyOpen());
+        askedAfterClose = confirm.texts();
     });
     press(buttons().TAB_MarketData_CanBtn_EnterPriceManually);
-    {
-        DialogAnswerer confirm(QStringLiteral("Delete"));
-        ASSERT_TRUE(notice);
-        clickOk(notice);
-        askedAfterClose = confirm.texts();
-    }
     EXPECT_TRUE(askedAfterClose.isEmpty()) << askedAfterClose.join('\n').toStdString();
     EXPECT_EQ(listed(), (QStringList{"AAPL", "IBM", "KO"}));
     EXPECT_FALSE(WinMessage::anyOpen());
