@@ -5,6 +5,7 @@
 #include "admin/WinClientFiles.h"
 #include "admin/WinFollowedStockSetBackups.h"
 #include "app/App.h"
+#include "app/WinMessage.h"
 #include "clients/ClientAccounts.h"
 #include "clients/ClientEmailRule.h"
 #include "pages/PageHost.h"
@@ -298,11 +299,17 @@ bool WinAdmin::Client_CanBtn_CreateNewClient_MouseDown(int, int)
     ClientAccounts::Created created;
     if (!guarded([&] { created = ClientAccounts::create(app(), Client_TextField_NewClient->text()); }))
         return false;
-    if (!created.similarExisting.isEmpty())
+    if (!created.similarExisting.isEmpty()) {
         m_host.showMessageBox(
             QStringLiteral("A client with the e-mail %1 exists already: e-mails that differ only in letter case or "
                            "blanks belong to one client. Nothing was added; the demo account is the current client.")
                 .arg(created.similarExisting));
+        // The main window follows the change at once; this window, where the e-mail was typed, goes once the box
+        // about it has been read.
+        emit clientsChanged();
+        WinMessage::inTurn(this, [this] { closeToTheMainWindow(); });
+        return false;
+    }
     finishWithClientChange();
     return false;
 }
@@ -310,6 +317,11 @@ bool WinAdmin::Client_CanBtn_CreateNewClient_MouseDown(int, int)
 void WinAdmin::finishWithClientChange()
 {
     emit clientsChanged();
+    closeToTheMainWindow();
+}
+
+void WinAdmin::closeToTheMainWindow()
+{
     m_host.widget()->show();
     close();
 }

@@ -84,4 +84,6 @@ private:
     void setButtonLooks();
     // After a create or a delete: the main window's selector is refilled, then this window closes.
     void finishWithClientChange();
+    // The main window shown again, and this one closed.
+    void closeToTheMainWindow();
 };

@@ -24,6 +24,7 @@
 #include "support/ScreenClick.h"
 #include "support/TestSupport.h"
 #include "support/Wait.h"
+#include "support/WriteLock.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -1073,22 +1074,45 @@ INSTANTIATE_TEST_SUITE_P(Windows, NoticeOnAModalWindow, ::testing::ValuesIn(kMod
                              return std::string(info.param.name);
                          });
 
-// ---------------------------------------------------------------- a box, then the window's close
+// ---------------------------------------------------------------- a message, then the window's close
 
 namespace
 {
 
+// A window that tells as it finishes, and the press that leads to it.
 struct BoxThenClose {
     const char *name;
-    QString box; // its text, or its title
-    // Leads to the box (the manual entry window's own press runs inside its modal loop).
+    // The message: a box whose text begins so or whose title is this, or a message window of this title.
+    QString message;
+    // Leads to the message (a window's own press runs inside its modal loop).
     std::function<void(UnderANotice &)> act;
     std::function<QWidget *()> window;
+    // What the close leaves, where it does more than go.
+    std::function<void(UnderANotice &)> after = {};
 };
 
 std::ostream &operator<<(std::ostream &out, const BoxThenClose &b)
 {
     return out << b.name;
+}
+
+// The message of the row on screen, once the user can read it.
+QDialog *messageShown(const QString &message)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    QDialog *shown = nullptr;
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
+        shown = box->text().startsWith(message) || box->windowTitle() == message ? box : nullptr;
+    else if (auto *m = qobject_cast<WinMessage *>(modal))
+        shown = m->windowTitle() == message ? m : nullptr;
+    return shown && shown->isVisible() && QTest::qWaitForWindowExposed(shown) ? shown : nullptr;
+}
+
+QWidget *okOf(QDialog *message)
+{
+    if (auto *m = qobject_cast<WinMessage *>(message))
+        return m->OK_Button;
+    return static_cast<QMessageBox *>(message)->button(QMessageBox::Ok);
 }
 
 // The one-client export window on its first row, its button ready.
@@ -1102,6 +1126,22 @@ void exportOnFirstRow(UnderANotice &f)
     f.clickRow(w->DataView_Clients, 0);
     WAIT_TRUE(w->canBtn_ExportSingleClient->isEnabled() && !w->Timer_updateButton->isRunning());
     f.press(w->canBtn_ExportSingleClient);
+}
+
+// The note editor of KO's Details, on a note another writer stored meanwhile; `save` presses its Save.
+void saveInTheNoteEditor(UnderANotice &f, const std::function<void(UnderANotice &, WinDetailsInfoNote *)> &save)
+{
+    f.app.p_currentSelectionSymbol = QStringLiteral("KO");
+    f.press(f.window->MenuButton_Canvas_Details);
+    DetailsInfoSection &info = *f.window->detailsPage->info;
+    ASSERT_TRUE(info.TAB_Details_Info_Note_CanBtn_MaxMin->isEnabled());
+    whenShown<WinDetailsInfoNote>([&f, save](WinDetailsInfoNote *n) {
+        f.db().exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_note = 'from the set' "
+                                   "WHERE sd_symbol_symbol = 'KO'"));
+        QTest::keyClicks(n->Note_TextArea, QStringLiteral("buy below 40"));
+        save(f, n);
+    });
+    f.press(info.TAB_Details_Info_Note_CanBtn_MaxMin);
 }
 
 const std::vector<BoxThenClose> kBoxesThenClose = {
@@ -1135,6 +1175,34 @@ const std::vector<BoxThenClose> kBoxesThenClose = {
          exportOnFirstRow(f);
      },
      []() -> QWidget * { return WinBackupSingleClient::existing(); }},
+    {"AdministrationCreateOfAClientThatExists", QStringLiteral("A client with the e-mail ann@example.com exists"),
+     [](UnderANotice &f) {
+         f.addClient(QStringLiteral("ann@example.com"));
+         WinAdmin *admin = f.openAdmin();
+         QTest::keyClicks(admin->Client_TextField_NewClient, QStringLiteral("Ann@Example.com"));
+         f.press(admin->Client_CanBtn_CreateNewClient);
+     },
+     []() -> QWidget * { return WinAdmin::existing(); },
+     [](UnderANotice &f) {
+         // The demo account current, in the main window shown again.
+         EXPECT_TRUE(f.window->isVisible());
+         EXPECT_EQ(f.window->MenuComboBox_Clients->currentText(), App::demoAccountEmail());
+         EXPECT_EQ(f.app.p_clientKey, App::m_1_createClientKey(App::demoAccountEmail()));
+     }},
+    {"NoteEditorSavedOverANoteStoredMeanwhile", QStringLiteral("KO's note was stored anew"),
+     [](UnderANotice &f) {
+         saveInTheNoteEditor(f, [](UnderANotice &g, WinDetailsInfoNote *n) { g.press(n->Note_CanBtn_Save); });
+     },
+     []() -> QWidget * { return WinDetailsInfoNote::existing(); }},
+    {"NoteEditorSaveRefused", QStringLiteral("Database Error"),
+     [](UnderANotice &f) {
+         saveInTheNoteEditor(f, [](UnderANotice &g, WinDetailsInfoNote *n) {
+             // Another program holds the write lock through the save.
+             const WriteLock lock(g.app);
+             g.press(n->Note_CanBtn_Save);
+         });
+     },
+     []() -> QWidget * { return WinDetailsInfoNote::existing(); }},
 };
 
 } // namespace
@@ -1143,33 +1211,41 @@ class BoxThenItsWindowsClose : public UnderANotice, public ::testing::WithParamI
 {
 };
 
-// What a window tells as it finishes is read on it: the box shows while the window is still open, and the window
-// closes once the user has closed the box.
-TEST_P(BoxThenItsWindowsClose, TheBoxIsReadWhileItsWindowIsOpenAndTheWindowThenCloses)
+// What a window tells as it finishes is read on it: the message shows while the window is still open, stays so while
+// the user reads it, and the window closes once the user has pressed the message's OK.
+TEST_P(BoxThenItsWindowsClose, TheMessageIsReadWhileItsWindowIsOpenAndTheWindowThenCloses)
 {
     const BoxThenClose &c = GetParam();
-    messages.leaveBoxesOpen(); // the boxes as the user meets them
-    bool shown = false;
-    bool windowOpenUnderIt = false;
+    // The messages as the user meets them.
+    messages.leaveBoxesOpen();
+    messages.leaveWindowsOpen();
+    QPointer<QDialog> read;
     QPointer<QWidget> underIt;
+    bool openAtShow = false;
+    bool openWhileRead = false;
     QTimer user;
     QObject::connect(&user, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || (box->text() != c.box && box->windowTitle() != c.box) ||
-            !QTest::qWaitForWindowExposed(box))
+        // The first look finds it; what its show queued runs before the next, when the user presses its OK.
+        if (!read) {
+            read = messageShown(c.message);
+            underIt = read ? c.window() : nullptr;
+            openAtShow = underIt && underIt->isVisible();
             return;
+        }
         user.stop();
-        shown = true;
-        underIt = c.window();
-        windowOpenUnderIt = underIt && underIt->isVisible();
-        clickWhereShown(box->button(QMessageBox::Ok));
+        openWhileRead = underIt && underIt->isVisible() && read->isVisible();
+        clickWhereShown(okOf(read));
     });
     user.start(10);
     c.act(*this);
-    WAIT_TRUE_FOR(shown, 30000);
-    EXPECT_TRUE(windowOpenUnderIt) << "the window was open while the box was read";
+    WAIT_TRUE_FOR(!user.isActive(), 30000);
+    EXPECT_TRUE(openAtShow) << "the window was open as the message showed";
+    EXPECT_TRUE(openWhileRead) << "the window stayed open while the message was read";
+    WAIT_TRUE_FOR(!read || !read->isVisible(), 20000);
     WAIT_TRUE_FOR(!underIt || !underIt->isVisible(), 20000);
     EXPECT_FALSE(WinMessage::anyOpen());
+    if (c.after)
+        c.after(*this);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, BoxThenItsWindowsClose, ::testing::ValuesIn(kBoxesThenClose),

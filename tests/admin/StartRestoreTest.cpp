@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -43,6 +44,8 @@ struct User {
     bool restoreShown = false;
     QStringList boxes;
     QStringList windows;
+    // For each box and message window, in order: the way back was still open under it as the user read it.
+    QList<bool> wayBackUnder;
 };
 
 // Answers the start's windows as a user does: a message box or a message window with its OK, the way back with a
@@ -73,6 +76,12 @@ public:
 private:
     void answer(QWidget *modal)
     {
+        if (qobject_cast<QMessageBox *>(modal) || qobject_cast<WinMessage *>(modal)) {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            m_user.wayBackUnder << std::any_of(windows.begin(), windows.end(), [](const QWidget *w) {
+                return qobject_cast<const WinStartRestore *>(w) && w->isVisible();
+            });
+        }
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             m_user.boxes << box->text();
             QTest::keyClick(box, Qt::Key_Return);
@@ -248,6 +257,8 @@ TEST_F(StartRestoreTest, AStartThatRefusesTheDataOffersTheBackupsAndRestoresTheO
         << user.boxes[0].toStdString();
     ASSERT_EQ(user.windows.size(), 1);
     EXPECT_TRUE(user.windows[0].contains(QStringLiteral("Mervolin will close"))) << user.windows[0].toStdString();
+    // The refusal and the restore's notice are read on the way back, which closes once the notice has been.
+    EXPECT_EQ(user.wayBackUnder, QList<bool>({true, true}));
 
     EXPECT_EQ(TestFiles::read(dbPath()), TestFiles::read(QDir(docs()).filePath(good)));
     const QStringList kept = backupsSince(before);

@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "mainwindow/WinMain.h"
+#include "support/ModalWatchdog.h"
 #include "support/PrivateHome.h"
 #include "support/ProgramHoldsFile.h"
 
@@ -61,5 +62,6 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     WindowEnds windowEnds;
     application.installEventFilter(&windowEnds);
+    ModalWatchdog watchdog;
     return RUN_ALL_TESTS();
 }

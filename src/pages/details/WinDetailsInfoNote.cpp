@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/UserParameters.h"
+#include "app/WinMessage.h"
 #include "platform/ActionTimer.h"
 #include "platform/AppLook.h"
 #include "platform/CanvasButton.h"
@@ -226,12 +227,16 @@ bool WinDetailsInfoNote::Note_CanBtn_Save_MouseDown()
         steps.restartStocksLoader();
     if (steps.setStocksSearchText)
         steps.setStocksSearchText(app().p_currentSelectionSymbol);
-    QWidget *mainWindow = parentWidget() ? parentWidget()->window() : nullptr;
-    close();
-    if (mainWindow) {
-        mainWindow->activateWindow();
-        mainWindow->setFocus();
-    }
+    // What the save told (a value stored meanwhile that the user's replaced, a failure) is read on this window, which
+    // closes once the user has closed it: at once where no message is open or waits.
+    WinMessage::inTurn(this, [this] {
+        QWidget *mainWindow = parentWidget() ? parentWidget()->window() : nullptr;
+        close();
+        if (mainWindow) {
+            mainWindow->activateWindow();
+            mainWindow->setFocus();
+        }
+    });
     return false;
 }
 
