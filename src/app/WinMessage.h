@@ -25,7 +25,8 @@ class QPushButton;
 // follow belongs to the window that asked: once that window has closed it is never shown and nothing follows.
 // A message open when a modal window comes up goes with that window, on top of it, so the user can still close it.
 // What follows a message or a step asks for (a restore's notice, an answer's report) belongs to that turn: it comes
-// before what waited behind it.
+// before what waited behind it. A message window or box with nothing to follow, asked for again by the same window in
+// the same words while it still waits (the same press again under an open message), tells nothing more.
 class WinMessage : public QDialog
 {
     Q_OBJECT

@@ -1319,3 +1319,34 @@ TEST_F(TradeFormUnderANotice, ARefusalOfAFormResetMeanwhileWritesNothingOverIt)
     EXPECT_FALSE(t.TAB_Details_Ledger_SellPrice_TextField->isEnabled());
     EXPECT_EQ(stored(), QStringList{"10|2024-01-02|50||"});
 }
+
+// Unsaved Info edits refuse a press on a trade: two presses while the notice is open say so once.
+TEST_F(TradeFormUnderANotice, TradePressesOverUnsavedInfoEditsAskOnceToSaveOrCancel)
+{
+    QLineEdit *resource = w->detailsPage->info->TAB_Details_Info_TextField_Resource;
+    focus(resource);
+    QTest::keyClicks(resource, "x");
+    ASSERT_TRUE(w->detailsPage->info->p_TAB_Details_Info_CanBtn_Save_EnabledTF);
+    pressTrade(QStringLiteral("KO_1"));
+    QTest::qWait(20);
+    pressTrade(QStringLiteral("KO_1"));
+    QTest::qWait(20);
+    EXPECT_TRUE(form->TAB_Details_Ledger_Shares_TextField->text().isEmpty());
+
+    clickOk(notice);
+    WAIT_TRUE(WinMessage::current() && WinMessage::current() != notice.data());
+    EXPECT_EQ(WinMessage::current()->message_Label->text(), QStringLiteral("Save or cancel changes first."));
+    clickOk(WinMessage::current());
+    WAIT_TRUE(!WinMessage::anyOpen());
+    EXPECT_EQ(shownTimes(QStringLiteral("Save or cancel changes first.")), 1);
+    EXPECT_TRUE(form->TAB_Details_Ledger_Shares_TextField->text().isEmpty());
+
+    // Asked again once read, it is said again.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    pressTrade(QStringLiteral("KO_1"));
+    WAIT_TRUE(WinMessage::current());
+    clickOk(WinMessage::current());
+    WAIT_TRUE(!WinMessage::anyOpen());
+    EXPECT_EQ(shownTimes(QStringLiteral("Save or cancel changes first.")), 2);
+}
