@@ -47,7 +47,8 @@ struct Turn {
     // waits as a question does.
     enum class Kind { Message, Question, Step, Press } kind = Kind::Message;
     QPointer<QObject> asker; // the window (or part of one) that asked, when one did
-    // A question's own words and what its answer acts on: one press asks it, the same press again adds nothing.
+    // A question's own words and what its answer acts on, a message's kind and words: one press asks it, the same
+    // press again adds nothing.
     QStringList identity;
     bool asked = false;
     bool askerShown = false;   // the asker's window was on screen when it asked: hidden since, it has closed
@@ -225,9 +226,16 @@ bool samePress(const Turn &a, const Turn &b)
 
 void raiseOpen(bool keys);
 
+// A message that only tells: nothing follows it and no caller waits for its window.
+bool onlyTells(const Turn &t)
+{
+    return t.kind == Turn::Kind::Message && t.asked && !t.identity.isEmpty() && !t.then && !t.shown;
+}
+
 // Takes the turn now, or after the open message and those waiting before it (after the turn's own, when what follows
 // a turn asks for it). The same question of an asker, on screen or waiting, is asked once: the press that asked it
-// again adds nothing. One step of an asker at a time: a later one takes the place of one that waits.
+// again adds nothing. So is a message that only tells while the same of the same asker still waits. One step of an
+// asker at a time: a later one takes the place of one that waits.
 void showInTurn(Turn t)
 {
     if ((t.kind == Turn::Kind::Question || t.kind == Turn::Kind::Press) && t.asked) {
@@ -241,6 +249,12 @@ void showInTurn(Turn t)
                 return;
             }
     }
+    if (onlyTells(t))
+        for (const Turn &w : waiting())
+            if (onlyTells(w) && w.asker == t.asker && w.identity == t.identity) {
+                raiseOpen(false);
+                return;
+            }
     if (t.kind == Turn::Kind::Step && t.asked)
         for (Turn &w : waiting())
             if (w.kind == Turn::Kind::Step && w.asked && w.asker == t.asker) {
@@ -625,6 +639,7 @@ void WinMessage::showModal(QWidget *parent, const QString &title, const QString 
                            const Then &then)
 {
     Turn t = messageTurn(Turn::Kind::Message, parent, true, then);
+    t.identity = QStringList{QStringLiteral("window"), title, text, iconType};
     t.make = [title, text, iconType](QWidget *owner) -> QDialog * {
         WinMessage *w = made(owner, title, text, iconType);
         w->setWindowModality(Qt::ApplicationModal);
@@ -671,6 +686,7 @@ void WinMessage::fitTo(const QString &text)
 void WinMessage::showBox(QWidget *parent, const QString &text, const QString &title, IconKind icon, const Then &then)
 {
     Turn t = messageTurn(Turn::Kind::Message, parent, true, then);
+    t.identity = QStringList{QStringLiteral("box"), text, title, QString::number(int(icon))};
     t.make = [text, title, icon](QWidget *owner) -> QDialog * {
         auto *box = new QMessageBox(owner);
         box->setAttribute(Qt::WA_DeleteOnClose);

@@ -27,7 +27,8 @@ class QPushButton;
 // window of the program shown while a message is open goes under it, and a press told that it waits brings what it
 // waits for into sight. A window a press opens (pressInTurn) waits its turn as a question does.
 // What follows a message or a step asks for (a restore's notice, an answer's report) belongs to that turn: it comes
-// before what waited behind it.
+// before what waited behind it. A message window or box with nothing to follow, asked for again by the same window in
+// the same words while it still waits (the same press again under an open message), tells nothing more.
 class WinMessage : public QDialog
 {
     Q_OBJECT

@@ -600,6 +600,33 @@ TEST_F(WinMessageTest, TheSameQuestionAboutTheSameThingsIsAskedOnceAndAnyOtherIn
     EXPECT_EQ(answers, (QStringList{"Delete? a", "Delete? b", "Download? a", "Delete? a"}));
 }
 
+// A message that only tells, asked for again by the same window in the same words while it waits (the same press
+// again under an open message), tells nothing more; other words, another window, a message with something to follow
+// and the same message once read each show in their turn.
+TEST_F(WinMessageTest, AMessageThatOnlyTellsIsToldOnceWhileTheSameWaits)
+{
+    QWidget asker;
+    QWidget other;
+    int followed = 0;
+    WinMessage *notice = shownWithoutWaiting(QStringLiteral("Notice"), QStringLiteral("open"));
+    ASSERT_TRUE(notice);
+    WinMessage::showModal(&asker, "Actions Required", "Save first.");
+    WinMessage::showModal(&asker, "Actions Required", "Save first."); // the same press again
+    WinMessage::showBox(&asker, "Saved");
+    WinMessage::showBox(&asker, "Saved");
+    WinMessage::showModal(&asker, "Actions Required", "Cancel first.");
+    WinMessage::showModal(&other, "Actions Required", "Save first.");
+    WinMessage::showModal(&asker, "Actions Required", "Save first.", "Caution", [&] { ++followed; });
+    QueueUser user;
+    notice->OK_Button->click();
+    WAIT_TRUE(!WinMessage::anyOpen() && user.seen.size() >= 5 && followed == 1);
+    EXPECT_EQ(user.seen, (QStringList{"Save first.", "Saved", "Cancel first.", "Save first.", "Save first."}));
+
+    WinMessage::showModal(&asker, "Actions Required", "Save first.");
+    WAIT_TRUE(!WinMessage::anyOpen() && user.seen.size() >= 6);
+    EXPECT_EQ(user.seen.last(), "Save first.");
+}
+
 // What a step or an answer asks for belongs to its turn: it shows before what was asked for after that step or
 // question and waited behind it.
 TEST_F(WinMessageTest, WhatAStepOrAnAnswerAsksForComesInItsTurn)

@@ -17,13 +17,18 @@
 #include "platform/DataGrid.h"
 #include "platform/FontMap.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
+#include <QTableView>
 
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace
 {
@@ -104,6 +109,53 @@ void paintTradeButton(QPainter &g, const QWidget *button, const QString &caption
     g.setBrush(Qt::NoBrush);
     g.drawText(look.at, caption);
 }
+
+// While a refused date waits for its message to be read, which writes today's date over it, the form takes no input:
+// no press, key, typed, pasted or dropped text and no focus change reaches a control it lists, nor the handlers bound
+// to it, so nothing is typed, picked, loaded or stored that the refusal would then write over or that would go on
+// with the refused text. It watches the application, ahead of every filter of the controls themselves, and only while
+// it holds.
+class InputHold : public QObject
+{
+public:
+    InputHold(const QList<QWidget *> &held, QObject *parent) : QObject(parent)
+    {
+        for (QWidget *w : held)
+            m_held.insert(w);
+        qApp->installEventFilter(this);
+    }
+    ~InputHold() override { qApp->removeEventFilter(this); }
+    InputHold(const InputHold &) = delete;
+    InputHold &operator=(const InputHold &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            for (QObject *o = watched; o && o->isWidgetType(); o = o->parent())
+                if (m_held.contains(o))
+                    return true;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QSet<const QObject *> m_held;
+};
 
 } // namespace
 
@@ -274,24 +326,41 @@ void DetailsTradeForm::tradeStored()
     m_host.figuresStored();
 }
 
+QList<QWidget *> DetailsTradeForm::inputWidgets() const
+{
+    QList<QWidget *> out;
+    for (const QString &name : declaredNames())
+        if (auto *w = qobject_cast<QWidget *>(m_form.object(name)))
+            out << w;
+    // A press on a row loads its trade.
+    if (m_tradesGrid)
+        out << m_tradesGrid->view()->viewport();
+    return out;
+}
+
 void DetailsTradeForm::refuseTypedDate(QLineEdit *field)
 {
     const auto message = TradeDateCheck::check(field->text());
     if (!message)
         return;
     // Until the user has closed the message (which may wait behind another one) the form holds: the refused text
-    // stays in the field, and no press of the form goes on, neither with it nor with a date the user never typed.
-    // The focus may be leaving for a button the user pressed.
-    ++m_dateRefusalsOpen;
+    // stays in the field and the form takes no input. A calendar open now (its opening took the focus from the
+    // field) would write into the held form: it goes.
+    if (m_dateRefusalsOpen++ == 0)
+        m_inputHold = new InputHold(inputWidgets(), this);
+    WinCalendar::closeInstance();
     const QPointer<DetailsTradeForm> self(this);
     const QPointer<QLineEdit> refused(field);
-    showMessage(*message, [self, refused] {
+    const QString refusedText = field->text();
+    showMessage(*message, [self, refused, refusedText] {
         if (!self)
             return;
-        --self->m_dateRefusalsOpen;
-        if (!refused)
+        if (--self->m_dateRefusalsOpen == 0)
+            delete std::exchange(self->m_inputHold, nullptr);
+        // Today's date in its place, in focus for the user to mend; a field written meanwhile (the page shown
+        // again resets the form) no longer holds what was refused.
+        if (!refused || refused->text() != refusedText)
             return;
-        // Today's date in its place, in focus for the user to mend.
         refused->setText(TextConv::todaySql());
         refused->setFocus();
         refused->selectAll();
@@ -579,7 +648,7 @@ void DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeClear_Paint(QPainter &g)
 bool DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeClear_MouseDown(int, int)
 {
     App *a = application();
-    if (!a || !TAB_Details_Ledger_CanBtn_TradeClear->isEnabled() || m_dateRefusalsOpen > 0)
+    if (!a || !TAB_Details_Ledger_CanBtn_TradeClear->isEnabled())
         return false;
     TAB_Details_Ledger_CanBtn_TradeClear->setFocus();
     TAB_Details_Ledger_CanBtn_TradeClear->update();
@@ -613,7 +682,7 @@ void DetailsTradeForm::runTradeChange(CanvasButton *button,
                                       const std::function<TradeEntryData::Result(App &, Calc &)> &change)
 {
     App *a = application();
-    if (!a || !button->isEnabled() || m_dateRefusalsOpen > 0)
+    if (!a || !button->isEnabled())
         return;
     Calc calc(a->p_db, a->p_clientKey);
     const TradeEntryData::Result r = change(*a, calc);
@@ -661,9 +730,6 @@ bool DetailsTradeForm::TAB_Details_Ledger_CanBtn_TradeDelete_MouseDown(int, int)
 bool DetailsTradeForm::loadTrade(const QString &ref)
 {
     App *a = application();
-    // The form holds a refused date until its message has closed, which then writes today's date over the field.
-    if (m_dateRefusalsOpen > 0)
-        return false;
     std::optional<TradeEntryData::Form> trade;
     if (!ref.isEmpty()) {
         try {

@@ -103,8 +103,11 @@ private:
     void tradeStored();
     void runTradeChange(CanvasButton *button, const std::function<TradeEntryData::Result(App &, Calc &)> &change);
     void refuseTypedDate(QLineEdit *field);
+    // What takes the form's input: every control of its table and the rows of its trades grid.
+    QList<QWidget *> inputWidgets() const;
 
     DataGrid *m_tradesGrid = nullptr;
-    // Typed dates refused whose message the user has not closed yet: the form's presses do nothing meanwhile.
+    // Typed dates refused whose message the user has not closed yet: the form takes no input meanwhile.
     int m_dateRefusalsOpen = 0;
+    QObject *m_inputHold = nullptr;
 };

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -1037,6 +1038,17 @@ protected:
         ADD_FAILURE() << "no trade " << ref.toStdString();
     }
 
+    // The open trade KO_1 loaded, and `typed` typed into its sell date, reached with Tab from the buy price.
+    void typeIntoTheSellDate(const char *typed)
+    {
+        pressTrade(QStringLiteral("KO_1"));
+        ASSERT_EQ(form->TAB_Details_Ledger_Shares_TextField->text(), "10");
+        focus(form->TAB_Details_Ledger_BuyPrice_TextField);
+        QTest::keyClick(form->TAB_Details_Ledger_BuyPrice_TextField, Qt::Key_Tab);
+        ASSERT_TRUE(form->TAB_Details_Ledger_SellDate_TextField->hasFocus());
+        QTest::keyClicks(form->TAB_Details_Ledger_SellDate_TextField, typed);
+    }
+
     static void focus(QWidget *field)
     {
         field->setFocus(Qt::TabFocusReason);
@@ -1070,11 +1082,86 @@ protected:
         return m && m->isVisible() && m->windowTitle() == QStringLiteral("Date Error");
     }
 
-    // Typed with the keys and pressed with the mouse as the user does, while the notice is open: `typeUpToTheDate`
-    // fills the form up to the date 2026-13-45 in `field`, which the user leaves with Tab; `typeAfterTheDate` types
-    // what follows it; then `button` is pressed. The refused date stays in its field and no press of the form goes on
-    // until its message, which comes only after the notice's OK, has been read and closed; then today's date stands
-    // in the field, in focus, and the date the user types there (2024-03-05) is stored: `storedAfter`.
+    static bool calendarShown()
+    {
+        const WinCalendar *c = WinCalendar::existing();
+        return c && c->isVisible();
+    }
+
+    // The messages read so far with this text.
+    int shownTimes(const QString &text) const
+    {
+        int n = 0;
+        for (const WinMainFixture::Notice &m : f.notices)
+            n += m.text.contains(text);
+        return n;
+    }
+
+    // Every control of the form, as its table makes them.
+    QList<QWidget *> formControls() const
+    {
+        QList<QWidget *> out;
+        for (const FormControl &row : DetailsTradeForm::controls()) {
+            auto *c = w->findChild<QWidget *>(row.name);
+            EXPECT_TRUE(c) << row.name.toStdString();
+            if (c)
+                out << c;
+        }
+        return out;
+    }
+
+    // What the form holds and shows, what the calendar would open on, and the trade the grid highlights.
+    QString formState() const
+    {
+        QStringList out;
+        for (QWidget *c : formControls()) {
+            QString line = c->objectName() + (c->isEnabled() ? " enabled" : " disabled");
+            if (const auto *field = qobject_cast<QLineEdit *>(c))
+                line += " '" + field->text() + "'";
+            out << line;
+        }
+        out << "loaded " + form->p_TAB_Details_Ledger_LoadedReferenceNumber
+            << "caption " + form->p_TAB_Details_Ledger_CanBtn_TradeAddOrDup_Text
+            << "calendar " + f.app.p_theDate.toString(Qt::ISODate)
+            << "selected row " +
+                   QString::number(w->detailsPage->tradesGrid->TAB_Details_Ledger_DataView->selectedRow());
+        return out.join(QLatin1Char('\n'));
+    }
+
+    // What the user does to each control while the date's message waits: a press and a double press with the mouse,
+    // then the keys: a date typed, the keys the form acts on or moves the focus with, and a paste.
+    void pressAndTypeIntoEveryControl()
+    {
+        QApplication::clipboard()->setText(QStringLiteral("2024-02-03"));
+        const QString before = formState();
+        const QStringList start = stored();
+        for (QWidget *c : formControls()) {
+            SCOPED_TRACE(c->objectName().toStdString());
+            QTest::mouseClick(c, Qt::LeftButton, {}, c->rect().center());
+            QTest::mouseDClick(c, Qt::LeftButton, {}, c->rect().center());
+            QTest::keyClicks(c, "20240101");
+            for (const Qt::Key k :
+                 {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape,
+                  Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_Tab, Qt::Key_Backtab})
+                QTest::keyClick(c, k);
+            QTest::keyClick(c, Qt::Key_V, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(formState(), before);
+            EXPECT_FALSE(calendarShown());
+        }
+        // A press on a trade would fill the form anew.
+        pressTrade(QStringLiteral("KO_1"));
+        QTest::qWait(50); // the user's next press comes many turns of the event loop later
+        EXPECT_EQ(formState(), before);
+        EXPECT_EQ(stored(), start);
+        EXPECT_FALSE(calendarShown());
+    }
+
+    // Typed with the keys as the user does, while the notice is open: `typeUpToTheDate` fills the form up to the date
+    // 2026-13-45 in `field`, which the user leaves with Tab. Until the date's message, which comes only after the
+    // notice's OK, has been read and closed, the form takes no input: each of its controls pressed and typed into
+    // changes nothing and stores nothing, and opens no calendar. Then today's date stands in the field, in focus; the
+    // user types 2024-03-05 there, `typeAfterTheDate` types what follows it and `button` is pressed: `storedAfter`.
     void refuseThenPress(QLineEdit *field, CanvasButton *button, const std::function<void()> &typeUpToTheDate,
                          const std::function<void()> &typeAfterTheDate, const QString &storedAfter)
     {
@@ -1085,22 +1172,13 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(field->text(), refused);
         QTest::keyClick(field, Qt::Key_Tab);
-        // The user's next keys come many turns of the event loop later.
-        QTest::qWait(20);
-        typeAfterTheDate();
-        ASSERT_FALSE(HasFatalFailure());
-        QTest::qWait(20);
+        QTest::qWait(20); // the user's next keys come many turns of the event loop later
 
-        // The press would go on with no date the user typed: it does nothing while the refusal waits, and neither
-        // does a press on a trade, which would fill the form anew.
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
-        pressTrade(QStringLiteral("KO_1"));
-        QTest::qWait(50);
-        EXPECT_EQ(stored(), start);
+        pressAndTypeIntoEveryControl();
         EXPECT_EQ(field->text(), refused);
         EXPECT_EQ(WinMessage::current(), notice.data()) << "the date's message came before the notice was closed";
 
-        // The notice's OK brings the date's message, over the refused text.
+        // The notice's OK brings the date's message, once, over the refused text.
         clickOk(notice);
         WAIT_TRUE(dateErrorShown());
         WinMessage *message = WinMessage::current();
@@ -1112,6 +1190,7 @@ protected:
         // Its OK: today's date in the field, in focus and selected, and still nothing stored.
         clickOk(message);
         WAIT_TRUE(!WinMessage::anyOpen());
+        EXPECT_EQ(shownTimes(QStringLiteral("This is an incorrect date")), 1);
         EXPECT_EQ(field->text(), today);
         EXPECT_EQ(w->focusWidget(), field);
         EXPECT_EQ(field->selectedText(), today);
@@ -1123,10 +1202,12 @@ protected:
         ASSERT_TRUE(field->hasFocus());
         QTest::keyClicks(field, "20240305");
         ASSERT_EQ(field->text(), "2024-03-05");
-        QTest::keyClick(field, Qt::Key_Tab);
+        typeAfterTheDate();
+        ASSERT_FALSE(HasFatalFailure());
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
         WAIT_TRUE(stored().contains(storedAfter));
         EXPECT_FALSE(WinMessage::anyOpen());
+        EXPECT_EQ(shownTimes(QStringLiteral("This is an incorrect date")), 1);
     }
 
     QTemporaryDir files;
@@ -1145,13 +1226,19 @@ TEST_F(TradeFormUnderANotice, ARefusedBuyDateHoldsTheFormUntilItsMessageIsClosed
     refuseThenPress(
         t.TAB_Details_Ledger_BuyDate_TextField, t.TAB_Details_Ledger_CanBtn_TradeAddOrDup,
         [&] {
+            // A copy of the open trade, its sell date open and empty.
+            pressTrade(QStringLiteral("KO_1"));
+            ASSERT_TRUE(t.TAB_Details_Ledger_SellDate_TextField->isEnabled());
             focus(t.TAB_Details_Ledger_Shares_TextField);
+            QTest::keyClick(t.TAB_Details_Ledger_Shares_TextField, Qt::Key_Home);
+            QTest::keyClick(t.TAB_Details_Ledger_Shares_TextField, Qt::Key_End, Qt::ShiftModifier);
             QTest::keyClicks(t.TAB_Details_Ledger_Shares_TextField, "7");
             QTest::keyClick(t.TAB_Details_Ledger_Shares_TextField, Qt::Key_Tab);
             ASSERT_TRUE(t.TAB_Details_Ledger_BuyDate_TextField->hasFocus());
             QTest::keyClicks(t.TAB_Details_Ledger_BuyDate_TextField, "20261345");
         },
         [&] {
+            QTest::keyClick(t.TAB_Details_Ledger_BuyDate_TextField, Qt::Key_Tab);
             ASSERT_TRUE(t.TAB_Details_Ledger_BuyPrice_TextField->hasFocus());
             QTest::keyClicks(t.TAB_Details_Ledger_BuyPrice_TextField, "390");
         },
@@ -1164,14 +1251,7 @@ TEST_F(TradeFormUnderANotice, ARefusedSellDateHoldsTheFormUntilItsMessageIsClose
     DetailsTradeForm &t = *form;
     refuseThenPress(
         t.TAB_Details_Ledger_SellDate_TextField, t.TAB_Details_Ledger_CanBtn_TradeUpdate,
-        [&] {
-            pressTrade(QStringLiteral("KO_1"));
-            ASSERT_EQ(t.TAB_Details_Ledger_Shares_TextField->text(), "10");
-            focus(t.TAB_Details_Ledger_BuyPrice_TextField);
-            QTest::keyClick(t.TAB_Details_Ledger_BuyPrice_TextField, Qt::Key_Tab);
-            ASSERT_TRUE(t.TAB_Details_Ledger_SellDate_TextField->hasFocus());
-            QTest::keyClicks(t.TAB_Details_Ledger_SellDate_TextField, "20261345");
-        },
+        [&] { typeIntoTheSellDate("20261345"); },
         [&] {
             QTest::mouseClick(t.TAB_Details_Ledger_SellPrice_TextField, Qt::LeftButton, {}, QPoint(5, 5));
             ASSERT_TRUE(t.TAB_Details_Ledger_SellPrice_TextField->hasFocus());
@@ -1179,4 +1259,94 @@ TEST_F(TradeFormUnderANotice, ARefusedSellDateHoldsTheFormUntilItsMessageIsClose
         },
         "10|2024-01-02|50|2024-03-05|400");
     EXPECT_EQ(stored(), QStringList{"10|2024-01-02|50|2024-03-05|400"});
+}
+
+// The calendar opened on a refused date takes the focus from the field, which refuses it: the calendar goes with no
+// pick, the form holds, and the date's message comes once, after the notice.
+TEST_F(TradeFormUnderANotice, ADateRefusedAsTheCalendarOpensTakesNoPickAndIsToldOnce)
+{
+    DetailsTradeForm &t = *form;
+    QLineEdit *buyDate = t.TAB_Details_Ledger_BuyDate_TextField;
+    focus(t.TAB_Details_Ledger_Shares_TextField);
+    QTest::keyClicks(t.TAB_Details_Ledger_Shares_TextField, "7");
+    QTest::keyClick(t.TAB_Details_Ledger_Shares_TextField, Qt::Key_Tab);
+    ASSERT_TRUE(buyDate->hasFocus());
+    QTest::keyClicks(buyDate, "20261345");
+    // A press on the field opens the calendar, which takes the focus.
+    QTest::mouseClick(buyDate, Qt::LeftButton, {}, QPoint(5, 5));
+    const QPointer<WinCalendar> calendar = WinCalendar::existing();
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    WAIT_TRUE(!calendar || !calendar->isVisible());
+    EXPECT_EQ(buyDate->text(), QStringLiteral("2026-13-45"));
+
+    // Back in the window, the form holds: a press on the field opens no calendar.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    pressAndTypeIntoEveryControl();
+    EXPECT_EQ(buyDate->text(), QStringLiteral("2026-13-45"));
+
+    clickOk(notice);
+    WAIT_TRUE(dateErrorShown());
+    clickOk(WinMessage::current());
+    WAIT_TRUE(!WinMessage::anyOpen());
+    EXPECT_EQ(shownTimes(QStringLiteral("This is an incorrect date")), 1);
+    EXPECT_EQ(buyDate->text(), TextConv::todaySql());
+    EXPECT_EQ(w->focusWidget(), buyDate);
+}
+
+// The page shown again while the date's message waits resets the form: the message's close then writes today's date
+// over nothing, so the form stays as the reset left it, closed, its sell price shut.
+TEST_F(TradeFormUnderANotice, ARefusalOfAFormResetMeanwhileWritesNothingOverIt)
+{
+    DetailsTradeForm &t = *form;
+    typeIntoTheSellDate("20261345");
+    ASSERT_EQ(t.TAB_Details_Ledger_SellDate_TextField->text(), QStringLiteral("2026-13-45"));
+    QTest::keyClick(t.TAB_Details_Ledger_SellDate_TextField, Qt::Key_Tab);
+    QTest::qWait(20);
+
+    QTest::mouseClick(w->MenuButton_Canvas_Stocks, Qt::LeftButton, {}, QPoint(20, 16));
+    QTest::mouseClick(w->MenuButton_Canvas_Details, Qt::LeftButton, {}, QPoint(20, 16));
+    ASSERT_EQ(w->winMain_PagePanel->currentIndex(), DetailsPage::PageIndex);
+    ASSERT_TRUE(t.TAB_Details_Ledger_Shares_TextField->text().isEmpty());
+    const QString reset = formState();
+
+    clickOk(notice);
+    WAIT_TRUE(dateErrorShown());
+    clickOk(WinMessage::current());
+    WAIT_TRUE(!WinMessage::anyOpen());
+    EXPECT_EQ(formState(), reset);
+    EXPECT_TRUE(t.TAB_Details_Ledger_SellDate_TextField->text().isEmpty());
+    EXPECT_FALSE(t.TAB_Details_Ledger_SellPrice_TextField->isEnabled());
+    EXPECT_EQ(stored(), QStringList{"10|2024-01-02|50||"});
+}
+
+// Unsaved Info edits refuse a press on a trade: two presses while the notice is open say so once.
+TEST_F(TradeFormUnderANotice, TradePressesOverUnsavedInfoEditsAskOnceToSaveOrCancel)
+{
+    QLineEdit *resource = w->detailsPage->info->TAB_Details_Info_TextField_Resource;
+    focus(resource);
+    QTest::keyClicks(resource, "x");
+    ASSERT_TRUE(w->detailsPage->info->p_TAB_Details_Info_CanBtn_Save_EnabledTF);
+    pressTrade(QStringLiteral("KO_1"));
+    QTest::qWait(20);
+    pressTrade(QStringLiteral("KO_1"));
+    QTest::qWait(20);
+    EXPECT_TRUE(form->TAB_Details_Ledger_Shares_TextField->text().isEmpty());
+
+    clickOk(notice);
+    WAIT_TRUE(WinMessage::current() && WinMessage::current() != notice.data());
+    EXPECT_EQ(WinMessage::current()->message_Label->text(), QStringLiteral("Save or cancel changes first."));
+    clickOk(WinMessage::current());
+    WAIT_TRUE(!WinMessage::anyOpen());
+    EXPECT_EQ(shownTimes(QStringLiteral("Save or cancel changes first.")), 1);
+    EXPECT_TRUE(form->TAB_Details_Ledger_Shares_TextField->text().isEmpty());
+
+    // Asked again once read, it is said again.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    pressTrade(QStringLiteral("KO_1"));
+    WAIT_TRUE(WinMessage::current());
+    clickOk(WinMessage::current());
+    WAIT_TRUE(!WinMessage::anyOpen());
+    EXPECT_EQ(shownTimes(QStringLiteral("Save or cancel changes first.")), 2);
 }
