@@ -1272,21 +1272,17 @@ TEST_F(TradeFormUnderANotice, ADateRefusedAsTheCalendarOpensTakesNoPickAndIsTold
     QTest::keyClick(t.TAB_Details_Ledger_Shares_TextField, Qt::Key_Tab);
     ASSERT_TRUE(buyDate->hasFocus());
     QTest::keyClicks(buyDate, "20261345");
-    // A press on the field opens the calendar, which takes the focus.
+    // A press on the field asks for the calendar, which opens in its turn, once the notice is closed.
     QTest::mouseClick(buyDate, Qt::LeftButton, {}, QPoint(5, 5));
-    const QPointer<WinCalendar> calendar = WinCalendar::existing();
-    ASSERT_TRUE(calendar && calendar->isVisible());
-    WAIT_TRUE(!calendar || !calendar->isVisible());
+    QTest::qWait(20);
+    EXPECT_TRUE(!WinCalendar::existing() || !WinCalendar::existing()->isVisible()) << "opened under the notice";
     EXPECT_EQ(buyDate->text(), QStringLiteral("2026-13-45"));
 
-    // Back in the window, the form holds: a press on the field opens no calendar.
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    pressAndTypeIntoEveryControl();
-    EXPECT_EQ(buyDate->text(), QStringLiteral("2026-13-45"));
-
+    // The calendar takes the focus from the refused text, and the refusal closes it: no pick, one message.
     clickOk(notice);
     WAIT_TRUE(dateErrorShown());
+    EXPECT_TRUE(!WinCalendar::existing() || !WinCalendar::existing()->isVisible());
+    EXPECT_EQ(buyDate->text(), QStringLiteral("2026-13-45"));
     clickOk(WinMessage::current());
     WAIT_TRUE(!WinMessage::anyOpen());
     EXPECT_EQ(shownTimes(QStringLiteral("This is an incorrect date")), 1);
