@@ -627,6 +627,90 @@ TEST_F(WinMessageTest, AMessageThatOnlyTellsIsToldOnceWhileTheSameWaits)
     EXPECT_EQ(user.seen.last(), "Save first.");
 }
 
+// A press that opens a window waits its turn as a question does: in press order with the questions, the same press
+// again adds nothing, a press of a window closed meanwhile never runs, and a modal window it opens holds the turns
+// behind it until it has closed, what it asks meanwhile coming on top of it.
+TEST_F(WinMessageTest, APressWaitsItsTurnAsAQuestionDoesAndItsModalWindowHoldsTheTurnsBehindIt)
+{
+    QObject asker;
+    QWidget closedMeanwhile;
+    closedMeanwhile.show();
+    QStringList events;
+    const auto question = [&](const QString &text) {
+        WinMessage::ask({text, QStringLiteral("Go"), QString(), WinMessage::IconKind::None, {}}, &asker, {});
+    };
+    WinMessage *notice = shownWithoutWaiting(QStringLiteral("Notice"), QStringLiteral("open"));
+    ASSERT_TRUE(notice);
+    question(QStringLiteral("asked first"));
+    const auto choices = [&events] {
+        events << QStringLiteral("choices open");
+        QDialog window;
+        window.setModal(true);
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            // The window's own box, read on top of it; then the user works in the window a while, and closes it.
+            if (events.contains(QStringLiteral("the window's box")) && openMessages().isEmpty()) {
+                user.stop();
+                QTimer::singleShot(150, &window, &QDialog::accept);
+            }
+        });
+        QTimer::singleShot(0, [] { WinMessage::showBox(nullptr, QStringLiteral("the window's box")); });
+        user.start(5);
+        window.exec();
+        events << QStringLiteral("choices closed");
+    };
+    WinMessage::pressInTurn(&asker, {QStringLiteral("Choices"), QStringLiteral("a")}, choices);
+    WinMessage::pressInTurn(&asker, {QStringLiteral("Choices"), QStringLiteral("a")},
+                            [&events] { events << QStringLiteral("the same press again"); });
+    WinMessage::pressInTurn(&closedMeanwhile, {QStringLiteral("Choices")},
+                            [&events] { events << QStringLiteral("a closed window's press"); });
+    question(QStringLiteral("asked next"));
+    closedMeanwhile.hide();
+    EXPECT_TRUE(events.isEmpty()) << "ran under the notice";
+
+    QueueUser user;
+    user.whenShown = [&events](const QString &text) { events << text; };
+    notice->OK_Button->click();
+    WAIT_TRUE(!WinMessage::anyOpen() && events.contains(QStringLiteral("asked next")));
+    QTest::qWait(50);
+    EXPECT_EQ(events, (QStringList{"asked first", "choices open", "the window's box", "choices closed", "asked next"}));
+
+    // With nothing open or waiting, a press acts at once, within itself.
+    bool acted = false;
+    WinMessage::pressInTurn(&asker, {QStringLiteral("Choices")}, [&acted] { acted = true; });
+    EXPECT_TRUE(acted);
+}
+
+// A question whose answer would act on nothing that still stands when its turn comes (a file an earlier answer deleted)
+// is not asked and no answer comes; what its check tells shows in its turn; the others are asked as ever.
+TEST_F(WinMessageTest, AQuestionAboutWhatNoLongerStandsIsNotAsked)
+{
+    QObject asker;
+    QStringList answers;
+    bool aStands = true;
+    WinMessage *notice = shownWithoutWaiting(QStringLiteral("Notice"), QStringLiteral("open"));
+    ASSERT_TRUE(notice);
+    const auto answer = [&answers](const QString &what) {
+        return
+            [&answers, what](WinMessage::Answer a) { answers << what + (a == WinMessage::Answer::Action ? "" : "?"); };
+    };
+    WinMessage::ask({QStringLiteral("Delete a?"), QStringLiteral("Go"), QString(), WinMessage::IconKind::None, {"a"}},
+                    &asker, answer("a"), [&aStands] {
+                        if (!aStands)
+                            WinMessage::showBox(nullptr, QStringLiteral("a is gone"));
+                        return aStands;
+                    });
+    WinMessage::ask({QStringLiteral("Delete b?"), QStringLiteral("Go"), QString(), WinMessage::IconKind::None, {"b"}},
+                    &asker, answer("b"), [] { return true; });
+    aStands = false; // an earlier answer deleted it
+    QueueUser user;
+    notice->OK_Button->click();
+    WAIT_TRUE(!WinMessage::anyOpen() && answers.size() >= 1);
+    QTest::qWait(50);
+    EXPECT_EQ(user.seen, (QStringList{"a is gone", "Delete b?"}));
+    EXPECT_EQ(answers, QStringList{"b"});
+}
+
 // What a step or an answer asks for belongs to its turn: it shows before what was asked for after that step or
 // question and waited behind it.
 TEST_F(WinMessageTest, WhatAStepOrAnAnswerAsksForComesInItsTurn)
