@@ -583,6 +583,21 @@ const std::vector<PressPair> kPairs = {
      {},
      [](UnderANotice &f) { return downloadsEnded(f, 3, 0) && !WinThrottle::existing() && f.window->isVisible(); },
      [](UnderANotice &f) { EXPECT_EQ(f.requests(QStringLiteral("GLOBAL_QUOTE")), 3); }},
+    // The pace window takes the place of the page it was pressed on: gone from the screen by its turn, it opens no
+    // more.
+    {"MarketDataPaceThenTheAdministrationWindow",
+     [](UnderANotice &f) { f.openMarketData(); },
+     pressPace,
+     [](UnderANotice &f) { ASSERT_TRUE(f.openAdmin()); },
+     {},
+     downloadAnswer,
+     {},
+     [](UnderANotice &) { return !WinMessage::anyOpen(); },
+     [](UnderANotice &f) {
+         EXPECT_EQ(WinThrottle::existing(), nullptr);
+         EXPECT_TRUE(WinAdmin::existing() && WinAdmin::existing()->isVisible());
+         EXPECT_FALSE(f.window->isVisible()) << "the administration window stands in its place";
+     }},
     {"MarketDataPricesThenPace",
      [](UnderANotice &f) { f.openMarketData(); },
      pressPrices,

@@ -183,11 +183,12 @@ bool MarketDataDownloads::TAB_MarketData_ServiceFormat_CanBtn_Throttle_MouseDown
 {
     if (busy())
         return false;
-    // In its turn, as a question would: a download answered meanwhile has the pace to itself.
+    // In its turn, as a question would: a download answered meanwhile has the pace to itself, and the window takes the
+    // place of a page no longer on screen (the administration window opened meanwhile) no more.
     WinMessage::pressInTurn(this, {QStringLiteral("Pause Time Between Download Requests")}, [this] {
-        if (busy())
-            return;
         QWidget *main = m_host.widget();
+        if (busy() || !main->isVisible())
+            return;
         main->hide();
         MarketDataJobs &j = jobs();
         WinThrottle::open(app().p_db,
