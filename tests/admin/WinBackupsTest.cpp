@@ -712,6 +712,37 @@ TEST_F(WinBackupsTest, DeleteRemovesTheSelectedFilesOfTheFolderOnly)
     EXPECT_TRUE(QFileInfo(QDir(docs()).filePath(c)).isSymLink());
 }
 
+// A selected file that cannot be removed stops none of the others: each of them goes, and one box names what stayed
+// and why.
+TEST_F(WinBackupsTest, DeleteGoesOnPastAFileItCannotRemoveAndNamesIt)
+{
+    const QString a = QStringLiteral("mervolin.db_2024-01-05_13.45.10.001.backup");
+    const QString b = QStringLiteral("mervolin.db_2024-01-05_13.45.10.002.backup");
+    const QString c = QStringLiteral("mervolin.db_2024-01-05_13.45.10.003.backup");
+    for (const QString &n : {a, b, c})
+        writeDoc(n);
+    WinBackups *w = openBackups();
+    for (int row = 0; row < 3; ++row)
+        clickRow(w->DataView_FileNames, row, row == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    WAIT_TRUE(w->DataView_FileNames->selectedRowCount() == 3 && w->canBtn_DeleteBackups->isEnabled());
+    // The middle one became a link to a file outside, which is never followed.
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("precious.db"));
+    TestFiles::write(target, "keep me");
+    QFile::remove(QDir(docs()).filePath(b));
+    QFile::link(target, QDir(docs()).filePath(b));
+    boxes.clear();
+    {
+        DialogAnswerer answer(QStringLiteral("Delete"));
+        press(w->canBtn_DeleteBackups);
+    }
+    EXPECT_EQ(QDir(docs()).entryList(QDir::Files | QDir::System), QStringList{b});
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith(b + QStringLiteral(" is not a file of the folder")))
+        << boxes.first().toStdString();
+    EXPECT_EQ(TestFiles::read(target), QByteArray("keep me"));
+}
+
 // The grid kit's Edit commands work on the list: Ctrl+C copies the selected row, Ctrl+A selects all.
 TEST_F(WinBackupsTest, CopyAndSelectAllWorkOnTheList)
 {
