@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "app/WinMessage.h"
 #include "mainwindow/WinMain.h"
 #include "support/ModalWatchdog.h"
 #include "support/PrivateHome.h"
@@ -7,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 
@@ -50,6 +53,30 @@ private:
     QList<QObject *> m_shown;
 };
 
+// A modal window of the program a press opens (an import's choices, a file picker, Manual Entry, the note editor) waits
+// its turn as a question does: one that comes up over a message still on screen skipped the queue. Watched over every
+// test, so a window added later is held to it too. Plain dialogs a test makes itself are its own.
+class WindowsInTurn : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (!dialog || !dialog->isModal() || qobject_cast<QMessageBox *>(dialog) ||
+            qobject_cast<WinMessage *>(dialog) ||
+            QLatin1String(dialog->metaObject()->className()) == QLatin1String("QDialog"))
+            return false;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w != dialog && w->isVisible() && (qobject_cast<WinMessage *>(w) || qobject_cast<QMessageBox *>(w)))
+                ADD_FAILURE() << dialog->metaObject()->className() << " \"" << dialog->windowTitle().toStdString()
+                              << "\" opened over the open message \"" << w->windowTitle().toStdString()
+                              << "\" instead of waiting its turn";
+        return false;
+    }
+};
+
 // Every test process runs with its own empty HOME, so nothing touches the real one.
 int main(int argc, char **argv)
 {
@@ -62,6 +89,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     WindowEnds windowEnds;
     application.installEventFilter(&windowEnds);
+    WindowsInTurn windowsInTurn;
+    application.installEventFilter(&windowsInTurn);
     ModalWatchdog watchdog;
     return RUN_ALL_TESTS();
 }
