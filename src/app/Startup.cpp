@@ -32,7 +32,7 @@ Outcome start(App &app, const std::function<void()> &windowOpening, QWidget *mes
     } catch (const DbError &e) {
         // Damage met past the start's own steps (the window's opening reads what they did not) is the file's as much.
         inFile = e.unreadableFile();
-        failure = inFile ? DatabaseDamage::unreadableAtStart(app.p_db_file) : DatabaseDamage::described(e);
+        failure = inFile ? DatabaseDamage::unreadableAtStart(app.p_db_file, e) : DatabaseDamage::described(e);
     } catch (const std::exception &e) {
         failure = QString::fromLocal8Bit(e.what());
     }
