@@ -36,6 +36,7 @@ Outcome start(App &app, const std::function<void()> &windowOpening, QWidget *mes
     } catch (const std::exception &e) {
         failure = QString::fromLocal8Bit(e.what());
     }
+    qWarning("The start ended: %s", qPrintable(failure));
     // Nothing the window's opening began (its loads, its jobs on the file) runs on beside what follows.
     if (windowBegun && windowClosing)
         windowClosing();

@@ -74,6 +74,10 @@ bool nextPosted = false;
 // the queue; -1 outside.
 int ownTurns = -1;
 QPointer<QObject> followingAsker;
+// The message on screen, of whatever kind (a message window, a box, a question).
+QPointer<QDialog> openWindow;
+// The program ends with nobody there to read or answer (a signal): nothing more shows, nothing follows what showed.
+bool noUser = false;
 
 // What follows a turn, its own messages and questions put ahead of the waiting ones.
 class Following
@@ -179,6 +183,8 @@ bool sameQuestion(const Turn &a, const Turn &b)
 // again adds nothing. One step of an asker at a time: a later one takes the place of one that waits.
 void showInTurn(Turn t)
 {
+    if (noUser)
+        return;
     if (t.kind == Turn::Kind::Question && t.asked) {
         if (isOpen && openKind == Turn::Kind::Question && openAsker == t.asker && openIdentity == t.identity)
             return;
@@ -297,6 +303,7 @@ void openNow(Turn t)
     openAsker = t.asker;
     openIdentity = t.identity;
     QDialog *message = t.make(owner);
+    openWindow = message;
     auto turn = std::make_shared<Turn>(std::move(t));
     new MessageWatch(message, message->parentWidget(), [turn] {
         // Nothing opens between this close and what follows it.
@@ -306,7 +313,7 @@ void openNow(Turn t)
                 isOpen = false;
                 openAsker = nullptr;
                 openIdentity.clear();
-                if (turn->then && !(turn->follows && askerClosed(*turn))) {
+                if (turn->then && !noUser && !(turn->follows && askerClosed(*turn))) {
                     const Following following(turn->asker);
                     runGuarded(turn->asker, turn->then);
                 }
@@ -594,6 +601,8 @@ void WinMessage::inTurn(QObject *context, const Then &step)
 
 void WinMessage::onceTold(const Then &step)
 {
+    if (noUser)
+        return;
     std::deque<Turn> &queue = waiting();
     const auto tells = [](const Turn &t) { return t.kind == Turn::Kind::Message; };
     if (!(isOpen && openKind == Turn::Kind::Message) && std::none_of(queue.begin(), queue.end(), tells)) {
@@ -618,6 +627,27 @@ void WinMessage::programEnded()
 {
     waiting().clear();
     ownTurns = ownTurns < 0 ? -1 : 0;
+}
+
+void WinMessage::endWithoutUser()
+{
+    noUser = true;
+    programEnded();
+}
+
+bool WinMessage::userGone()
+{
+    return noUser;
+}
+
+void WinMessage::setUserGone(bool gone)
+{
+    noUser = gone;
+}
+
+bool WinMessage::isMessageWindow(const QWidget *window)
+{
+    return window && (window == openWindow.data() || window == s_instance.data());
 }
 
 QString WinMessage::fitText(const QString &text, const QFont &font, int width, int maxHeight)
