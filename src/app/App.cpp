@@ -212,7 +212,7 @@ void runStep(const char *name, const QString &file, const std::function<void()> 
                                             "again.")
                                  .arg(file));
         if (e.unreadableFile())
-            throw FatalError(DatabaseDamage::unreadableAtStart(file), FatalError::Of::Data);
+            throw FatalError(DatabaseDamage::unreadableAtStart(file, e), FatalError::Of::Data);
         // A disk with no room for what the step writes says nothing of the data either.
         if (e.full())
             throw cannotBeWritten(file, e.plainWords());
@@ -342,9 +342,8 @@ FatalError App::unopened(bool plain, const DbError &e, const QString &copy)
                           FatalError::Of::File);
     // A first page that reads was read with the right key: what fails after it is damage.
     if (!e.firstPageUnreadable())
-        return FatalError(QStringLiteral("The database file %1 opens with the key in %2, but a part of it cannot be "
-                                         "read: the file is damaged.")
-                              .arg(p_db_file, QFileInfo(conf).fileName()),
+        return FatalError(QStringLiteral("The database file %1 opens with the key in %2, but %3: the file is damaged.")
+                              .arg(p_db_file, QFileInfo(conf).fileName(), DatabaseDamage::cannotBeRead(e)),
                           FatalError::Of::File);
     // An encrypted page that does not read with the key cannot tell a wrong key from a damaged page, but a key set
     // by hand after the file was made leaves the file as the program's default key made it.
@@ -675,9 +674,8 @@ void App::readRowsWhole(const Db &db)
                 if (!e.unreadableFile())
                     throw;
                 qWarning("A row of %s does not read: %s", qPrintable(table), e.what());
-                throw FatalError(QStringLiteral("The database file %1 is damaged: a row of the table %2 cannot be "
-                                                "read.")
-                                     .arg(p_db_file, table),
+                throw FatalError(QStringLiteral("The database file %1 is damaged: a row of %2 cannot be read.")
+                                     .arg(p_db_file, DbNames::inWords(db, table)),
                                  FatalError::Of::Data);
             }
         });

@@ -96,6 +96,8 @@ QString problem(const Db &db, Selection selection)
             return QStringLiteral("the client \"%1\" has the key \"%2\", which is not the key of its e-mail: its "
                                   "tables are not that client's.")
                 .arg(row.email, row.key);
+        // Its tables are named by its e-mail, also where damage keeps the list from being read again.
+        DbNames::rememberClient(row.key, row.email);
         if (!tables.contains(row.key + QStringLiteral("_tl")) || !tables.contains(row.key + QStringLiteral("_sd")))
             return QStringLiteral("the tables of the client \"%1\" are missing.").arg(row.email);
         // Written in another letter case or with blanks, the demo account still has its own key.

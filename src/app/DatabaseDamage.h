@@ -13,9 +13,12 @@ class DbError;
 namespace DatabaseDamage
 {
 
-// PRAGMA integrity_check's findings, and a free-page count it does not judge, the first few one to a line; when it
-// finds the file sound, a table with a row whose values cannot be read (which it does not judge); empty when none. The
-// full check: an index out of step with its table passes the quick one. Throws DbError.
+// What PRAGMA integrity_check finds, and a free-page count it does not judge, in words for the user, one finding to a
+// line: the tables that do not read (each read whole, through its pages and through each of its indexes: SQLite's
+// findings name pages; a client's table by the client's e-mail, the first few and how many more), the indexes out of
+// step with their tables, or else a part of the file outside its tables; SQLite's own lines go to the log. When it
+// finds the file sound, a table with a row whose values cannot be read (which it does not judge); empty when none.
+// The full check: an index out of step with its table passes the quick one. Throws DbError.
 QString integrityProblems(const Db &db);
 
 // Reads every row of `table` as far as its last value kept in the record, for which SQLite checks the record's whole
@@ -33,14 +36,19 @@ void setRowsRead(bool read);
 // What to do where the live database is damaged or holds what the program never makes.
 QString wayOut();
 
-// The start's words for `databaseFile` where SQLite found it damaged (DbError::unreadableFile): the way back that the
-// start offers then says what to do.
-QString unreadableAtStart(const QString &databaseFile);
+// What the file's damage kept a statement from reading (DbError::unreadableFile), to stand within a sentence: "the
+// trade table of the client \"ann@example.com\" cannot be read" (DbError::unreadableParts, one of them where the
+// statement read several), or "a part of it cannot be read" where the failure does not say.
+QString cannotBeRead(const DbError &e);
+
+// The start's words for `databaseFile` where SQLite found it damaged (DbError::unreadableFile), naming what cannot
+// be read: the way back that the start offers then says what to do.
+QString unreadableAtStart(const QString &databaseFile, const DbError &e);
 
 // A failure in words for the user: a DbError where SQLite found the file damaged (DbError::unreadableFile), that it
-// is and the way out; any other DbError by DbError::plainWords, never SQLite's own words; any other failure by its own
-// words. Every notice, box and banner line that tells of a DbError takes its words from here. Told on its own (a
-// message, a line after a lead): it begins with a capital and ends with a full stop.
+// is, what cannot be read (cannotBeRead) and the way out; any other DbError by DbError::plainWords, never SQLite's own
+// words; any other failure by its own words. Every notice, box and banner line that tells of a DbError takes its words
+// from here. Told on its own (a message, a line after a lead): it begins with a capital and ends with a full stop.
 QString described(const std::exception &e);
 // The same words to stand within a sentence (after a colon, in brackets): as they come, no capital or full stop added.
 QString describedWithin(const std::exception &e);

@@ -2,11 +2,15 @@
 
 #include "app/DbKey.h"
 #include "app/LiveFile.h"
+#include "app/SqlTokens.h"
 
 #include <openssl/crypto.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -39,6 +43,157 @@ QString errorText(sqlite3 *db, const char *message)
     throw DbError(msg, db ? sqlite3_errcode(db) & 0xff : 0, db ? sqlite3_system_errno(db) : 0);
 }
 
+// The clients' e-mails by the keys of their tables, as the program last read them: a connection that the file's damage
+// failed inside a write reads nothing until its transaction has ended, and still names a client's table. A key is
+// the hash of its e-mail, so the pairs hold for every file.
+QMutex s_emailsLock;
+QHash<QString, QString> s_emails;
+
+QString rememberedEmail(const QString &key)
+{
+    const QMutexLocker lock(&s_emailsLock);
+    return s_emails.value(key);
+}
+
+// A table as the user knows it (DbNames::inWords), on the connection `db`.
+QString tableInWords(sqlite3 *db, const QString &table)
+{
+    if (table.compare(QLatin1String("sqlite_master"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("the list of its tables");
+    bool tradeLog = false;
+    const QString key = DbNames::clientKeyOf(table, &tradeLog);
+    if (key.isEmpty())
+        return QStringLiteral("the table %1").arg(table);
+    QString email;
+    try {
+        Stmt q(db, QStringLiteral("SELECT email FROM user_Clients WHERE key = ?"));
+        q.bind(1, key);
+        if (q.step())
+            email = q.text(0);
+        if (!email.isEmpty())
+            DbNames::rememberClient(key, email);
+    } catch (const DbError &) {
+        email = rememberedEmail(key);
+    }
+    const QString kind = tradeLog ? QStringLiteral("trade table") : QStringLiteral("position table");
+    return email.isEmpty() ? QStringLiteral("the %1 %2").arg(kind, table)
+                           : QStringLiteral("the %1 of the client \"%2\"").arg(kind, email);
+}
+
+// The tables a statement names as those it reads or writes (after FROM, JOIN, INTO, UPDATE, an index's ON, a DROP or
+// ALTER of a TABLE), without the names its WITH clause gives: the statement's own words, which need nothing read from
+// the file. An index it reads through stands for its table.
+QStringList tablesNamed(const QString &sql)
+{
+    using SqlTokens::Token;
+    const QList<Token> t = SqlTokens::tokens(sql);
+    const auto is = [&t](qsizetype i, const char *word) { return i < t.size() && t.at(i).is(word); };
+    const auto sign = [&t](qsizetype i, char c) { return i < t.size() && t.at(i).isSign(c); };
+    const auto name = [&t](qsizetype i) {
+        return i < t.size() && (t.at(i).kind == Token::Word || t.at(i).kind == Token::Name);
+    };
+    // The end of the brackets that open at `i`.
+    const auto closing = [&](qsizetype i) {
+        for (int depth = 0; i < t.size(); ++i)
+            if (sign(i, '('))
+                ++depth;
+            else if (sign(i, ')') && --depth == 0)
+                return i;
+        return i;
+    };
+    QStringList given; // "name AS (" or "name (columns) AS (": a name of the WITH clause
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const qsizetype as = sign(i + 1, '(') ? closing(i + 1) + 1 : i + 1;
+        if (name(i) && is(as, "AS") && sign(as + 1, '('))
+            given << t.at(i).value;
+    }
+    static const char *const kNoAlias[] = {"WHERE",     "JOIN",    "LEFT",  "INNER", "CROSS",  "NATURAL", "OUTER",
+                                           "NOT",       "INDEXED", "GROUP", "ORDER", "LIMIT",  "UNION",   "EXCEPT",
+                                           "INTERSECT", "HAVING",  "ON",    "USING", "WINDOW", "SET",     "VALUES"};
+    const auto alias = [&](qsizetype i) {
+        return name(i) &&
+               std::none_of(std::begin(kNoAlias), std::end(kNoAlias), [&](const char *w) { return is(i, w); });
+    };
+    const bool indexMade = is(0, "CREATE") && (is(1, "INDEX") || (is(1, "UNIQUE") && is(2, "INDEX")));
+    const bool tableChanged = (is(0, "DROP") || is(0, "ALTER")) && is(1, "TABLE");
+    QStringList out;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const bool from = is(i, "FROM");
+        if (!from && !is(i, "JOIN") && !is(i, "INTO") && !is(i, "UPDATE") && !(indexMade && is(i, "ON")) &&
+            !(tableChanged && i == 1))
+            continue;
+        qsizetype j = i + 1;
+        if (is(j, "OR") && is(i, "UPDATE"))
+            j += 2;
+        if (is(j, "IF") && is(j + 1, "EXISTS"))
+            j += 2;
+        // After FROM or JOIN, a name followed by brackets is a function's.
+        while (name(j) && !((from || is(i, "JOIN")) && sign(j + 1, '('))) {
+            if (sign(j + 1, '.') && name(j + 2))
+                j += 2; // the database's name before the table's
+            if (!given.contains(t.at(j).value, Qt::CaseInsensitive) &&
+                !out.contains(t.at(j).value, Qt::CaseInsensitive))
+                out << t.at(j).value;
+            if (!from)
+                break;
+            // FROM a [AS] x, b …
+            ++j;
+            if (is(j, "AS"))
+                j += 2;
+            else if (alias(j))
+                ++j;
+            if (!sign(j, ','))
+                break;
+            ++j;
+        }
+    }
+    return out;
+}
+
+// Set while a failed statement's parts are named: a statement of the naming that fails names nothing.
+thread_local bool t_naming = false;
+
+// What a statement that the file's damage failed reads, in the user's words: SQLite names neither the page nor the
+// table that did not read. The list of the tables, read whole as the statement was prepared, is named only where the
+// statement reads nothing else.
+QStringList partsRead(sqlite3 *db, sqlite3_stmt *stmt)
+{
+    if (t_naming || !stmt)
+        return {};
+    const QScopedValueRollback naming(t_naming, true);
+    QStringList tables = tablesNamed(QString::fromUtf8(sqlite3_sql(stmt)));
+    if (tables.size() > 1)
+        tables.removeIf([](const QString &table) {
+            return table.compare(QLatin1String("sqlite_master"), Qt::CaseInsensitive) == 0;
+        });
+    QStringList out;
+    for (const QString &table : std::as_const(tables))
+        out << tableInWords(db, table);
+    return out;
+}
+
+// The failure of a statement that ran, with what it reads where the file's damage failed it.
+DbError stepError(sqlite3 *db, sqlite3_stmt *stmt, int code, const QString &msg, int system)
+{
+    DbError e(msg, code, system);
+    if (!e.unreadableFile() || e.firstPageUnreadable())
+        return e;
+    return DbError(msg, code, system, partsRead(db, stmt));
+}
+
+// The failure of a statement's preparation. A statement is prepared from the list of the tables, which SQLite reads
+// whole first where it has not: past a first page that read, that list is what the file's damage keeps from reading.
+DbError prepareError(sqlite3 *db)
+{
+    const QString msg = errorText(db, nullptr);
+    const int code = sqlite3_errcode(db) & 0xff;
+    const int system = sqlite3_system_errno(db);
+    const DbError e(msg, code, system);
+    if (!e.unreadableFile() || e.firstPageUnreadable())
+        return e;
+    return DbError(msg, code, system, {tableInWords(db, QStringLiteral("sqlite_master"))});
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- Stmt
@@ -49,7 +204,7 @@ Stmt::Stmt(sqlite3 *db, const QString &sql) : m_db(db)
         raise(nullptr, QString());
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
-        raise(db, QString());
+        throw prepareError(db);
 }
 
 Stmt::~Stmt()
@@ -126,7 +281,7 @@ bool Stmt::step()
     const QString msg = errorText(m_db, nullptr);
     const int system = sqlite3_system_errno(m_db);
     sqlite3_reset(m_stmt);
-    throw DbError(msg, rc & 0xff, system);
+    throw stepError(m_db, m_stmt, rc & 0xff, msg, system);
 }
 
 void Stmt::reset()
@@ -155,7 +310,7 @@ bool Stmt::insertUnlessStored()
     sqlite3_reset(m_stmt);
     if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
         return false;
-    throw DbError(msg, code & 0xff, system);
+    throw stepError(m_db, m_stmt, code & 0xff, msg, system);
 }
 
 int Stmt::columnCount() const
@@ -303,8 +458,13 @@ void keyAndRead(sqlite3 *db, const QByteArray &key)
         const int code = sqlite3_errcode(db) & 0xff;
         const int system = sqlite3_system_errno(db);
         sqlite3_free(err);
+        // Past a first page that read, it is the list of the tables that does not.
+        const DbError e(msg, code, system);
+        const QStringList parts = e.unreadableFile() && !e.firstPageUnreadable()
+                                      ? QStringList{tableInWords(db, QStringLiteral("sqlite_master"))}
+                                      : QStringList();
         sqlite3_close(db);
-        throw DbError(msg, code, system);
+        throw DbError(msg, code, system, parts);
     }
 }
 
@@ -381,11 +541,12 @@ void Db::openWith(const QString &path, const QString &key, int openFlags)
     m_path = path;
 }
 
-DbError::DbError(const QString &message, int code, int systemError)
+DbError::DbError(const QString &message, int code, int systemError, QStringList unreadableParts)
     : std::runtime_error(message.toStdString()), m_code(code), m_systemError(systemError),
       // SQLite names every refusal of a statement of its own; the cipher's refusal of a page it does not decrypt
       // leaves only the code's general text.
-      m_cipherRefused(code == SQLITE_ERROR && message.endsWith(QString::fromUtf8(sqlite3_errstr(SQLITE_ERROR))))
+      m_cipherRefused(code == SQLITE_ERROR && message.endsWith(QString::fromUtf8(sqlite3_errstr(SQLITE_ERROR)))),
+      m_unreadableParts(std::move(unreadableParts))
 {
 }
 
@@ -455,8 +616,11 @@ QString DbError::plainWords() const
         if (firstPageUnreadable())
             return QStringLiteral("its first part does not read with the key: the key is not the file's, or the file "
                                   "is damaged");
-        return named.isEmpty() ? QStringLiteral("a part of the file cannot be read: the file is damaged")
-                               : named + QStringLiteral(": the file was changed by another program or is damaged");
+        if (!named.isEmpty())
+            return named + QStringLiteral(": the file was changed by another program or is damaged");
+        return m_unreadableParts.isEmpty() ? QStringLiteral("a part of the file cannot be read: the file is damaged")
+                                           : QStringLiteral("%1 cannot be read: the file is damaged")
+                                                 .arg(DbNames::listed(m_unreadableParts, QStringLiteral("or")));
     }
     if (!named.isEmpty())
         return named;
@@ -536,11 +700,29 @@ void Db::execScript(const QString &sql) const
 {
     if (!m_db)
         raise(nullptr, QString());
-    char *err = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = errorText(m_db, err);
-        sqlite3_free(err);
-        throw DbError(msg, sqlite3_errcode(m_db) & 0xff, sqlite3_system_errno(m_db));
+    // One statement after another, as sqlite3_exec runs them, so that a step the file's damage fails names what it
+    // reads.
+    const QByteArray utf8 = sql.toUtf8();
+    const char *next = utf8.constData();
+    const char *const end = next + utf8.size();
+    while (next < end) {
+        sqlite3_stmt *stmt = nullptr;
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v2(m_db, next, int(end - next), &stmt, &tail) != SQLITE_OK)
+            throw prepareError(m_db);
+        next = tail;
+        if (!stmt)
+            continue; // blanks or a comment
+        int rc = SQLITE_ROW;
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE) {
+            const DbError e = stepError(m_db, stmt, sqlite3_errcode(m_db) & 0xff, errorText(m_db, nullptr),
+                                        sqlite3_system_errno(m_db));
+            sqlite3_finalize(stmt);
+            throw e;
+        }
+        sqlite3_finalize(stmt);
     }
 }
 
@@ -637,6 +819,37 @@ QString quoted(const QString &identifier)
     QString s = identifier;
     s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+QString clientKeyOf(const QString &table, bool *tradeLog)
+{
+    const QString name = table.toLower();
+    const bool log = name.endsWith(QLatin1String("_tl"));
+    if (tradeLog)
+        *tradeLog = log;
+    if (!log && !name.endsWith(QLatin1String("_sd")))
+        return QString();
+    const QString key = name.chopped(3);
+    return isValidClientKey(key) ? key : QString();
+}
+
+QString inWords(const Db &db, const QString &table)
+{
+    return tableInWords(db.handle(), table);
+}
+
+void rememberClient(const QString &key, const QString &email)
+{
+    const QMutexLocker lock(&s_emailsLock);
+    s_emails.insert(key, email);
+}
+
+QString listed(const QStringList &parts, const QString &last)
+{
+    if (parts.size() < 2)
+        return parts.value(0);
+    return QStringList(parts.mid(0, parts.size() - 1)).join(QStringLiteral(", ")) + QLatin1Char(' ') + last +
+           QLatin1Char(' ') + parts.last();
 }
 
 } // namespace DbNames

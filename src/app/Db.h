@@ -16,7 +16,8 @@ class DbError : public std::runtime_error
 public:
     // `code`: SQLite's result code, where the error came from SQLite (0 for the program's own words); `systemError`:
     // the system's error number behind it, where SQLite kept one.
-    explicit DbError(const QString &message, int code = 0, int systemError = 0);
+    // `unreadableParts`: where the file's damage failed a statement, what it reads (unreadableParts()).
+    explicit DbError(const QString &message, int code = 0, int systemError = 0, QStringList unreadableParts = {});
     // SQLite's words (or the program's own): for the log, never for the user.
     QString message() const { return QString::fromStdString(what()); }
     // The failure in the user's words, from a closed list of what SQLite reports (a damaged file, a full disk, a
@@ -36,11 +37,15 @@ public:
     // The disk or the user's quota has no room left for what SQLite wrote.
     bool full() const;
     int systemError() const { return m_systemError; }
+    // Where the file's damage failed a statement: the tables it reads (an index stands for its table), each in the
+    // user's words (DbNames::inWords), the one that does not read among them; empty where that is not known.
+    const QStringList &unreadableParts() const { return m_unreadableParts; }
 
 private:
     int m_code = 0; // SQLite's primary result code, where the error came from SQLite; 0 elsewhere
     int m_systemError = 0;
     bool m_cipherRefused = false; // SQLITE_ERROR with no words of SQLite's own: a page the cipher did not decrypt
+    QStringList m_unreadableParts;
 };
 
 class Stmt
@@ -169,4 +174,15 @@ QString tradeLog(const QString &clientKey);
 QString symbolData(const QString &clientKey);
 // Double-quotes a fixed identifier (doubling inner quotes).
 QString quoted(const QString &identifier);
+// The key of a client's table, "<key>_tl" or "<key>_sd" in any letter case, or empty; `tradeLog` tells which.
+QString clientKeyOf(const QString &table, bool *tradeLog = nullptr);
+// A table as the user knows it: a client's trade or position table by the client's e-mail ("the trade table of the
+// client \"ann@example.com\""; by its name where the client list does not name it, or does not read), SQLite's list
+// of the tables as such, any other by its name ("the table all_MarketData").
+QString inWords(const Db &db, const QString &table);
+// Keeps the client list's pair of a key and its e-mail for inWords, which names a client's table by it where the client
+// list does not read (a connection the file's damage failed inside a write reads nothing until its transaction ends).
+void rememberClient(const QString &key, const QString &email);
+// Parts in words as one list: "A", "A and B", "A, B and C" (`last` "and" or "or").
+QString listed(const QStringList &parts, const QString &last);
 } // namespace DbNames

@@ -2,12 +2,12 @@
 
 #include "app/Db.h"
 #include "app/Schema.h"
+#include "app/SqlTokens.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <functional>
 #include <optional>
 
@@ -19,100 +19,8 @@ namespace
 
 // ---------------------------------------------------------------- reading a CREATE statement
 
-// A word, a number, a quoted name, a quoted text, a blob literal or one sign of a statement, with where it stands
-// in the statement. Comments are dropped.
-struct Token {
-    enum Kind { Word, Number, Name, Text, Blob, Sign } kind;
-    QString text;  // as written (a name without its quotes)
-    QString value; // a word, a name or a text as the name it stands for: without quotes, doubled quotes single
-    qsizetype from = 0;
-    qsizetype to = 0; // one past its end
-    bool is(const char *keyword) const
-    {
-        return kind == Word && text.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
-    }
-    bool isSign(char sign) const { return kind == Sign && text == QLatin1Char(sign); }
-    bool isName() const { return kind == Word || kind == Name || kind == Text; }
-};
-
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c.unicode() >= 0x80;
-}
-
-QList<Token> tokens(const QString &sql)
-{
-    QList<Token> out;
-    const qsizetype n = sql.size();
-    const auto at = [&](qsizetype i) { return i < n ? sql.at(i) : QChar(); };
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = sql.at(i);
-        if (c.isSpace()) {
-            ++i;
-        } else if (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) {
-            while (i < n && sql.at(i) != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {
-            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[') ||
-                   ((c == QLatin1Char('x') || c == QLatin1Char('X')) && at(i + 1) == QLatin1Char('\''))) {
-            const bool blob = c == QLatin1Char('x') || c == QLatin1Char('X');
-            const qsizetype open = blob ? i + 1 : i;
-            const QChar close = sql.at(open) == QLatin1Char('[') ? QLatin1Char(']') : sql.at(open);
-            QString inner;
-            qsizetype j = open + 1;
-            for (; j < n; ++j) {
-                if (sql.at(j) != close) {
-                    inner += sql.at(j);
-                } else if (close != QLatin1Char(']') && at(j + 1) == close) {
-                    inner += close; // a doubled quote stands for itself
-                    ++j;
-                } else {
-                    break;
-                }
-            }
-            const qsizetype end = std::min(j + 1, n);
-            if (blob)
-                out.append({Token::Blob, sql.mid(i, end - i), inner, i, end});
-            else if (c == QLatin1Char('\''))
-                out.append({Token::Text, sql.mid(i, end - i), inner, i, end});
-            else
-                out.append({Token::Name, inner, inner, i, end});
-            i = end;
-        } else if (c.isDigit() || (c == QLatin1Char('.') && at(i + 1).isDigit())) {
-            qsizetype j = i;
-            if (c == QLatin1Char('0') && (at(i + 1) == QLatin1Char('x') || at(i + 1) == QLatin1Char('X'))) {
-                j += 2;
-                while (j < n && std::isxdigit(static_cast<unsigned char>(sql.at(j).toLatin1())))
-                    ++j;
-            } else {
-                while (j < n && sql.at(j).isDigit())
-                    ++j;
-                if (at(j) == QLatin1Char('.'))
-                    for (++j; j < n && sql.at(j).isDigit();)
-                        ++j;
-                if ((at(j) == QLatin1Char('e') || at(j) == QLatin1Char('E')) &&
-                    (at(j + 1).isDigit() ||
-                     ((at(j + 1) == QLatin1Char('+') || at(j + 1) == QLatin1Char('-')) && at(j + 2).isDigit())))
-                    for (j += 2; j < n && sql.at(j).isDigit();)
-                        ++j;
-            }
-            out.append({Token::Number, sql.mid(i, j - i), QString(), i, j});
-            i = j;
-        } else if (isWordChar(c)) {
-            qsizetype j = i;
-            while (j < n && isWordChar(sql.at(j)))
-                ++j;
-            out.append({Token::Word, sql.mid(i, j - i), sql.mid(i, j - i), i, j});
-            i = j;
-        } else {
-            out.append({Token::Sign, QString(c), QString(), i, i + 1});
-            ++i;
-        }
-    }
-    return out;
-}
+using SqlTokens::Token;
+using SqlTokens::tokens;
 
 // One rule of a column ("NOT NULL", "DEFAULT ''", "CHECK (…)") or of the whole table, as written.
 struct Clause {
@@ -653,27 +561,8 @@ QString ruledOtherwise(const QString &what, const QString &how)
     return QStringLiteral("%1 is not the program's own: %2.").arg(what, how);
 }
 
-// The e-mail of the client whose key this is, or empty when the list does not name it.
-QString clientEmail(const Db &db, const QString &key)
-{
-    if (!db.tableExists(QStringLiteral("user_Clients")))
-        return QString();
-    return db.scalarText(QStringLiteral("SELECT email FROM user_Clients WHERE key = ?"), {key});
-}
-
 // Any valid key: the client tables all share one layout, which is read once for all of them.
 const QString kAnyKey = QStringLiteral("v5_00000000000000000000000000000000");
-
-// A client's table: the key of a name "<key>_tl" or "<key>_sd" (any letter case), or empty.
-QString clientKeyOf(const QString &table, bool *tradeLog)
-{
-    const QString name = table.toLower();
-    *tradeLog = name.endsWith(QLatin1String("_tl"));
-    if (!*tradeLog && !name.endsWith(QLatin1String("_sd")))
-        return QString();
-    const QString key = name.chopped(3);
-    return DbNames::isValidClientKey(key) ? key : QString();
-}
 
 // What a CREATE statement of a table or an index declares: its kind ("table", "index"), its name and, for an
 // index, the table it is ON; empty where the statement does not read so.
@@ -807,7 +696,7 @@ QString columns(const Db &db, Rules rules)
         if (statements.value(t.name.toLower()).sql.isEmpty())
             continue;
         const Verdict v = check(t.name, own(t.sql, Schema::indexSql(t.name)), t.sql);
-        if (const QString problem = reported(QStringLiteral("the table %1").arg(t.name), v); !problem.isEmpty())
+        if (const QString problem = reported(DbNames::inWords(db, t.name), v); !problem.isEmpty())
             return problem;
     }
 
@@ -816,7 +705,7 @@ QString columns(const Db &db, Rules rules)
     const Own symbolData = own(Schema::symbolDataSql(kAnyKey));
     for (const QString &table : tables) {
         bool isTradeLog = false;
-        const QString key = clientKeyOf(table, &isTradeLog);
+        const QString key = DbNames::clientKeyOf(table, &isTradeLog);
         if (key.isEmpty())
             continue;
         Own mine = isTradeLog ? tradeLog : symbolData;
@@ -824,11 +713,7 @@ QString columns(const Db &db, Rules rules)
         const Verdict v = check(table, mine, isTradeLog ? Schema::tradeLogSql(key) : Schema::symbolDataSql(key));
         if (v.missing.first.isEmpty() && v.how.isEmpty())
             continue;
-        const QString email = clientEmail(db, key);
-        const QString kind = isTradeLog ? QStringLiteral("trade table") : QStringLiteral("position table");
-        const QString what = email.isEmpty() ? QStringLiteral("the %1 %2").arg(kind, table)
-                                             : QStringLiteral("the %1 of the client \"%2\"").arg(kind, email);
-        if (const QString problem = reported(what, v); !problem.isEmpty())
+        if (const QString problem = reported(DbNames::inWords(db, table), v); !problem.isEmpty())
             return problem;
     }
     return QString();
@@ -869,8 +754,7 @@ QString foreignObjects(const Db &db)
     };
     tables.sort();
     for (const QString &name : std::as_const(tables)) {
-        bool tradeLog = false;
-        if (isShared(name) || !clientKeyOf(name, &tradeLog).isEmpty() ||
+        if (isShared(name) || !DbNames::clientKeyOf(name).isEmpty() ||
             name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             continue;
         return QStringLiteral("it holds the table \"%1\", which this program never makes.").arg(name);

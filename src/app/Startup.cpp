@@ -32,10 +32,11 @@ Outcome start(App &app, const std::function<void()> &windowOpening, QWidget *mes
     } catch (const DbError &e) {
         // Damage met past the start's own steps (the window's opening reads what they did not) is the file's as much.
         inFile = e.unreadableFile();
-        failure = inFile ? DatabaseDamage::unreadableAtStart(app.p_db_file) : DatabaseDamage::described(e);
+        failure = inFile ? DatabaseDamage::unreadableAtStart(app.p_db_file, e) : DatabaseDamage::described(e);
     } catch (const std::exception &e) {
         failure = QString::fromLocal8Bit(e.what());
     }
+    qWarning("The start ended: %s", qPrintable(failure));
     // Nothing the window's opening began (its loads, its jobs on the file) runs on beside what follows.
     if (windowBegun && windowClosing)
         windowClosing();

@@ -84,6 +84,8 @@ int windowsHolding = 0;
 // the queue; -1 outside.
 int ownTurns = -1;
 QPointer<QObject> followingAsker;
+// The program ends with nobody there to read or answer (a signal): nothing more shows, nothing follows what showed.
+bool noUser = false;
 
 // What follows a turn, its own messages and questions put ahead of the waiting ones.
 class Following
@@ -238,6 +240,8 @@ bool onlyTells(const Turn &t)
 // asker at a time: a later one takes the place of one that waits.
 void showInTurn(Turn t)
 {
+    if (noUser)
+        return;
     if ((t.kind == Turn::Kind::Question || t.kind == Turn::Kind::Press) && t.asked) {
         if (isOpen && openKind == t.kind && openAsker == t.asker && openIdentity == t.identity) {
             raiseOpen(false);
@@ -466,7 +470,7 @@ void openNow(Turn t)
                 openAsker = nullptr;
                 openIdentity.clear();
                 openMessage = nullptr;
-                if (turn->then && !(turn->follows && askerClosed(*turn))) {
+                if (turn->then && !noUser && !(turn->follows && askerClosed(*turn))) {
                     const Following following(turn->asker);
                     runGuarded(turn->asker, turn->then);
                 }
@@ -766,6 +770,8 @@ void WinMessage::inTurn(QObject *context, const Then &step)
 
 void WinMessage::onceTold(const Then &step)
 {
+    if (noUser)
+        return;
     std::deque<Turn> &queue = waiting();
     const auto tells = [](const Turn &t) { return t.kind == Turn::Kind::Message; };
     if (!(isOpen && openKind == Turn::Kind::Message) && std::none_of(queue.begin(), queue.end(), tells)) {
@@ -790,6 +796,27 @@ void WinMessage::programEnded()
 {
     waiting().clear();
     ownTurns = ownTurns < 0 ? -1 : 0;
+}
+
+void WinMessage::endWithoutUser()
+{
+    noUser = true;
+    programEnded();
+}
+
+bool WinMessage::userGone()
+{
+    return noUser;
+}
+
+void WinMessage::setUserGone(bool gone)
+{
+    noUser = gone;
+}
+
+bool WinMessage::isMessageWindow(const QWidget *window)
+{
+    return window && (window == openMessage.data() || window == s_instance.data());
 }
 
 QString WinMessage::fitText(const QString &text, const QFont &font, int width, int maxHeight)

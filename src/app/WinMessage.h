@@ -92,6 +92,15 @@ public:
     // The program ends (a restore has put its backup in place): what still waits to be asked or done is dropped, as
     // every window goes with the program. Only questions and steps can wait by then (see onceTold).
     static void programEnded();
+    // The program ends with nobody there to read or answer (a signal): as programEnded, and from here on nothing more
+    // shows (a message, a question or a step asked for is dropped) and nothing follows a message on screen, however
+    // it closes; until the next window's guard (HandlerGuard), as the guard's own end.
+    static void endWithoutUser();
+    // Whether the program has ended so; kept per window by its guard, which takes it back at the window's end.
+    static bool userGone();
+    static void setUserGone(bool gone);
+    // Whether `window` is the queue's message on screen (a message window, a box or a question).
+    static bool isMessageWindow(const QWidget *window);
     // Whether a message or question is on screen or waits for its turn.
     static bool anyOpen();
     // How what follows a message runs, from the event loop: as every handler of the asking window runs, through the

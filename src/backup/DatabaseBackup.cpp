@@ -125,13 +125,14 @@ QString copyOnline(const QString &what, const Db &db, const QString &databaseFil
         // A full disk in the words every writer of a file uses, naming the folder.
         if (copy.isOpen() && (sqlite3_errcode(copy.handle()) & 0xff) == SQLITE_FULL)
             return QStringLiteral("The backup cannot be written: %1").arg(staged.failure(ENOSPC));
-        if (e.unreadableFile())
-            return DatabaseDamage::described(e);
-        // A page the cipher cannot read fails the copy with no code of damage (SQLITE_ERROR): the damage check says
-        // whether the database itself is at fault.
+        // The copy names no page and no table; the damage check says what of the database does not read, and also
+        // whether the database itself is at fault where a page the cipher cannot read failed the copy with no code
+        // of damage (SQLITE_ERROR).
         if (!e.locked())
             if (const QString damage = DatabaseDamage::found(db); !damage.isEmpty())
                 return damage;
+        if (e.unreadableFile())
+            return DatabaseDamage::described(e);
         return QStringLiteral("The database cannot be copied for the backup: %1").arg(e.plainWords());
     }
     if (!staged.sync())

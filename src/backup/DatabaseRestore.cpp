@@ -104,7 +104,7 @@ QString check(const QString &path, const QString &key, Subject subject)
     } catch (const DbError &e) {
         if (subject == Subject::Database)
             return e.unreadableFile() && !e.firstPageUnreadable()
-                       ? QStringLiteral("The database is damaged: a part of it cannot be read.")
+                       ? QStringLiteral("The database is damaged: %1.").arg(DatabaseDamage::cannotBeRead(e))
                        : QStringLiteral("The database is damaged: it does not open with its key (%1).")
                              .arg(e.plainWords());
         // A wrong key leaves the first page unreadable ("file is not a database"); a file whose first page reads
@@ -116,8 +116,8 @@ QString check(const QString &path, const QString &key, Subject subject)
                 .arg(e.plainWords());
         // Any other page that does not read was read past a first page that did, with the key: it is damage.
         if (e.unreadableFile() && !e.firstPageUnreadable())
-            return QStringLiteral("The backup file is damaged: it opens with this program's key, but a part of it "
-                                  "cannot be read.");
+            return QStringLiteral("The backup file is damaged: it opens with this program's key, but %1.")
+                .arg(DatabaseDamage::cannotBeRead(e));
         return QStringLiteral("The file is not a Mervolin backup that opens with this program's key: %1")
             .arg(e.plainWords());
     }
@@ -154,8 +154,9 @@ QString checkOpen(const Db &db, Subject subject)
     } catch (const DbError &e) {
         // The file has opened with the key: what fails now is in the file, whatever SQLite's words for it.
         if (e.unreadableFile())
-            return backup ? QStringLiteral("The backup file is damaged: a part of it cannot be read.")
-                          : QStringLiteral("The database is damaged: a part of it cannot be read.");
+            return (backup ? QStringLiteral("The backup file is damaged: %1.")
+                           : QStringLiteral("The database is damaged: %1."))
+                .arg(DatabaseDamage::cannotBeRead(e));
         return (backup ? QStringLiteral("The backup cannot be restored: a part of it cannot be read (%1).")
                        : QStringLiteral("The database is damaged: a part of it cannot be read (%1)."))
             .arg(e.plainWords());

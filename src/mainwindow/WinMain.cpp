@@ -26,6 +26,7 @@
 #include "platform/Pictures.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -326,11 +327,45 @@ void WinMain::closeEvent(QCloseEvent *event)
 
 void WinMain::endProgram()
 {
+    // The host is closed: what still runs of a handler begun before (a press whose file picker returned) asks for
+    // no recalculation, writes no figures and saves nothing more.
+    m_opened = false;
     HandlerGuard::endProgram();
     // What still waits to be asked or done goes with the program.
     WinMessage::programEnded();
     m_marketDataJobs->stopAll();
     leaveEventLoop()();
+}
+
+void WinMain::endWithoutAsking(WinMain *window)
+{
+    WinMessage::endWithoutUser();
+    if (window && window->isOpen()) {
+        window->closeWithoutAsking();
+        return;
+    }
+    HandlerGuard::endProgram();
+    leaveEventLoop()();
+}
+
+void WinMain::closeWithoutAsking()
+{
+    // A window running an event loop of its own (the note editor, the manual entry window, a file picker) returns
+    // from it once this turn has ended; a closed file window shows the one that opened it: the next turn closes
+    // what is then on screen. The messages stay to the end, nothing following them.
+    constexpr int kTurns = 50;
+    QList<QWidget *> others;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && !WinMessage::isMessageWindow(w) &&
+            (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+            others << w;
+    for (QWidget *w : std::as_const(others))
+        w->close();
+    if (!others.isEmpty() && ++m_closeTurns < kTurns) {
+        QTimer::singleShot(0, this, [this] { closeWithoutAsking(); });
+        return;
+    }
+    close();
 }
 
 std::function<void()> &WinMain::leaveEventLoop()

@@ -60,14 +60,17 @@ template <class OnFailure> bool attempt(const std::function<void()> &work, OnFai
 } // namespace
 
 HandlerGuard::HandlerGuard(Report report)
-    : m_previous(std::exchange(installed(), std::move(report))), m_previousEnded(std::exchange(ended, false))
+    : m_previous(std::exchange(installed(), std::move(report))), m_previousEnded(std::exchange(ended, false)),
+      m_previousUserGone(WinMessage::userGone())
 {
+    WinMessage::setUserGone(false);
 }
 
 HandlerGuard::~HandlerGuard()
 {
     installed() = std::move(m_previous);
     ended = m_previousEnded;
+    WinMessage::setUserGone(m_previousUserGone);
 }
 
 void HandlerGuard::endProgram()

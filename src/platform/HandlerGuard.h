@@ -31,10 +31,12 @@ public:
     static bool runLater(QWidget *window, const std::function<void()> &work);
 
     // The program's end: from here on nothing runs through the guard (run() gives false), whatever the event loop
-    // still holds, its data closed or replaced. The next guard installed (the next start's window) runs again.
+    // still holds, its data closed or replaced. The next guard installed (the next start's window) runs again, and
+    // shows messages again after an end without a user (WinMessage::endWithoutUser).
     static void endProgram();
 
 private:
     Report m_previous;
     bool m_previousEnded = false;
+    bool m_previousUserGone = false; // the messages' own end without a user (WinMessage::endWithoutUser)
 };

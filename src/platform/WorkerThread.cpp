@@ -2,6 +2,7 @@
 
 #include "app/DatabaseDamage.h"
 
+#include <QList>
 #include <QMutex>
 #include <QSet>
 
@@ -40,6 +41,20 @@ QString WorkerThread::otherRunning(Kind kind)
         if (t != self && t->m_kind == kind && t->isRunning())
             return t->m_what;
     return QString();
+}
+
+void WorkerThread::stopAndWaitForAll()
+{
+    // Not under the lock: a job asks for it (otherRunning) on its way to its end. The threads go only on this one.
+    QList<WorkerThread *> all;
+    {
+        const QMutexLocker lock(&s_allLock);
+        all = s_all.values();
+    }
+    for (WorkerThread *t : std::as_const(all))
+        t->requestInterruption();
+    for (WorkerThread *t : std::as_const(all))
+        t->wait();
 }
 
 WorkerThread::~WorkerThread()

@@ -29,6 +29,9 @@ public:
     static bool anyRunning();
     // The first running job thread of `kind` but the calling one, by its words; empty when none runs.
     static QString otherRunning(Kind kind);
+    // The program's last step before its data closes: every job thread still running (one a window left to end on its
+    // own as it closed) is asked to stop, and waited for, so that its connection closes before the program's.
+    static void stopAndWaitForAll();
 
 protected:
     // The job of the next start().

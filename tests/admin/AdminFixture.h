@@ -125,6 +125,18 @@ protected:
         return -1;
     }
 
+    // A client of `trades` trades with long notes, made in one statement: a job takes a while over its file.
+    QString addLargeClient(const QString &email, int trades)
+    {
+        const QString key = addClient(email);
+        db().exec(QStringLiteral("INSERT INTO %1 (tl_trade_symbol, tl_trade_referenceNumber, tl_trade_note, "
+                                 "tl_trade_shares) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                 "WHERE i < CAST(? AS INTEGER)) SELECT 'AAPL', 'T_' || i, ?, '1' FROM n")
+                      .arg(DbNames::tradeLog(key)),
+                  {QString::number(trades), QString(1500, QLatin1Char('n'))});
+        return key;
+    }
+
     WinAdmin *openAdmin()
     {
         press(window->MenuButton_Canvas_Admin);

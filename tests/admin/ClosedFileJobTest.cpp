@@ -74,15 +74,6 @@ protected:
         WAIT_TRUE_FOR(!WorkerThread::anyRunning(), 30000);
         AdminFixture::TearDown();
     }
-    void addLargeClient(const QString &email)
-    {
-        const QString key = addClient(email);
-        db().exec(QStringLiteral("INSERT INTO %1 (tl_trade_symbol, tl_trade_referenceNumber, tl_trade_note, "
-                                 "tl_trade_shares) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                 "WHERE i < CAST(? AS INTEGER)) SELECT 'AAPL', 'T_' || i, ?, '1' FROM n")
-                      .arg(DbNames::tradeLog(key)),
-                  {QString::number(kTrades), QString(1500, QLatin1Char('n'))});
-    }
     int trades(const QString &email) const
     {
         return TestRows::count(db(), DbNames::tradeLog(App::m_1_createClientKey(email)));
@@ -150,7 +141,7 @@ TEST_P(ClosedFileJobTest, TheChangesMadeAreWholeAndNamedWithWhatWasNotDone)
 {
     const Case c = GetParam();
     for (const QString &email : emails)
-        addLargeClient(email);
+        addLargeClient(email, kTrades);
 
     switch (c.job) {
     case Job::ExportAll:

@@ -747,9 +747,9 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
         {"a trade table without a column the program uses, with a write-ahead log", withoutColumn,
          QStringLiteral("has no column tl_trade_symbol_note")},
         {"a damaged page of a trade table without its symbol index", tradesDamaged,
-         QStringLiteral("is damaged: a part of it cannot be read")},
+         QStringLiteral("is damaged: the trade table of the client \"demo@mervolin.local\" cannot be read.")},
         {"a damaged page of a trade table without its symbol index, with a write-ahead log", tradesDamagedWithLog,
-         QStringLiteral("is damaged: a part of it cannot be read")},
+         QStringLiteral("is damaged: the trade table of the client \"demo@mervolin.local\" cannot be read.")},
     };
     const auto besideTheFile = [&] {
         return QDir(QFileInfo(dbPath()).absolutePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -869,7 +869,8 @@ TEST_F(StartRestoreTest, DamageTheWindowsOpeningMeetsLeadsToTheWayBackWithTheWin
     EXPECT_EQ(outcome, Startup::Outcome::Restored);
     EXPECT_FALSE(shown);
     EXPECT_TRUE(windowGone) << "the window's loads and jobs ran on beside the way back";
-    EXPECT_TRUE(user.wayBack.contains(QStringLiteral("is damaged: a part of it cannot be read")))
+    EXPECT_TRUE(user.wayBack.contains(
+        QStringLiteral("is damaged: the trade table of the client \"demo@mervolin.local\" cannot be read.")))
         << user.wayBack.toStdString();
     EXPECT_TRUE(user.wayBack.contains(QStringLiteral("press Restore My Data"))) << user.wayBack.toStdString();
     // The way back is the only window: no advice to go to a window that is not there.

@@ -24,17 +24,6 @@ protected:
         EXPECT_TRUE(w);
         return w;
     }
-    // A client of `trades` trades with long notes, made in one statement.
-    QString addLargeClient(const QString &email, int trades)
-    {
-        const QString key = addClient(email);
-        db().exec(QStringLiteral("INSERT INTO %1 (tl_trade_symbol, tl_trade_referenceNumber, tl_trade_note, "
-                                 "tl_trade_shares) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                 "WHERE i < CAST(? AS INTEGER)) SELECT 'AAPL', 'T_' || i, ?, '1' FROM n")
-                      .arg(DbNames::tradeLog(key)),
-                  {QString::number(trades), QString(1500, QLatin1Char('n'))});
-        return key;
-    }
     // A written client file, read as an import reads it.
     ClientFileReader::Result readBack(const QString &name)
     {

@@ -805,7 +805,8 @@ TEST_F(WinBackupsTest, ADamagedDatabaseIsRestoredFromAGoodBackupAndTheDataReplac
              other.execScript(QStringLiteral("PRAGMA schema_version = %1").arg(version + 1));
              other.execScript(QStringLiteral("PRAGMA writable_schema = OFF"));
          },
-         QStringLiteral("missing from index common_DividendHistory_symbol")},
+         QStringLiteral("The index common_DividendHistory_symbol of the table common_DividendHistory does not match "
+                        "the table's rows.")},
         {"a trigger",
          [&demo](const Db &other) {
              other.execScript(
@@ -930,11 +931,15 @@ TEST_F(WinBackupsTest, ADatabaseWithAPageThatDoesNotReadIsToldSoInPlainWordsByEv
     const QByteArray sound = TestFiles::read(app.p_db_file);
     ASSERT_GT(sound.size(), 1000 * 1024);
 
+    // What cannot be read, by the table that holds it, and what to do; none of SQLite's lines, which name pages and
+    // its routines' codes, however many it lists.
     const auto expectPlain = [](const QString &said) {
         EXPECT_TRUE(said.contains(QStringLiteral("The database is damaged")) &&
+                    said.contains(QStringLiteral(" cannot be read.")) &&
                     said.contains(QStringLiteral("Restore My Data")))
             << said.toStdString();
-        for (const char *sqlite : {"malformed", "SQL logic error", "not a database", "disk image"})
+        for (const char *sqlite : {"a part of it", "malformed", "SQL logic error", "not a database", "disk image",
+                                   "Page ", "page ", "btree", "error code", "more problems"})
             EXPECT_FALSE(said.contains(QLatin1String(sqlite))) << said.toStdString();
     };
     const auto damagedAt = [&sound](qsizetype at) {

@@ -96,7 +96,7 @@ private:
         QStringList storedMeanwhile;
     };
     std::optional<SlicedReading> m_sliced;
-    QTimer m_nextSlice;
+    QTimer m_nextSlice{this}; // a child of the page, found with its other timers
     // Well under the 100 ms the window may be held; each turn between slices delays the figures.
     int m_sliceMs = 60;
     // The sums of the client's trades per symbol since the last load (none after a failed reading).

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+#include <functional>
+
+class QSocketNotifier;
+
+// SIGTERM, SIGINT and SIGHUP (what a session's logout, Ctrl+C in a terminal and a closed terminal send) end the program
+// as closing its window does, never by the signal's default, which would leave the database's log beside it and make
+// the next start a crash start. The handler does only what is safe in a signal: it writes the signal's number into a
+// socket pair, which the event loop reads, calling `ended` for the first signal (the later ones are logged). A signal
+// that comes while no event loop runs (the start's steps) is taken up by the next loop that runs.
+class EndSignals : public QObject
+{
+    Q_OBJECT
+public:
+    // The signals handled so, in the order given to `ended`'s log.
+    static QList<int> handled();
+
+    // Installs the handlers for as long as this object lives; where the system refuses them, the signals keep their
+    // default (logged).
+    explicit EndSignals(std::function<void(int signal)> ended, QObject *parent = nullptr);
+    ~EndSignals() override;
+    EndSignals(const EndSignals &) = delete;
+    EndSignals &operator=(const EndSignals &) = delete;
+
+private:
+    void read();
+
+    std::function<void(int)> m_ended;
+    QSocketNotifier *m_notifier = nullptr;
+    int m_fds[2] = {-1, -1};
+    bool m_heard = false;
+};
