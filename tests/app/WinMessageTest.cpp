@@ -129,10 +129,15 @@ WinMessage *shownWithoutWaiting(const QString &title = QStringLiteral("Notice"),
 class WinMessageTest : public ::testing::Test
 {
 protected:
+    // What a test left on screen or waiting goes before the next test, and nothing that follows it runs: it belongs to
+    // a test whose state is gone.
     void TearDown() override
     {
-        if (WinMessage *w = WinMessage::current())
+        WinMessage::endWithoutUser();
+        for (QWidget *w : openMessages())
             w->close();
+        WAIT_TRUE_FOR(!WinMessage::anyOpen(), 2000);
+        WinMessage::setUserGone(false);
         flushDeletes();
     }
 };
