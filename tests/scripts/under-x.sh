@@ -9,6 +9,9 @@ if [ "${1:-}" = "--wm" ]; then
     shift
 fi
 command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed"; exit 77; }
+# The sanitizer build's leak check passes over what the X platform's own libraries keep.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/under-x-leaks.supp"
+
 if [ -n "$wm" ] && ! command -v "$wm" >/dev/null; then
     echo "$wm is not installed"
     exit 77
