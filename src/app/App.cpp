@@ -25,8 +25,10 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -116,18 +118,51 @@ QString folderWriteFailure(const QString &folder)
     return error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
 }
 
+// The folder lies on a disk mounted read-only.
+bool mountedReadOnly(const QString &folder)
+{
+    struct statvfs fs;
+    return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+}
+
+// What keeps a folder from taking a file, in the user's words, and what the user can do about it: the one list the
+// start's words for a folder take theirs from. `error` is the system's error where a file written there failed
+// (folderWriteError), 0 where none did (then nothing: both empty).
+struct FolderFailure {
+    QString cause;  // within a sentence
+    QString remedy; // a sentence
+};
+FolderFailure folderFailure(const QString &folder, int error)
+{
+    if (error == 0)
+        return {};
+    // No right to write mends a disk mounted read-only, whatever the folder's own rights.
+    if (error == EROFS || mountedReadOnly(folder))
+        return {QStringLiteral("the disk is mounted read-only"),
+                QStringLiteral("Mount it for writing and start Mervolin again.")};
+    if (error == ENOSPC)
+        return {QStringLiteral("the disk is full"), QStringLiteral("Make room on it and start Mervolin again.")};
+    if (error == EDQUOT)
+        return {QStringLiteral("the disk is over the user's quota"),
+                QStringLiteral("Make room on it and start Mervolin again.")};
+    return {QString::fromLocal8Bit(std::strerror(error)),
+            QStringLiteral("Let your user write in that folder and start Mervolin again.")};
+}
+
 // What the user can do where a copy of the database file and its logs could not be made in the folder: room where it
 // has too little for them (a folder that takes a small file now may still lack room for the copy), the right to
-// write where it is refused; where neither is wanting, what the words before named.
+// write where it is refused, a disk mounted for writing; where none is wanting, what the words before named.
 QString remedy(const QString &folder, const QString &databaseFile)
 {
-    const int error = folderWriteError(folder);
+    int error = folderWriteError(folder);
     const QStorageInfo storage(folder);
-    if (error == ENOSPC || error == EDQUOT ||
-        (error == 0 && storage.isValid() && storage.bytesAvailable() < StartCopy::sizeWithLogs(databaseFile)))
+    if (error == 0 && storage.isValid() && storage.bytesAvailable() < StartCopy::sizeWithLogs(databaseFile))
+        error = ENOSPC;
+    // The words before named the folder.
+    if (error == ENOSPC || error == EDQUOT)
         return QStringLiteral("Make room there and start Mervolin again.");
     if (error != 0)
-        return QStringLiteral("Let your user write in that folder and start Mervolin again.");
+        return folderFailure(folder, error).remedy;
     return QStringLiteral("Mend that and start Mervolin again.");
 }
 
@@ -183,15 +218,24 @@ void releaseInstanceLock(const QString &folder)
     instanceLocks().erase(held);
 }
 
-// The database file in `folder` cannot be written: in the system's own words where a small file beside it shows why
-// (SQLite's are vague about a folder: a read-only one is "unable to open database file"), and what the user can do
-// about it; otherwise by `failure`, SQLite's failure in plain words, which say what to do.
-FatalError cannotBeWritten(const QString &file, const QString &folder, const QString &failure = QString())
+// The database file `file` cannot be written, in the words of what keeps its folder from taking a file (a disk mounted
+// read-only, a full disk, a folder the user may not write in: SQLite's words are vague about a folder, a read-only one
+// being "unable to open database file") where a small file written beside it shows it, or that SQLite's `failure`
+// shows (a full disk that still takes the small file), and what the user can do about it; otherwise in `failure`'s
+// plain words, which say what to do. Only the file is given: its folder is its own.
+FatalError cannotBeWritten(const QString &file, const DbError *failure = nullptr)
 {
-    if (const QString cause = folderWriteFailure(folder); !cause.isEmpty())
+    const QString folder = QFileInfo(file).absolutePath();
+    int error = folderWriteError(folder);
+    if (error == 0 && failure && failure->full())
+        error = failure->systemError() == EDQUOT ? EDQUOT : ENOSPC;
+    if (error == 0 && failure && failure->readOnlyDisk())
+        error = EROFS;
+    if (const FolderFailure why = folderFailure(folder, error); !why.cause.isEmpty())
         return FatalError(
-            QStringLiteral("The database file %1 cannot be written: %2. %3").arg(file, cause, remedy(folder, file)));
-    return FatalError(QStringLiteral("The database file %1 cannot be written: %2.").arg(file, failure));
+            QStringLiteral("The database file %1 cannot be written: %2. %3").arg(file, why.cause, why.remedy));
+    return FatalError(QStringLiteral("The database file %1 cannot be written: %2.")
+                          .arg(file, failure ? failure->plainWords() : QStringLiteral("the system gives no reason")));
 }
 
 // A statement that fails inside a start-up step ends the start with a message that says what is wrong with the file
@@ -213,9 +257,9 @@ void runStep(const char *name, const QString &file, const std::function<void()> 
                                  .arg(file));
         if (e.unreadableFile())
             throw FatalError(DatabaseDamage::unreadableAtStart(file), FatalError::Of::Data);
-        // A disk with no room for what the step writes says nothing of the data either.
-        if (e.full())
-            throw cannotBeWritten(file, e.plainWords());
+        // A disk with no room for what the step writes, or one that takes no change, says nothing of the data either.
+        if (e.full() || e.writeRefused())
+            throw cannotBeWritten(file, &e);
         throw FatalError(QStringLiteral("The database file %1 holds what Mervolin cannot use: the start could not read "
                                         "or complete it (%2). The file was changed by another program or is damaged.")
                              .arg(file, e.plainWords()),
@@ -483,7 +527,7 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     } catch (const DbError &e) {
         // A database in WAL mode does not even open where its log's index cannot be made beside it.
         if (!folderWriteFailure(p_applicationFolder).isEmpty())
-            throw cannotBeWritten(p_db_file, p_applicationFolder);
+            throw cannotBeWritten(p_db_file, &e);
         throw unopened(plain, e);
     }
     m_openedPlain = plain;
@@ -689,23 +733,23 @@ void App::ensureDatabaseWritable()
     // A start on a complete database writes nothing, so a folder that became read-only or a full disk would
     // only show at the first change, as a bare error in the middle of the window's opening. One change
     // now, taken back, ends the start instead, naming the file and the cause.
-    QString failure;
+    std::optional<DbError> failure;
     try {
         p_db.execScript(QStringLiteral("BEGIN IMMEDIATE"));
         try {
             p_db.execScript(QStringLiteral("CREATE TABLE mervolin_write_check (x)"));
         } catch (const DbError &e) {
-            failure = e.plainWords();
+            failure = e;
         }
         // A full disk may have ended the transaction already.
         p_db.execScript(QStringLiteral("ROLLBACK"));
     } catch (const DbError &e) {
-        if (failure.isEmpty())
-            failure = e.plainWords();
+        if (!failure)
+            failure = e;
     }
-    if (failure.isEmpty())
+    if (!failure)
         return;
-    throw cannotBeWritten(p_db_file, p_applicationFolder, failure);
+    throw cannotBeWritten(p_db_file, &*failure);
 }
 
 void App::encryptPlainDatabase()

@@ -409,6 +409,17 @@ bool DbError::full() const
     return m_code == SQLITE_FULL || m_systemError == ENOSPC || m_systemError == EDQUOT;
 }
 
+bool DbError::readOnlyDisk() const
+{
+    return m_systemError == EROFS;
+}
+
+bool DbError::writeRefused() const
+{
+    return readOnlyDisk() || m_systemError == EACCES || m_systemError == EPERM || m_code == SQLITE_READONLY ||
+           m_code == SQLITE_PERM;
+}
+
 namespace
 {
 
@@ -465,8 +476,10 @@ QString DbError::plainWords() const
         return m_systemError == EDQUOT
                    ? QStringLiteral("the disk is over the user's quota; make room on it and try again")
                    : QStringLiteral("the disk is full; make room on it and try again");
-    if (m_systemError == EROFS || m_systemError == EACCES || m_systemError == EPERM || m_code == SQLITE_READONLY ||
-        m_code == SQLITE_PERM)
+    // No right to write mends a disk mounted read-only.
+    if (readOnlyDisk())
+        return QStringLiteral("the disk is mounted read-only; mount it for writing and try again");
+    if (writeRefused())
         return QStringLiteral("the file or its folder cannot be written; let your user write there and try again");
     switch (m_code) {
     case SQLITE_BUSY:

@@ -35,6 +35,10 @@ public:
     bool locked() const;
     // The disk or the user's quota has no room left for what SQLite wrote.
     bool full() const;
+    // The file or its folder takes no change: the disk is mounted read-only (readOnlyDisk()), or the system or SQLite
+    // refuses the write.
+    bool writeRefused() const;
+    bool readOnlyDisk() const;
     int systemError() const { return m_systemError; }
 
 private:
