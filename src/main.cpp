@@ -1,3 +1,4 @@
+#include "admin/WinStartAtWork.h"
 #include "admin/WinStartRestore.h"
 #include "app/App.h"
 #include "app/Startup.h"
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     application.setApplicationName(QStringLiteral("Mervolin"));
 
     App app;
+    app.setStartNotice(&WinStartAtWork::tell);
     auto winMain = std::make_unique<WinMain>();
     const Startup::Outcome outcome = Startup::start(
         app,

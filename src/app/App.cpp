@@ -9,6 +9,7 @@
 #include "app/Schema.h"
 #include "app/SchemaCheck.h"
 #include "app/StagedFile.h"
+#include "app/StartWork.h"
 #include "app/TextConv.h"
 #include "app/UserParameters.h"
 
@@ -299,6 +300,12 @@ void App::setCopyCheckedHook(std::function<void()> hook)
     copyCheckedHook() = std::move(hook);
 }
 
+void App::setStartNotice(StartWork::Notice notice, int showAfterMs)
+{
+    m_startNotice = std::move(notice);
+    m_startNoticeAfterMs = showAfterMs;
+}
+
 App *App::instance()
 {
     return s_instance;
@@ -312,12 +319,15 @@ void App::Event_Opening()
         p_theDate = QDateTime::currentDateTime();
         m_storeMonthAsWord();
     }
+    // Gone, with its notice, whatever ends the start.
+    const StartWork work(m_startNotice, m_startNoticeAfterMs);
     m_00_createOrUpdateAndIntantiateDatabase();
     buildDefaultGridColumns();
 }
 
 void App::buildDefaultGridColumns()
 {
+    const StartWork::Step step(QStringLiteral("Setting up the grids' columns"));
     MERVOLIN_STEP(m_1_buildDefaultGridColumnsStocks);
     MERVOLIN_STEP(m_1_buildDefaultGridColumnsMarketData);
     MERVOLIN_STEP(m_1_buildDefaultGridColumnsDetailsDividends);
@@ -554,6 +564,7 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
 
 void App::takeFileAsFound()
 {
+    const StartWork::Step step(QStringLiteral("Keeping a copy of the database file as it was found"));
     if (const QString failure = m_startCopy.take(p_db_file, p_documentsFolder); !failure.isEmpty())
         throw FatalError(QStringLiteral("The database file %1 has a log beside it that opening it reads into the "
                                         "file, and it could not first be copied as it is into %2: %3. Nothing was "
@@ -570,8 +581,12 @@ void App::checkOnACopyFirst(bool plain)
     const QString found = StartCopy::stamp(p_db_file);
     {
         StagedFile copy;
-        if (const QString failure = StartCopy::copyForCheck(p_db_file, p_documentsFolder, copy); !failure.isEmpty())
-            throw checkCopyFailure(failure);
+        {
+            const StartWork::Step step(QStringLiteral("Copying the database file and its log to check them first, as "
+                                                      "Mervolin did not close the last time"));
+            if (const QString failure = StartCopy::copyForCheck(p_db_file, p_documentsFolder, copy); !failure.isEmpty())
+                throw checkCopyFailure(failure);
+        }
         try {
             completeCopy(copy, plain);
         } catch (...) {
@@ -614,9 +629,12 @@ void App::completeCopy(StagedFile &copy, bool plain)
         Db &db;
         ~Closing() { db.close(); }
     } closing{p_db};
+    const StartWork::Step step(QStringLiteral("Checking the copy of the database file"));
     try {
         // The copy's connection reads the log or plays the journal back as one on the file would.
         p_db.open(copy.temporaryPath(), plain ? QString() : p_dbKey);
+        // The copy goes once checked: what it reads is read once, and kept in memory to no use.
+        p_db.execScript(QStringLiteral("PRAGMA cache_size = -2048"));
     } catch (const DbError &e) {
         if (e.unreadableFile())
             throw unopened(plain, e, copy.temporaryPath());
@@ -633,7 +651,7 @@ void App::completeCopy(StagedFile &copy, bool plain)
                                         "read before the file itself (%3). Nothing was changed.")
                              .arg(p_db_file, p_documentsFolder, e.plainWords()));
     }
-    completeDatabase();
+    completeDatabase(Reading::CheckedCopy);
 }
 
 void App::closeDatabase()
@@ -649,8 +667,9 @@ void App::removeStampRows()
         p_db.exec(QStringLiteral("DELETE") + where, names);
 }
 
-void App::completeDatabase()
+void App::completeDatabase(Reading reading)
 {
+    const StartWork::Step step(QStringLiteral("Reading and completing the database"));
     // A table the program reads without the columns it uses would end the start later with a bare "no such
     // column". A table ruled otherwise than the program's own is no reason to end: the window says the database is
     // damaged (DatabaseDamage::found) and the user can still restore a backup, which a restore checks by every rule.
@@ -690,9 +709,23 @@ void App::completeDatabase()
         throw FatalError(QStringLiteral("The database file %1 cannot be used: %2").arg(p_db_file, clients),
                          FatalError::Of::Data);
     // Files from before the symbol index get it now, before the first recalculation reads by symbol. Making it reads
-    // every trade: a damaged page of a trade table refuses the file here, with the start's other refusals (after a
-    // crash on the copy, so that the file is kept for the way back as it was found).
-    runStep("symbol indexes", p_db_file, [this] { Schema::createTradeLogIndexes(p_db); });
+    // every trade: a damaged page of a trade table refuses the file here, with the start's other refusals. After a
+    // crash the copy reads the trades as the making reads them, and writes nothing, so that such a file is refused
+    // and kept for the way back as it was found, and the index is made once, on the file.
+    runStep("symbol indexes", p_db_file, [&] {
+        const QStringList without = Schema::tradeLogsWithoutSymbolIndex(p_db);
+        if (without.isEmpty())
+            return;
+        if (reading == Reading::CheckedCopy) {
+            const StartWork::Step reads(QStringLiteral("Reading every trade of the copy, as a file from an older "
+                                                       "version gets the index of its trades"));
+            Schema::readWhatTheSymbolIndexReads(p_db, without);
+            return;
+        }
+        const StartWork::Step makes(QStringLiteral("Making the index of the trades by symbol, which a file from an "
+                                                   "older version gets once"));
+        Schema::createTradeLogIndexes(p_db, without);
+    });
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winBackups);
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winClients);
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winFollowedStocks);
@@ -754,6 +787,7 @@ void App::ensureDatabaseWritable()
 
 void App::encryptPlainDatabase()
 {
+    const StartWork::Step step(QStringLiteral("Encrypting the database file"));
     const QString target = p_db_file;
     const QString temp = target + QStringLiteral(".encrypting");
     auto failed = [&](const QString &why) {

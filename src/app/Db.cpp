@@ -2,6 +2,7 @@
 
 #include "app/DbKey.h"
 #include "app/LiveFile.h"
+#include "app/StartWork.h"
 
 #include <openssl/crypto.h>
 #include <sqlcipher/sqlite3.h>
@@ -379,6 +380,8 @@ void Db::openWith(const QString &path, const QString &key, int openFlags)
     sqlite3_exec(db, setting.constData(), nullptr, nullptr, nullptr);
     m_db = db;
     m_path = path;
+    // A long statement of the start keeps the start's notice of what it does on screen.
+    StartWork::watch(db);
 }
 
 DbError::DbError(const QString &message, int code, int systemError)
@@ -514,6 +517,7 @@ QString DbError::plainWords() const
 void Db::close()
 {
     if (m_db) {
+        StartWork::forget(m_db);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
