@@ -38,12 +38,6 @@ App *App::s_instance = nullptr;
 namespace
 {
 
-std::function<void()> &copyCheckedHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
 constexpr auto kFolderName = "quorvend-mervolin";
 constexpr auto kDbFileName = "mervolin.db";
 
@@ -293,11 +287,6 @@ QString App::databaseOpenPath() const
     if (m_dataFolderFd < 0)
         return p_db_file;
     return QStringLiteral("/proc/self/fd/%1/%2").arg(m_dataFolderFd).arg(QLatin1String(kDbFileName));
-}
-
-void App::setCopyCheckedHook(std::function<void()> hook)
-{
-    copyCheckedHook() = std::move(hook);
 }
 
 void App::setStartNotice(StartWork::Notice notice, int showAfterMs)
@@ -594,8 +583,6 @@ void App::checkOnACopyFirst(bool plain)
             throw;
         }
     }
-    if (copyCheckedHook())
-        copyCheckedHook()();
     if (StartCopy::stamp(p_db_file) != found) {
         // Another program wrote the file meanwhile: it is copied as it is now, and that copy checked on a copy of it.
         // Where that program closed the file as its last user, it folded its log in, or played the journal back, and

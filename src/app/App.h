@@ -121,10 +121,6 @@ public:
     // gives the window that shows it. None by default.
     void setStartNotice(StartWork::Notice notice, int showAfterMs = 1000);
 
-    // Tests: runs where the start has checked its copy of a file found with a log beside it, before it looks whether
-    // the file changed meanwhile (another program's commit lands there).
-    static void setCopyCheckedHook(std::function<void()> hook);
-
 private:
     // Reads every row of the tables the start reads as far as its last value. Throws FatalError::Of::Data naming the
     // table of a row whose record does not read.

@@ -1376,9 +1376,48 @@ TEST_F(Bootstrap, TheWindowsWriteCommitsWhileAnotherConnectionHoldsALongRead)
     EXPECT_EQ(byItsPath.scalarText(fontSize, name), QStringLiteral("17"));
 }
 
+namespace
+{
+
+// The state letter /proc gives the process: 'T' where a stop signal holds it.
+char processState(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray line = stat.readAll();
+    const qsizetype name = line.lastIndexOf(')');
+    return name >= 0 && name + 2 < line.size() ? line[name + 2] : '?';
+}
+
+// Waits, up to `ms`, for a file whose name ends with `ending` to be made in the folder `watched` watches (inotify).
+bool madeThere(int watched, const QByteArray &ending, int ms)
+{
+    alignas(inotify_event) char events[4096];
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms) {
+        pollfd ready = {watched, POLLIN, 0};
+        if (::poll(&ready, 1, int(ms - waited.elapsed())) <= 0)
+            return false;
+        const ssize_t read = ::read(watched, events, sizeof events);
+        for (ssize_t at = 0; at < read;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            if (event->len > 0 && QByteArray(event->name).endsWith(ending))
+                return true;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 // A start after a crash while another program commits to the file and closes it during the start's check of its copy
 // (its close folds the log in, or its first read plays the journal back, and the log goes): the start opens the file
-// as that program left it, with what the crash left committed and that program's row, and keeps no copy of it.
+// as that program left it, with what the crash left committed and that program's row, and keeps no copy of it. The
+// start runs as the program's own process, which the test stops once the copy and its log are made (and still there:
+// the check has not ended) while the other program commits and closes, then lets go on.
 TEST_F(Bootstrap, AnotherProgramsCommitAndCloseDuringTheCheckAfterACrashLeavesTheFileToOpen)
 {
     const struct {
@@ -1391,44 +1430,56 @@ TEST_F(Bootstrap, AnotherProgramsCommitAndCloseDuringTheCheckAfterACrashLeavesTh
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(m_home.path()).removeRecursively();
-        QDir().mkpath(m_home.path());
-        start();
-        const QByteArray file = readAll(dbPath());
-        const QString log = dbPath() + QLatin1String(c.log);
-        if (QLatin1String(c.log) == QLatin1String("-wal")) {
-            const QByteArray wal = leaveLog();
-            writeFile(dbPath(), file);
-            writeFile(log, wal);
-        } else {
-            const QByteArray journal = leaveJournal();
-            writeFile(log, journal);
+        // The start is stopped in time where its copy is still there; a start that ran past it is tried anew.
+        bool stoppedInTheCheck = false;
+        for (int attempt = 0; attempt < 5 && !stoppedInTheCheck; ++attempt) {
+            QDir(m_home.path()).removeRecursively();
+            QDir().mkpath(m_home.path());
+            start();
+            const QByteArray file = readAll(dbPath());
+            const QString log = dbPath() + QLatin1String(c.log);
+            if (QLatin1String(c.log) == QLatin1String("-wal")) {
+                const QByteArray wal = leaveLog();
+                writeFile(dbPath(), file);
+                writeFile(log, wal);
+            } else {
+                const QByteArray journal = leaveJournal();
+                writeFile(log, journal);
+            }
+            const int watched = ::inotify_init1(IN_CLOEXEC);
+            ASSERT_GE(watched, 0);
+            ASSERT_GE(
+                ::inotify_add_watch(watched, QFile::encodeName(documentsFolder()).constData(), IN_CREATE | IN_MOVED_TO),
+                0);
+            QProcess program;
+            program.start(QStringLiteral(MERVOLIN_START_PROGRAM),
+                          {"SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol NOT "
+                           "GLOB 'S[0-9]*' ORDER BY sd_symbol_symbol"});
+            ASSERT_TRUE(program.waitForStarted());
+            const pid_t pid = pid_t(program.processId());
+            // The log's copy is made last, beside the file's: the check on them comes next.
+            const bool copied = madeThere(watched, QByteArray(c.log), 30000);
+            ::close(watched);
+            ASSERT_TRUE(copied) << "the start made no copy of the log to check";
+            ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+            WAIT_EQ(processState(pid), 'T');
+            stoppedInTheCheck = !QDir(documentsFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty();
+            if (stoppedInTheCheck) {
+                ProgramHoldsFile::otherProgram(
+                    {"sql", dbPath(), AppConfig::defaultDatabaseKey(),
+                     "INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('OTHER')"});
+                EXPECT_FALSE(QFileInfo::exists(log)) << "the other program's close left its log";
+            }
+            ASSERT_EQ(::kill(pid, SIGCONT), 0);
+            ASSERT_TRUE(program.waitForFinished(30000));
+            if (!stoppedInTheCheck)
+                continue;
+            EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+            EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts), c.rows);
+            EXPECT_TRUE(QDir(documentsFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+                << "nothing to keep of a file as a clean close leaves it";
         }
-        bool committed = false;
-        App::setCopyCheckedHook([&] {
-            ProgramHoldsFile::otherProgram(
-                {"sql", dbPath(), AppConfig::defaultDatabaseKey(),
-                 "INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('OTHER')"});
-            committed = !QFileInfo::exists(log);
-        });
-        std::unique_ptr<App> app;
-        try {
-            app = start();
-        } catch (const FatalError &e) {
-            ADD_FAILURE() << e.what();
-        }
-        App::setCopyCheckedHook({});
-        EXPECT_TRUE(committed) << "the other program's close left its log";
-        if (!app)
-            continue;
-        QStringList symbols;
-        Stmt q = app->p_db.prepare("SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData WHERE "
-                                   "sd_symbol_symbol NOT GLOB 'S[0-9]*' ORDER BY sd_symbol_symbol");
-        while (q.step())
-            symbols << q.text(0);
-        EXPECT_EQ(symbols, c.rows);
-        EXPECT_TRUE(QDir(documentsFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty())
-            << "nothing to keep of a file as a clean close leaves it";
+        EXPECT_TRUE(stoppedInTheCheck) << "the start was never stopped before its check of the copy had ended";
     }
 }
 
