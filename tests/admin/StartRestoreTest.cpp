@@ -822,16 +822,16 @@ TEST_F(StartRestoreTest, DamageTheMakingOfTheSymbolIndexMeetsOffersTheWayBackWit
     // A second client beside the demo account, each with trades: every client's trade table is one the index reads.
     const QString twoClients = m_home.filePath(QStringLiteral("two-clients.db"));
     ASSERT_TRUE(QFile::copy(dbPath(), twoClients));
-    QStringList clients;
+    QList<QPair<QString, QString>> clients; // e-mail, key
     {
         Db db;
         db.open(twoClients, AppConfig::defaultDatabaseKey());
         const QString eveKey = App::m_1_createClientKey(QStringLiteral("eve@example.com"));
         db.exec(QStringLiteral("INSERT INTO user_Clients VALUES ('eve@example.com', ?, 'False')"), {eveKey});
         Schema::createClientTables(db, eveKey);
-        Stmt q = db.prepare(QStringLiteral("SELECT key FROM user_Clients ORDER BY rowid"));
+        Stmt q = db.prepare(QStringLiteral("SELECT email, key FROM user_Clients ORDER BY rowid"));
         while (q.step())
-            clients << q.text(0);
+            clients.append({q.text(0), q.text(1)});
     }
     ASSERT_EQ(clients.size(), 2);
     const struct {
@@ -853,17 +853,16 @@ TEST_F(StartRestoreTest, DamageTheMakingOfTheSymbolIndexMeetsOffersTheWayBackWit
          }},
     };
     int made = 0;
-    for (const QString &client : std::as_const(clients)) {
+    for (const auto &[email, client] : std::as_const(clients)) {
         for (const auto &log : logs) {
-            SCOPED_TRACE(
-                QStringLiteral("the trade table of %1, %2").arg(client, QLatin1String(log.what)).toStdString());
+            SCOPED_TRACE(QStringLiteral("the trade table of %1, %2").arg(email, QLatin1String(log.what)).toStdString());
             const QString path = m_home.filePath(QStringLiteral("damaged-%1.db").arg(++made));
             ASSERT_TRUE(QFile::copy(twoClients, path));
-            for (const QString &each : std::as_const(clients)) {
+            for (const auto &each : std::as_const(clients)) {
                 Db db;
                 db.open(path, AppConfig::defaultDatabaseKey());
                 db.execScript(
-                    QStringLiteral("DROP INDEX %1").arg(DbNames::quoted(each + QStringLiteral("_tl_symbol"))));
+                    QStringLiteral("DROP INDEX %1").arg(DbNames::quoted(each.second + QStringLiteral("_tl_symbol"))));
             }
             damageTradeTable(path, client, false);
             refusedThenRestored(log.leave(path), QStringLiteral("is damaged: a part of it cannot be read"), good);
