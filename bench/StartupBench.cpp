@@ -268,6 +268,70 @@ BENCHMARK(BM_StartAfterACrash)
     ->UseRealTime()
     ->Iterations(3);
 
+// The start of a file from before the trade log's symbol index, which the start makes (it reads every trade), to
+// the Stocks rows painted, on a book of four clients: after a crash (argument 1: a write-ahead log left beside the
+// file, the start's steps checked on a copy first) and after a clean close (0). The most the process held since
+// each start began (peak_mb). Goal: the index made once, so that after a crash the start takes no longer than after a
+// clean close but for the copy and the reading of its trades, and holds no more at its peak.
+void BM_StartOfAFileFromBeforeTheSymbolIndex(benchmark::State &state)
+{
+    install(int(state.range(0)), 4);
+    QString file;
+    QString key;
+    QStringList clients;
+    {
+        App app;
+        app.Event_Opening();
+        file = app.p_db_file;
+        key = app.p_dbKey;
+        Stmt q = app.p_db.prepare(QStringLiteral("SELECT key FROM user_Clients"));
+        while (q.step())
+            clients << q.text(0);
+    }
+    const bool logLeft = state.range(1) != 0;
+    double peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Db db;
+            db.open(file, key);
+            for (const QString &client : std::as_const(clients))
+                db.execScript(QStringLiteral("DROP INDEX IF EXISTS %1")
+                                  .arg(DbNames::quoted(client + QStringLiteral("_tl_symbol"))));
+        }
+        if (logLeft) {
+            QFile log(file + QStringLiteral("-wal"));
+            if (!log.open(QIODevice::WriteOnly)) {
+                state.SkipWithError("the log could not be written");
+                return;
+            }
+        }
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (clear.open(QIODevice::WriteOnly))
+            clear.write("5");
+        clear.close();
+        state.ResumeTiming();
+        auto program = std::make_unique<Program>();
+        if (!program->opened) {
+            state.SkipWithError("the start failed");
+            return;
+        }
+        state.PauseTiming();
+        peak = statusMb("VmHWM");
+        program.reset();
+        state.ResumeTiming();
+    }
+    state.counters["peak_mb"] = peak;
+    state.counters["database_MB"] = double(QFileInfo(file).size()) / 1e6;
+}
+
+BENCHMARK(BM_StartOfAFileFromBeforeTheSymbolIndex)
+    ->ArgNames({"trades", "log"})
+    ->ArgsProduct({{600000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
 void BM_StartAndFivePages(benchmark::State &state)
 {
     installWithFilter(state);

@@ -1,3 +1,4 @@
+#include "admin/WinStartAtWork.h"
 #include "admin/WinStartRestore.h"
 #include "app/App.h"
 #include "app/Startup.h"
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     WinMain *window = nullptr;
     const EndSignals endSignals([&window](int) { WinMain::endWithoutAsking(window); });
     App app;
+    app.setStartNotice(&WinStartAtWork::tell);
     auto winMain = std::make_unique<WinMain>();
     window = winMain.get();
     const Startup::Outcome outcome = Startup::start(

@@ -9,6 +9,7 @@
 #include "app/Schema.h"
 #include "app/SchemaCheck.h"
 #include "app/StagedFile.h"
+#include "app/StartWork.h"
 #include "app/TextConv.h"
 #include "app/UserParameters.h"
 
@@ -25,8 +26,10 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -34,12 +37,6 @@ App *App::s_instance = nullptr;
 
 namespace
 {
-
-std::function<void()> &copyCheckedHook()
-{
-    static std::function<void()> hook;
-    return hook;
-}
 
 constexpr auto kFolderName = "quorvend-mervolin";
 constexpr auto kDbFileName = "mervolin.db";
@@ -116,18 +113,51 @@ QString folderWriteFailure(const QString &folder)
     return error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
 }
 
+// The folder lies on a disk mounted read-only.
+bool mountedReadOnly(const QString &folder)
+{
+    struct statvfs fs;
+    return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+}
+
+// What keeps a folder from taking a file, in the user's words, and what the user can do about it: the one list the
+// start's words for a folder take theirs from. `error` is the system's error where a file written there failed
+// (folderWriteError), 0 where none did (then nothing: both empty).
+struct FolderFailure {
+    QString cause;  // within a sentence
+    QString remedy; // a sentence
+};
+FolderFailure folderFailure(const QString &folder, int error)
+{
+    if (error == 0)
+        return {};
+    // No right to write mends a disk mounted read-only, whatever the folder's own rights.
+    if (error == EROFS || mountedReadOnly(folder))
+        return {QStringLiteral("the disk is mounted read-only"),
+                QStringLiteral("Mount it for writing and start Mervolin again.")};
+    if (error == ENOSPC)
+        return {QStringLiteral("the disk is full"), QStringLiteral("Make room on it and start Mervolin again.")};
+    if (error == EDQUOT)
+        return {QStringLiteral("the disk is over the user's quota"),
+                QStringLiteral("Make room on it and start Mervolin again.")};
+    return {QString::fromLocal8Bit(std::strerror(error)),
+            QStringLiteral("Let your user write in that folder and start Mervolin again.")};
+}
+
 // What the user can do where a copy of the database file and its logs could not be made in the folder: room where it
 // has too little for them (a folder that takes a small file now may still lack room for the copy), the right to
-// write where it is refused; where neither is wanting, what the words before named.
+// write where it is refused, a disk mounted for writing; where none is wanting, what the words before named.
 QString remedy(const QString &folder, const QString &databaseFile)
 {
-    const int error = folderWriteError(folder);
+    int error = folderWriteError(folder);
     const QStorageInfo storage(folder);
-    if (error == ENOSPC || error == EDQUOT ||
-        (error == 0 && storage.isValid() && storage.bytesAvailable() < StartCopy::sizeWithLogs(databaseFile)))
+    if (error == 0 && storage.isValid() && storage.bytesAvailable() < StartCopy::sizeWithLogs(databaseFile))
+        error = ENOSPC;
+    // The words before named the folder.
+    if (error == ENOSPC || error == EDQUOT)
         return QStringLiteral("Make room there and start Mervolin again.");
     if (error != 0)
-        return QStringLiteral("Let your user write in that folder and start Mervolin again.");
+        return folderFailure(folder, error).remedy;
     return QStringLiteral("Mend that and start Mervolin again.");
 }
 
@@ -183,15 +213,24 @@ void releaseInstanceLock(const QString &folder)
     instanceLocks().erase(held);
 }
 
-// The database file in `folder` cannot be written: in the system's own words where a small file beside it shows why
-// (SQLite's are vague about a folder: a read-only one is "unable to open database file"), and what the user can do
-// about it; otherwise by `failure`, SQLite's failure in plain words, which say what to do.
-FatalError cannotBeWritten(const QString &file, const QString &folder, const QString &failure = QString())
+// The database file `file` cannot be written, in the words of what keeps its folder from taking a file (a disk mounted
+// read-only, a full disk, a folder the user may not write in: SQLite's words are vague about a folder, a read-only one
+// being "unable to open database file") where a small file written beside it shows it, or that SQLite's `failure`
+// shows (a full disk that still takes the small file), and what the user can do about it; otherwise in `failure`'s
+// plain words, which say what to do. Only the file is given: its folder is its own.
+FatalError cannotBeWritten(const QString &file, const DbError *failure = nullptr)
 {
-    if (const QString cause = folderWriteFailure(folder); !cause.isEmpty())
+    const QString folder = QFileInfo(file).absolutePath();
+    int error = folderWriteError(folder);
+    if (error == 0 && failure && failure->full())
+        error = failure->systemError() == EDQUOT ? EDQUOT : ENOSPC;
+    if (error == 0 && failure && failure->readOnlyDisk())
+        error = EROFS;
+    if (const FolderFailure why = folderFailure(folder, error); !why.cause.isEmpty())
         return FatalError(
-            QStringLiteral("The database file %1 cannot be written: %2. %3").arg(file, cause, remedy(folder, file)));
-    return FatalError(QStringLiteral("The database file %1 cannot be written: %2.").arg(file, failure));
+            QStringLiteral("The database file %1 cannot be written: %2. %3").arg(file, why.cause, why.remedy));
+    return FatalError(QStringLiteral("The database file %1 cannot be written: %2.")
+                          .arg(file, failure ? failure->plainWords() : QStringLiteral("the system gives no reason")));
 }
 
 // A statement that fails inside a start-up step ends the start with a message that says what is wrong with the file
@@ -213,9 +252,9 @@ void runStep(const char *name, const QString &file, const std::function<void()> 
                                  .arg(file));
         if (e.unreadableFile())
             throw FatalError(DatabaseDamage::unreadableAtStart(file, e), FatalError::Of::Data);
-        // A disk with no room for what the step writes says nothing of the data either.
-        if (e.full())
-            throw cannotBeWritten(file, e.plainWords());
+        // A disk with no room for what the step writes, or one that takes no change, says nothing of the data either.
+        if (e.full() || e.writeRefused())
+            throw cannotBeWritten(file, &e);
         throw FatalError(QStringLiteral("The database file %1 holds what Mervolin cannot use: the start could not read "
                                         "or complete it (%2). The file was changed by another program or is damaged.")
                              .arg(file, e.plainWords()),
@@ -250,9 +289,10 @@ QString App::databaseOpenPath() const
     return QStringLiteral("/proc/self/fd/%1/%2").arg(m_dataFolderFd).arg(QLatin1String(kDbFileName));
 }
 
-void App::setCopyCheckedHook(std::function<void()> hook)
+void App::setStartNotice(StartWork::Notice notice, int showAfterMs)
 {
-    copyCheckedHook() = std::move(hook);
+    m_startNotice = std::move(notice);
+    m_startNoticeAfterMs = showAfterMs;
 }
 
 App *App::instance()
@@ -268,12 +308,15 @@ void App::Event_Opening()
         p_theDate = QDateTime::currentDateTime();
         m_storeMonthAsWord();
     }
+    // Gone, with its notice, whatever ends the start.
+    const StartWork work(m_startNotice, m_startNoticeAfterMs);
     m_00_createOrUpdateAndIntantiateDatabase();
     buildDefaultGridColumns();
 }
 
 void App::buildDefaultGridColumns()
 {
+    const StartWork::Step step(QStringLiteral("Setting up the grids' columns"));
     MERVOLIN_STEP(m_1_buildDefaultGridColumnsStocks);
     MERVOLIN_STEP(m_1_buildDefaultGridColumnsMarketData);
     MERVOLIN_STEP(m_1_buildDefaultGridColumnsDetailsDividends);
@@ -482,7 +525,7 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     } catch (const DbError &e) {
         // A database in WAL mode does not even open where its log's index cannot be made beside it.
         if (!folderWriteFailure(p_applicationFolder).isEmpty())
-            throw cannotBeWritten(p_db_file, p_applicationFolder);
+            throw cannotBeWritten(p_db_file, &e);
         throw unopened(plain, e);
     }
     m_openedPlain = plain;
@@ -509,6 +552,7 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
 
 void App::takeFileAsFound()
 {
+    const StartWork::Step step(QStringLiteral("Keeping a copy of the database file as it was found"));
     if (const QString failure = m_startCopy.take(p_db_file, p_documentsFolder); !failure.isEmpty())
         throw FatalError(QStringLiteral("The database file %1 has a log beside it that opening it reads into the "
                                         "file, and it could not first be copied as it is into %2: %3. Nothing was "
@@ -525,8 +569,12 @@ void App::checkOnACopyFirst(bool plain)
     const QString found = StartCopy::stamp(p_db_file);
     {
         StagedFile copy;
-        if (const QString failure = StartCopy::copyForCheck(p_db_file, p_documentsFolder, copy); !failure.isEmpty())
-            throw checkCopyFailure(failure);
+        {
+            const StartWork::Step step(QStringLiteral("Copying the database file and its log to check them first, as "
+                                                      "Mervolin did not close the last time"));
+            if (const QString failure = StartCopy::copyForCheck(p_db_file, p_documentsFolder, copy); !failure.isEmpty())
+                throw checkCopyFailure(failure);
+        }
         try {
             completeCopy(copy, plain);
         } catch (...) {
@@ -534,8 +582,6 @@ void App::checkOnACopyFirst(bool plain)
             throw;
         }
     }
-    if (copyCheckedHook())
-        copyCheckedHook()();
     if (StartCopy::stamp(p_db_file) != found) {
         // Another program wrote the file meanwhile: it is copied as it is now, and that copy checked on a copy of it.
         // Where that program closed the file as its last user, it folded its log in, or played the journal back, and
@@ -569,9 +615,12 @@ void App::completeCopy(StagedFile &copy, bool plain)
         Db &db;
         ~Closing() { db.close(); }
     } closing{p_db};
+    const StartWork::Step step(QStringLiteral("Checking the copy of the database file"));
     try {
         // The copy's connection reads the log or plays the journal back as one on the file would.
         p_db.open(copy.temporaryPath(), plain ? QString() : p_dbKey);
+        // The copy goes once checked: what it reads is read once, and kept in memory to no use.
+        p_db.execScript(QStringLiteral("PRAGMA cache_size = -2048"));
     } catch (const DbError &e) {
         if (e.unreadableFile())
             throw unopened(plain, e, copy.temporaryPath());
@@ -588,7 +637,7 @@ void App::completeCopy(StagedFile &copy, bool plain)
                                         "read before the file itself (%3). Nothing was changed.")
                              .arg(p_db_file, p_documentsFolder, e.plainWords()));
     }
-    completeDatabase();
+    completeDatabase(Reading::CheckedCopy);
 }
 
 void App::closeDatabase()
@@ -604,8 +653,9 @@ void App::removeStampRows()
         p_db.exec(QStringLiteral("DELETE") + where, names);
 }
 
-void App::completeDatabase()
+void App::completeDatabase(Reading reading)
 {
+    const StartWork::Step step(QStringLiteral("Reading and completing the database"));
     // A table the program reads without the columns it uses would end the start later with a bare "no such
     // column". A table ruled otherwise than the program's own is no reason to end: the window says the database is
     // damaged (DatabaseDamage::found) and the user can still restore a backup, which a restore checks by every rule.
@@ -645,9 +695,23 @@ void App::completeDatabase()
         throw FatalError(QStringLiteral("The database file %1 cannot be used: %2").arg(p_db_file, clients),
                          FatalError::Of::Data);
     // Files from before the symbol index get it now, before the first recalculation reads by symbol. Making it reads
-    // every trade: a damaged page of a trade table refuses the file here, with the start's other refusals (after a
-    // crash on the copy, so that the file is kept for the way back as it was found).
-    runStep("symbol indexes", p_db_file, [this] { Schema::createTradeLogIndexes(p_db); });
+    // every trade: a damaged page of a trade table refuses the file here, with the start's other refusals. After a
+    // crash the copy reads the trades as the making reads them, and writes nothing, so that such a file is refused
+    // and kept for the way back as it was found, and the index is made once, on the file.
+    runStep("symbol indexes", p_db_file, [&] {
+        const QStringList without = Schema::tradeLogsWithoutSymbolIndex(p_db);
+        if (without.isEmpty())
+            return;
+        if (reading == Reading::CheckedCopy) {
+            const StartWork::Step reads(QStringLiteral("Reading every trade of the copy, as a file from an older "
+                                                       "version gets the index of its trades"));
+            Schema::readWhatTheSymbolIndexReads(p_db, without);
+            return;
+        }
+        const StartWork::Step makes(QStringLiteral("Making the index of the trades by symbol, which a file from an "
+                                                   "older version gets once"));
+        Schema::createTradeLogIndexes(p_db, without);
+    });
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winBackups);
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winClients);
     MERVOLIN_STEP(m_0_CreateTable_user_dvColumns_winFollowedStocks);
@@ -687,27 +751,28 @@ void App::ensureDatabaseWritable()
     // A start on a complete database writes nothing, so a folder that became read-only or a full disk would
     // only show at the first change, as a bare error in the middle of the window's opening. One change
     // now, taken back, ends the start instead, naming the file and the cause.
-    QString failure;
+    std::optional<DbError> failure;
     try {
         p_db.execScript(QStringLiteral("BEGIN IMMEDIATE"));
         try {
             p_db.execScript(QStringLiteral("CREATE TABLE mervolin_write_check (x)"));
         } catch (const DbError &e) {
-            failure = e.plainWords();
+            failure = e;
         }
         // A full disk may have ended the transaction already.
         p_db.execScript(QStringLiteral("ROLLBACK"));
     } catch (const DbError &e) {
-        if (failure.isEmpty())
-            failure = e.plainWords();
+        if (!failure)
+            failure = e;
     }
-    if (failure.isEmpty())
+    if (!failure)
         return;
-    throw cannotBeWritten(p_db_file, p_applicationFolder, failure);
+    throw cannotBeWritten(p_db_file, &*failure);
 }
 
 void App::encryptPlainDatabase()
 {
+    const StartWork::Step step(QStringLiteral("Encrypting the database file"));
     const QString target = p_db_file;
     const QString temp = target + QStringLiteral(".encrypting");
     auto failed = [&](const QString &why) {

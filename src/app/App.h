@@ -3,6 +3,7 @@
 #include "app/Db.h"
 #include "app/FatalError.h"
 #include "app/StartCopy.h"
+#include "app/StartWork.h"
 
 #include <QDateTime>
 #include <QList>
@@ -29,9 +30,11 @@ public:
     // Database bootstrap and schema.
     void m_00_createOrUpdateAndIntantiateDatabase();
     // The start's reading and completing of the open database (whatever file the user put in place or a
-    // restore left): its tables checked, the missing ones and settings rows made, the client list checked.
-    // Throws FatalError naming what cannot be used.
-    void completeDatabase();
+    // restore left): its tables checked, the missing ones and settings rows made, the client list checked. On the
+    // copy a start after a crash checks first, what the file alone needs made and takes long (the symbol index of a
+    // file from before it) is only read as its making reads it. Throws FatalError naming what cannot be used.
+    enum class Reading { TheFile, CheckedCopy };
+    void completeDatabase(Reading reading = Reading::TheFile);
     // The grids' default columns, where a table has none.
     void buildDefaultGridColumns();
     void m_0_CreateTable_all_MarketData();
@@ -114,9 +117,9 @@ public:
     // Closes the window's connection. Never throws.
     void closeDatabase();
 
-    // Tests: runs where the start has checked its copy of a file found with a log beside it, before it looks whether
-    // the file changed meanwhile (another program's commit lands there).
-    static void setCopyCheckedHook(std::function<void()> hook);
+    // What the start is doing, told to `notice` where a step of it runs longer than `showAfterMs` (StartWork): main()
+    // gives the window that shows it. None by default.
+    void setStartNotice(StartWork::Notice notice, int showAfterMs = 1000);
 
 private:
     // Reads every row of the tables the start reads as far as its last value. Throws FatalError::Of::Data naming the
@@ -150,6 +153,8 @@ private:
     int m_dataFolderFd = -1;
     QString m_instanceFolder; // the data folder whose instance lock this start holds (holdInstanceLock)
     StartCopy m_startCopy;
+    StartWork::Notice m_startNotice;
+    int m_startNoticeAfterMs = 1000;
     static App *s_instance;
 };
 

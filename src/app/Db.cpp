@@ -3,6 +3,7 @@
 #include "app/DbKey.h"
 #include "app/LiveFile.h"
 #include "app/SqlTokens.h"
+#include "app/StartWork.h"
 
 #include <openssl/crypto.h>
 #include <sqlcipher/sqlite3.h>
@@ -539,6 +540,8 @@ void Db::openWith(const QString &path, const QString &key, int openFlags)
     sqlite3_exec(db, setting.constData(), nullptr, nullptr, nullptr);
     m_db = db;
     m_path = path;
+    // A long statement of the start keeps the start's notice of what it does on screen.
+    StartWork::watch(db);
 }
 
 DbError::DbError(const QString &message, int code, int systemError, QStringList unreadableParts)
@@ -568,6 +571,17 @@ bool DbError::locked() const
 bool DbError::full() const
 {
     return m_code == SQLITE_FULL || m_systemError == ENOSPC || m_systemError == EDQUOT;
+}
+
+bool DbError::readOnlyDisk() const
+{
+    return m_systemError == EROFS;
+}
+
+bool DbError::writeRefused() const
+{
+    return readOnlyDisk() || m_systemError == EACCES || m_systemError == EPERM || m_code == SQLITE_READONLY ||
+           m_code == SQLITE_PERM;
 }
 
 namespace
@@ -629,8 +643,10 @@ QString DbError::plainWords() const
         return m_systemError == EDQUOT
                    ? QStringLiteral("the disk is over the user's quota; make room on it and try again")
                    : QStringLiteral("the disk is full; make room on it and try again");
-    if (m_systemError == EROFS || m_systemError == EACCES || m_systemError == EPERM || m_code == SQLITE_READONLY ||
-        m_code == SQLITE_PERM)
+    // No right to write mends a disk mounted read-only.
+    if (readOnlyDisk())
+        return QStringLiteral("the disk is mounted read-only; mount it for writing and try again");
+    if (writeRefused())
         return QStringLiteral("the file or its folder cannot be written; let your user write there and try again");
     switch (m_code) {
     case SQLITE_BUSY:
@@ -665,6 +681,7 @@ QString DbError::plainWords() const
 void Db::close()
 {
     if (m_db) {
+        StartWork::forget(m_db);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }

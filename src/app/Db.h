@@ -36,6 +36,10 @@ public:
     bool locked() const;
     // The disk or the user's quota has no room left for what SQLite wrote.
     bool full() const;
+    // The file or its folder takes no change: the disk is mounted read-only (readOnlyDisk()), or the system or SQLite
+    // refuses the write.
+    bool writeRefused() const;
+    bool readOnlyDisk() const;
     int systemError() const { return m_systemError; }
     // Where the file's damage failed a statement: the tables it reads (an index stands for its table), each in the
     // user's words (DbNames::inWords), the one that does not read among them; empty where that is not known.

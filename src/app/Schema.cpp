@@ -354,7 +354,7 @@ QStringList indexSql(const QString &table)
     return {};
 }
 
-int createTradeLogIndexes(const Db &db)
+QStringList tradeLogsWithoutSymbolIndex(const Db &db)
 {
     // One read of the list: the list has no index, and a lookup per trade table would read it once per client.
     QStringList tradeLogs;
@@ -374,13 +374,30 @@ int createTradeLogIndexes(const Db &db)
         if (DbNames::isValidClientKey(key) && !indexes.contains(table + QStringLiteral("_symbol")))
             missing << key;
     }
-    if (missing.isEmpty())
+    return missing;
+}
+
+int createTradeLogIndexes(const Db &db, const QStringList &clientKeys)
+{
+    if (clientKeys.isEmpty())
         return 0;
     Transaction tx(db);
-    for (const QString &key : missing)
+    for (const QString &key : clientKeys)
         db.execScript(tradeLogSymbolIndexSql(key));
     tx.commit();
-    return int(missing.size());
+    return int(clientKeys.size());
+}
+
+int createTradeLogIndexes(const Db &db)
+{
+    return createTradeLogIndexes(db, tradeLogsWithoutSymbolIndex(db));
+}
+
+void readWhatTheSymbolIndexReads(const Db &db, const QStringList &clientKeys)
+{
+    // Every row's symbol, through the table itself (it has no index to read instead), as the index's making reads it.
+    for (const QString &key : clientKeys)
+        db.scalarText(QStringLiteral("SELECT max(tl_trade_symbol) FROM %1").arg(DbNames::tradeLog(key)));
 }
 
 } // namespace Schema

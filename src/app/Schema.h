@@ -71,8 +71,15 @@ QString tradeLogSymbolIndexSql(const QString &clientKey);
 // start's and the restore's table check refuse any other index, so an index the program comes to make is listed here.
 QStringList indexSql(const QString &table);
 
+// The client keys whose trade log lacks its symbol index (a file from before that index).
+QStringList tradeLogsWithoutSymbolIndex(const Db &db);
 // Creates the symbol index of every client trade log that lacks it, in one transaction; returns how many.
 // Throws DbError (nothing created).
 int createTradeLogIndexes(const Db &db);
+// The same for the trade logs of `clientKeys` (tradeLogsWithoutSymbolIndex()).
+int createTradeLogIndexes(const Db &db, const QStringList &clientKeys);
+// Reads what making the symbol index of the trade logs of `clientKeys` reads, every trade's symbol, and writes
+// nothing: a damaged page or record on the way throws the DbError the making would meet.
+void readWhatTheSymbolIndexReads(const Db &db, const QStringList &clientKeys);
 
 } // namespace Schema

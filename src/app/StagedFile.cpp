@@ -142,6 +142,8 @@ QString StagedFile::failureIn(const QString &folder, int error)
         return QStringLiteral("the folder %1 has no space left on the device").arg(folder);
     if (error == EDQUOT)
         return QStringLiteral("the folder %1 is over the user's disk quota").arg(folder);
+    if (error == EROFS)
+        return QStringLiteral("the folder %1 is on a disk mounted read-only").arg(folder);
     return QStringLiteral("the folder %1 cannot be written in: %2")
         .arg(folder, QString::fromLocal8Bit(std::strerror(error ? error : EIO)));
 }

@@ -33,6 +33,27 @@ namespace
 
 const QString kDemoKey = App::m_1_createClientKey(App::demoAccountEmail());
 
+// The live file and the files SQLite keeps beside it, as bytes; a file that is not there reads empty and is marked
+// missing.
+struct LiveFiles {
+    QByteArray file;
+    QByteArray wal;
+    QByteArray journal;
+    bool hasWal = false;
+    bool hasJournal = false;
+};
+
+LiveFiles readLive(const QString &path)
+{
+    LiveFiles live;
+    live.file = TestFiles::read(path);
+    live.hasWal = QFileInfo::exists(path + QStringLiteral("-wal"));
+    live.wal = TestFiles::read(path + QStringLiteral("-wal"));
+    live.hasJournal = QFileInfo::exists(path + QStringLiteral("-journal"));
+    live.journal = TestFiles::read(path + QStringLiteral("-journal"));
+    return live;
+}
+
 // What the user did and saw in the windows the start showed: the way back's words, each message box, each message
 // window; the backups to choose in turn (by real name), the last one left in place.
 struct User {
@@ -169,10 +190,10 @@ protected:
             QStringLiteral("DROP TABLE x_old")};
     }
 
-    // The demo account's trades in the database `path`, 400 of them, and then a damaged page of their table, its
-    // first, as a bad sector leaves it: every read of the table fails, and SQLite's integrity check says so. Without
-    // `symbolIndex`, the table has no index on its symbols, as in a file from before that index.
-    void damageTradeTable(const QString &path, bool symbolIndex) const
+    // The trades of the client `clientKey` in the database `path`, 400 of them, and then a damaged page of their
+    // table, its first, as a bad sector leaves it: every read of the table fails, and SQLite's integrity check says
+    // so. Without `symbolIndex`, the table has no index on its symbols, as in a file from before that index.
+    void damageTradeTable(const QString &path, const QString &clientKey, bool symbolIndex) const
     {
         qint64 page = 0;
         qint64 pageSize = 0;
@@ -184,12 +205,12 @@ protected:
                                "INSERT INTO %1 (tl_trade_symbol, tl_trade_shares, tl_trade_buyToOpenDate, "
                                "tl_trade_buyToOpenPrice, tl_trade_referenceNumber) SELECT 'S' || (i % 50), 10, "
                                "'2024-01-02', 12.5, 'R' || i FROM n")
-                    .arg(DbNames::tradeLog(kDemoKey)));
+                    .arg(DbNames::tradeLog(clientKey)));
             if (!symbolIndex)
-                db.execScript(
-                    QStringLiteral("DROP INDEX %1").arg(DbNames::quoted(kDemoKey + QStringLiteral("_tl_symbol"))));
+                db.execScript(QStringLiteral("DROP INDEX IF EXISTS %1")
+                                  .arg(DbNames::quoted(clientKey + QStringLiteral("_tl_symbol"))));
             page = qint64(db.scalarNumber(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"),
-                                          {kDemoKey + QStringLiteral("_tl")}));
+                                          {clientKey + QStringLiteral("_tl")}));
             pageSize = qint64(db.scalarNumber(QStringLiteral("PRAGMA page_size")));
         }
         QByteArray bytes = TestFiles::read(path);
@@ -198,6 +219,129 @@ protected:
         for (qint64 i = (page - 1) * pageSize + 100; i < (page - 1) * pageSize + 300; ++i)
             bytes[i] = char(bytes[i] ^ 0x5a);
         TestFiles::write(path, bytes);
+    }
+
+    // A file as a crash leaves it: `from` copied as `name`, two committed changes, and then `inLog`, still in its
+    // write-ahead log, not yet in the file.
+    LiveFiles crashed(const QString &from, const QString &name, const QStringList &inLog = {}) const
+    {
+        const QString copy = m_home.filePath(name);
+        EXPECT_TRUE(QFile::copy(from, copy));
+        Db db;
+        db.open(copy, AppConfig::defaultDatabaseKey());
+        EXPECT_EQ(db.scalarText(QStringLiteral("PRAGMA journal_mode = WAL")), QStringLiteral("wal"));
+        db.execScript(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+        db.exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('LOG1')"));
+        db.exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('LOG2')"));
+        for (const QString &sql : inLog)
+            db.execScript(sql);
+        LiveFiles live{TestFiles::read(copy), TestFiles::read(copy + QStringLiteral("-wal")), {}, true, false};
+        EXPECT_FALSE(live.wal.isEmpty());
+        return live;
+    }
+    // The journal a change of a later state of `file` leaves while it goes on, one that a playback replays: the
+    // pages it changes, as they were, which a playback onto `file` would bring into it.
+    QByteArray hotJournalOf(const QByteArray &file) const
+    {
+        const QString later = m_home.filePath(QStringLiteral("later.db"));
+        QFile::remove(later);
+        QFile::remove(later + QStringLiteral("-journal"));
+        TestFiles::write(later, file);
+        Db db;
+        db.open(later, AppConfig::defaultDatabaseKey());
+        EXPECT_EQ(db.scalarText(QStringLiteral("PRAGMA journal_mode = DELETE")), QStringLiteral("delete"));
+        db.execScript(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                                     "INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol, sd_symbol_note) "
+                                     "SELECT 'S' || i, hex(randomblob(100)) FROM n"));
+        db.execScript(QStringLiteral("PRAGMA cache_size = 2; BEGIN IMMEDIATE"));
+        db.exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_note = 'x' || sd_symbol_note"));
+        const QByteArray journal = TestFiles::read(later + QStringLiteral("-journal"));
+        db.execScript(QStringLiteral("ROLLBACK"));
+        EXPECT_FALSE(journal.isEmpty());
+        return journal;
+    }
+
+    // `live` put in place of the database file: the start refuses it saying `says`. Quit in the start's window
+    // leaves the file and its logs as they were, with nothing new beside them; the next start restores the backup
+    // `good` chosen there, and keeps the refused file and its logs byte for byte as a damaged copy, listed after
+    // every good backup.
+    void refusedThenRestored(const LiveFiles &live, const QString &says, const QString &good) const
+    {
+        const QString wal = dbPath() + QStringLiteral("-wal");
+        const auto besideTheFile = [&] {
+            return QDir(QFileInfo(dbPath()).absolutePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        };
+        for (const char *suffix : {"-wal", "-shm", "-journal"})
+            QFile::remove(dbPath() + QLatin1String(suffix));
+        TestFiles::write(dbPath(), live.file);
+        if (live.hasWal)
+            TestFiles::write(wal, live.wal);
+        if (live.hasJournal)
+            TestFiles::write(dbPath() + QStringLiteral("-journal"), live.journal);
+        const QStringList before = backups();
+        const QStringList lying = besideTheFile();
+
+        // Quit in the start's window: the file and its log stay as they were, for another try or another tool.
+        {
+            User quitter;
+            quitter.quit = true;
+            Answers answers(quitter);
+            App app;
+            WinMain window;
+            EXPECT_EQ(Startup::start(
+                          app, [&] { window.Event_Opening(); }, nullptr, &WinStartRestore::offer),
+                      Startup::Outcome::Failed);
+            EXPECT_TRUE(quitter.wayBack.contains(says)) << quitter.wayBack.toStdString();
+        }
+        const LiveFiles afterQuit = readLive(dbPath());
+        EXPECT_EQ(afterQuit.file, live.file);
+        EXPECT_EQ(afterQuit.hasWal, live.hasWal);
+        EXPECT_EQ(afterQuit.wal, live.wal);
+        EXPECT_EQ(afterQuit.hasJournal, live.hasJournal);
+        EXPECT_EQ(afterQuit.journal, live.journal);
+        EXPECT_EQ(besideTheFile(), lying) << "nothing new beside the file the start refused";
+        EXPECT_EQ(backups(), before);
+
+        User user;
+        user.choose = {good};
+        bool opened = false;
+        Startup::Outcome outcome = Startup::Outcome::Failed;
+        {
+            Answers answers(user);
+            App app;
+            WinMain window;
+            outcome = Startup::start(
+                app,
+                [&] {
+                    opened = true;
+                    window.Event_Opening();
+                    window.show();
+                },
+                nullptr, &WinStartRestore::offer);
+        }
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(outcome, Startup::Outcome::Restored);
+        EXPECT_TRUE(user.wayBack.contains(says)) << user.wayBack.toStdString();
+        EXPECT_EQ(TestFiles::read(dbPath()), TestFiles::read(QDir(docs()).filePath(good)));
+        EXPECT_FALSE(QFileInfo::exists(wal)) << "the log would be read into the backup put in place";
+        EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+        const QStringList kept = backupsSince(before);
+        ASSERT_EQ(kept.size(), 1);
+        const QString copy = QDir(docs()).filePath(kept[0]);
+        EXPECT_TRUE(kept[0].endsWith(QStringLiteral("-before-restore-damaged.backup"))) << kept[0].toStdString();
+        const LiveFiles keptFiles = readLive(copy);
+        EXPECT_EQ(keptFiles.file, live.file);
+        EXPECT_EQ(keptFiles.hasWal, live.hasWal);
+        EXPECT_EQ(keptFiles.wal, live.wal);
+        EXPECT_EQ(keptFiles.hasJournal, live.hasJournal);
+        EXPECT_EQ(keptFiles.journal, live.journal);
+        // The damaged copies kept by the cases before, each newer than the good backup: the good one is what a user
+        // puts back, listed first; each kept copy is listed after it and says it is damaged.
+        ASSERT_EQ(user.listed.size(), before.size());
+        EXPECT_EQ(user.listed.first(), good);
+        for (qsizetype i = 1; i < user.listed.size(); ++i)
+            EXPECT_TRUE(user.shown[i].contains(QStringLiteral("damaged data"))) << user.shown[i].toStdString();
+        EXPECT_FALSE(user.shown.first().contains(QStringLiteral("damaged"))) << user.shown.first().toStdString();
     }
 
     QTemporaryDir m_home;
@@ -545,32 +689,6 @@ TEST_F(StartRestoreTest, ARestoreThatCannotPutTheBackupInPlaceReopensThroughTheH
     QDir().rename(folder + QStringLiteral(".moved"), folder);
 }
 
-namespace
-{
-
-// The live file and the files SQLite keeps beside it, as bytes; a file that is not there reads empty and is marked
-// missing.
-struct LiveFiles {
-    QByteArray file;
-    QByteArray wal;
-    QByteArray journal;
-    bool hasWal = false;
-    bool hasJournal = false;
-};
-
-LiveFiles readLive(const QString &path)
-{
-    LiveFiles live;
-    live.file = TestFiles::read(path);
-    live.hasWal = QFileInfo::exists(path + QStringLiteral("-wal"));
-    live.wal = TestFiles::read(path + QStringLiteral("-wal"));
-    live.hasJournal = QFileInfo::exists(path + QStringLiteral("-journal"));
-    live.journal = TestFiles::read(path + QStringLiteral("-journal"));
-    return live;
-}
-
-} // namespace
-
 // A live file the start finds damaged, with the logs SQLite keeps beside it: the first start offers the backups, and
 // the restore keeps the file and each of its logs byte for byte as they were before the program read them, beside
 // one another, whatever the start's reading of the file did meanwhile.
@@ -578,24 +696,6 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
 {
     const QString good = startAndBackUp(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
     const QString key = AppConfig::defaultDatabaseKey();
-    const QString wal = dbPath() + QStringLiteral("-wal");
-    // A file as a crash leaves it: two committed changes, and then `inLog`, still in its write-ahead log, not yet in
-    // the file.
-    const auto crashed = [&](const QString &from, const QString &name, const QStringList &inLog = {}) {
-        const QString copy = m_home.filePath(name);
-        EXPECT_TRUE(QFile::copy(from, copy));
-        Db db;
-        db.open(copy, key);
-        EXPECT_EQ(db.scalarText(QStringLiteral("PRAGMA journal_mode = WAL")), QStringLiteral("wal"));
-        db.execScript(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
-        db.exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('LOG1')"));
-        db.exec(QStringLiteral("INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('LOG2')"));
-        for (const QString &sql : inLog)
-            db.execScript(sql);
-        LiveFiles live{TestFiles::read(copy), TestFiles::read(copy + QStringLiteral("-wal")), {}, true, false};
-        EXPECT_FALSE(live.wal.isEmpty());
-        return live;
-    };
     const LiveFiles withLog = crashed(dbPath(), QStringLiteral("crashed.db"));
     // The rules the start's connection applies, broken by a change that is only in the log.
     const QString eveKey = App::m_1_createClientKey(QStringLiteral("eve@example.com"));
@@ -604,26 +704,6 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
                 {"INSERT INTO user_Clients VALUES ('eve@example.com', '" + eveKey + "', 'False')",
                  Schema::tradeLogSql(eveKey)});
     const LiveFiles withoutColumn = crashed(dbPath(), QStringLiteral("no-column.db"), withoutNoteColumn());
-    // The journal a change of a later state of `file` leaves while it goes on, one that a playback replays: the
-    // pages it changes, as they were, which a playback onto `file` would bring into it.
-    const auto hotJournalOf = [&](const QByteArray &file) {
-        const QString later = m_home.filePath(QStringLiteral("later.db"));
-        QFile::remove(later);
-        QFile::remove(later + QStringLiteral("-journal"));
-        TestFiles::write(later, file);
-        Db db;
-        db.open(later, key);
-        EXPECT_EQ(db.scalarText(QStringLiteral("PRAGMA journal_mode = DELETE")), QStringLiteral("delete"));
-        db.execScript(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-                                     "INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol, sd_symbol_note) "
-                                     "SELECT 'S' || i, hex(randomblob(100)) FROM n"));
-        db.execScript(QStringLiteral("PRAGMA cache_size = 2; BEGIN IMMEDIATE"));
-        db.exec(QStringLiteral("UPDATE common_StockData_plus_ClientData SET sd_symbol_note = 'x' || sd_symbol_note"));
-        const QByteArray journal = TestFiles::read(later + QStringLiteral("-journal"));
-        db.execScript(QStringLiteral("ROLLBACK"));
-        EXPECT_FALSE(journal.isEmpty());
-        return journal;
-    };
     // A followed stock's market data row whose record gives its price source more bytes than the row holds: the
     // integrity check and the start's reading of its price date pass it; the recalculation's reading of its dividend
     // fails.
@@ -706,17 +786,6 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
             db.exec(QStringLiteral("DELETE FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol = 'KO'"));
         }
     }
-    // Damage only the start's making of the symbol index reads, past every check of its own.
-    const auto damagedTrades = [&](const QString &name) {
-        const QString path = m_home.filePath(name);
-        EXPECT_TRUE(QFile::copy(dbPath(), path));
-        damageTradeTable(path, false);
-        return path;
-    };
-    const LiveFiles tradesDamaged{
-        TestFiles::read(damagedTrades(QStringLiteral("trades-damaged.db"))), {}, {}, false, false};
-    const LiveFiles tradesDamagedWithLog =
-        crashed(damagedTrades(QStringLiteral("trades-damaged-log.db")), QStringLiteral("trades-damaged-crashed.db"));
     QByteArray damagedFirstPage = withLog.file;
     for (int i = 100; i < 300; ++i)
         damagedFirstPage[i] = char(damagedFirstPage[i] ^ 0x5a);
@@ -746,87 +815,71 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
          QStringLiteral("the tables of the client \"eve@example.com\" are missing")},
         {"a trade table without a column the program uses, with a write-ahead log", withoutColumn,
          QStringLiteral("has no column tl_trade_symbol_note")},
-        {"a damaged page of a trade table without its symbol index", tradesDamaged,
-         QStringLiteral("is damaged: the trade table of the client \"demo@mervolin.local\" cannot be read.")},
-        {"a damaged page of a trade table without its symbol index, with a write-ahead log", tradesDamagedWithLog,
-         QStringLiteral("is damaged: the trade table of the client \"demo@mervolin.local\" cannot be read.")},
-    };
-    const auto besideTheFile = [&] {
-        return QDir(QFileInfo(dbPath()).absolutePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char *suffix : {"-wal", "-shm", "-journal"})
-            QFile::remove(dbPath() + QLatin1String(suffix));
-        TestFiles::write(dbPath(), c.live.file);
-        if (c.live.hasWal)
-            TestFiles::write(wal, c.live.wal);
-        if (c.live.hasJournal)
-            TestFiles::write(dbPath() + QStringLiteral("-journal"), c.live.journal);
-        const QStringList before = backups();
-        const QStringList lying = besideTheFile();
+        refusedThenRestored(c.live, c.says, good);
+    }
+}
 
-        // Quit in the start's window: the file and its log stay as they were, for another try or another tool.
-        {
-            User quitter;
-            quitter.quit = true;
-            Answers answers(quitter);
-            App app;
-            WinMain window;
-            EXPECT_EQ(Startup::start(
-                          app, [&] { window.Event_Opening(); }, nullptr, &WinStartRestore::offer),
-                      Startup::Outcome::Failed);
-            EXPECT_TRUE(quitter.wayBack.contains(c.says)) << quitter.wayBack.toStdString();
+// A file from before the symbol index whose trade table of a client has a damaged page, which only the making of
+// that index reads, past every check of the start's own: with or without a log beside it (a write-ahead log, the
+// rollback journal of a change that never ended), whichever client's table it is, the start refuses the file before
+// any connection writes it (after a crash the copy it checks first reads the trades as the making would), offers the
+// way back, and keeps the file and its log as they were.
+TEST_F(StartRestoreTest, DamageTheMakingOfTheSymbolIndexMeetsOffersTheWayBackWithTheFileAsFound)
+{
+    const QString good = startAndBackUp(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
+    // A second client beside the demo account, each with trades: every client's trade table is one the index reads.
+    const QString twoClients = m_home.filePath(QStringLiteral("two-clients.db"));
+    ASSERT_TRUE(QFile::copy(dbPath(), twoClients));
+    QList<QPair<QString, QString>> clients; // e-mail, key
+    {
+        Db db;
+        db.open(twoClients, AppConfig::defaultDatabaseKey());
+        const QString eveKey = App::m_1_createClientKey(QStringLiteral("eve@example.com"));
+        db.exec(QStringLiteral("INSERT INTO user_Clients VALUES ('eve@example.com', ?, 'False')"), {eveKey});
+        Schema::createClientTables(db, eveKey);
+        Stmt q = db.prepare(QStringLiteral("SELECT email, key FROM user_Clients ORDER BY rowid"));
+        while (q.step())
+            clients.append({q.text(0), q.text(1)});
+    }
+    ASSERT_EQ(clients.size(), 2);
+    const struct {
+        const char *what;
+        std::function<LiveFiles(const QString &path)> leave;
+    } logs[] = {
+        {"no log beside it",
+         [](const QString &path) {
+             return LiveFiles{TestFiles::read(path), {}, {}, false, false};
+         }},
+        {"a write-ahead log beside it",
+         [this](const QString &path) {
+             return crashed(path, QFileInfo(path).fileName() + QStringLiteral("-crashed"));
+         }},
+        {"a rollback journal beside it",
+         [this](const QString &path) {
+             const QByteArray file = TestFiles::read(path);
+             return LiveFiles{file, {}, hotJournalOf(file), false, true};
+         }},
+    };
+    int made = 0;
+    for (const auto &[email, client] : std::as_const(clients)) {
+        for (const auto &log : logs) {
+            SCOPED_TRACE(QStringLiteral("the trade table of %1, %2").arg(email, QLatin1String(log.what)).toStdString());
+            const QString path = m_home.filePath(QStringLiteral("damaged-%1.db").arg(++made));
+            ASSERT_TRUE(QFile::copy(twoClients, path));
+            for (const auto &each : std::as_const(clients)) {
+                Db db;
+                db.open(path, AppConfig::defaultDatabaseKey());
+                db.execScript(
+                    QStringLiteral("DROP INDEX %1").arg(DbNames::quoted(each.second + QStringLiteral("_tl_symbol"))));
+            }
+            damageTradeTable(path, client, false);
+            refusedThenRestored(
+                log.leave(path),
+                QStringLiteral("is damaged: the trade table of the client \"%1\" cannot be read.").arg(email), good);
         }
-        const LiveFiles afterQuit = readLive(dbPath());
-        EXPECT_EQ(afterQuit.file, c.live.file);
-        EXPECT_EQ(afterQuit.hasWal, c.live.hasWal);
-        EXPECT_EQ(afterQuit.wal, c.live.wal);
-        EXPECT_EQ(afterQuit.hasJournal, c.live.hasJournal);
-        EXPECT_EQ(afterQuit.journal, c.live.journal);
-        EXPECT_EQ(besideTheFile(), lying) << "nothing new beside the file the start refused";
-        EXPECT_EQ(backups(), before);
-
-        User user;
-        user.choose = {good};
-        bool opened = false;
-        Startup::Outcome outcome = Startup::Outcome::Failed;
-        {
-            Answers answers(user);
-            App app;
-            WinMain window;
-            outcome = Startup::start(
-                app,
-                [&] {
-                    opened = true;
-                    window.Event_Opening();
-                    window.show();
-                },
-                nullptr, &WinStartRestore::offer);
-        }
-        EXPECT_FALSE(opened);
-        EXPECT_EQ(outcome, Startup::Outcome::Restored);
-        EXPECT_TRUE(user.wayBack.contains(c.says)) << user.wayBack.toStdString();
-        EXPECT_EQ(TestFiles::read(dbPath()), TestFiles::read(QDir(docs()).filePath(good)));
-        EXPECT_FALSE(QFileInfo::exists(wal)) << "the log would be read into the backup put in place";
-        EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
-        const QStringList kept = backupsSince(before);
-        ASSERT_EQ(kept.size(), 1);
-        const QString copy = QDir(docs()).filePath(kept[0]);
-        EXPECT_TRUE(kept[0].endsWith(QStringLiteral("-before-restore-damaged.backup"))) << kept[0].toStdString();
-        const LiveFiles keptFiles = readLive(copy);
-        EXPECT_EQ(keptFiles.file, c.live.file);
-        EXPECT_EQ(keptFiles.hasWal, c.live.hasWal);
-        EXPECT_EQ(keptFiles.wal, c.live.wal);
-        EXPECT_EQ(keptFiles.hasJournal, c.live.hasJournal);
-        EXPECT_EQ(keptFiles.journal, c.live.journal);
-        // The damaged copies kept by the cases before, each newer than the good backup: the good one is what a user
-        // puts back, listed first; each kept copy is listed after it and says it is damaged.
-        ASSERT_EQ(user.listed.size(), before.size());
-        EXPECT_EQ(user.listed.first(), good);
-        for (qsizetype i = 1; i < user.listed.size(); ++i)
-            EXPECT_TRUE(user.shown[i].contains(QStringLiteral("damaged data"))) << user.shown[i].toStdString();
-        EXPECT_FALSE(user.shown.first().contains(QStringLiteral("damaged"))) << user.shown.first().toStdString();
     }
 }
 
@@ -837,7 +890,7 @@ TEST_F(StartRestoreTest, ADamagedLiveFileIsKeptWithItsLogsAsItWasAndTheFirstStar
 TEST_F(StartRestoreTest, DamageTheWindowsOpeningMeetsLeadsToTheWayBackWithTheWindowClosed)
 {
     const QString good = startAndBackUp(QDateTime(QDate(2024, 1, 5), QTime(13, 45, 10, 123)));
-    damageTradeTable(dbPath(), true);
+    damageTradeTable(dbPath(), kDemoKey, true);
     const QStringList before = backups();
 
     User user;

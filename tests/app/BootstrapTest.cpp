@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/AppConfig.h"
+#include "app/GridColumnDefaults.h"
 #include "app/Schema.h"
 #include "app/StagedFile.h"
 #include "backup/DatabaseBackup.h"
@@ -7,17 +8,21 @@
 #include "marketdata/MarketDataJobs.h"
 #include "support/FileModes.h"
 #include "support/ProgramHoldsFile.h"
+#include "support/SmallDisk.h"
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
+#include "support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <sqlcipher/sqlite3.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -27,6 +32,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -932,25 +941,181 @@ TEST_F(Bootstrap, ADocumentsFolderThatCannotBeWrittenIsToldSoWhereTheStartMustKe
     }
 }
 
-// A data folder that takes no file: the start ends naming the database file, the system's cause and what the user
-// can do, and leaves the file as it was.
-TEST_F(Bootstrap, ADataFolderThatCannotBeWrittenIsToldWithWhatToDo)
+// What keeps the start from writing the database file: a full disk under the start's steps that write (the symbol
+// index a file from before it gets, the grids' default columns), also after a crash; a data folder the user may not
+// write in; a disk mounted read-only, also with the file in the rollback journal mode and after a crash. Each is told
+// in its own words with what the user can do, naming the file, and the file keeps its data; once the disk has room
+// again the start opens it with every row. A disk of the test's own is mounted for the full and read-only ones: where
+// the system lets the test mount none, those rows are skipped.
+struct WriteFailure {
+    const char *name;
+    enum class Disk { Own, None } disk;
+    std::function<void(class StartWriteFailure &)> block;
+    const char *says; // %1: the database file
+    // The step that fails writes all it writes at once, or nothing: the file keeps its bytes. The grids' defaults are
+    // written a row at a time, and the next start writes those still missing.
+    bool whole = true;
+};
+
+void PrintTo(const WriteFailure &failure, std::ostream *os)
 {
-    start();
-    const QMap<QString, QByteArray> before = dataFiles();
-    const QByteArray data = QFile::encodeName(dataFolder());
-    ASSERT_EQ(::chmod(data.constData(), 0500), 0);
-    QString said;
-    {
-        const FileModesApply modes;
-        said = failedStart();
-    }
-    ASSERT_EQ(::chmod(data.constData(), 0700), 0);
-    EXPECT_EQ(said, QStringLiteral("The database file %1 cannot be written: Permission denied. Let your user write in "
-                                   "that folder and start Mervolin again.")
-                        .arg(dbPath()));
-    EXPECT_EQ(dataFiles(), before);
+    *os << failure.name;
 }
+
+class StartWriteFailure : public Bootstrap, public ::testing::WithParamInterface<WriteFailure>
+{
+public:
+    using Bootstrap::dataFolder;
+    using Bootstrap::dbPath;
+    static constexpr int kTrades = 20000;
+    static constexpr qint64 kDiskBytes = 64 * 1024 * 1024;
+    // Room for the log's index and one page or two of the log: a step that writes more meets a full disk.
+    static constexpr qint64 kLeftForTheLog = 36 * 1024;
+
+    // A book whose demo account holds kTrades trades.
+    void writeBook()
+    {
+        start();
+        Db db;
+        db.open(dbPath(), AppConfig::defaultDatabaseKey());
+        db.execScript(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                     "INSERT INTO %2 (tl_trade_symbol, tl_trade_shares, tl_trade_referenceNumber) "
+                                     "SELECT 'S' || (i % 300), 10, 'R' || i FROM n")
+                          .arg(kTrades)
+                          .arg(DbNames::tradeLog(kDemoKey)));
+    }
+    // As a file from before the symbol index holds it.
+    void dropSymbolIndex()
+    {
+        Db db;
+        db.open(dbPath(), AppConfig::defaultDatabaseKey());
+        db.execScript("DROP INDEX " + DbNames::quoted(kDemoKey + "_tl_symbol"));
+    }
+    // Two committed rows in a write-ahead log beside the file, as a crash leaves them.
+    void crash()
+    {
+        const QByteArray file = readAll(dbPath());
+        const QByteArray wal = leaveLog();
+        writeFile(dbPath(), file);
+        writeFile(dbPath() + "-wal", wal);
+    }
+    void fill(qint64 free) { ASSERT_TRUE(m_disk.fill(free)) << "the disk could not be filled"; }
+
+    QStringList symbolsLogged(const Db &db) const
+    {
+        QStringList symbols;
+        Stmt q = db.prepare("SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol "
+                            "GLOB 'LOG*' ORDER BY sd_symbol_symbol");
+        while (q.step())
+            symbols << q.text(0);
+        return symbols;
+    }
+
+    SmallDisk m_disk;
+    std::optional<FileModesApply> m_modes;
+};
+
+const WriteFailure kWriteFailures[] = {
+    {"TheSymbolIndexOnAFullDisk", WriteFailure::Disk::Own,
+     [](StartWriteFailure &t) {
+         t.dropSymbolIndex();
+         t.fill(StartWriteFailure::kLeftForTheLog);
+     },
+     "The database file %1 cannot be written: the disk is full. Make room on it and start Mervolin again."},
+    {"TheSymbolIndexOnAFullDiskAfterACrash", WriteFailure::Disk::Own,
+     [](StartWriteFailure &t) {
+         t.dropSymbolIndex();
+         t.crash();
+         // The copy checked first lies in the documents folder, on a disk with room.
+         t.fill(StartWriteFailure::kLeftForTheLog);
+     },
+     "The database file %1 cannot be written: the disk is full. Make room on it and start Mervolin again."},
+    {"TheGridsDefaultColumnsOnAFullDisk", WriteFailure::Disk::Own,
+     [](StartWriteFailure &t) {
+         {
+             Db db;
+             db.open(t.dbPath(), AppConfig::defaultDatabaseKey());
+             for (const QString &table : GridColumnDefaults::tables())
+                 db.exec("DELETE FROM " + DbNames::quoted(table));
+         }
+         t.fill(StartWriteFailure::kLeftForTheLog);
+     },
+     "The database file %1 cannot be written: the disk is full. Make room on it and start Mervolin again.", false},
+    {"ADataFolderTheUserMayNotWriteIn", WriteFailure::Disk::None,
+     [](StartWriteFailure &t) {
+         ASSERT_EQ(::chmod(QFile::encodeName(t.dataFolder()).constData(), 0500), 0);
+         t.m_modes.emplace();
+     },
+     "The database file %1 cannot be written: Permission denied. Let your user write in that folder and start "
+     "Mervolin again."},
+    {"ADiskMountedReadOnly", WriteFailure::Disk::Own,
+     [](StartWriteFailure &t) { ASSERT_TRUE(t.m_disk.remountReadOnly()); },
+     "The database file %1 cannot be written: the disk is mounted read-only. Mount it for writing and start Mervolin "
+     "again."},
+    {"ADiskMountedReadOnlyUnderAFileInTheRollbackJournalMode", WriteFailure::Disk::Own,
+     [](StartWriteFailure &t) {
+         {
+             Db db;
+             db.open(t.dbPath(), AppConfig::defaultDatabaseKey());
+             ASSERT_EQ(db.scalarText("PRAGMA journal_mode = DELETE"), "delete");
+         }
+         ASSERT_TRUE(t.m_disk.remountReadOnly());
+     },
+     "The database file %1 cannot be written: the disk is mounted read-only. Mount it for writing and start Mervolin "
+     "again."},
+    {"ADiskMountedReadOnlyAfterACrash", WriteFailure::Disk::Own,
+     [](StartWriteFailure &t) {
+         t.crash();
+         ASSERT_TRUE(t.m_disk.remountReadOnly());
+     },
+     "The database file %1 cannot be written: the disk is mounted read-only. Mount it for writing and start Mervolin "
+     "again."},
+};
+
+TEST_P(StartWriteFailure, IsToldInItsOwnWordsWithWhatToDoAndTheFileKeepsItsData)
+{
+    const WriteFailure &c = GetParam();
+    if (c.disk == WriteFailure::Disk::Own) {
+        if (const QString why = m_disk.mount(m_home.filePath(".local/share"), kDiskBytes); !why.isEmpty())
+            GTEST_SKIP() << "no disk of the test's own (" << why.toStdString() << "): a full or read-only disk is "
+                         << "not tried here";
+    }
+    writeBook();
+    c.block(*this);
+    if (HasFatalFailure())
+        return;
+    const bool crashed = QFileInfo::exists(dbPath() + "-wal");
+    const QMap<QString, QByteArray> before = dataFiles();
+
+    EXPECT_EQ(failedStart(), QString::fromUtf8(c.says).arg(dbPath()));
+    m_modes.reset();
+    ASSERT_EQ(::chmod(QFile::encodeName(dataFolder()).constData(), 0700) == 0, !m_disk.readOnly());
+    // A read-only disk keeps every file as it was; elsewhere the file keeps its bytes, but where a start after a
+    // crash read the log, which its close may fold in.
+    if (m_disk.readOnly()) {
+        EXPECT_EQ(dataFiles(), before);
+        return;
+    }
+    if (!crashed && c.whole) {
+        EXPECT_EQ(readAll(dbPath()), before.value("mervolin.db"));
+    }
+
+    // Room again, and the right to write: the start opens the file with every row.
+    m_disk.unfill();
+    auto app = start();
+    EXPECT_EQ(app->p_db.scalarNumber("SELECT count(*) FROM " + DbNames::tradeLog(kDemoKey)), kTrades);
+    EXPECT_EQ(app->p_db.scalarNumber("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?",
+                                     {kDemoKey + "_tl_symbol"}),
+              1);
+    EXPECT_EQ(symbolsLogged(app->p_db), crashed ? QStringList({"LOG1", "LOG2"}) : QStringList());
+    qint64 gridRows = 0;
+    for (const QString &table : GridColumnDefaults::tables())
+        gridRows += qint64(app->p_db.scalarNumber("SELECT count(*) FROM " + DbNames::quoted(table)));
+    EXPECT_EQ(gridRows, 124);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, StartWriteFailure, ::testing::ValuesIn(kWriteFailures),
+                         [](const ::testing::TestParamInfo<WriteFailure> &info) { return info.param.name; });
 
 // The record of the figures older versions kept beside the file goes by its name: a link of that name goes, and
 // what it points at stays.
@@ -1211,9 +1376,48 @@ TEST_F(Bootstrap, TheWindowsWriteCommitsWhileAnotherConnectionHoldsALongRead)
     EXPECT_EQ(byItsPath.scalarText(fontSize, name), QStringLiteral("17"));
 }
 
+namespace
+{
+
+// The state letter /proc gives the process: 'T' where a stop signal holds it.
+char processState(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return '?';
+    const QByteArray line = stat.readAll();
+    const qsizetype name = line.lastIndexOf(')');
+    return name >= 0 && name + 2 < line.size() ? line[name + 2] : '?';
+}
+
+// Waits, up to `ms`, for a file whose name ends with `ending` to be made in the folder `watched` watches (inotify).
+bool madeThere(int watched, const QByteArray &ending, int ms)
+{
+    alignas(inotify_event) char events[4096];
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms) {
+        pollfd ready = {watched, POLLIN, 0};
+        if (::poll(&ready, 1, int(ms - waited.elapsed())) <= 0)
+            return false;
+        const ssize_t read = ::read(watched, events, sizeof events);
+        for (ssize_t at = 0; at < read;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            if (event->len > 0 && QByteArray(event->name).endsWith(ending))
+                return true;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 // A start after a crash while another program commits to the file and closes it during the start's check of its copy
 // (its close folds the log in, or its first read plays the journal back, and the log goes): the start opens the file
-// as that program left it, with what the crash left committed and that program's row, and keeps no copy of it.
+// as that program left it, with what the crash left committed and that program's row, and keeps no copy of it. The
+// start runs as the program's own process, which the test stops once the copy and its log are made (and still there:
+// the check has not ended) while the other program commits and closes, then lets go on.
 TEST_F(Bootstrap, AnotherProgramsCommitAndCloseDuringTheCheckAfterACrashLeavesTheFileToOpen)
 {
     const struct {
@@ -1226,44 +1430,56 @@ TEST_F(Bootstrap, AnotherProgramsCommitAndCloseDuringTheCheckAfterACrashLeavesTh
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(m_home.path()).removeRecursively();
-        QDir().mkpath(m_home.path());
-        start();
-        const QByteArray file = readAll(dbPath());
-        const QString log = dbPath() + QLatin1String(c.log);
-        if (QLatin1String(c.log) == QLatin1String("-wal")) {
-            const QByteArray wal = leaveLog();
-            writeFile(dbPath(), file);
-            writeFile(log, wal);
-        } else {
-            const QByteArray journal = leaveJournal();
-            writeFile(log, journal);
+        // The start is stopped in time where its copy is still there; a start that ran past it is tried anew.
+        bool stoppedInTheCheck = false;
+        for (int attempt = 0; attempt < 5 && !stoppedInTheCheck; ++attempt) {
+            QDir(m_home.path()).removeRecursively();
+            QDir().mkpath(m_home.path());
+            start();
+            const QByteArray file = readAll(dbPath());
+            const QString log = dbPath() + QLatin1String(c.log);
+            if (QLatin1String(c.log) == QLatin1String("-wal")) {
+                const QByteArray wal = leaveLog();
+                writeFile(dbPath(), file);
+                writeFile(log, wal);
+            } else {
+                const QByteArray journal = leaveJournal();
+                writeFile(log, journal);
+            }
+            const int watched = ::inotify_init1(IN_CLOEXEC);
+            ASSERT_GE(watched, 0);
+            ASSERT_GE(
+                ::inotify_add_watch(watched, QFile::encodeName(documentsFolder()).constData(), IN_CREATE | IN_MOVED_TO),
+                0);
+            QProcess program;
+            program.start(QStringLiteral(MERVOLIN_START_PROGRAM),
+                          {"SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData WHERE sd_symbol_symbol NOT "
+                           "GLOB 'S[0-9]*' ORDER BY sd_symbol_symbol"});
+            ASSERT_TRUE(program.waitForStarted());
+            const pid_t pid = pid_t(program.processId());
+            // The log's copy is made last, beside the file's: the check on them comes next.
+            const bool copied = madeThere(watched, QByteArray(c.log), 30000);
+            ::close(watched);
+            ASSERT_TRUE(copied) << "the start made no copy of the log to check";
+            ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+            WAIT_EQ(processState(pid), 'T');
+            stoppedInTheCheck = !QDir(documentsFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty();
+            if (stoppedInTheCheck) {
+                ProgramHoldsFile::otherProgram(
+                    {"sql", dbPath(), AppConfig::defaultDatabaseKey(),
+                     "INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('OTHER')"});
+                EXPECT_FALSE(QFileInfo::exists(log)) << "the other program's close left its log";
+            }
+            ASSERT_EQ(::kill(pid, SIGCONT), 0);
+            ASSERT_TRUE(program.waitForFinished(30000));
+            if (!stoppedInTheCheck)
+                continue;
+            EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+            EXPECT_EQ(QString::fromUtf8(program.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts), c.rows);
+            EXPECT_TRUE(QDir(documentsFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+                << "nothing to keep of a file as a clean close leaves it";
         }
-        bool committed = false;
-        App::setCopyCheckedHook([&] {
-            ProgramHoldsFile::otherProgram(
-                {"sql", dbPath(), AppConfig::defaultDatabaseKey(),
-                 "INSERT INTO common_StockData_plus_ClientData (sd_symbol_symbol) VALUES ('OTHER')"});
-            committed = !QFileInfo::exists(log);
-        });
-        std::unique_ptr<App> app;
-        try {
-            app = start();
-        } catch (const FatalError &e) {
-            ADD_FAILURE() << e.what();
-        }
-        App::setCopyCheckedHook({});
-        EXPECT_TRUE(committed) << "the other program's close left its log";
-        if (!app)
-            continue;
-        QStringList symbols;
-        Stmt q = app->p_db.prepare("SELECT sd_symbol_symbol FROM common_StockData_plus_ClientData WHERE "
-                                   "sd_symbol_symbol NOT GLOB 'S[0-9]*' ORDER BY sd_symbol_symbol");
-        while (q.step())
-            symbols << q.text(0);
-        EXPECT_EQ(symbols, c.rows);
-        EXPECT_TRUE(QDir(documentsFolder()).entryList(QDir::Files | QDir::Hidden).isEmpty())
-            << "nothing to keep of a file as a clean close leaves it";
+        EXPECT_TRUE(stoppedInTheCheck) << "the start was never stopped before its check of the copy had ended";
     }
 }
 

@@ -1,0 +1,70 @@
+#include "admin/WinStartAtWork.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace
+{
+
+constexpr int kTextWidth = 480;
+
+QPointer<WinStartAtWork> &instance()
+{
+    static QPointer<WinStartAtWork> window;
+    return window;
+}
+
+} // namespace
+
+WinStartAtWork::WinStartAtWork() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
+{
+    setObjectName(QStringLiteral("win_StartAtWork"));
+    setWindowTitle(QStringLiteral("Mervolin"));
+    heading_Label = new QLabel(QStringLiteral("Mervolin is starting…"), this);
+    QFont heading = heading_Label->font();
+    heading.setBold(true);
+    heading.setPointSizeF(heading.pointSizeF() * 1.4);
+    heading_Label->setFont(heading);
+    words_Label = new QLabel(this);
+    words_Label->setTextFormat(Qt::PlainText);
+    words_Label->setWordWrap(true);
+    words_Label->setFixedWidth(kTextWidth);
+    auto *all = new QVBoxLayout(this);
+    all->setContentsMargins(24, 20, 24, 20);
+    all->setSpacing(12);
+    all->addWidget(heading_Label);
+    all->addWidget(words_Label);
+}
+
+void WinStartAtWork::tell(const QString &words)
+{
+    QPointer<WinStartAtWork> &window = instance();
+    if (words.isEmpty()) {
+        delete window.data();
+        return;
+    }
+    if (!window)
+        window = new WinStartAtWork;
+    window->words_Label->setText(words + QStringLiteral("…"));
+    if (!window->isVisible()) {
+        window->adjustSize();
+        window->show();
+    }
+    // The window system's own events alone, which map and paint the window: the program's timers and the user's
+    // input wait for the event loop, which has not started.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+}
+
+WinStartAtWork *WinStartAtWork::shown()
+{
+    return instance().data();
+}
+
+void WinStartAtWork::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+}
