@@ -29,6 +29,22 @@ protected:
         EXPECT_TRUE(w);
         return w;
     }
+    // The listed file `name` replaced by a link to a file outside the folder, "keep me", whose path is given.
+    QString linkedOutside(const QString &name, const QTemporaryDir &outside)
+    {
+        const QString target = outside.filePath(QStringLiteral("precious.db"));
+        TestFiles::write(target, "keep me");
+        QFile::remove(QDir(docs()).filePath(name));
+        QFile::link(target, QDir(docs()).filePath(name));
+        return target;
+    }
+    // Delete pressed on the selected rows and answered Delete, with the boxes of that press alone.
+    void deleteSelected(WinBackups *w)
+    {
+        boxes.clear();
+        DialogAnswerer answer(QStringLiteral("Delete"));
+        press(w->canBtn_DeleteBackups);
+    }
     // A backup of the database as it is now, as Backup My Data writes it.
     QString backupNow(const QDateTime &when)
     {
@@ -696,17 +712,10 @@ TEST_F(WinBackupsTest, DeleteRemovesTheSelectedFilesOfTheFolderOnly)
 
     // A listed file that became a link to a file outside is not followed: the outside file stays.
     QTemporaryDir outside;
-    const QString target = outside.filePath(QStringLiteral("precious.db"));
-    TestFiles::write(target, "keep me");
     clickRow(w->DataView_FileNames, 0);
     WAIT_TRUE(w->canBtn_DeleteBackups->isEnabled());
-    QFile::remove(QDir(docs()).filePath(c));
-    QFile::link(target, QDir(docs()).filePath(c));
-    boxes.clear();
-    {
-        DialogAnswerer answer(QStringLiteral("Delete"));
-        press(w->canBtn_DeleteBackups);
-    }
+    const QString target = linkedOutside(c, outside);
+    deleteSelected(w);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(TestFiles::read(target), QByteArray("keep me"));
     EXPECT_TRUE(QFileInfo(QDir(docs()).filePath(c)).isSymLink());
@@ -727,15 +736,8 @@ TEST_F(WinBackupsTest, DeleteGoesOnPastAFileItCannotRemoveAndNamesIt)
     WAIT_TRUE(w->DataView_FileNames->selectedRowCount() == 3 && w->canBtn_DeleteBackups->isEnabled());
     // The middle one became a link to a file outside, which is never followed.
     QTemporaryDir outside;
-    const QString target = outside.filePath(QStringLiteral("precious.db"));
-    TestFiles::write(target, "keep me");
-    QFile::remove(QDir(docs()).filePath(b));
-    QFile::link(target, QDir(docs()).filePath(b));
-    boxes.clear();
-    {
-        DialogAnswerer answer(QStringLiteral("Delete"));
-        press(w->canBtn_DeleteBackups);
-    }
+    const QString target = linkedOutside(b, outside);
+    deleteSelected(w);
     EXPECT_EQ(QDir(docs()).entryList(QDir::Files | QDir::System), QStringList{b});
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.first().startsWith(b + QStringLiteral(" is not a file of the folder")))
