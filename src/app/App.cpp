@@ -12,6 +12,7 @@
 #include "app/StartWork.h"
 #include "app/TextConv.h"
 #include "app/UserParameters.h"
+#include "app/WriteRefusal.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -29,7 +30,6 @@
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -90,20 +90,34 @@ bool createPrivateFile(const QString &path)
     return true;
 }
 
-// The system's error where a small file cannot be made and written in the folder, as the journal of a change or a
+// The system's error where a file of `bytes` cannot be made and written in the folder, as the journal of a change or a
 // log would be written there; 0 when it can.
-int folderWriteError(const QString &folder)
+int folderWriteError(const QString &folder, qint64 bytes = 4096)
 {
     const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".mervolin-write-check")));
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0)
         return errno ? errno : EACCES;
     const char page[4096] = {};
-    const bool written = ::write(fd, page, sizeof page) == ssize_t(sizeof page) && ::fsync(fd) == 0;
+    bool written = true;
+    for (qint64 left = bytes; written && left > 0; left -= qint64(sizeof page))
+        written = ::write(fd, page, sizeof page) == ssize_t(sizeof page);
+    written = written && ::fsync(fd) == 0;
     const int error = errno;
     ::close(fd);
     ::unlink(path.constData());
     return written ? 0 : (error ? error : ENOSPC);
+}
+
+// What SQLite makes beside a file in WAL mode as a connection opens it: the log's index (one region of 32 KiB) and the
+// start of the log. On a disk with less room it makes them in part, and the last connection's close, which would fold
+// the log in and remove both, cannot read them: they stay beside the file.
+constexpr qint64 kRoomForTheLogs = 64 * 1024;
+
+// Why the data folder cannot take the logs a connection to the database file makes beside it; 0 when it can.
+int logsRefusal(const QString &folder)
+{
+    return folderWriteError(folder, kRoomForTheLogs);
 }
 
 // Why nothing can be written beside the database, in the system's words; empty when it can.
@@ -111,37 +125,6 @@ QString folderWriteFailure(const QString &folder)
 {
     const int error = folderWriteError(folder);
     return error ? QString::fromLocal8Bit(std::strerror(error)) : QString();
-}
-
-// The folder lies on a disk mounted read-only.
-bool mountedReadOnly(const QString &folder)
-{
-    struct statvfs fs;
-    return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
-}
-
-// What keeps a folder from taking a file, in the user's words, and what the user can do about it: the one list the
-// start's words for a folder take theirs from. `error` is the system's error where a file written there failed
-// (folderWriteError), 0 where none did (then nothing: both empty).
-struct FolderFailure {
-    QString cause;  // within a sentence
-    QString remedy; // a sentence
-};
-FolderFailure folderFailure(const QString &folder, int error)
-{
-    if (error == 0)
-        return {};
-    // No right to write mends a disk mounted read-only, whatever the folder's own rights.
-    if (error == EROFS || mountedReadOnly(folder))
-        return {QStringLiteral("the disk is mounted read-only"),
-                QStringLiteral("Mount it for writing and start Mervolin again.")};
-    if (error == ENOSPC)
-        return {QStringLiteral("the disk is full"), QStringLiteral("Make room on it and start Mervolin again.")};
-    if (error == EDQUOT)
-        return {QStringLiteral("the disk is over the user's quota"),
-                QStringLiteral("Make room on it and start Mervolin again.")};
-    return {QString::fromLocal8Bit(std::strerror(error)),
-            QStringLiteral("Let your user write in that folder and start Mervolin again.")};
 }
 
 // What the user can do where a copy of the database file and its logs could not be made in the folder: room where it
@@ -153,11 +136,9 @@ QString remedy(const QString &folder, const QString &databaseFile)
     const QStorageInfo storage(folder);
     if (error == 0 && storage.isValid() && storage.bytesAvailable() < StartCopy::sizeWithLogs(databaseFile))
         error = ENOSPC;
-    // The words before named the folder.
-    if (error == ENOSPC || error == EDQUOT)
-        return QStringLiteral("Make room there and start Mervolin again.");
     if (error != 0)
-        return folderFailure(folder, error).remedy;
+        return WriteRefusal::of(error, folder).remedyToStartAgain();
+    // The words before named what is wanting.
     return QStringLiteral("Mend that and start Mervolin again.");
 }
 
@@ -218,17 +199,15 @@ void releaseInstanceLock(const QString &folder)
 // being "unable to open database file") where a small file written beside it shows it, or that SQLite's `failure`
 // shows (a full disk that still takes the small file), and what the user can do about it; otherwise in `failure`'s
 // plain words, which say what to do. Only the file is given: its folder is its own.
-FatalError cannotBeWritten(const QString &file, const DbError *failure = nullptr)
+FatalError cannotBeWritten(const QString &file, const DbError *failure = nullptr, int error = 0)
 {
     const QString folder = QFileInfo(file).absolutePath();
-    int error = folderWriteError(folder);
-    if (error == 0 && failure && failure->full())
-        error = failure->systemError() == EDQUOT ? EDQUOT : ENOSPC;
-    if (error == 0 && failure && failure->readOnlyDisk())
-        error = EROFS;
-    if (const FolderFailure why = folderFailure(folder, error); !why.cause.isEmpty())
-        return FatalError(
-            QStringLiteral("The database file %1 cannot be written: %2. %3").arg(file, why.cause, why.remedy));
+    if (error == 0)
+        error = folderWriteError(folder);
+    if (error == 0 && failure)
+        error = failure->diskRefusal();
+    if (const WriteRefusal why = WriteRefusal::of(error, folder); !why.isEmpty())
+        return FatalError(QStringLiteral("The database file %1 cannot be written: %2").arg(file, why.toStartAgain()));
     return FatalError(QStringLiteral("The database file %1 cannot be written: %2.")
                           .arg(file, failure ? failure->plainWords() : QStringLiteral("the system gives no reason")));
 }
@@ -520,6 +499,10 @@ void App::m_00_createOrUpdateAndIntantiateDatabase()
     // when it then refuses the file: whatever refuses it is found on a copy first.
     if (logBeside)
         checkOnACopyFirst(plain);
+    // A data folder that cannot take the logs ends the start before any connection opens the file, so that nothing
+    // is left beside it.
+    if (const int error = logsRefusal(p_applicationFolder); error != 0)
+        throw cannotBeWritten(p_db_file, nullptr, error);
     try {
         p_db.open(databaseOpenPath(), plain ? QString() : p_dbKey);
     } catch (const DbError &e) {
@@ -595,9 +578,9 @@ void App::checkOnACopyFirst(bool plain)
         completeCopy(copy, plain);
         return;
     }
-    // A data folder that takes no file (read-only, full) refuses the start's connection, which the copy in the
+    // A data folder that cannot take the logs (read-only, full) refuses the start's connection, which the copy in the
     // documents folder did not meet: the file is kept as found for the way back.
-    if (!folderWriteFailure(p_applicationFolder).isEmpty())
+    if (logsRefusal(p_applicationFolder) != 0)
         takeFileAsFound();
 }
 
@@ -626,9 +609,7 @@ void App::completeCopy(StagedFile &copy, bool plain)
             throw unopened(plain, e, copy.temporaryPath());
         // The copy's connection writes its own log and index beside it: a folder with no room for them, or that
         // cannot be written, is told as the copy's own writing tells it.
-        if (const int error =
-                e.full() ? (e.systemError() == EDQUOT ? EDQUOT : ENOSPC) : folderWriteError(p_documentsFolder);
-            error != 0)
+        if (const int error = e.full() ? e.diskRefusal() : folderWriteError(p_documentsFolder); error != 0)
             throw FatalError(QStringLiteral("The database file %1 has a log beside it, and it could not first be "
                                             "checked on a copy in %2: %3. Nothing was changed. %4")
                                  .arg(p_db_file, p_documentsFolder, StagedFile::failureIn(p_documentsFolder, error),

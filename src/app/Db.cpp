@@ -4,6 +4,7 @@
 #include "app/LiveFile.h"
 #include "app/SqlTokens.h"
 #include "app/StartWork.h"
+#include "app/WriteRefusal.h"
 
 #include <openssl/crypto.h>
 #include <sqlcipher/sqlite3.h>
@@ -578,6 +579,13 @@ bool DbError::readOnlyDisk() const
     return m_systemError == EROFS;
 }
 
+int DbError::diskRefusal() const
+{
+    if (full())
+        return m_systemError == EDQUOT ? EDQUOT : ENOSPC;
+    return readOnlyDisk() ? EROFS : 0;
+}
+
 bool DbError::writeRefused() const
 {
     return readOnlyDisk() || m_systemError == EACCES || m_systemError == EPERM || m_code == SQLITE_READONLY ||
@@ -639,13 +647,8 @@ QString DbError::plainWords() const
     if (!named.isEmpty())
         return named;
     // What the user can do, where something can be done, follows what happened.
-    if (full())
-        return m_systemError == EDQUOT
-                   ? QStringLiteral("the disk is over the user's quota; make room on it and try again")
-                   : QStringLiteral("the disk is full; make room on it and try again");
-    // No right to write mends a disk mounted read-only.
-    if (readOnlyDisk())
-        return QStringLiteral("the disk is mounted read-only; mount it for writing and try again");
+    if (const int refusal = diskRefusal(); refusal != 0)
+        return WriteRefusal::of(refusal).toTryAgain();
     if (writeRefused())
         return QStringLiteral("the file or its folder cannot be written; let your user write there and try again");
     switch (m_code) {

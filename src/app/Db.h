@@ -40,6 +40,9 @@ public:
     // refuses the write.
     bool writeRefused() const;
     bool readOnlyDisk() const;
+    // The system's error a full disk or quota, or a disk mounted read-only, stands for (ENOSPC, EDQUOT, EROFS), the
+    // cause WriteRefusal words; 0 for any other failure.
+    int diskRefusal() const;
     int systemError() const { return m_systemError; }
     // Where the file's damage failed a statement: the tables it reads (an index stands for its table), each in the
     // user's words (DbNames::inWords), the one that does not read among them; empty where that is not known.

@@ -1,6 +1,7 @@
 #include "app/StagedFile.h"
 
 #include "app/PrivateFolder.h"
+#include "app/WriteRefusal.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -138,14 +139,8 @@ QString StagedFile::failure(int error) const
 
 QString StagedFile::failureIn(const QString &folder, int error)
 {
-    if (error == ENOSPC)
-        return QStringLiteral("the folder %1 has no space left on the device").arg(folder);
-    if (error == EDQUOT)
-        return QStringLiteral("the folder %1 is over the user's disk quota").arg(folder);
-    if (error == EROFS)
-        return QStringLiteral("the folder %1 is on a disk mounted read-only").arg(folder);
     return QStringLiteral("the folder %1 cannot be written in: %2")
-        .arg(folder, QString::fromLocal8Bit(std::strerror(error ? error : EIO)));
+        .arg(folder, WriteRefusal::of(error ? error : EIO, folder).cause);
 }
 
 QString StagedFile::writeFailure() const

@@ -50,7 +50,7 @@ public:
     QString path() const { return m_published; }
     QString errorString() const { return m_error; }
     // Why a write through file() failed, called right after it: the cause in words and the folder (a full disk
-    // says "no space left on the device"), never the hidden temporary name.
+    // says "the disk is full", from the one list of WriteRefusal), never the hidden temporary name.
     QString writeFailure() const;
     // The same words for the system's error `error` met by another writer of the file.
     QString failure(int error) const;

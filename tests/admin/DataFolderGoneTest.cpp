@@ -279,8 +279,8 @@ TEST_F(DataFolderGone, AClientImportIsRefusedWhileADownloadRuns)
     EXPECT_EQ(docFiles(QStringLiteral("backup")).size(), 1);
 }
 
-// A full disk: each writer of a file says that the folder has no space left, naming the folder (never its hidden
-// temporary file), and leaves nothing behind.
+// A full disk: each writer of a file says that the disk is full, in the start's words, naming the folder (never its
+// hidden temporary file), and leaves nothing behind.
 TEST_F(DataFolderGone, AFullDiskIsNamedByItsCauseAndFolder)
 {
     addClient(QStringLiteral("ann@example.com"));
@@ -300,7 +300,7 @@ TEST_F(DataFolderGone, AFullDiskIsNamedByItsCauseAndFolder)
         SCOPED_TRACE(w.writer);
         const QString text = w.run();
         closeFileWindows();
-        EXPECT_TRUE(text.contains(QStringLiteral("the folder %1 has no space left on the device").arg(docs())))
+        EXPECT_TRUE(text.contains(QStringLiteral("the folder %1 cannot be written in: the disk is full").arg(docs())))
             << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral(".mervolin-staged")) || text.contains(QStringLiteral("Unknown")))
             << text.toStdString();

@@ -955,6 +955,8 @@ struct WriteFailure {
     // The step that fails writes all it writes at once, or nothing: the file keeps its bytes. The grids' defaults are
     // written a row at a time, and the next start writes those still missing.
     bool whole = true;
+    // Refused before any connection opens the file: every file of the data folder stays as it was.
+    bool asFound = false;
 };
 
 void PrintTo(const WriteFailure &failure, std::ostream *os)
@@ -969,8 +971,8 @@ public:
     using Bootstrap::dbPath;
     static constexpr int kTrades = 20000;
     static constexpr qint64 kDiskBytes = 64 * 1024 * 1024;
-    // Room for the log's index and one page or two of the log: a step that writes more meets a full disk.
-    static constexpr qint64 kLeftForTheLog = 36 * 1024;
+    // Room for the log's index and a few pages of the log: a step that writes more meets a full disk.
+    static constexpr qint64 kLeftForTheLog = 96 * 1024;
 
     // A book whose demo account holds kTrades trades.
     void writeBook()
@@ -1022,6 +1024,17 @@ const WriteFailure kWriteFailures[] = {
          t.fill(StartWriteFailure::kLeftForTheLog);
      },
      "The database file %1 cannot be written: the disk is full. Make room on it and start Mervolin again."},
+    // Too little room for the log and its index, which SQLite would make in part and leave beside the file.
+    {"ADiskWithNoRoomLeft", WriteFailure::Disk::Own, [](StartWriteFailure &t) { t.fill(0); },
+     "The database file %1 cannot be written: the disk is full. Make room on it and start Mervolin again.", true, true},
+    {"ADiskWithRoomForAPageOrTwo", WriteFailure::Disk::Own, [](StartWriteFailure &t) { t.fill(8 * 1024); },
+     "The database file %1 cannot be written: the disk is full. Make room on it and start Mervolin again.", true, true},
+    {"ADiskWithRoomForAPageOrTwoAfterACrash", WriteFailure::Disk::Own,
+     [](StartWriteFailure &t) {
+         t.crash();
+         t.fill(8 * 1024);
+     },
+     "The database file %1 cannot be written: the disk is full. Make room on it and start Mervolin again.", true, true},
     {"TheSymbolIndexOnAFullDiskAfterACrash", WriteFailure::Disk::Own,
      [](StartWriteFailure &t) {
          t.dropSymbolIndex();
@@ -1088,6 +1101,9 @@ TEST_P(StartWriteFailure, IsToldInItsOwnWordsWithWhatToDoAndTheFileKeepsItsData)
     const QMap<QString, QByteArray> before = dataFiles();
 
     EXPECT_EQ(failedStart(), QString::fromUtf8(c.says).arg(dbPath()));
+    // Nothing new stands beside the file: no log or log index the refused start made.
+    for (const QString &name : dataFiles().keys())
+        EXPECT_TRUE(before.contains(name)) << name.toStdString() << " was left beside the file";
     m_modes.reset();
     ASSERT_EQ(::chmod(QFile::encodeName(dataFolder()).constData(), 0700) == 0, !m_disk.readOnly());
     // A read-only disk keeps every file as it was; elsewhere the file keeps its bytes, but where a start after a
@@ -1096,7 +1112,9 @@ TEST_P(StartWriteFailure, IsToldInItsOwnWordsWithWhatToDoAndTheFileKeepsItsData)
         EXPECT_EQ(dataFiles(), before);
         return;
     }
-    if (!crashed && c.whole) {
+    if (c.asFound) {
+        EXPECT_EQ(dataFiles(), before);
+    } else if (!crashed && c.whole) {
         EXPECT_EQ(readAll(dbPath()), before.value("mervolin.db"));
     }
 
