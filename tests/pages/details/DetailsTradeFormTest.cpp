@@ -993,6 +993,31 @@ TEST_F(TradeForm, ACopyOfAClosedTradeOpensNoPositionAndStoresNoNaN)
 namespace
 {
 
+// Tells `seen` of each event of the type, to any object, as it comes: ahead of the object and its own filters.
+class EventSpy : public QObject
+{
+public:
+    EventSpy(QEvent::Type type, std::function<void(QObject *)> seen) : m_type(type), m_seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~EventSpy() override { qApp->removeEventFilter(this); }
+    EventSpy(const EventSpy &) = delete;
+    EventSpy &operator=(const EventSpy &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_seen(watched);
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void(QObject *)> m_seen;
+};
+
 // The program with KO followed and the intraday notice of a MetaStock import on screen, the Details page of KO
 // showing: a typed date refused while the notice is open waits for it.
 class TradeFormUnderANotice : public ::testing::Test
@@ -1271,11 +1296,22 @@ TEST_F(TradeFormUnderANotice, ARefusedSellDateHoldsTheFormUntilItsMessageIsClose
 }
 
 // The calendar opened on a refused date takes the focus from the field, which refuses it: the calendar goes with no
-// pick, the form holds, and the date's message comes once, after the notice.
+// pick, the form holds, and the date's message comes once, after the notice. The calendar is gone before the message
+// comes up: one that stayed (it stays above every window) would stand over the message and the held form for as long
+// as the window system let it keep the keys.
 TEST_F(TradeFormUnderANotice, ADateRefusedAsTheCalendarOpensTakesNoPickAndIsToldOnce)
 {
     DetailsTradeForm &t = *form;
     QLineEdit *buyDate = t.TAB_Details_Ledger_BuyDate_TextField;
+    QStringList seen; // what is on screen as the buy date loses the focus, and as the "Date Error" comes up
+    const EventSpy focusLost(QEvent::FocusOut, [&](QObject *o) {
+        if (o == buyDate)
+            seen << (calendarShown() ? "the calendar as the field loses the focus" : "no calendar as it loses it");
+    });
+    const EventSpy messageShown(QEvent::Show, [&](QObject *o) {
+        if (auto *m = qobject_cast<WinMessage *>(o); m && m->windowTitle() == QStringLiteral("Date Error"))
+            seen << (calendarShown() ? "the calendar as the message comes up" : "no calendar as it comes up");
+    });
     focus(t.TAB_Details_Ledger_Shares_TextField);
     QTest::keyClicks(t.TAB_Details_Ledger_Shares_TextField, "7");
     QTest::keyClick(t.TAB_Details_Ledger_Shares_TextField, Qt::Key_Tab);
@@ -1290,7 +1326,8 @@ TEST_F(TradeFormUnderANotice, ADateRefusedAsTheCalendarOpensTakesNoPickAndIsTold
     // The calendar takes the focus from the refused text, and the refusal closes it: no pick, one message.
     clickOk(notice);
     WAIT_TRUE(dateErrorShown());
-    EXPECT_TRUE(!WinCalendar::existing() || !WinCalendar::existing()->isVisible());
+    EXPECT_EQ(seen, (QStringList{"the calendar as the field loses the focus", "no calendar as it comes up"}));
+    EXPECT_FALSE(calendarShown());
     EXPECT_EQ(buyDate->text(), QStringLiteral("2026-13-45"));
     clickOk(WinMessage::current());
     WAIT_TRUE(!WinMessage::anyOpen());
