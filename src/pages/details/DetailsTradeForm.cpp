@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -157,6 +158,44 @@ private:
     QSet<const QObject *> m_held;
 };
 
+// Tells the form each time a field's focus is asked for: by a press on the field (a window that is not active gives
+// the focus only once it is active again), or as the focus lands when it lands as asked (Tab, a key, the form). A
+// focus that comes back with the window (as the window is active again after a message, the calendar or another
+// program) or after a menu was asked for earlier. It watches the application, whose filters come ahead of every
+// control's own, so the form knows before the field's own handlers run.
+class FocusAsked : public QObject
+{
+public:
+    FocusAsked(const QWidget *field, std::function<void()> asked, QObject *parent)
+        : QObject(parent), m_field(field), m_asked(std::move(asked))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FocusAsked() override { qApp->removeEventFilter(this); }
+    FocusAsked(const FocusAsked &) = delete;
+    FocusAsked &operator=(const FocusAsked &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_field)
+            return false;
+        if (event->type() == QEvent::MouseButtonPress)
+            m_asked();
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                reason != Qt::MenuBarFocusReason)
+                m_asked();
+        }
+        return false;
+    }
+
+private:
+    const QWidget *m_field;
+    std::function<void()> m_asked;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- set-up, reset and shared steps
@@ -235,6 +274,8 @@ DetailsTradeForm::DetailsTradeForm(Form &form, PageHost &host, QObject *page) : 
         b->setFollowsFocus(b == TAB_Details_Ledger_CanBtn_TradeClear);
     }
     TAB_Details_Ledger_SellDate_Button_Clear->setFollowsMouse(false);
+    new FocusAsked(
+        TAB_Details_Ledger_SellDate_TextField, [this] { m_sellDateFocusAskedFor = m_tradeShown; }, this);
 
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_Shares_TextField, TextChanged);
     FORM_ON(form, DetailsTradeForm, TAB_Details_Ledger_Shares_TextField, KeyDown);
@@ -269,6 +310,7 @@ void DetailsTradeForm::resetTradeForm()
     App *a = application();
     if (!a)
         return;
+    ++m_tradeShown;
     const QString today = TextConv::todaySql();
     if (!symbolChosen()) {
         TAB_Details_Ledger_BuyDate_TextField->setText(today);
@@ -549,6 +591,10 @@ void DetailsTradeForm::TAB_Details_Ledger_SellDate_TextField_FocusReceived()
 {
     if (!application())
         return;
+    // A focus asked for while the form showed another trade fills in nothing: a press on a row of a window that is not
+    // active loads its trade before the window, active again, gives the focus back to the field that had it.
+    if (m_sellDateFocusAskedFor != m_tradeShown)
+        return;
     if (TAB_Details_Ledger_SellDate_TextField->text().trimmed().isEmpty())
         TAB_Details_Ledger_SellDate_TextField->setText(TextConv::todaySql());
 }
@@ -744,6 +790,7 @@ bool DetailsTradeForm::loadTrade(const QString &ref)
     if (!trade)
         return false;
 
+    ++m_tradeShown;
     // Shares first: its change opens the form, and the buy price's change then enables Add (a copy).
     QLineEdit *shares = TAB_Details_Ledger_Shares_TextField;
     QLineEdit *sellDate = TAB_Details_Ledger_SellDate_TextField;

@@ -110,4 +110,8 @@ private:
     // Typed dates refused whose message the user has not closed yet: the form takes no input meanwhile.
     int m_dateRefusalsOpen = 0;
     QObject *m_inputHold = nullptr;
+    // Counts the trades the form has shown (each load and each reset is another), and the one the sell date's focus
+    // was last asked for under: the focus fills in today only for that one.
+    int m_tradeShown = 0;
+    int m_sellDateFocusAskedFor = -1;
 };

@@ -993,6 +993,31 @@ TEST_F(TradeForm, ACopyOfAClosedTradeOpensNoPositionAndStoresNoNaN)
 namespace
 {
 
+// Tells `seen` of each event of the type, to any object, as it comes: ahead of the object and its own filters.
+class EventSpy : public QObject
+{
+public:
+    EventSpy(QEvent::Type type, std::function<void(QObject *)> seen) : m_type(type), m_seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~EventSpy() override { qApp->removeEventFilter(this); }
+    EventSpy(const EventSpy &) = delete;
+    EventSpy &operator=(const EventSpy &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_seen(watched);
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void(QObject *)> m_seen;
+};
+
 // The program with KO followed and the intraday notice of a MetaStock import on screen, the Details page of KO
 // showing: a typed date refused while the notice is open waits for it.
 class TradeFormUnderANotice : public ::testing::Test
@@ -1006,17 +1031,23 @@ protected:
         settle(*w);
         key = f.app.p_clientKey;
         f.openTrade(key, QStringLiteral("KO_1"), QStringLiteral("KO"), QStringLiteral("10"), QStringLiteral("50"));
+        moreTrades();
         f.app.p_currentSelectionSymbol = QStringLiteral("KO");
         f.app.p_currentSelectionCompany = QStringLiteral("Coca-Cola");
         QTest::mouseClick(w->MenuButton_Canvas_Details, Qt::LeftButton, {}, QPoint(20, 16));
         ASSERT_EQ(w->winMain_PagePanel->currentIndex(), DetailsPage::PageIndex);
         form = w->detailsPage->tradeForm;
         loadTrades();
-        notice = intradayNotice(f.messages, *w, files.path());
-        ASSERT_TRUE(notice);
+        if (withNotice()) {
+            notice = intradayNotice(f.messages, *w, files.path());
+            ASSERT_TRUE(notice);
+        }
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
+    // The client's KO trades besides the open KO_1, and whether the notice is on screen when the test begins.
+    virtual void moreTrades() {}
+    virtual bool withNotice() const { return true; }
 
     void loadTrades()
     {
@@ -1026,16 +1057,19 @@ protected:
         WAIT_TRUE(!loader->isRunning());
     }
 
-    void pressTrade(const QString &ref)
+    void pressTrade(const QString &ref) { QTest::mouseClick(tradesView(), Qt::LeftButton, {}, rowOf(ref)); }
+    QWidget *tradesView() const { return w->detailsPage->tradesGrid->TAB_Details_Ledger_DataView->view()->viewport(); }
+    // The middle of the trade's row in the trades grid.
+    QPoint rowOf(const QString &ref) const
     {
         DataGrid *grid = w->detailsPage->tradesGrid->TAB_Details_Ledger_DataView;
         for (int r = 0; r < grid->rowCount(); ++r)
             if (grid->cellByCaption(r, QStringLiteral("Reference Number")) == ref) {
                 QTableView *v = grid->view();
-                QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(r, 0)).center());
-                return;
+                return v->visualRect(v->model()->index(r, 0)).center();
             }
         ADD_FAILURE() << "no trade " << ref.toStdString();
+        return {};
     }
 
     // The open trade KO_1 loaded, and `typed` typed into its sell date, reached with Tab from the buy price.
@@ -1262,11 +1296,22 @@ TEST_F(TradeFormUnderANotice, ARefusedSellDateHoldsTheFormUntilItsMessageIsClose
 }
 
 // The calendar opened on a refused date takes the focus from the field, which refuses it: the calendar goes with no
-// pick, the form holds, and the date's message comes once, after the notice.
+// pick, the form holds, and the date's message comes once, after the notice. The calendar is gone before the message
+// comes up: one that stayed (it stays above every window) would stand over the message and the held form for as long
+// as the window system let it keep the keys.
 TEST_F(TradeFormUnderANotice, ADateRefusedAsTheCalendarOpensTakesNoPickAndIsToldOnce)
 {
     DetailsTradeForm &t = *form;
     QLineEdit *buyDate = t.TAB_Details_Ledger_BuyDate_TextField;
+    QStringList seen; // what is on screen as the buy date loses the focus, and as the "Date Error" comes up
+    const EventSpy focusLost(QEvent::FocusOut, [&](QObject *o) {
+        if (o == buyDate)
+            seen << (calendarShown() ? "the calendar as the field loses the focus" : "no calendar as it loses it");
+    });
+    const EventSpy messageShown(QEvent::Show, [&](QObject *o) {
+        if (auto *m = qobject_cast<WinMessage *>(o); m && m->windowTitle() == QStringLiteral("Date Error"))
+            seen << (calendarShown() ? "the calendar as the message comes up" : "no calendar as it comes up");
+    });
     focus(t.TAB_Details_Ledger_Shares_TextField);
     QTest::keyClicks(t.TAB_Details_Ledger_Shares_TextField, "7");
     QTest::keyClick(t.TAB_Details_Ledger_Shares_TextField, Qt::Key_Tab);
@@ -1281,7 +1326,8 @@ TEST_F(TradeFormUnderANotice, ADateRefusedAsTheCalendarOpensTakesNoPickAndIsTold
     // The calendar takes the focus from the refused text, and the refusal closes it: no pick, one message.
     clickOk(notice);
     WAIT_TRUE(dateErrorShown());
-    EXPECT_TRUE(!WinCalendar::existing() || !WinCalendar::existing()->isVisible());
+    EXPECT_EQ(seen, (QStringList{"the calendar as the field loses the focus", "no calendar as it comes up"}));
+    EXPECT_FALSE(calendarShown());
     EXPECT_EQ(buyDate->text(), QStringLiteral("2026-13-45"));
     clickOk(WinMessage::current());
     WAIT_TRUE(!WinMessage::anyOpen());
@@ -1345,4 +1391,211 @@ TEST_F(TradeFormUnderANotice, TradePressesOverUnsavedInfoEditsAskOnceToSaveOrCan
     clickOk(WinMessage::current());
     WAIT_TRUE(!WinMessage::anyOpen());
     EXPECT_EQ(shownTimes(QStringLiteral("Save or cancel changes first.")), 2);
+}
+
+namespace
+{
+
+// The Details page of KO with three trades of the client and no notice on screen: the open KO_1 (10 at 50 bought
+// 2024-01-02, no note), the open KO_2 and the closed KO_3.
+class TradeFormOfThreeTrades : public TradeFormUnderANotice
+{
+protected:
+    void moreTrades() override
+    {
+        f.db().exec(QStringLiteral("INSERT INTO %1 (tl_trade_referenceNumber, tl_trade_symbol, tl_trade_shares, "
+                                   "tl_trade_buyToOpenDate, tl_trade_buyToOpenPrice, tl_trade_sellToCloseDate, "
+                                   "tl_trade_sellToClosePrice, tl_trade_note, tl_trade_amountInvested_initialCost) "
+                                   "VALUES ('KO_2', 'KO', '20', '2024-02-03', '55', '', '', 'second', '1100'), "
+                                   "('KO_3', 'KO', '5', '2023-03-04', '40', '2023-09-10', '45', 'sold', '200')")
+                        .arg(DbNames::tradeLog(key)));
+    }
+    bool withNotice() const override { return false; }
+    // The calendar hides when it loses the keys, and stays for its next use.
+    void TearDown() override { delete WinCalendar::existing(); }
+
+    // A click as the user's: the window under the mouse takes the press, and the window system then makes that window
+    // the active one when it was not (a message, the notice or the calendar had the keys).
+    void userClick(QWidget *target, const QPoint &at)
+    {
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        QWidget *window = target->window();
+        if (QApplication::activeWindow() != window) {
+            window->activateWindow();
+            WAIT_TRUE(QApplication::activeWindow() == window);
+        }
+    }
+
+    // Shares, buy date, buy price, sell date, sell price and note, the numbers as numbers.
+    static QStringList asRead(QStringList values)
+    {
+        for (const int number : {0, 2, 4})
+            if (!values[number].isEmpty())
+                values[number] = QString::number(values[number].toDouble());
+        return values;
+    }
+    // What the form's six fields show.
+    QStringList shown() const
+    {
+        const DetailsTradeForm &t = *form;
+        return asRead({t.TAB_Details_Ledger_Shares_TextField->text(), t.TAB_Details_Ledger_BuyDate_TextField->text(),
+                       t.TAB_Details_Ledger_BuyPrice_TextField->text(), t.TAB_Details_Ledger_SellDate_TextField->text(),
+                       t.TAB_Details_Ledger_SellPrice_TextField->text(),
+                       t.TAB_Details_Ledger_tl_trade_Note_TextField->text()});
+    }
+    // What the trade log holds of a trade in the same six.
+    QStringList storedTrade(const QString &ref) const
+    {
+        Stmt s =
+            f.db().prepare(QStringLiteral("SELECT tl_trade_shares, tl_trade_buyToOpenDate, tl_trade_buyToOpenPrice, "
+                                          "tl_trade_sellToCloseDate, tl_trade_sellToClosePrice, tl_trade_note "
+                                          "FROM %1 WHERE tl_trade_referenceNumber = ?")
+                               .arg(DbNames::tradeLog(key)));
+        s.bind(1, ref);
+        if (!s.step())
+            return {};
+        QStringList out;
+        for (int c = 0; c < 6; ++c)
+            out << s.text(c);
+        return asRead(out);
+    }
+    QStringList everyTrade() const
+    {
+        QStringList out;
+        for (const char *ref : {"KO_1", "KO_2", "KO_3"})
+            out << QString::fromLatin1(ref) + ": " + storedTrade(QString::fromLatin1(ref)).join(QLatin1Char('|'));
+        return out;
+    }
+
+    // The pressed trade shows as stored, its sell price open only with a sell date; Update, pressed then, writes it
+    // back as it was and says nothing.
+    void expectShownAsStoredAndKeptByUpdate(const QString &pressed, const QStringList &start)
+    {
+        DetailsTradeForm &t = *form;
+        EXPECT_EQ(shown(), storedTrade(pressed));
+        EXPECT_EQ(t.TAB_Details_Ledger_SellPrice_TextField->isEnabled(), !storedTrade(pressed).value(3).isEmpty());
+        EXPECT_EQ(t.p_TAB_Details_Ledger_LoadedReferenceNumber, pressed);
+        const qsizetype told = f.notices.size();
+        userClick(t.TAB_Details_Ledger_CanBtn_TradeUpdate, QPoint(10, 10));
+        ASSERT_TRUE(f.messages.waitAnswered());
+        for (qsizetype i = told; i < f.notices.size(); ++i)
+            ADD_FAILURE() << "Update said: " << f.notices[i].text.toStdString();
+        EXPECT_TRUE(t.TAB_Details_Ledger_Shares_TextField->text().isEmpty()) << "Update stored nothing";
+        EXPECT_EQ(everyTrade(), start);
+    }
+};
+
+// A typed date refused in the open trade KO_1, then a press on a row: the date field left with Tab holding 2026-13-99,
+// whether the intraday notice is open as the refusal comes, and the trade whose row is pressed once the "Date Error"
+// has been closed.
+struct RefusedThenPressed {
+    const char *name;
+    bool sellDate; // else the buy date
+    bool underANotice;
+    const char *pressed;
+};
+
+void PrintTo(const RefusedThenPressed &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RowPressAfterARefusal : public TradeFormOfThreeTrades, public ::testing::WithParamInterface<RefusedThenPressed>
+{
+protected:
+    bool withNotice() const override { return GetParam().underANotice; }
+};
+
+} // namespace
+
+// The refused field is given the focus back once its message is closed, in a window that is then not active (the
+// message had it): the field takes it as the window is active again, which a press on a row brings only after the row
+// has been taken. The row's trade shows as stored all the same, and Update, pressed next, writes it back as it was and
+// says nothing.
+TEST_P(RowPressAfterARefusal, ShowsThePressedTradeAsStoredAndUpdateKeepsIt)
+{
+    const RefusedThenPressed &c = GetParam();
+    DetailsTradeForm &t = *form;
+    const QString pressed = QString::fromLatin1(c.pressed);
+    const QStringList start = everyTrade();
+    QLineEdit *field = c.sellDate ? t.TAB_Details_Ledger_SellDate_TextField : t.TAB_Details_Ledger_BuyDate_TextField;
+    QLineEdit *before = c.sellDate ? t.TAB_Details_Ledger_BuyPrice_TextField : t.TAB_Details_Ledger_Shares_TextField;
+
+    // KO_1 pressed, the field reached with Tab from the one before it and the date typed over what Tab selected.
+    userClick(tradesView(), rowOf(QStringLiteral("KO_1")));
+    ASSERT_EQ(shown(), storedTrade(QStringLiteral("KO_1")));
+    userClick(before, QPoint(5, 5));
+    ASSERT_TRUE(before->hasFocus());
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(field->hasFocus());
+    QTest::keyClicks(field, "20261399");
+    ASSERT_EQ(field->text(), QStringLiteral("2026-13-99"));
+    QTest::keyClick(field, Qt::Key_Tab);
+
+    // The "Date Error" (after the notice, when one is open) read and closed with its OK.
+    f.messages.leaveWindowsOpen(false);
+    ASSERT_TRUE(f.messages.waitAnswered());
+    EXPECT_EQ(shownTimes(QStringLiteral("This is an incorrect date 2026-13-99")), 1);
+    EXPECT_EQ(field->text(), TextConv::todaySql());
+
+    // The press on the row, which the window takes before it is active again.
+    ASSERT_NE(QApplication::activeWindow(), w);
+    userClick(tradesView(), rowOf(pressed));
+    expectShownAsStoredAndKeptByUpdate(pressed, start);
+}
+
+namespace
+{
+
+const RefusedThenPressed kRefusedThenPressed[] = {
+    {"SellDateThenAnotherOpenTrade", true, false, "KO_2"},
+    {"SellDateThenAClosedTrade", true, false, "KO_3"},
+    {"SellDateThenTheSameTrade", true, false, "KO_1"},
+    {"SellDateUnderANoticeThenAnotherOpenTrade", true, true, "KO_2"},
+    {"SellDateUnderANoticeThenAClosedTrade", true, true, "KO_3"},
+    {"SellDateUnderANoticeThenTheSameTrade", true, true, "KO_1"},
+    {"BuyDateThenAnotherOpenTrade", false, false, "KO_2"},
+    {"BuyDateThenAClosedTrade", false, false, "KO_3"},
+    {"BuyDateThenTheSameTrade", false, false, "KO_1"},
+    {"BuyDateUnderANoticeThenAnotherOpenTrade", false, true, "KO_2"},
+    {"BuyDateUnderANoticeThenAClosedTrade", false, true, "KO_3"},
+    {"BuyDateUnderANoticeThenTheSameTrade", false, true, "KO_1"},
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RowPressAfterARefusal, ::testing::ValuesIn(kRefusedThenPressed),
+                         [](const ::testing::TestParamInfo<RefusedThenPressed> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// The calendar a press on the empty sell date opened has the keys: a press on another open trade's row is taken before
+// the window is active again and gives the sell date field its focus back. That trade shows as stored.
+TEST_F(TradeFormOfThreeTrades, ARowPressedWhileTheCalendarHasTheKeysShowsItsTradeAsStored)
+{
+    const QStringList start = everyTrade();
+    QLineEdit *sellDate = form->TAB_Details_Ledger_SellDate_TextField;
+    userClick(tradesView(), rowOf(QStringLiteral("KO_1")));
+    QTest::mouseClick(sellDate, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_EQ(sellDate->text(), TextConv::todaySql()) << "a press on the empty field fills in today";
+    WAIT_TRUE(WinCalendar::existing() && QApplication::activeWindow() == WinCalendar::existing());
+
+    userClick(tradesView(), rowOf(QStringLiteral("KO_2")));
+    EXPECT_EQ(w->focusWidget(), sellDate);
+    expectShownAsStoredAndKeptByUpdate(QStringLiteral("KO_2"), start);
+}
+
+// A press on the empty sell date while the calendar of the buy date has the keys: the window takes it before it is
+// active again, and the focus it gives the field then is the press's, on the trade it shows: today is filled in.
+TEST_F(TradeFormOfThreeTrades, APressOnTheEmptySellDateOfAWindowNotActiveFillsInToday)
+{
+    userClick(tradesView(), rowOf(QStringLiteral("KO_1")));
+    QTest::mouseClick(form->TAB_Details_Ledger_BuyDate_TextField, Qt::LeftButton, {}, QPoint(5, 5));
+    WAIT_TRUE(WinCalendar::existing() && QApplication::activeWindow() == WinCalendar::existing());
+    ASSERT_TRUE(form->TAB_Details_Ledger_SellDate_TextField->text().isEmpty());
+
+    userClick(form->TAB_Details_Ledger_SellDate_TextField, QPoint(5, 5));
+    EXPECT_TRUE(form->TAB_Details_Ledger_SellDate_TextField->hasFocus());
+    EXPECT_EQ(form->TAB_Details_Ledger_SellDate_TextField->text(), TextConv::todaySql());
+    EXPECT_TRUE(form->TAB_Details_Ledger_SellPrice_TextField->isEnabled());
 }
