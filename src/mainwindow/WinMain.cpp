@@ -320,9 +320,22 @@ void WinMain::closeEvent(QCloseEvent *event)
     // Closing the main window ends the program: running jobs are asked to stop and waited for, and the settings
     // still waiting for their one-second save are written first.
     m_marketDataJobs->stopAll();
-    flushPendingSaves();
+    beginEnd();
     event->accept();
     endProgram();
+}
+
+void WinMain::beginEnd()
+{
+    if (std::exchange(m_ending, true))
+        return;
+    // The saves still counting down are the user's last word: they are written while the window still acts.
+    flushPendingSaves();
+    // Then the host is closed and nothing of this window runs: what the closes of the other windows set off here (the
+    // client selector's refresh and its switch, a page load, a recalculation, a control's handler) computes and stores
+    // nothing on the way out.
+    m_opened = false;
+    HandlerGuard::endWindow(this);
 }
 
 void WinMain::endProgram()
@@ -344,20 +357,25 @@ void WinMain::endWithoutAsking(WinMain *window)
         window->closeWithoutAsking();
         return;
     }
+    // An end under way (a second signal) goes on to its own last step.
+    if (window && window->m_ending)
+        return;
     HandlerGuard::endProgram();
     leaveEventLoop()();
 }
 
 void WinMain::closeWithoutAsking()
 {
+    beginEnd();
     // A window running an event loop of its own (the note editor, the manual entry window, a file picker) returns
     // from it once this turn has ended; a closed file window shows the one that opened it: the next turn closes
     // what is then on screen. The messages stay to the end, nothing following them.
     constexpr int kTurns = 50;
+    // A window is one with a close box: a tool window too (the calendar), no list, menu or tip.
     QList<QWidget *> others;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != this && w->isVisible() && !WinMessage::isMessageWindow(w) &&
-            (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+            (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog || w->windowType() == Qt::Tool))
             others << w;
     for (QWidget *w : std::as_const(others))
         w->close();

@@ -56,7 +56,7 @@ public:
     // The backdrop as drawn: the kept picture scaled to the window's size at the last resize.
     QPixmap backdrop() const { return m_backdrop; }
 
-    // PageHost. Open from the opening until the program's end.
+    // PageHost. Open from the opening until the program's end begins (beginEnd).
     bool isOpen() const override { return m_opened; }
     // Shows a page and loads it, also when it is the page showing (page 1 reloads the Details page).
     // Everything that shows a page goes through here.
@@ -83,11 +83,12 @@ public:
     // left (leaveEventLoop).
     void endProgram() override;
     // The program's end with nobody there (a signal): nothing more shows and nothing that follows a message runs
-    // (WinMessage::endWithoutUser); in the open window, every other window of the program closes as its close box
-    // closes it (a window running an event loop of its own first returns from it, so that what opened it ends as
-    // after that close), then this one, as the user's close does: nothing asked, the pending saves written, the jobs
-    // stopped, the end. Before the window has opened (the start's "Major Error" and its way back, which wait in
-    // loops of their own) nothing that follows a message runs and every event loop is left, the file as it was.
+    // (WinMessage::endWithoutUser); in the open window, the pending saves are written and this window acts no more
+    // (beginEnd), every other window of the program closes as its close box closes it (a window running an event
+    // loop of its own first returns from it, so that what opened it ends as after that close), then this one, as the
+    // user's close does: nothing asked, the jobs stopped, the end. A second signal meanwhile changes nothing. Before
+    // the window has opened (the start's "Major Error" and its way back, which wait in loops of their own) nothing that
+    // follows a message runs and every event loop is left, the file as it was.
     static void endWithoutAsking(WinMain *window);
     // The last step of the program's end. A test's process goes on past it: a test counts it instead, and nothing
     // else of the end can be left out.
@@ -207,6 +208,11 @@ private:
     void loadPage(int index);
     QList<Page *> pages() const;
     void flushPendingSaves();
+    // The first step of the program's end, however it ends (the window's close, a signal): the saves still waiting
+    // are written, then the host is closed and nothing of this window runs any more (HandlerGuard::endWindow), so
+    // that the end stores only what the user left pending.
+    void beginEnd();
+    bool m_ending = false;
     // The open window's part of endWithoutAsking, a turn of the event loop at a time.
     void closeWithoutAsking();
     int m_closeTurns = 0;

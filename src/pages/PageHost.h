@@ -24,7 +24,7 @@ struct Pages {
 class PageHost
 {
 public:
-    // True once the main window has opened: the database is open and the handlers act.
+    // True once the main window has opened, until the program's end begins: the database is open and the handlers act.
     virtual bool isOpen() const = 0;
 
     // Shows a page and loads it, also when it is the page showing (page 1 reloads the Details page).

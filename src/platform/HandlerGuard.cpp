@@ -20,6 +20,26 @@ HandlerGuard::Report &installed()
 
 bool ended = false;
 
+// The windows whose end has begun; a window gone leaves its place empty.
+QList<QPointer<QWidget>> &endedWindows()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+bool refused(const QWidget *window)
+{
+    if (ended)
+        return true;
+    if (!window)
+        return false;
+    const QWidget *top = window->window();
+    for (const QPointer<QWidget> &w : std::as_const(endedWindows()))
+        if (w == top)
+            return true;
+    return false;
+}
+
 void report(QWidget *window, const std::exception &failure)
 {
     qWarning("A handler failed: %s", failure.what());
@@ -78,16 +98,24 @@ void HandlerGuard::endProgram()
     ended = true;
 }
 
+void HandlerGuard::endWindow(QWidget *window)
+{
+    QList<QPointer<QWidget>> &windows = endedWindows();
+    windows.removeAll(QPointer<QWidget>());
+    if (window && !windows.contains(window))
+        windows << window;
+}
+
 bool HandlerGuard::run(QWidget *window, const std::function<void()> &work)
 {
-    if (ended)
+    if (refused(window))
         return false;
     return attempt(work, [window](const std::exception &e) { report(window, e); });
 }
 
 bool HandlerGuard::runLater(QWidget *window, const std::function<void()> &work)
 {
-    if (ended)
+    if (refused(window))
         return false;
     return attempt(work, [window](const std::exception &) {
         // Called inside the catch: the failure itself is kept, so the report still sees what kind it was.

@@ -34,6 +34,10 @@ public:
     // still holds, its data closed or replaced. The next guard installed (the next start's window) runs again, and
     // shows messages again after an end without a user (WinMessage::endWithoutUser).
     static void endProgram();
+    // The end of a window has begun (the main window's, as the program's end begins): from here on nothing runs
+    // through the guard for it or its controls, while the closes of the other windows still run. What those closes
+    // set off in it (a refresh, a load, a control's handler) computes and stores nothing.
+    static void endWindow(QWidget *window);
 
 private:
     Report m_previous;

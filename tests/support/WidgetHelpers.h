@@ -45,13 +45,14 @@ inline bool chooseFromList(QComboBox *box, const QString &text)
 
 #include <functional>
 
-// Acts in a modal window once its showing has begun (the caller is then blocked in it): `Window::existing()`
-// gives the open instance, and `act` runs once, as soon as it is visible.
-template <typename Window> void whenShown(const std::function<void(Window *)> &act)
+// Acts in a modal window once its showing has begun (the caller is then blocked in it): `find` gives the open
+// instance, and `act` runs once, as soon as it is visible.
+template <typename Window>
+void whenFound(const std::function<Window *()> &find, const std::function<void(Window *)> &act)
 {
     auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        Window *w = Window::existing();
+    QObject::connect(poll, &QTimer::timeout, [poll, find, act] {
+        Window *w = find();
         if (!w || !w->isVisible())
             return;
         poll->stop();
@@ -59,4 +60,10 @@ template <typename Window> void whenShown(const std::function<void(Window *)> &a
         act(w);
     });
     poll->start(5);
+}
+
+// The same for a window whose `Window::existing()` gives the open instance.
+template <typename Window> void whenShown(const std::function<void(Window *)> &act)
+{
+    whenFound<Window>([] { return Window::existing(); }, act);
 }
