@@ -1061,7 +1061,8 @@ TEST_F(WinMessageTest, ALongTextIsCutToWhatFitsTheScreenWithTheCountOfTheRest)
     QStringList lines;
     for (int i = 1; i <= 400; ++i)
         lines << QStringLiteral("Page %1: unable to get the page. error code=26").arg(i);
-    const QString longWord = QString(3000, QLatin1Char('x'));
+    // Longer than any screen shows, even a window as wide as the screen.
+    const QString longWord = QString(20000, QLatin1Char('x'));
     const struct {
         const char *what;
         QString text;
