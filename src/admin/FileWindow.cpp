@@ -3,9 +3,11 @@
 #include "admin/FileListGrid.h"
 #include "app/App.h"
 #include "app/Db.h"
+#include "app/WinMessage.h"
 #include "clients/ClientJobThread.h"
 #include "pages/PageHost.h"
 #include "platform/ActionTimer.h"
+#include "platform/CanvasButton.h"
 #include "platform/ColumnMemory.h"
 #include "platform/DataGrid.h"
 #include "platform/GridEditCommands.h"
@@ -14,6 +16,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSlider>
+
+#include <stdexcept>
 
 FileWindow::FileWindow(PageHost &host, const QString &objectName, const QString &title, QSize size, QSize minimum)
     : AdminWindow(host, objectName, title, size, true, minimum)
@@ -29,11 +33,13 @@ void FileWindow::hideWhileOpen(QWidget *opener, FileWindow *window)
     connect(window, &FileWindow::closed, opener, &QWidget::show, Qt::UniqueConnection);
 }
 
-void FileWindow::setUpFileWindow(const Zoom &zoom, FileListGrid *list, const QList<ClientJobThread *> &jobs)
+void FileWindow::setUpFileWindow(const Zoom &zoom, FileListGrid *list, const QList<ClientJobThread *> &jobs,
+                                 const QList<CanvasButton *> &writers)
 {
     m_zoom = zoom;
     m_fileList = list;
     m_jobs = jobs;
+    m_writeButtons = writers;
     m_zoom.slider->setSingleStep(1);
     m_zoom.slider->setPageStep(20);
     m_zoom.slider->setTracking(true);
@@ -50,8 +56,44 @@ void FileWindow::watchJob(ClientJobThread *thread, const std::function<void(cons
     });
 }
 
+void FileWindow::writeInTurn(CanvasButton *button, const QStringList &choice, const QString &what,
+                             const std::function<void(const Turn &)> &write)
+{
+    // A write press the window did not declare would escape the tests that press every writer.
+    if (!m_writeButtons.contains(button))
+        throw std::logic_error("a press that writes a file on a button not declared as a writer");
+    // The main window tells: it outlives this one.
+    PageHost *host = &m_host;
+    const QPointer<QWidget> main = host->widget();
+    WinMessage::pressInTurn(
+        this, QStringList{button->objectName()} + choice, [write] { write(Turn()); },
+        [host, main, what] {
+            if (main)
+                host->showMessageBox(
+                    QStringLiteral("%1 was given up as its window was no longer open when its turn came: nothing "
+                                   "was written.")
+                        .arg(what));
+        });
+}
+
+void FileWindow::askToWrite(
+    const QString &text, const QString &action, const QString &alternate, const QStringList &names,
+    const std::function<void(MessageDialog::Choice, const QStringList &, const Turn &)> &answered,
+    const QString &allGone)
+{
+    askAboutFiles(
+        text, action, alternate, names,
+        [answered](MessageDialog::Choice choice, const QStringList &standing) { answered(choice, standing, Turn()); },
+        allGone);
+}
+
+DatabaseBackup::Result FileWindow::silentBackup(const Turn &)
+{
+    return DatabaseBackup::m_silentBackup(app());
+}
+
 void FileWindow::startJob(
-    ClientJobThread *thread, const JobItems &items, const StepGate::Step &step,
+    const Turn &, ClientJobThread *thread, const JobItems &items, const StepGate::Step &step,
     const std::function<void(const Db &, const ClientJobs::Report &, const ClientJobs::Stop &)> &job)
 {
     m_jobItems.insert(thread, items);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/AdminWindow.h"
+#include "backup/DatabaseBackup.h"
 #include "clients/ClientJobs.h"
 
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <QString>
 
 class ActionTimer;
+class CanvasButton;
 class ClientJobThread;
 class DataGrid;
 class Db;
@@ -30,6 +32,9 @@ public:
     // Asks the running jobs to stop, keeps the zoom and the column widths. Runs as the window closes.
     void Event_Closing();
 
+    // The buttons whose press writes a file (a backup, an export), as the window declared them.
+    const QList<CanvasButton *> &writeButtons() const { return m_writeButtons; }
+
 signals:
     // The window has closed; it is deleted soon after.
     void closed();
@@ -44,8 +49,33 @@ protected:
         QString parameter;                // the setting that keeps it
     };
     // Called once the controls exist. `list` is the window's file list, when it has one (its widths are
-    // kept); `jobs` are the threads that the closing asks to stop.
-    void setUpFileWindow(const Zoom &zoom, FileListGrid *list, const QList<ClientJobThread *> &jobs = {});
+    // kept); `jobs` are the threads that the closing asks to stop; `writers` the buttons whose press writes a file
+    // (writeInTurn takes no other).
+    void setUpFileWindow(const Zoom &zoom, FileListGrid *list, const QList<ClientJobThread *> &jobs = {},
+                         const QList<CanvasButton *> &writers = {});
+
+    // What the queue's turn hands a write of this window: a job's start (startJob) and a backup (silentBackup) take
+    // one, so that no press writes outside its turn. Only a press in its turn (writeInTurn) and a question's answer
+    // (askToWrite) give one.
+    class Turn
+    {
+        friend class FileWindow;
+        Turn() = default;
+    };
+    // A press on `button` (one of the window's writers) that writes a file: `write` runs in the press's turn, as a
+    // question is asked (WinMessage::pressInTurn), on what the press chose (`choice`, captured at the press), so the
+    // same press again while it waits writes once. Where the window has closed or is hidden by then, the user is told
+    // that nothing was written: `what` names it ("The backup", "The export of ann@example.com").
+    void writeInTurn(CanvasButton *button, const QStringList &choice, const QString &what,
+                     const std::function<void(const Turn &)> &write);
+    // A question about files whose answer writes (an import, with its backup first), as askAboutFiles asks it; the
+    // answer comes with its turn.
+    void
+    askToWrite(const QString &text, const QString &action, const QString &alternate, const QStringList &names,
+               const std::function<void(MessageDialog::Choice, const QStringList &standing, const Turn &)> &answered,
+               const QString &allGone);
+    // The backup of the data that Backup My Data and an import take, in a press's turn.
+    static DatabaseBackup::Result silentBackup(const Turn &);
 
     // What a job's run is told of if its window closes under it: the items of its list, named as its changes name
     // them (e-mails, file names), and the words for what was done and what not.
@@ -60,7 +90,7 @@ protected:
     void watchJob(ClientJobThread *thread, const std::function<void(const ClientJobReport &)> &handle);
     // Starts a client job on `thread` with its own connection to the program's database, opened at the gate for
     // `step` (fileStep()).
-    void startJob(ClientJobThread *thread, const JobItems &items, const StepGate::Step &step,
+    void startJob(const Turn &, ClientJobThread *thread, const JobItems &items, const StepGate::Step &step,
                   const std::function<void(const Db &, const ClientJobs::Report &, const ClientJobs::Stop &)> &job);
     // A job's changes, at its end or at the window's close (an import that replaced the current client's book
     // says so here).
@@ -87,6 +117,7 @@ private:
     Zoom m_zoom;
     FileListGrid *m_fileList = nullptr;
     QList<ClientJobThread *> m_jobs;
+    QList<CanvasButton *> m_writeButtons;
     QHash<ClientJobThread *, JobItems> m_jobItems;
     QSet<ClientJobThread *> m_endHeard; // jobs whose end (Done or Error) this window has shown
     bool m_ready = false;

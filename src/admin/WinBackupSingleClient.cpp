@@ -93,7 +93,7 @@ WinBackupSingleClient::WinBackupSingleClient(PageHost &host)
     DataView_Clients->setRowHeight(22);
     setUpFileWindow({fontSize_Slider, DataView_Clients, Timer_DataView_Clients_UpdateFontSize,
                      Param::win_backupSingleClient_DataView_FontSize},
-                    nullptr, {Thread_m_0_EncryptAndWriteToFile});
+                    nullptr, {Thread_m_0_EncryptAndWriteToFile}, {canBtn_ExportSingleClient});
     AdminButtons::apply(canBtn_ExportSingleClient, QStringLiteral("Backup a Client"),
                         AdminButtons::fileWindow(10, 10, 14));
 
@@ -182,8 +182,22 @@ void WinBackupSingleClient::closeOnceRead(const QString &text)
 
 bool WinBackupSingleClient::canBtn_ExportSingleClient_MouseDown(int, int)
 {
-    if (Thread_m_0_EncryptAndWriteToFile->isRunning())
+    // The client of this press, exported in its turn: pressed again while it waits, it writes once.
+    const QString email = DataView_Clients->cell(DataView_Clients->selectedRow(), 1).trimmed();
+    if (email.isEmpty())
         return false;
+    writeInTurn(canBtn_ExportSingleClient, {email}, QStringLiteral("The export of %1").arg(email),
+                [this, email](const Turn &turn) { exportClient(turn, email); });
+    return false;
+}
+
+void WinBackupSingleClient::exportClient(const Turn &turn, const QString &email)
+{
+    if (Thread_m_0_EncryptAndWriteToFile->isRunning()) {
+        m_host.showMessageBox(
+            QStringLiteral("The export of %1 was not made: another export of this window is under way.").arg(email));
+        return;
+    }
     canBtn_ExportSingleClient->setEnabled(false);
     canBtn_ExportSingleClient->repaint();
     ProgressBar1->show();
@@ -191,18 +205,15 @@ bool WinBackupSingleClient::canBtn_ExportSingleClient_MouseDown(int, int)
     LabelStatusData->show();
     LabelStatusData->setText(QStringLiteral("0"));
 
-    const QString email = DataView_Clients->cell(DataView_Clients->selectedRow(), 1).trimmed();
-    if (email.isEmpty())
-        return false;
     if (email.compare(App::demoAccountEmail(), Qt::CaseInsensitive) == 0) {
         closeOnceRead(QStringLiteral("The demo account cannot be backed up."));
-        return false;
+        return;
     }
     // The job reads the client on its own connection and writes the file: the window answers meanwhile, and
     // its closing stops the job without leaving a file.
     const QString stamp = ClientFileName::stamp(QDateTime::currentDateTime());
     const QString folder = app().p_documentsFolder;
-    startJob(Thread_m_0_EncryptAndWriteToFile,
+    startJob(turn, Thread_m_0_EncryptAndWriteToFile,
              {QStringLiteral("The export stopped as its window closed."),
               QStringLiteral("Written before it stopped"),
               QStringLiteral("not written"),
@@ -212,7 +223,6 @@ bool WinBackupSingleClient::canBtn_ExportSingleClient_MouseDown(int, int)
                  ClientJobs::exportOne(db, email, folder, stamp, report, stop);
              });
     emit fileWritten();
-    return false;
 }
 
 void WinBackupSingleClient::Thread_m_0_EncryptAndWriteToFile_UserInterfaceUpdate(const ClientJobReport &report)

@@ -59,4 +59,6 @@ private:
     static QList<FormControl> controls();
     // The box with `text`, then this window's close once the user has closed it.
     void closeOnceRead(const QString &text);
+    // The export of the client a press chose, in the press's turn.
+    void exportClient(const Turn &turn, const QString &email);
 };

@@ -97,7 +97,7 @@ WinBackups::WinBackups(PageHost &host)
     m_list = new FileListGrid(DataView_FileNames, app().p_db, QStringLiteral("user_dvColumns_winBackups"), this);
     setUpFileWindow({win_BackupFiles_FontSize_Slider, DataView_FileNames, Timer_BackupFiles_UpdateFontSize,
                      Param::win_BackupFiles_DataView_FontSize},
-                    m_list);
+                    m_list, {}, {canBtn_BackupMyData});
 
     using AdminButtons::fileWindow;
     AdminButtons::apply(canBtn_RestoreMyData, QStringLiteral("Restore My Data"), fileWindow(5, 5, 5.5));
@@ -193,12 +193,15 @@ bool WinBackups::refusedWhileJobsRun(const QString &what)
 
 bool WinBackups::canBtn_BackupMyData_MouseDown(int, int)
 {
-    if (refusedWhileJobsRun(QStringLiteral("A backup")))
-        return false;
-    const DatabaseBackup::Result backup = DatabaseBackup::m_silentBackup(app());
-    if (!backup.ok())
-        m_host.showMessageBox(QStringLiteral("The backup failed: %1").arg(backup.error));
-    guarded([this] { m_dataView_refresh(); });
+    // In its turn, as a question would be: pressed again while it waits, it backs up once.
+    writeInTurn(canBtn_BackupMyData, {}, QStringLiteral("The backup"), [this](const Turn &turn) {
+        if (refusedWhileJobsRun(QStringLiteral("A backup")))
+            return;
+        const DatabaseBackup::Result backup = silentBackup(turn);
+        if (!backup.ok())
+            m_host.showMessageBox(QStringLiteral("The backup failed: %1").arg(backup.error));
+        guarded([this] { m_dataView_refresh(); });
+    });
     return false;
 }
 

@@ -134,7 +134,8 @@ WinClientFiles::WinClientFiles(PageHost &host)
     m_list = new FileListGrid(DataView_FileNames, app().p_db, QStringLiteral("user_dvColumns_winClients"), this);
     setUpFileWindow({win_ClientFiles_FontSize_Slider, DataView_FileNames, Timer_ClientFiles_UpdateFontSize,
                      Param::win_ClientFiles_DataView_FontSize},
-                    m_list, {Thread_m_0_BuildASCIIEncryptAndWriteToFile, Thread_ImportSelectedClients});
+                    m_list, {Thread_m_0_BuildASCIIEncryptAndWriteToFile, Thread_ImportSelectedClients},
+                    {canBtn_ExportAllClients});
 
     using AdminButtons::fileWindow;
     AdminButtons::apply(canBtn_ImportSelected, QStringLiteral("Import Selected"), fileWindow(13, 11, 22));
@@ -235,11 +236,13 @@ bool WinClientFiles::canBtn_ImportSelected_MouseDown(int, int)
         return false;
     const QStringList names = m_list->selectedFileNames();
     handOver(names);
-    askAboutFiles(
+    askToWrite(
         QStringLiteral("Select desired action.\nNote: A backup will be done prior to importing."),
         QStringLiteral("Import missing client records - doesn't touch and doesn't merge existing records."),
         QStringLiteral("Delete then import each client."), names,
-        [this](MessageDialog::Choice choice, const QStringList &standing) { importChosen(choice, standing); },
+        [this](MessageDialog::Choice choice, const QStringList &standing, const Turn &turn) {
+            importChosen(turn, choice, standing);
+        },
         kNoneLeftToImport);
     return false;
 }
@@ -261,7 +264,7 @@ void WinClientFiles::handOver(const QStringList &names)
     ProgressBar_ClientPtr->repaint();
 }
 
-void WinClientFiles::importChosen(MessageDialog::Choice choice, const QStringList &chosen)
+void WinClientFiles::importChosen(const Turn &turn, MessageDialog::Choice choice, const QStringList &chosen)
 {
     if (choice == MessageDialog::Choice::Cancel)
         return;
@@ -277,7 +280,7 @@ void WinClientFiles::importChosen(MessageDialog::Choice choice, const QStringLis
     // The mode goes with this job only.
     const ClientImport::Mode mode =
         choice == MessageDialog::Choice::Alternate ? ClientImport::Mode::DeleteThenImport : ClientImport::Mode::Merge;
-    const DatabaseBackup::Result backup = DatabaseBackup::m_silentBackup(app());
+    const DatabaseBackup::Result backup = silentBackup(turn);
     if (!backup.ok()) {
         m_host.showMessageBox(
             QStringLiteral("Nothing was imported: the backup taken before an import failed.\n%1").arg(backup.error));
@@ -287,7 +290,7 @@ void WinClientFiles::importChosen(MessageDialog::Choice choice, const QStringLis
     const QStringList names = p_selectedClientsAsArray;
     const QString folder = app().p_documentsFolder;
     canBtn_DeleteSelectedExports->setEnabled(false);
-    startJob(Thread_ImportSelectedClients,
+    startJob(turn, Thread_ImportSelectedClients,
              {QStringLiteral("The import stopped as its window closed."), QStringLiteral("Imported before it stopped"),
               QStringLiteral("not imported"), names},
              fileStep(QStringLiteral("An import"), true),
@@ -311,14 +314,17 @@ bool WinClientFiles::canBtn_DeleteSelectedExports_MouseDown(int, int)
 bool WinClientFiles::canBtn_ExportAllClients_MouseDown(int, int)
 {
     // In its turn, as a question would be: pressed again while it waits, it exports once.
-    WinMessage::pressInTurn(this, {QStringLiteral("Export All Clients")}, [this] { exportAllClients(); });
+    writeInTurn(canBtn_ExportAllClients, {}, QStringLiteral("The export of all clients"),
+                [this](const Turn &turn) { exportAllClients(turn); });
     return false;
 }
 
-void WinClientFiles::exportAllClients()
+void WinClientFiles::exportAllClients(const Turn &turn)
 {
-    if (Thread_m_0_BuildASCIIEncryptAndWriteToFile->isRunning())
+    if (Thread_m_0_BuildASCIIEncryptAndWriteToFile->isRunning()) {
+        m_host.showMessageBox(QStringLiteral("An export of all clients is under way: nothing more was written."));
         return;
+    }
     // Said, not kept silent: an import runs alone.
     if (const QString refused = StepGate::refusal(fileStep(QStringLiteral("An export"))); !refused.isEmpty()) {
         m_host.showMessageBox(refused + QStringLiteral("\nNothing was exported."));
@@ -337,7 +343,7 @@ void WinClientFiles::exportAllClients()
             emails << email.trimmed();
     const QString folder = app().p_documentsFolder;
     const QDateTime started = QDateTime::currentDateTime();
-    startJob(Thread_m_0_BuildASCIIEncryptAndWriteToFile,
+    startJob(turn, Thread_m_0_BuildASCIIEncryptAndWriteToFile,
              {QStringLiteral("The export stopped as its window closed."), QStringLiteral("Written before it stopped"),
               QStringLiteral("not written"), emails},
              fileStep(QStringLiteral("An export")),

@@ -51,7 +51,7 @@ public:
     bool canBtn_DeleteSelectedExports_MouseDown(int x, int y);
     bool canBtn_ExportAllClients_MouseDown(int x, int y);
     // The export of every client, in its press's turn.
-    void exportAllClients();
+    void exportAllClients(const Turn &turn);
     bool canBtn_Clear_MouseDown(int x, int y);
     bool canBtn_ExportSingleClient_MouseDown(int x, int y);
     void Timer_updateButtons_Action();
@@ -108,7 +108,7 @@ private:
     // The import's hand-over: the files chosen and the bar counting them.
     void handOver(const QStringList &names);
     // The user's answer to the import of the files `chosen` at its press.
-    void importChosen(MessageDialog::Choice choice, const QStringList &chosen);
+    void importChosen(const Turn &turn, MessageDialog::Choice choice, const QStringList &chosen);
 
     FileListGrid *m_list = nullptr;
 };

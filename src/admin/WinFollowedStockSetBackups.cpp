@@ -90,7 +90,7 @@ WinFollowedStockSetBackups::WinFollowedStockSetBackups(PageHost &host)
     m_list = new FileListGrid(DataView_FileNames, app().p_db, QStringLiteral("user_dvColumns_winFollowedStocks"), this);
     setUpFileWindow({fontSize_Slider, DataView_FileNames, Timer_DataView_UpdateFontSize,
                      Param::win_FollowedStocks_DataView_FontSize},
-                    m_list);
+                    m_list, {}, {canBtn_ExportFollowedStocks});
 
     using AdminButtons::fileWindow;
     AdminButtons::apply(canBtn_ExportFollowedStocks, QStringLiteral("Export Followed Stocks"), fileWindow(0, 9, 16));
@@ -178,14 +178,15 @@ void WinFollowedStockSetBackups::Timer_updateButtons_Action()
 bool WinFollowedStockSetBackups::canBtn_ExportFollowedStocks_MouseDown(int, int)
 {
     // In its turn, as a question would be: pressed again while it waits, it exports once.
-    WinMessage::pressInTurn(this, {QStringLiteral("Export")}, [this] {
-        m_export_FollowedStocks();
-        guarded([this] { m_dataView_refresh(); });
-    });
+    writeInTurn(canBtn_ExportFollowedStocks, {}, QStringLiteral("The export of the followed stocks"),
+                [this](const Turn &turn) {
+                    m_export_FollowedStocks(turn);
+                    guarded([this] { m_dataView_refresh(); });
+                });
     return false;
 }
 
-void WinFollowedStockSetBackups::m_export_FollowedStocks()
+void WinFollowedStockSetBackups::m_export_FollowedStocks(const Turn &)
 {
     if (const QString refused = StepGate::refusal(fileStep(QStringLiteral("An export"))); !refused.isEmpty()) {
         m_host.showMessageBox(refused + QStringLiteral("\nNothing was exported."));

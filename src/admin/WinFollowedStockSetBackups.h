@@ -47,7 +47,7 @@ public:
     void Timer_updateButtons_Action();
 
     // Export and import.
-    void m_export_FollowedStocks();
+    void m_export_FollowedStocks(const Turn &);
     void m_ImportStocks();
     // The import of one press's file, in its turn: its choices asked, then the file read.
     void importChosenFile(const QString &file);

@@ -9,8 +9,10 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QWindow>
 
@@ -36,9 +38,16 @@ constexpr int kCanvasSize = 85;
 constexpr double kIconScale = 2.7; // a 32-point system icon drawn at 2.7 times its size
 // Room left around a window for its frame and title bar.
 constexpr int kScreenMargin = 60;
-// The width a plain message box gives its text.
+// The width a plain message box gives its text at least.
 constexpr int kBoxTextWidth = 480;
+// What a plain message box needs beside its text: the icon, the margins and the spacing.
+constexpr int kBoxBeside = 200;
+// What a word's measured width may grow by as a line lays it out.
+constexpr int kWordSlack = 4;
 const QChar kSoftBreak(0x200B); // zero width space: a break point that shows nothing
+// Word joiner: no break here. The line layout would break a file name, a path or an e-mail after a hyphen or a
+// slash; a word breaks only where it is wider than its box, at the break points put in.
+const QChar kWordJoiner(0x2060);
 
 // One message, question or step in the queue of messages. A modal window opened inside another's event loop would
 // leave that one's loop under it, and two messages on screen at once would hide one another: one is open at a time.
@@ -62,6 +71,8 @@ struct Turn {
     std::function<void(QDialog *)> shown;
     // A question: whether what its answer acts on still stands as its turn comes.
     std::function<bool()> stands;
+    // A press: what runs in its place where its asker has closed by its turn.
+    std::function<void()> givenUp;
 };
 
 std::deque<Turn> &waiting()
@@ -200,8 +211,14 @@ void showNext()
         waiting().pop_front();
         if (ownTurns > 0)
             --ownTurns;
-        if (t.follows && askerClosed(t))
-            continue; // its window has closed: never shown, nothing follows
+        if (t.follows && askerClosed(t)) {
+            // Its window has closed: never shown, nothing follows; a press that would have written says it did not.
+            if (t.givenUp && !noUser) {
+                const Following following(nullptr);
+                runGuarded(nullptr, t.givenUp);
+            }
+            continue;
+        }
         takeTurn(std::move(t));
     }
 }
@@ -509,24 +526,56 @@ int textHeight(const QFontMetrics &metrics, int width, const QString &text)
     return metrics.boundingRect(QRect(0, 0, width, INT_MAX / 2), Qt::TextWordWrap, text).height();
 }
 
-// Break points inside every word wider than the box.
+// The width of the text's widest word (a file name, a path, an e-mail): a box that wide breaks no word.
+int widestWord(const QString &text, const QFontMetrics &metrics)
+{
+    int widest = 0;
+    for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    // Room for what the layout rounds.
+    return widest > 0 ? widest + kWordSlack : 0;
+}
+
+// The width a plain message box gives its text: wide enough for its widest word, within what the box can take
+// beside its icon on this screen (past that it would break every word anywhere).
+int boxTextWidth(const QString &text, const QFontMetrics &metrics, const QWidget *near)
+{
+    const int screenWidth = screenArea(near).width();
+    const int boxWidest = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    return std::clamp(widestWord(text, metrics), kBoxTextWidth, std::max(kBoxTextWidth, boxWidest - kBoxBeside));
+}
+
+// The piece of a word with every place the line layout could break it joined.
+QString unbroken(const QString &piece)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, piece);
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < piece.size(); at = finder.toNextBoundary()) {
+        out += piece.mid(from, at - from) + kWordJoiner;
+        from = at;
+    }
+    return out + piece.mid(from);
+}
+
+// Every word kept whole where it fits the box; break points inside every word wider than it.
 QString breakLongWords(const QString &text, const QFontMetrics &metrics, int width)
 {
     QString out;
     QString word;
     auto flush = [&] {
         if (metrics.horizontalAdvance(word) <= width) {
-            out += word;
+            out += unbroken(word);
         } else {
             QString piece;
             for (const QChar c : word) {
                 if (!piece.isEmpty() && metrics.horizontalAdvance(piece + c) > width) {
-                    out += piece + kSoftBreak;
+                    out += unbroken(piece) + kSoftBreak;
                     piece.clear();
                 }
                 piece += c;
             }
-            out += piece;
+            out += unbroken(piece);
         }
         word.clear();
     };
@@ -677,6 +726,10 @@ void WinMessage::showWithoutWaiting(QWidget *parent, const QString &title, const
 void WinMessage::fitTo(const QString &text)
 {
     const QFontMetrics metrics(message_Label->font());
+    // Wide enough for the widest word (a file name breaks at its end or before it), within the screen.
+    const int widest = std::max(width(), screenArea(this).width() - kScreenMargin);
+    if (const int wanted = std::min(widestWord(text, metrics) + kLabelLeft + kMargin, widest); wanted > width())
+        resize(wanted, height());
     const int labelWidth = width() - kLabelLeft - kMargin;
     const int chrome = kDesignHeight - 164 + kMargin; // what the window needs beside the label
     const int highest = std::max(kDesignHeight, screenArea(this).height() - kScreenMargin);
@@ -704,9 +757,10 @@ void WinMessage::showBox(QWidget *parent, const QString &text, const QString &ti
                                                : QMessageBox::NoIcon);
         const int highest = screenArea(owner).height() - kScreenMargin;
         // Half the screen for the text leaves room for the detail area when the user opens it.
-        const QString shown = fitText(text, box->font(), kBoxTextWidth, highest / 2);
+        const QString shown =
+            fitText(text, box->font(), boxTextWidth(text, QFontMetrics(box->font()), owner), highest / 2);
         box->setText(shown);
-        if (shown != text && QString(shown).remove(kSoftBreak) != text)
+        if (plainText(shown) != text)
             box->setDetailedText(text);
         return box;
     };
@@ -753,11 +807,12 @@ void WinMessage::ask(const Question &question, QObject *context, const std::func
     showInTurn(std::move(t));
 }
 
-void WinMessage::pressInTurn(QObject *context, const QStringList &about, const Then &act)
+void WinMessage::pressInTurn(QObject *context, const QStringList &about, const Then &act, const Then &givenUp)
 {
     Turn t = messageTurn(Turn::Kind::Press, context, false, act);
     t.follows = true;
     t.identity = about;
+    t.givenUp = givenUp;
     showInTurn(std::move(t));
 }
 
@@ -841,8 +896,7 @@ QString WinMessage::fitText(const QString &text, const QFont &font, int width, i
     const QString first = lines.first();
     auto cut = [&](qsizetype length) {
         QString out =
-            first.left(length) +
-            QStringLiteral("… (%1 more characters)").arg(first.size() - length - first.mid(length).count(kSoftBreak));
+            first.left(length) + QStringLiteral("… (%1 more characters)").arg(plainText(first.mid(length)).size());
         if (lines.size() > 1)
             out += QLatin1Char('\n') + note(lines.size() - 1);
         return out;
@@ -856,6 +910,11 @@ QString WinMessage::fitText(const QString &text, const QFont &font, int width, i
             high = mid - 1;
     }
     return cut(low);
+}
+
+QString WinMessage::plainText(const QString &shown)
+{
+    return QString(shown).remove(kSoftBreak).remove(kWordJoiner);
 }
 
 WinMessage::IconKind WinMessage::iconKindFor(const QString &iconType)
@@ -911,7 +970,7 @@ bool WinMessage::eventFilter(QObject *watched, QEvent *event)
     // A copy leaves out the break points put into long words.
     if (watched == message_Label && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy) && message_Label->hasSelectedText()) {
-        QApplication::clipboard()->setText(message_Label->selectedText().remove(kSoftBreak));
+        QApplication::clipboard()->setText(plainText(message_Label->selectedText()));
         return true;
     }
     return QDialog::eventFilter(watched, event);

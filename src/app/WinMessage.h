@@ -78,8 +78,9 @@ public:
     // have been shown and closed, in press order, and never once `context` has closed. The same press again while it
     // waits does nothing more. A modal window opened so holds the turns that waited behind it until it has closed;
     // what it, or anything else, asks meanwhile comes on top of it. `act` acts on what the press chose (captured at
-    // the press) and what still stands then.
-    static void pressInTurn(QObject *context, const QStringList &about, const Then &act);
+    // the press) and what still stands then. `givenUp`, when given, runs in `act`'s place where `context` has closed
+    // (or is hidden) by the turn: a press that writes tells that nothing was written. It must not reach `context`.
+    static void pressInTurn(QObject *context, const QStringList &about, const Then &act, const Then &givenUp = {});
     // A step of `context` that must not run under a message (a restore, whose notice says the program will close):
     // `step` runs at once when no message is open or waits, else from the event loop once those asked for before it
     // have been shown and closed. Asked again before it ran, the later step takes its place. Dropped once `context`
@@ -111,10 +112,14 @@ public:
     // The message window on screen, or null.
     static WinMessage *current();
 
-    // The text as a box `width` pixels wide shows it within `maxHeight`: a word wider than the box gets
-    // invisible break points (so it wraps instead of running off the edge), and lines that would reach
-    // below `maxHeight` give way to a last line counting them.
+    // The text as a box `width` pixels wide shows it within `maxHeight`: a word that fits the box is kept whole (a
+    // line breaks at a file name's end or before it, never after a hyphen or a slash inside it), a word wider than
+    // the box gets invisible break points (so it wraps instead of running off the edge), and lines that would reach
+    // below `maxHeight` give way to a last line counting them. The windows that show it are as wide as its widest
+    // word, within the screen.
     static QString fitText(const QString &text, const QFont &font, int width, int maxHeight);
+    // The text as the user reads it, without the invisible marks fitText puts in (a copy leaves them out).
+    static QString plainText(const QString &shown);
 
     // "Caution"/"Warn"/"Warning", "Stop"/"Halt", "Note"/"Information"/"Info", letter case ignored.
     static IconKind iconKindFor(const QString &iconType);

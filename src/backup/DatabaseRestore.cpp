@@ -5,6 +5,7 @@
 #include "app/Db.h"
 #include "app/SchemaCheck.h"
 #include "app/StagedFile.h"
+#include "backup/BackupFileList.h"
 #include "backup/DatabaseBackup.h"
 #include "platform/DirectoryListing.h"
 #include "platform/StepGate.h"
@@ -180,6 +181,12 @@ Ready prepare(const QString &key, const QString &databaseFile, const QString &do
     ready.m_alone = std::make_shared<StepGate::Alone>(step);
     if (const QString &refused = ready.m_alone->refusal(); !refused.isEmpty()) {
         error = refused + QStringLiteral("\nNothing was restored.");
+        return ready;
+    }
+    // Chosen from the list and deleted meanwhile (an earlier answer's): said as gone, not as a file of another kind.
+    if (!DirectoryListing::holds(documentsFolder, backupName)) {
+        error = QStringLiteral("Nothing was restored: the chosen backup is no longer in the folder: %1")
+                    .arg(BackupFileList::shownName(backupName));
         return ready;
     }
     const QString backup = DirectoryListing::regularFilePath(documentsFolder, backupName);

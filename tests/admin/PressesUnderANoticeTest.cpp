@@ -5,6 +5,7 @@
 #include "backup/DatabaseBackup.h"
 #include "backup/FollowedStockSet.h"
 #include "clients/ClientFileName.h"
+#include "clients/ClientJobThread.h"
 #include "clients/ClientJobs.h"
 #include "dialogs/WinCalendar.h"
 #include "marketdata/MarketDataJobs.h"
@@ -363,6 +364,27 @@ std::function<void(UnderANotice &)> deleteClientFiles(const QStringList &emails)
         f.pressOnRows(w, files, w->canBtn_DeleteSelectedExports);
     };
 }
+// Delete pressed on rows of a file window's list, by their places, the first of them clicked first.
+template <class Window> std::function<void(UnderANotice &)> deleteOnRows(const QList<int> &rows)
+{
+    return [rows](UnderANotice &f) {
+        Window *w = Window::existing();
+        QStringList files;
+        for (int r : rows)
+            files << w->DataView_FileNames->rowData(r).toString();
+        f.pressOnRows(w, files, w->canBtn_DeleteSelectedExports);
+    };
+}
+std::function<void(UnderANotice &)> deleteBackupsOnRows(const QList<int> &rows)
+{
+    return [rows](UnderANotice &f) {
+        WinBackups *w = WinBackups::existing();
+        QStringList files;
+        for (int r : rows)
+            files << w->DataView_FileNames->rowData(r).toString();
+        f.pressOnRows(w, files, w->canBtn_DeleteBackups);
+    };
+}
 void exportAllClients(UnderANotice &f)
 {
     f.press(WinClientFiles::existing()->canBtn_ExportAllClients);
@@ -489,6 +511,34 @@ const std::vector<PressPair> kPairs = {
      deleteAnswer,
      {},
      [](UnderANotice &f) { return f.docFiles(QStringLiteral("client")).isEmpty(); },
+     [](UnderANotice &f) { EXPECT_TRUE(f.boxes.isEmpty()) << f.boxes.join('\n').toStdString(); }},
+    // The file the first answer removed stands first in the second's selection, ahead of one still there.
+    {"BackupsDeleteOnTheFirstRowThenOnTheFirstTwo",
+     [](UnderANotice &f) { f.openBackupsWithTwoFiles(); },
+     deleteBackupsOnRows({0}),
+     deleteBackupsOnRows({0, 1}),
+     {kDeleteBackups, kDeleteBackups},
+     deleteAnswer,
+     {},
+     [](UnderANotice &f) { return f.docFiles(QStringLiteral("backup")).isEmpty(); },
+     [](UnderANotice &f) { EXPECT_TRUE(f.boxes.isEmpty()) << f.boxes.join('\n').toStdString(); }},
+    {"ClientFilesDeleteOnTheFirstRowThenOnTheFirstTwo",
+     [](UnderANotice &f) { f.openClientFilesWithTwoFiles(); },
+     deleteOnRows<WinClientFiles>({0}),
+     deleteOnRows<WinClientFiles>({0, 1}),
+     {kDeleteClientFiles, kDeleteClientFiles},
+     deleteAnswer,
+     {},
+     [](UnderANotice &f) { return f.docFiles(QStringLiteral("client")).isEmpty(); },
+     [](UnderANotice &f) { EXPECT_TRUE(f.boxes.isEmpty()) << f.boxes.join('\n').toStdString(); }},
+    {"FollowedStocksDeleteOnTheFirstRowThenOnTheFirstTwo",
+     [](UnderANotice &f) { f.openFollowedStocksWithTwoFiles(); },
+     deleteOnRows<WinFollowedStockSetBackups>({0}),
+     deleteOnRows<WinFollowedStockSetBackups>({0, 1}),
+     {kDeleteSets, kDeleteSets},
+     deleteAnswer,
+     {},
+     [](UnderANotice &f) { return f.docFiles(QStringLiteral("followedStocks")).isEmpty(); },
      [](UnderANotice &f) { EXPECT_TRUE(f.boxes.isEmpty()) << f.boxes.join('\n').toStdString(); }},
     // An import of a file that an earlier answer deleted asks nothing and takes no backup: it says so.
     {"ClientFilesDeleteThenImportOnTheSameRow",
@@ -617,6 +667,194 @@ const std::vector<PressPair> kPairs = {
 
 INSTANTIATE_TEST_SUITE_P(Windows, PressesUnderANotice, ::testing::ValuesIn(kPairs),
                          [](const ::testing::TestParamInfo<PressPair> &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- every press that writes a file
+
+namespace
+{
+
+// A press of a file window that writes a file, and what the user is to meet.
+struct FileWrite {
+    const char *name;
+    // Brings the window up with the press's choice made (its row clicked) and gives it.
+    std::function<FileWindow *(UnderANotice &)> open;
+    const char *button; // the writer's object name
+    QString extension;  // of the files it writes
+    int files;          // that one press writes
+    QStringList words;  // what it then says
+    QString what;       // what the user is told was not made where its window closed before its turn
+};
+
+std::ostream &operator<<(std::ostream &out, const FileWrite &w)
+{
+    return out << w.name;
+}
+
+// The one-client export window on the row of its only client, its button ready.
+FileWindow *oneClientOnItsRow(UnderANotice &f)
+{
+    // Ann may be a client already (a row before made her one).
+    if (f.db().scalarText(QStringLiteral("SELECT COUNT(*) FROM user_Clients WHERE email = ?"), {kAnn}) == "0") {
+        const QString key = f.addClient(kAnn);
+        f.openTrade(key, QStringLiteral("A_1"), QStringLiteral("KO"), QStringLiteral("10"), QStringLiteral("100"));
+    }
+    f.press(f.openAdmin()->Client_CanBtn_ClientFiles);
+    f.press(WinClientFiles::existing()->canBtn_ExportSingleClient);
+    WinBackupSingleClient *w = WinBackupSingleClient::existing();
+    f.clickRow(w->DataView_Clients, 0);
+    EXPECT_TRUE(TestWait::until([w] {
+        return w->canBtn_ExportSingleClient->isEnabled() && !w->Timer_updateButton->isRunning();
+    })) << "the button ready";
+    return w;
+}
+
+const std::vector<FileWrite> kFileWrites = {
+    {"BackupMyData",
+     [](UnderANotice &f) -> FileWindow * {
+         f.press(f.openAdmin()->Client_CanBtn_Backups);
+         return WinBackups::existing();
+     },
+     "canBtn_BackupMyData",
+     QStringLiteral("backup"),
+     1,
+     // The list shows the backup: nothing is said.
+     {},
+     QStringLiteral("The backup")},
+    {"ExportAllClients",
+     [](UnderANotice &f) -> FileWindow * {
+         f.addClient(kAnn);
+         f.addClient(kBob);
+         f.press(f.openAdmin()->Client_CanBtn_ClientFiles);
+         return WinClientFiles::existing();
+     },
+     "canBtn_ExportAllClients",
+     QStringLiteral("client"),
+     2,
+     {QStringLiteral("Complete")},
+     QStringLiteral("The export of all clients")},
+    {"BackupAClient",
+     oneClientOnItsRow,
+     "canBtn_ExportSingleClient",
+     QStringLiteral("client"),
+     1,
+     {QStringLiteral("Complete")},
+     "The export of " + kAnn},
+    {"ExportFollowedStocks",
+     [](UnderANotice &f) -> FileWindow * {
+         f.press(f.openAdmin()->Client_CanBtn_FollowedStockSetBackups);
+         return WinFollowedStockSetBackups::existing();
+     },
+     "canBtn_ExportFollowedStocks",
+     QStringLiteral("followedStocks"),
+     1,
+     {QStringLiteral("Exported 3 entries.")},
+     QStringLiteral("The export of the followed stocks")},
+};
+
+// The writer of that name among those the window declares.
+CanvasButton *writer(FileWindow *w, const QString &name)
+{
+    for (CanvasButton *b : w->writeButtons())
+        if (b->objectName() == name)
+            return b;
+    return nullptr;
+}
+
+} // namespace
+
+class FileWritesUnderANotice : public UnderANotice, public ::testing::WithParamInterface<FileWrite>
+{
+protected:
+    void TearDown() override
+    {
+        // What a job of a press still writes ends before the windows close.
+        WAIT_TRUE_FOR(!WinMessage::anyOpen() && !jobsRun(), 30000);
+        UnderANotice::TearDown();
+    }
+    static bool jobsRun()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            for (const ClientJobThread *job : w->findChildren<ClientJobThread *>())
+                if (job->isRunning())
+                    return true;
+        return false;
+    }
+    QTemporaryDir files;
+};
+
+// Every writer the file windows declare is one of the table's: a window given a new one joins the tests below.
+TEST_F(FileWritesUnderANotice, EveryWriterOfTheFileWindowsIsPressedBelow)
+{
+    QStringList declared, pressed;
+    for (const FileWrite &w : kFileWrites) {
+        pressed << w.button;
+        FileWindow *window = w.open(*this);
+        ASSERT_TRUE(window) << w.name;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<FileWindow *>(top); f && f->isVisible())
+                for (CanvasButton *b : f->writeButtons())
+                    if (!declared.contains(b->objectName()))
+                        declared << b->objectName();
+        closeAdminWindows();
+        if (WinFollowedStockSetBackups *f = WinFollowedStockSetBackups::existing())
+            f->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    declared.sort();
+    pressed.sort();
+    EXPECT_EQ(declared, pressed);
+}
+
+// Pressed twice while the notice is open, the second time once what the first would have started has ended, a press
+// that writes a file writes once the user has closed the notice, and once: the files of one press and its words once.
+TEST_P(FileWritesUnderANotice, PressedTwiceUnderTheNoticeItWritesOnce)
+{
+    const FileWrite &p = GetParam();
+    FileWindow *w = p.open(*this);
+    ASSERT_TRUE(w);
+    CanvasButton *button = writer(w, QString::fromLatin1(p.button));
+    ASSERT_TRUE(button) << "the window declares its writer";
+    const QStringList before = docFiles(p.extension);
+    QPointer<WinMessage> notice = intradayNotice(messages, *window, files.path());
+    ASSERT_TRUE(notice);
+    press(button);
+    // Again once a job the first press would have started has ended and the button can be pressed.
+    WAIT_TRUE(!jobsRun() && button->isEnabled());
+    press(button);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(docFiles(p.extension), before) << "written under the notice";
+    EXPECT_EQ(WinMessage::current(), notice.data());
+    clickOk(notice);
+    WAIT_TRUE_FOR(docFiles(p.extension).size() >= before.size() + p.files && boxes.size() >= p.words.size() &&
+                      !WinMessage::anyOpen() && !jobsRun(),
+                  30000);
+    EXPECT_EQ(docFiles(p.extension).size(), before.size() + p.files) << docFiles(p.extension).join(' ').toStdString();
+    EXPECT_EQ(boxes, p.words);
+}
+
+// A press whose window the user closed before its turn writes nothing, and says so once the notice is closed.
+TEST_P(FileWritesUnderANotice, ItsWindowClosedBeforeItsTurnItWritesNothingAndSaysSo)
+{
+    const FileWrite &p = GetParam();
+    QPointer<FileWindow> w = p.open(*this);
+    ASSERT_TRUE(w);
+    CanvasButton *button = writer(w, QString::fromLatin1(p.button));
+    ASSERT_TRUE(button);
+    const QStringList before = docFiles(p.extension);
+    QPointer<WinMessage> notice = intradayNotice(messages, *window, files.path());
+    ASSERT_TRUE(notice);
+    press(button);
+    press(button);
+    w->close();
+    clickOk(notice);
+    WAIT_TRUE_FOR(!boxes.isEmpty() && !WinMessage::anyOpen(), 30000);
+    EXPECT_EQ(docFiles(p.extension), before);
+    EXPECT_EQ(boxes, QStringList{p.what + QStringLiteral(" was given up as its window was no longer open when its "
+                                                         "turn came: nothing was written.")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, FileWritesUnderANotice, ::testing::ValuesIn(kFileWrites),
+                         [](const ::testing::TestParamInfo<FileWrite> &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- every window a press opens
 
@@ -1007,6 +1245,28 @@ TEST_F(RestoreUnderANotice, ARestoreWaitingForAMessageIsGivenUpWithItsWindowAndT
     EXPECT_EQ(TestFiles::read(app.p_db_file), before);
 }
 
+// Delete Backup and then Restore My Data on the same row while the notice is open, the deletion answered: the restore's
+// turn finds the backup gone and says so, in those words; nothing is restored or saved for it.
+TEST_F(RestoreUnderANotice, ADeleteThenARestoreOnItsRowSaysTheBackupIsGone)
+{
+    ASSERT_NO_FATAL_FAILURE(chooseBackup());
+    const QByteArray before = TestFiles::read(app.p_db_file);
+    {
+        DialogAnswerer answer(QStringLiteral("Delete"));
+        press(w->canBtn_DeleteBackups);
+        press(w->canBtn_RestoreMyData);
+        clickOk(notice);
+        WAIT_TRUE_FOR(!boxes.isEmpty() && !WinMessage::anyOpen(), 30000);
+        EXPECT_EQ(answer.texts(), QStringList{kDeleteBackups});
+    }
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Nothing was restored: the chosen backup is no longer in the folder: "
+                                                "mervolin.db_2024-01-05_13:45:10.000.backup")});
+    EXPECT_EQ(ends, 0);
+    ASSERT_TRUE(db().isOpen());
+    EXPECT_TRUE(docFiles(QStringLiteral("backup")).isEmpty()) << "nothing saved for a restore not made";
+    EXPECT_EQ(TestFiles::read(app.p_db_file), before);
+}
+
 // ---------------------------------------------------------------- a notice with a modal window
 
 namespace
@@ -1117,7 +1377,7 @@ QDialog *messageShown(const QString &message)
     QWidget *modal = QApplication::activeModalWidget();
     QDialog *shown = nullptr;
     if (auto *box = qobject_cast<QMessageBox *>(modal))
-        shown = box->text().startsWith(message) || box->windowTitle() == message ? box : nullptr;
+        shown = WinMessage::plainText(box->text()).startsWith(message) || box->windowTitle() == message ? box : nullptr;
     else if (auto *m = qobject_cast<WinMessage *>(modal))
         shown = m->windowTitle() == message ? m : nullptr;
     return shown && shown->isVisible() && QTest::qWaitForWindowExposed(shown) ? shown : nullptr;

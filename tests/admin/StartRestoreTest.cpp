@@ -104,7 +104,7 @@ private:
             });
         }
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            m_user.boxes << box->text();
+            m_user.boxes << WinMessage::plainText(box->text());
             QTest::keyClick(box, Qt::Key_Return);
             return;
         }

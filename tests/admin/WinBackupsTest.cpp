@@ -670,10 +670,13 @@ TEST_F(WinBackupsTest, WithANoticeOpenEachStepWaitsForTheUserToCloseIt)
     clickOk(notice);
     WAIT_TRUE_FOR(WinMessage::current() && WinMessage::current()->windowTitle() == QStringLiteral("Restore"), 30000);
     QPointer<WinMessage> restoreNotice = WinMessage::current();
-    // Read as the user reads it: a name wider than the window wraps at break points that show nothing.
-    const QString said = restoreNotice->message_Label->text().remove(QChar(0x200B));
+    // Read as the user reads it, the backup's name whole on one of its lines.
+    const QString said = WinMessage::plainText(restoreNotice->message_Label->text());
     EXPECT_TRUE(said.contains(
         QStringLiteral("The selected backup will be restored: mervolin.db_2024-01-05_13:45:10.123.backup")))
+        << said.toStdString();
+    EXPECT_TRUE(
+        showsWordWhole(restoreNotice->message_Label, QStringLiteral("mervolin.db_2024-01-05_13:45:10.123.backup")))
         << said.toStdString();
     QTest::qWait(100);
     EXPECT_EQ(ends, 0) << "the program waits for the notice's OK";

@@ -8,6 +8,7 @@
 #include "support/ScreenClick.h"
 #include "support/TestSupport.h"
 #include "support/Wait.h"
+#include "support/WidgetHelpers.h"
 #include "support/WinMainFixture.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ QList<QWidget *> openMessages()
 
 QString readText(WinMessage *w)
 {
-    return w->message_Label->text().remove(QChar(0x200B));
+    return WinMessage::plainText(w->message_Label->text());
 }
 
 // Closes a message with its OK, a box or a question with its OK or "Go" button; false when it has neither.
@@ -1060,7 +1061,8 @@ TEST_F(WinMessageTest, ALongTextIsCutToWhatFitsTheScreenWithTheCountOfTheRest)
     QStringList lines;
     for (int i = 1; i <= 400; ++i)
         lines << QStringLiteral("Page %1: unable to get the page. error code=26").arg(i);
-    const QString longWord = QString(3000, QLatin1Char('x'));
+    // Longer than any screen shows, even a window as wide as the screen.
+    const QString longWord = QString(20000, QLatin1Char('x'));
     const struct {
         const char *what;
         QString text;
@@ -1091,5 +1093,54 @@ TEST_F(WinMessageTest, ALongTextIsCutToWhatFitsTheScreenWithTheCountOfTheRest)
             EXPECT_EQ(shown->text, c.text);
             EXPECT_EQ(shown->window, QSize(656, 216));
         }
+    }
+}
+
+// A file name a message names shows whole, in the message window and in the plain box alike: its line breaks at the
+// name's end or before it, never inside it, and every line stays within the text's width.
+TEST_F(WinMessageTest, AFileNameBreaksAtItsEndOrBeforeItNeverInsideIt)
+{
+    const QString backup = QStringLiteral("mervolin.db_2024-01-05_13:45:10.123.backup");
+    const QString clientFile = QStringLiteral("ann.lee@example-company.com_2024-01-05_13.45.10.123.client");
+    const QString folder = QStringLiteral("/home/ann.lee/Documents/quorvend-mervolin");
+    const struct {
+        const char *what;
+        bool box;
+        QString text;
+        QString name;
+    } cases[] = {
+        {"the restore's notice", false,
+         "1. A backup will be taken of the existing data.\n2. The selected backup will be restored: " + backup +
+             "\n3. Mervolin will close.\n4. Re-launch to see your data.",
+         backup},
+        {"a message window naming a folder", false,
+         "The backup cannot be written: the documents folder " + folder + " is not the user's own.", folder},
+        {"a box naming a client file", true,
+         "Nothing was imported: the chosen files are no longer in the folder: " + clientFile, clientFile},
+        {"a box naming a backup", true, "Nothing was restored: the chosen backup is no longer in the folder: " + backup,
+         backup},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.box)
+            WinMessage::showBox(nullptr, c.text);
+        else
+            WinMessage::showModal(nullptr, QStringLiteral("Restore"), c.text, QStringLiteral("Information"));
+        WAIT_TRUE(openMessages().size() == 1);
+        QWidget *shown = openMessages().first();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        const QLabel *label = c.box ? shown->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))
+                                    : static_cast<WinMessage *>(shown)->message_Label;
+        ASSERT_NE(label, nullptr);
+        QStringList lines;
+        for (const LaidOutLine &line : laidOutLines(label)) {
+            lines << line.text;
+            EXPECT_LE(line.width, label->contentsRect().width()) << line.text.toStdString();
+        }
+        EXPECT_TRUE(showsWordWhole(label, c.name)) << lines.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_LE(shown->frameGeometry().width(), QGuiApplication::primaryScreen()->availableGeometry().width());
+        ASSERT_TRUE(closeAsTheUser(shown));
+        WAIT_TRUE(!WinMessage::anyOpen());
+        flushDeletes();
     }
 }

@@ -16,8 +16,6 @@
 namespace
 {
 
-const QChar kSoftBreak(0x200B); // the break points a message puts into a word wider than its box
-
 // A question carries the answer its caller waits for: it is not the catcher's.
 bool isQuestion(const QObject *o)
 {
@@ -37,10 +35,10 @@ QDialog *messageOf(QObject *o)
 MessageCatcher::Notice read(QDialog *message)
 {
     if (auto *m = qobject_cast<WinMessage *>(message))
-        return {m->windowTitle(), m->message_Label->text().remove(kSoftBreak), m->p_iconType};
+        return {m->windowTitle(), WinMessage::plainText(m->message_Label->text()), m->p_iconType};
     auto *box = static_cast<QMessageBox *>(message);
     const QString text = box->detailedText().isEmpty() ? box->text() : box->detailedText();
-    return {box->windowTitle(), QString(text).remove(kSoftBreak), QString()};
+    return {box->windowTitle(), WinMessage::plainText(text), QString()};
 }
 
 QAbstractButton *okOf(QDialog *message)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "app/WinMessage.h"
 #include "support/Wait.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QList>
 #include <QRect>
 #include <QTest>
+#include <QTextLayout>
 #include <QWidget>
 
 // A control's box as the user sees it in its window: window coordinates.
@@ -66,4 +70,40 @@ void whenFound(const std::function<Window *()> &find, const std::function<void(W
 template <typename Window> void whenShown(const std::function<void(Window *)> &act)
 {
     whenFound<Window>([] { return Window::existing(); }, act);
+}
+
+// A line a word-wrapping label shows: its text (the invisible break points left out) and the width it takes.
+struct LaidOutLine {
+    QString text;
+    qreal width = 0;
+};
+
+// The lines a word-wrapping label shows its plain text in, at its width and font, as it lays them out.
+inline QList<LaidOutLine> laidOutLines(const QLabel *label)
+{
+    QList<LaidOutLine> lines;
+    const qreal width = label->contentsRect().width();
+    for (const QString &paragraph : label->text().split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << LaidOutLine{WinMessage::plainText(paragraph.mid(line.textStart(), line.textLength())),
+                                 line.naturalTextWidth()};
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+// Whether `word` shows whole on one of the label's lines, within its width.
+inline bool showsWordWhole(const QLabel *label, const QString &word)
+{
+    for (const LaidOutLine &line : laidOutLines(label))
+        if (line.text.contains(word))
+            return line.width <= label->contentsRect().width();
+    return false;
 }
