@@ -688,6 +688,46 @@ bool WinMessage::anyOpen()
     return isOpen || !waiting().empty();
 }
 
+QStringList WinMessage::turnsInWords()
+{
+    const auto kindName = [](Turn::Kind kind) {
+        switch (kind) {
+        case Turn::Kind::Question:
+            return QStringLiteral("question");
+        case Turn::Kind::Step:
+            return QStringLiteral("step");
+        case Turn::Kind::Press:
+            return QStringLiteral("press");
+        case Turn::Kind::Message:
+            break;
+        }
+        return QStringLiteral("message");
+    };
+    const auto askerName = [](const QObject *asker) {
+        return asker ? QStringLiteral("%1 \"%2\"")
+                           .arg(QLatin1String(asker->metaObject()->className()), asker->objectName())
+                     : QStringLiteral("no window");
+    };
+    QStringList out;
+    if (isOpen) {
+        QString words = QStringLiteral("open: %1 of %2").arg(kindName(openKind), askerName(openAsker));
+        if (QDialog *message = openMessage) {
+            auto *box = qobject_cast<QMessageBox *>(message);
+            auto *window = qobject_cast<WinMessage *>(message);
+            const QString text = box ? box->text() : window ? window->message_Label->text() : QString();
+            words += QStringLiteral(", titled \"%1\", saying \"%2\"")
+                         .arg(message->windowTitle(), QString(text).remove(kSoftBreak));
+        }
+        out << words;
+    }
+    for (const Turn &t : waiting())
+        out << QStringLiteral("waiting: %1 of %2%3")
+                   .arg(kindName(t.kind), askerName(t.asker),
+                        t.identity.isEmpty() ? QString()
+                                             : QStringLiteral(", ") + t.identity.join(QStringLiteral(" | ")));
+    return out;
+}
+
 void WinMessage::showModal(QWidget *parent, const QString &title, const QString &text, const QString &iconType,
                            const Then &then)
 {

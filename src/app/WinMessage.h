@@ -104,6 +104,9 @@ public:
     static bool isMessageWindow(const QWidget *window);
     // Whether a message or question is on screen or waits for its turn.
     static bool anyOpen();
+    // What is on screen and what waits, in order, each in a few words (its kind, the window that asked, its words):
+    // for the tests, which fail one that ends with anything left.
+    static QStringList turnsInWords();
     // How what follows a message runs, from the event loop: as every handler of the asking window runs, through the
     // guard that tells a failure on that window (HandlerGuard installs its own). The default tells it plainly.
     using Runner = std::function<void(QWidget *window, const std::function<void()> &work)>;

@@ -29,8 +29,10 @@
 
 #include <QAbstractButton>
 #include <QFileInfo>
+#include <QHash>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <vector>
@@ -1152,6 +1154,70 @@ TEST_F(NoticeAboveWindows, TheNoticeKeepsTheKeysAWindowShownOverItWouldTake)
     expectOnTop(notice, "the administration window shown");
     WAIT_TRUE(QGuiApplication::focusWindow() == notice->windowHandle()) << "the keys went to the new window";
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+    WAIT_TRUE(!notice);
+}
+
+// The stacking is the window system's; the raise that asks for it is the program's, and Qt tells a window it raises
+// (ZOrderChange) on every platform, the offscreen one of the ordinary run too. Counted here with the windows shown, in
+// the order they come.
+class Raises : public QObject
+{
+public:
+    explicit Raises(QWidget *notice) : m_notice(notice) { qApp->installEventFilter(this); }
+    ~Raises() override { qApp->removeEventFilter(this); }
+    Raises(const Raises &) = delete;
+    Raises &operator=(const Raises &) = delete;
+
+    int count() const { return m_count; }
+    // Whether the notice was raised after `window` last showed.
+    bool since(const QWidget *window) const { return m_lastRaise > m_shown.value(window, m_order + 1); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_notice && event->type() == QEvent::ZOrderChange) {
+            m_lastRaise = ++m_order;
+            ++m_count;
+        } else if (event->type() == QEvent::Show && watched->isWidgetType() &&
+                   static_cast<QWidget *>(watched)->isWindow()) {
+            m_shown.insert(watched, ++m_order);
+        }
+        return false;
+    }
+
+private:
+    const QObject *m_notice;
+    QHash<const QObject *, int> m_shown;
+    int m_order = 0;
+    int m_lastRaise = 0;
+    int m_count = 0;
+};
+
+// Each window of the program that shows while the notice is open, and a press told that it waits, raises the notice.
+TEST_F(UnderANotice, EachWindowShownAndEachPressThatWaitsRaisesTheNotice)
+{
+    QTemporaryDir files;
+    writeDoc(kBackupA);
+    QPointer<WinMessage> notice = intradayNotice(messages, *window, files.path());
+    ASSERT_TRUE(notice);
+    const Raises raises(notice);
+    WinAdmin *admin = openAdmin();
+    ASSERT_TRUE(admin);
+    WAIT_TRUE(raises.since(admin)) << ": the administration window shown";
+    press(admin->Client_CanBtn_Backups);
+    QPointer<WinBackups> backups = WinBackups::existing();
+    ASSERT_TRUE(backups);
+    WAIT_TRUE(raises.since(backups)) << ": the backups window shown";
+    clickRow(backups->DataView_FileNames, rowOf(backups.data(), kBackupA));
+    WAIT_TRUE(backups->canBtn_RestoreMyData->isEnabled());
+    const int before = raises.count();
+    press(backups->canBtn_RestoreMyData);
+    EXPECT_EQ(backups->LabelWaiting->text(), QStringLiteral("Waiting for the open message to be closed…"));
+    WAIT_TRUE(raises.count() > before) << ": the restore told that it waits";
+    backups->close();
+    WAIT_TRUE(admin->isVisible());
+    WAIT_TRUE(raises.since(admin)) << ": the administration window shown again";
+    clickOk(notice);
     WAIT_TRUE(!notice);
 }
 

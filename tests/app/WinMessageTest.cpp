@@ -5,6 +5,7 @@
 #include "mainwindow/WinMain.h"
 #include "platform/MessageDialog.h"
 #include "support/FileModes.h"
+#include "support/LeftBehind.h"
 #include "support/ScreenClick.h"
 #include "support/TestSupport.h"
 #include "support/Wait.h"
@@ -108,7 +109,7 @@ bool closeAsTheUser(QWidget *w)
 
 void pressOkWhenShown(Seen *seen)
 {
-    QTimer::singleShot(0, [seen] {
+    QTimer::singleShot(0, LeftBehind::testContext(), [seen] {
         WinMessage *w = WinMessage::current();
         if (!w)
             return;
@@ -413,7 +414,7 @@ TEST_F(WinMessageTest, EveryMessageAndQuestionWaitsForTheOpenOne)
                 if (!asked) {
                     // From the open message's event loop, as a job's report or a check's finding arrives.
                     asked = true;
-                    QTimer::singleShot(0, [&] { second.show("second"); });
+                    QTimer::singleShot(0, &user, [&] { second.show("second"); });
                     return;
                 }
                 closeAsTheUser(w);
@@ -525,7 +526,7 @@ TEST_F(WinMessageTest, ANoticeShownUnderAModalWindowTakesTheUsersClick)
     QDialog modal;
     modal.resize(300, 200);
     bool closedByClick = false;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &modal, [&] {
         WinMessage::showWithoutWaiting(nullptr, "Unable to read this file.", "intraday", "Stop", 20);
         QPointer<WinMessage> notice = WinMessage::current();
         if (notice && QTest::qWaitForWindowExposed(notice)) {

@@ -354,7 +354,7 @@ TEST_F(WinMainJobs, AnIntradayNoticeArrivingWhileAnotherMessageIsOpenShowsAfterI
         m->OK_Button->click();
     });
     user.start(10);
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &w, [&] {
         runJob(w, MarketDataJob::MetaStockImport, {path});
         reported = true;
     });

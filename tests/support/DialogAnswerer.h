@@ -3,6 +3,8 @@
 #include "app/WinMessage.h"
 #include "support/MessageCatcher.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -52,17 +54,21 @@ public:
 
 private:
     // Until nothing waits for the user but a message this answerer does not answer (a notice of the program's own).
-    // A test reading the texts then finds what is missing.
+    // One that does not come fails the test, naming what is still open or waiting.
     static void settle()
     {
+        constexpr int kWaitMs = 30000;
         const bool rested = QTest::qWaitFor(
             [] {
                 WinMessage *notice = WinMessage::current();
                 return !WinMessage::anyOpen() || (notice && notice->isVisible());
             },
-            30000);
+            kWaitMs);
         if (!rested)
-            qWarning("A message still waits for its turn or for what follows it");
+            ADD_FAILURE() << "the dialog answerer waited " << kWaitMs
+                          << " ms for the questions to be answered and what follows them to run, or for a notice of "
+                             "the program's own to be on screen; open or waiting: "
+                          << WinMessage::turnsInWords().join(QStringLiteral("; ")).toStdString();
     }
 
     QStringList m_texts;

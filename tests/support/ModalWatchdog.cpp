@@ -38,8 +38,9 @@ std::string quoted(const QString &text)
     return '"' + QString(text).remove(kSoftBreak).toStdString() + '"';
 }
 
-// The window as a reader of the failure finds it in the code: its class, its name, its title and what it says.
-std::string described(QWidget *window)
+} // namespace
+
+std::string ModalWatchdog::described(QWidget *window)
 {
     std::string out = window->metaObject()->className();
     out += ' ' + quoted(window->objectName());
@@ -53,8 +54,6 @@ std::string described(QWidget *window)
         out += ", saying " + quoted(text);
     return out;
 }
-
-} // namespace
 
 ModalWatchdog::ModalWatchdog()
 {

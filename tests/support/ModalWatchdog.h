@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <string>
+
 namespace testing
 {
 class TestInfo;
@@ -28,6 +30,9 @@ public:
     // Once the watchdog has failed a test, the windows still left under the one it closed go sooner: the test has
     // failed already, and its end is what is waited for.
     static constexpr int kAfterAFailureMs = 1000;
+
+    // A window as a reader of a failure finds it in the code: its class, its name, its title and what it says.
+    static std::string described(QWidget *window);
 
     // Watches from now until destroyed (the shared main keeps one for the whole run).
     ModalWatchdog();

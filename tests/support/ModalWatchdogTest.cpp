@@ -2,6 +2,7 @@
 
 #include "app/WinMessage.h"
 #include "support/DialogAnswerer.h"
+#include "support/FailuresDuring.h"
 #include "support/MessageCatcher.h"
 #include "support/Wait.h"
 
@@ -31,21 +32,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 constexpr int kShortDeadlineMs = 300;
-
-// The failures recorded while `work` runs, kept from the test: what the watchdog said.
-std::vector<std::string> failuresDuring(const std::function<void()> &work)
-{
-    ::testing::TestPartResultArray results;
-    {
-        const ::testing::ScopedFakeTestPartResultReporter reporter(
-            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-        work();
-    }
-    std::vector<std::string> out;
-    for (int i = 0; i < results.size(); ++i)
-        out.emplace_back(results.GetTestPartResult(i).message());
-    return out;
-}
 
 QDialog *dialogNamed(QDialog &d, const char *name, const char *title)
 {
@@ -251,7 +237,7 @@ TEST(ModalWatchdog, AModalWindowOutsideANestedLoopIsTheTests)
     bool waited = false;
     const std::vector<std::string> failures = failuresDuring([&] {
         d.open();
-        QTimer::singleShot(3 * kShortDeadlineMs, [&] { waited = true; });
+        QTimer::singleShot(3 * kShortDeadlineMs, &d, [&] { waited = true; });
         WAIT_TRUE(waited);
     });
     EXPECT_THAT(failures, IsEmpty());

@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/WinMessage.h"
 #include "mainwindow/WinMain.h"
+#include "support/LeftBehind.h"
 #include "support/ModalWatchdog.h"
 #include "support/PrivateHome.h"
 #include "support/ProgramHoldsFile.h"
@@ -92,5 +93,7 @@ int main(int argc, char **argv)
     WindowsInTurn windowsInTurn;
     application.installEventFilter(&windowsInTurn);
     ModalWatchdog watchdog;
+    // Last, so that it sees each test's end before the result is printed: what it finds fails that test.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new LeftBehind);
     return RUN_ALL_TESTS();
 }

@@ -45,17 +45,22 @@ inline bool chooseFromList(QComboBox *box, const QString &text)
     return QTest::qWaitFor([box] { return !box->view()->window()->isVisible(); }, 30000) && box->currentIndex() == row;
 }
 
+#include "support/LeftBehind.h"
+
 #include <QTimer>
 
 #include <functional>
 
 // Acts in a modal window once its showing has begun (the caller is then blocked in it): `find` gives the open
-// instance, and `act` runs once, as soon as it is visible.
+// instance, and `act` runs once, as soon as it is visible. The wait is the test's (a window that never shows fails it
+// at its end), or `scope`'s, which may end it unanswered (a second showing watched for while it lives).
 template <typename Window>
-void whenFound(const std::function<Window *()> &find, const std::function<void(Window *)> &act)
+void whenFound(const std::function<Window *()> &find, const std::function<void(Window *)> &act,
+               QObject *scope = nullptr)
 {
-    auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [poll, find, act] {
+    auto *poll = new QTimer(scope ? scope : LeftBehind::testContext());
+    poll->setObjectName(QStringLiteral("whenShown<%1>").arg(QLatin1String(Window::staticMetaObject.className())));
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, find, act] {
         Window *w = find();
         if (!w || !w->isVisible())
             return;
@@ -67,9 +72,9 @@ void whenFound(const std::function<Window *()> &find, const std::function<void(W
 }
 
 // The same for a window whose `Window::existing()` gives the open instance.
-template <typename Window> void whenShown(const std::function<void(Window *)> &act)
+template <typename Window> void whenShown(const std::function<void(Window *)> &act, QObject *scope = nullptr)
 {
-    whenFound<Window>([] { return Window::existing(); }, act);
+    whenFound<Window>([] { return Window::existing(); }, act, scope);
 }
 
 // A line a word-wrapping label shows: its text (the invisible break points left out) and the width it takes.

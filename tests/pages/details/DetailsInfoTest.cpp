@@ -11,6 +11,7 @@
 #include "platform/CanvasButton.h"
 #include "platform/DataGrid.h"
 #include "platform/FontMap.h"
+#include "support/LeftBehind.h"
 #include "support/Wait.h"
 
 #include <QHeaderView>
@@ -490,7 +491,7 @@ TEST_F(DetailsInfo, NoteEditorOpensOnTheFieldAndSavesThroughTheSection)
 
     QString seen;
     int fontSize = 0;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, LeftBehind::testContext(), [&] {
         WinDetailsInfoNote *w = WinDetailsInfoNote::existing();
         ASSERT_NE(w, nullptr);
         seen = w->Note_TextArea->toPlainText();
@@ -543,7 +544,7 @@ TEST_F(DetailsInfo, WithNoSymbolChosenTheNoteEditorDoesNotOpen)
 {
     showDetails("Symbol", "Company Name");
     bool opened = false;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, LeftBehind::testContext(), [&] {
         if (WinDetailsInfoNote *w = WinDetailsInfoNote::existing()) {
             opened = true;
             w->close();

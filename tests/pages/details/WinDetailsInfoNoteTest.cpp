@@ -2,6 +2,7 @@
 #include "app/App.h"
 #include "platform/ActionTimer.h"
 #include "platform/CanvasButton.h"
+#include "support/LeftBehind.h"
 
 #include <gtest/gtest.h>
 
@@ -185,7 +186,7 @@ TEST_F(NoteEditor, SaveHandsTheEditedTextBackAndRunsTheStepsInOrder)
     steps.restartStocksLoader = [&] { log << "stocks loader"; };
     steps.setStocksSearchText = [&](const QString &text) { log << QStringLiteral("search:") + text; };
 
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, LeftBehind::testContext(), [&] {
         WinDetailsInfoNote *w = WinDetailsInfoNote::existing();
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->isVisible());
@@ -211,7 +212,7 @@ TEST_F(NoteEditor, CancelAndTheCloseButtonHandNothingBack)
         steps.setInfoNoteText = [&](const QString &) { log << "note"; };
         steps.m_TAB_Details_Info_Save = [&] { log << "save"; };
         steps.setStocksSearchText = [&](const QString &) { log << "search"; };
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, LeftBehind::testContext(), [&] {
             WinDetailsInfoNote *w = WinDetailsInfoNote::existing();
             ASSERT_NE(w, nullptr);
             w->Note_TextArea->setPlainText(QStringLiteral("changed"));

@@ -45,10 +45,11 @@ LocalService::Reply alphavantage(const httplib::Request &req)
                      price + "\",\n        \"07. latest trading day\": \"2024-05-17\"\n    }\n}"};
 }
 
-// Acts on the manual entry window once an action of the test has shown it (the window waits modally).
-void whenManualEntryShows(const std::function<void(WinMarketDataManualEntry *)> &act)
+// Acts on the manual entry window once an action of the test has shown it (the window waits modally); while
+// `scope` lives, when given.
+void whenManualEntryShows(const std::function<void(WinMarketDataManualEntry *)> &act, QObject *scope = nullptr)
 {
-    whenShown<WinMarketDataManualEntry>(act);
+    whenShown<WinMarketDataManualEntry>(act, scope);
 }
 
 class MarketDataPageTest : public ::testing::Test
@@ -494,13 +495,14 @@ TEST_F(MarketDataPageTest, ManualEntryPressedUnderTheNoticeOpensInItsTurnOnTheRo
     int shown = 0;
     QString symbol;
     QStringList asked;
+    QObject watching; // for a second opening, until the test ends
     std::function<void(WinMarketDataManualEntry *)> onShow = [&](WinMarketDataManualEntry *m) {
         ++shown;
         symbol = m->ManualEntry_TextField_Symbol->text();
         DialogAnswerer confirm(QStringLiteral("Delete"));
         QTest::mouseClick(m->ManualEntry_CanBtn_Delete, Qt::LeftButton, {}, QPoint(5, 5));
         asked = confirm.texts();
-        whenManualEntryShows(onShow); // a second opening would be seen
+        whenManualEntryShows(onShow, &watching); // a second opening would be seen
     };
     whenManualEntryShows(onShow);
     clickOk(notice);

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "platform/CanvasButton.h"
 #include "support/DialogAnswerer.h"
+#include "support/LeftBehind.h"
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
 #include "support/WinMainFixture.h"
@@ -214,7 +215,7 @@ TEST_F(ManualEntryWindowTest, OpenForSymbolShowsTheStoredRowAndTellsItsOpener)
     app.p_db.exec(QStringLiteral("INSERT INTO all_MarketData (symbol, companyName, priceClose, priceDate, "
                                  "priceSource, divi_Frequency) VALUES ('T', 'AT&T', '', '', 'Tiingo', 'monthly')"));
     Win::Outcome outcome = Win::Closed;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, LeftBehind::testContext(), [&] {
         Win *w = Win::existing();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->entry(), (Entry{"T", "AT&T", "", "", "Monthly", "", ""})); // empty price and date stay

@@ -531,7 +531,10 @@ TEST(StocksPageGrid, MenuListsTheShownSymbolsAndOffersNothingElse)
     pick = QStringLiteral("Export Symbols");
     grid->openContextMenu(inside);
     EXPECT_EQ(offered, QStringList({"Export Symbols"}));
-    EXPECT_EQ(f.boxes, QStringList({"Highlight and Copy from here \nAAPL,IBM,MSFT"}));
+    // The box shows in its turn, and the user closes it before the drag: the window under it takes no press while
+    // it is open.
+    WAIT_EQ(f.boxes, QStringList({"Highlight and Copy from here \nAAPL,IBM,MSFT"}));
+    ASSERT_TRUE(f.messages.waitAnswered());
 
     // Nothing else: no item overwrites the saved widths.
     const int symbol = grid->columnIndexByCaption("Symbol");
