@@ -43,6 +43,9 @@ public:
     }
     ~WinMainFixture()
     {
+        // What the program's windows still have coming (the window system's activation of a picker closed at the
+        // test's end) reaches them while the application they read is still there.
+        QCoreApplication::processEvents();
         window.reset();
         WinMain::leaveEventLoop() = m_leave;
     }
