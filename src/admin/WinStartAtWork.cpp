@@ -48,7 +48,11 @@ void WinStartAtWork::tell(const QString &words)
     }
     if (!window)
         window = new WinStartAtWork;
-    window->words_Label->setText(words + QStringLiteral("…"));
+    const QString shown = words + QStringLiteral("…");
+    // What the start said it did, in the program's log as on the screen, once each time it changes.
+    if (!window->isVisible() || window->words_Label->text() != shown)
+        qInfo("Mervolin is starting: %s", qPrintable(shown));
+    window->words_Label->setText(shown);
     if (!window->isVisible()) {
         window->adjustSize();
         window->show();

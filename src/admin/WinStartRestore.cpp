@@ -2,6 +2,7 @@
 
 #include "admin/WinBackups.h"
 #include "app/App.h"
+#include "app/EndRequest.h"
 #include "app/WinMessage.h"
 #include "backup/BackupFileList.h"
 #include "backup/DatabaseBackup.h"
@@ -26,6 +27,13 @@ constexpr int kTextWidth = 620;
 bool WinStartRestore::offer(App &app, const QString &failure)
 {
     WinStartRestore window(app, failure);
+    // A signal, now or before, ends the start here as Quit does, the file as found; once a backup is in place, the
+    // window has gone and the end is the restore's.
+    const EndRequest::Taker quits([&window] {
+        WinMessage::endWithoutUser();
+        if (window.isVisible())
+            window.reject();
+    });
     return window.exec() == QDialog::Accepted;
 }
 

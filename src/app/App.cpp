@@ -287,8 +287,10 @@ void App::Event_Opening()
         p_theDate = QDateTime::currentDateTime();
         m_storeMonthAsWord();
     }
-    // Gone, with its notice, whatever ends the start.
+    // Gone, with its notice, whatever ends the start. Every part of the start runs in a step, so that whatever runs
+    // long between the named ones (the file's first read, which reads a log left beside it back in) says so too.
     const StartWork work(m_startNotice, m_startNoticeAfterMs);
+    const StartWork::Step opening(QStringLiteral("Opening the database file"));
     m_00_createOrUpdateAndIntantiateDatabase();
     buildDefaultGridColumns();
 }
@@ -593,12 +595,13 @@ FatalError App::checkCopyFailure(const QString &failure) const
 
 void App::completeCopy(StagedFile &copy, bool plain)
 {
+    // The close folds the copy's log into it: a part of the check, as long as reading the log was.
+    const StartWork::Step step(QStringLiteral("Checking the copy of the database file"));
     // Closed before the copy goes, whatever ends the check.
     struct Closing {
         Db &db;
         ~Closing() { db.close(); }
     } closing{p_db};
-    const StartWork::Step step(QStringLiteral("Checking the copy of the database file"));
     try {
         // The copy's connection reads the log or plays the journal back as one on the file would.
         p_db.open(copy.temporaryPath(), plain ? QString() : p_dbKey);

@@ -422,6 +422,8 @@ int busyWait(void *, int tries)
     constexpr int kTries = 5000;
     if (tries >= kTries)
         return 0;
+    // A step of the start waiting for another program's lock is at work too.
+    StartWork::pulse();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 1;
 }

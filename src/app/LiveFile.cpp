@@ -2,7 +2,6 @@
 
 #include "app/Db.h"
 #include "app/StagedFile.h"
-#include "app/StartWork.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -112,7 +111,6 @@ QString copyInto(sqlite3 *db, StagedFile &staged, const QString &what, const QSt
             return QStringLiteral("%1 cannot be read: %2").arg(what, ioError(rc));
         if (!staged.write(chunk))
             return QStringLiteral("%1 cannot be written: %2").arg(writtenAs, staged.errorString());
-        StartWork::pulse();
     }
     return QString();
 }

@@ -9,13 +9,16 @@
 
 struct sqlite3;
 
-// What the start is doing, told to the user where a step of it runs long: the start runs before the program's event
-// loop and before its window shows, so that the screen would show nothing meanwhile. While a StartWork exists (the
-// application's opening makes one), each step names what it does (Step), and the work inside it calls pulse(): every
-// long statement of a connection opened meanwhile on the start's thread (SQLite's progress handler) and every byte
-// copy of the database file. Once the steps under way have run longer than the wait given, the notice is told the
-// words of the step that runs, then told them again every tenth of a second while it goes on, so that the window
-// showing them is painted, and anew at each later step; once the start has ended, it is told the empty words.
+// What the start is doing, told to the user where it runs long: the start runs before the program's event loop and
+// before its window shows, so that the screen would show nothing meanwhile. While a StartWork exists (the
+// application's opening makes one), each step names what it does (Step), and the work inside it pulses: every long
+// statement of a connection opened meanwhile on the start's thread (SQLite's progress handler), every read, write and
+// sync SQLite makes of a file on this thread (the files of every connection go through a layer of ours over the
+// system's, so that a connection's first read, a log read back after a crash, the log folded in at a close and a
+// byte copy through a connection's descriptor pulse too), and every wait for another program's lock. Once the start
+// has run longer than the wait given, the next pulse tells the notice the words of the step that runs, then tells
+// them again every tenth of a second while it goes on, so that the window showing them is painted, and anew at each
+// later step; once the start has ended, it is told the empty words.
 class StartWork
 {
 public:
@@ -58,8 +61,9 @@ private:
     Notice m_notice;
     int m_showAfterMs;
     QStringList m_steps;   // the words of the steps under way, the innermost last
-    QElapsedTimer m_since; // since the outermost step under way began
+    QElapsedTimer m_since; // since the start began: its steps' waits add up, whichever of them runs then
     QElapsedTimer m_told;  // since the notice was last told
+    QString m_toldWords;
     bool m_shown = false;
     bool m_telling = false;
     std::vector<sqlite3 *> m_watched;

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/DatabaseDamage.h"
+#include "app/EndRequest.h"
 #include "app/WinMessage.h"
 
 #include <QEventLoop>
@@ -48,6 +49,13 @@ Outcome start(App &app, const std::function<void()> &windowOpening, QWidget *mes
     QEventLoop closed;
     WinMessage::showModal(messageParent, QStringLiteral("Major Error"), failure, QStringLiteral("Stop"),
                           [&closed] { closed.quit(); });
+    // A signal, now or before, ends the start here as the message's close does.
+    const EndRequest::Taker quits([&closed] {
+        WinMessage::endWithoutUser();
+        if (WinMessage *shown = WinMessage::current())
+            shown->close();
+        closed.quit();
+    });
     closed.exec();
     return Outcome::Failed;
 }

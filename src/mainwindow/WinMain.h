@@ -86,9 +86,8 @@ public:
     // (WinMessage::endWithoutUser); in the open window, the pending saves are written and this window acts no more
     // (beginEnd), every other window of the program closes as its close box closes it (a window running an event
     // loop of its own first returns from it, so that what opened it ends as after that close), then this one, as the
-    // user's close does: nothing asked, the jobs stopped, the end. A second signal meanwhile changes nothing. Before
-    // the window has opened (the start's "Major Error" and its way back, which wait in loops of their own) nothing that
-    // follows a message runs and every event loop is left, the file as it was.
+    // user's close does: nothing asked, the jobs stopped, the end. A second signal meanwhile changes nothing. The
+    // start's own loops end as their Quit does instead (EndRequest).
     static void endWithoutAsking(WinMain *window);
     // The last step of the program's end. A test's process goes on past it: a test counts it instead, and nothing
     // else of the end can be left out.

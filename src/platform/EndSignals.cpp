@@ -87,11 +87,11 @@ void EndSignals::read()
 {
     unsigned char number = 0;
     while (::read(m_fds[0], &number, 1) == 1) {
-        if (std::exchange(m_heard, true)) {
+        if (std::exchange(m_heard, true))
             qWarning("%s: the program is ending already", signalName(number));
-            continue;
-        }
-        qWarning("%s: the program ends as its window's close ends it", signalName(number));
+        else
+            qWarning("%s: the program ends as its window's close ends it", signalName(number));
+        // Each one: a later signal is handed on too, where the program can take it up now.
         if (m_ended)
             m_ended(number);
     }

@@ -9,6 +9,7 @@
 #include "support/FileModes.h"
 #include "support/ProgramHoldsFile.h"
 #include "support/SmallDisk.h"
+#include "support/StoppedProcess.h"
 #include "support/TestRows.h"
 #include "support/TestSupport.h"
 #include "support/Wait.h"
@@ -1396,17 +1397,6 @@ TEST_F(Bootstrap, TheWindowsWriteCommitsWhileAnotherConnectionHoldsALongRead)
 
 namespace
 {
-
-// The state letter /proc gives the process: 'T' where a stop signal holds it.
-char processState(pid_t pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return '?';
-    const QByteArray line = stat.readAll();
-    const qsizetype name = line.lastIndexOf(')');
-    return name >= 0 && name + 2 < line.size() ? line[name + 2] : '?';
-}
 
 // Waits, up to `ms`, for a file whose name ends with `ending` to be made in the folder `watched` watches (inotify).
 bool madeThere(int watched, const QByteArray &ending, int ms)
