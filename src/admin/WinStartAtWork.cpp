@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace
@@ -53,8 +55,12 @@ void WinStartAtWork::tell(const QString &words)
     if (!window->isVisible() || window->words_Label->text() != shown)
         qInfo("Mervolin is starting: %s", qPrintable(shown));
     window->words_Label->setText(shown);
+    // Words of another length take another height: the window follows them, so that they show whole.
+    window->adjustSize();
     if (!window->isVisible()) {
-        window->adjustSize();
+        // In the middle of the screen, where the main window comes, also where no window manager places it.
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            window->move(screen->availableGeometry().center() - window->rect().center());
         window->show();
     }
     // The window system's own events alone, which map and paint the window: the program's timers and the user's

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -114,4 +115,30 @@ TEST(StartAtWork, AStepThatRunsLongShowsWhatTheStartDoesUntilTheStartHasEnded)
                   1);
         window.close();
     }
+}
+
+// The window shows the start's words whole, however long they are and whichever came first; it shows in the middle of
+// the screen (also where no window manager places it).
+TEST(StartAtWork, TheWordsShowWholeInTheMiddleOfTheScreen)
+{
+    const QString longWords = QStringLiteral("Copying the database file and its log to check them first, as Mervolin "
+                                             "did not close the last time, into the documents folder, where the copy "
+                                             "is checked before the file itself is opened");
+    for (const QString &words : {QStringLiteral("Opening the database file"), longWords, QStringLiteral("Reading")}) {
+        SCOPED_TRACE(words.toStdString());
+        WinStartAtWork::tell(words);
+        WinStartAtWork *window = WinStartAtWork::shown();
+        ASSERT_NE(window, nullptr);
+        const QLabel *label = window->words_Label;
+        EXPECT_EQ(label->text(), words + QStringLiteral("…"));
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        EXPECT_TRUE(window->rect().contains(label->geometry())) << "the words go past the window's edge";
+        const QRect screen = window->screen()->availableGeometry();
+        if (words == QStringLiteral("Opening the database file")) {
+            EXPECT_LE((window->geometry().center() - screen.center()).manhattanLength(), 10);
+        }
+        EXPECT_TRUE(screen.contains(window->geometry()));
+    }
+    WinStartAtWork::tell(QString());
+    EXPECT_EQ(WinStartAtWork::shown(), nullptr);
 }
