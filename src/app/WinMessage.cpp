@@ -715,8 +715,7 @@ QStringList WinMessage::turnsInWords()
             auto *box = qobject_cast<QMessageBox *>(message);
             auto *window = qobject_cast<WinMessage *>(message);
             const QString text = box ? box->text() : window ? window->message_Label->text() : QString();
-            words += QStringLiteral(", titled \"%1\", saying \"%2\"")
-                         .arg(message->windowTitle(), QString(text).remove(kSoftBreak));
+            words += QStringLiteral(", titled \"%1\", saying \"%2\"").arg(message->windowTitle(), plainText(text));
         }
         out << words;
     }

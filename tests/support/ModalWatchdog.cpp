@@ -1,5 +1,7 @@
 #include "support/ModalWatchdog.h"
 
+#include "app/WinMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,7 +24,6 @@ constexpr int kLookEveryMs = 100;
 // A look that comes late comes after the loop was busy (a long step of the program, a loaded machine): that time is
 // no wait for the user, and counts for no more than this.
 constexpr int kLongestGapMs = 500;
-const QChar kSoftBreak(0x200B); // the break points a message puts into a word wider than its box
 
 // What waits for the user on top of everything: an open menu or list, else the modal window shown last.
 QWidget *onTop()
@@ -35,7 +36,7 @@ QWidget *onTop()
 
 std::string quoted(const QString &text)
 {
-    return '"' + QString(text).remove(kSoftBreak).toStdString() + '"';
+    return '"' + WinMessage::plainText(text).toStdString() + '"';
 }
 
 } // namespace
